@@ -1,0 +1,41 @@
+# Helpers shared by the subsystem folders, tests, benchmarks and tools.
+
+# vordaime_subsystem(<name> [DEPS <subsystem>...] [SYSTEM_LIBS <lib>...])
+# Builds every .cpp of the calling folder into the static archive vd_<name>.
+# DEPS names lower subsystems only: an include that points upward then fails to link.
+function(vordaime_subsystem name)
+  cmake_parse_arguments(A "" "" "DEPS;SYSTEM_LIBS;EXTRA_DIRS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(d ${A_EXTRA_DIRS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${more})
+  endforeach()
+  add_library(vd_${name} STATIC ${srcs})
+  target_include_directories(vd_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  foreach(dep ${A_DEPS})
+    target_link_libraries(vd_${name} PUBLIC vd_${dep})
+  endforeach()
+  target_link_libraries(vd_${name} PUBLIC ${A_SYSTEM_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VORDAIME_SUBSYSTEMS vd_${name})
+endfunction()
+
+# libvordaime.so: the whole of every subsystem archive, so that the natives and
+# everything they reach are exported from one library.
+function(vordaime_shared_library)
+  if(VORDAIME_FUZZ)
+    return()  # fuzz targets link the archives; clang's sanitizers do not link into a --no-undefined .so
+  endif()
+  get_property(subs GLOBAL PROPERTY VORDAIME_SUBSYSTEMS)
+  add_library(vordaime SHARED ${PROJECT_SOURCE_DIR}/cmake/library_anchor.cpp)
+  foreach(s ${subs})
+    target_link_libraries(vordaime PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${s}>")
+  endforeach()
+  target_link_libraries(vordaime PRIVATE Threads::Threads)
+  target_link_options(vordaime PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# All subsystem archives, for tests, benchmarks and tools that reach across layers.
+function(vordaime_all_subsystems out)
+  get_property(subs GLOBAL PROPERTY VORDAIME_SUBSYSTEMS)
+  set(${out} ${subs} PARENT_SCOPE)
+endfunction()

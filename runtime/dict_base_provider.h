@@ -1,0 +1,20 @@
+// The seam through which the named-block table obtains the bytes of a data-file
+// slot. The engine facade, which maps the data files, registers itself here at
+// start-up; tests register providers that serve slots from files or memory.
+// The runtime never links against the engine.
+#pragma once
+
+#include "runtime/types.h"
+
+class t_dictBaseProvider {
+ public:
+  virtual ~t_dictBaseProvider() = default;
+  // The bytes of data-file slot `slot` (0-37): true with data and size set when
+  // the slot has bytes; false when it has none. The bytes stay valid until the
+  // provider re-maps the slot, which it announces to the named-block table first.
+  virtual bool GetDictBase(unsigned slot, const u8*& data, size_t& size) = 0;
+};
+
+// Registers the provider (null clears it). Not owned.
+void SetDictBaseProvider(t_dictBaseProvider* provider);
+t_dictBaseProvider* GetDictBaseProvider();
