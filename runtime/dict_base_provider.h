@@ -18,3 +18,8 @@ class t_dictBaseProvider {
 // Registers the provider (null clears it). Not owned.
 void SetDictBaseProvider(t_dictBaseProvider* provider);
 t_dictBaseProvider* GetDictBaseProvider();
+
+// Asked by the provider before it unmaps or re-maps bytes it served: true while
+// a named block still points into [data, data + size), in which case the
+// bytes must stay mapped. Implemented by the named-block table.
+bool IsDictBaseInUse(const u8* data, size_t size);
