@@ -1,0 +1,196 @@
+// The candidate record every producer fills and every consumer reads, and the
+// dictionary or source a candidate comes from.
+//
+// Pointer fields normally point into request arenas and are not owned. A
+// record made by the malloc form of Dup owns its pointer fields and frees them
+// in Clear (and so in its destructor). Length-prefixed strings (a 16-bit
+// little-endian byte length, then the bytes) are held as u8*.
+#pragma once
+
+#include "runtime/heap.h"
+#include "runtime/slide_info.h"
+#include "runtime/types.h"
+
+enum EDictType : u32 {
+  e_dictNone = 0,
+  e_dictUsrName = 1,
+  e_dictUsrMain = 2,
+  e_dictUsrMainB = 3,
+  e_dictUsrExtra = 4,
+  e_dictUsrContacts = 5,
+  e_dictUsrTraditional = 6,
+  e_dictUsrContactsB = 10,
+  e_dictUsrAppWide = 12,
+  e_dictUsrOtherDevice = 13,
+  e_dictUsrPicture = 14,
+  e_dictUsrMainC = 15,  // also the calculator result
+  e_dictSys = 16,
+  e_dictEnglish = 17,  // dictionary words
+  e_dictEnglishB = 18,
+  e_dictEnglishC = 19,
+  e_dictCell = 20,  // cell and extension dictionary words
+  e_dictCloud = 21,
+  e_dictSentence = 22,
+  e_dictStroke = 23,
+  e_dictStrokeB = 24,
+  e_dictSysEmoticon = 27,
+  e_dictSysEmoticonA = 28,
+  e_dictSysEmoticonB = 29,
+  e_dictQuantifier = 30,
+  e_dictAsTyped = 31,  // number or letters as typed
+  e_dictUsrBigramAssoc = 33,
+  e_dictTriggerPairAssoc = 34,
+  e_dictSysBigramPredict = 35,
+  e_dictWebAddress = 36,
+  e_dictMailSuffix = 37,
+  e_dictUsrMailSuffix = 38,
+  e_dictPicture = 39,
+  e_dictUsrPictureChat = 40,
+  e_dictSpecial = 41,  // version candidate
+  e_dictTrigger = 42,
+  e_dictPictureAssoc = 45,
+  e_dictPictureAssocB = 46,
+  e_dictPictureAssocC = 47,
+  e_dictSysCloudEmoticon = 49,
+  e_dictUsrCloudEmoticon = 50,
+  e_dictPictureAssocD = 51,
+  e_dictHandwriteAssoc = 52,
+  e_dictLinkedSyllable = 53,
+  e_dictInstantMessage = 54,
+  e_dictDateTime = 55,
+};
+
+// The types whose candidates carry pinyin (ids, end positions, display strings).
+bool IsPinyinDictType(u32 type);
+
+// Correction marks of a corrected candidate: count marks of c_nCorrectMarkBytes
+// each (the corrected character; type in bits 0-1 and position before
+// separators in bits 2-7; two bytes of the correction code; position inside the
+// arc in bits 0-2 and hidden flag in bit 5).
+struct t_candCorrectMarks {
+  u8 m_nCount;
+  u8* m_pMarks;
+};
+constexpr int c_nCorrectMarkBytes = 5;
+
+struct t_candEntry {
+ public:
+  static constexpr int sc_nSingleInfo = 15;
+  static constexpr int sc_nMaxInherit = 10;
+  static constexpr int sc_nCloudEnvBytes = 128;
+  static constexpr int sc_nExtInfoBytes = 144;
+  static constexpr i32 sc_nNoFreq = 0x0FFFFFFF;
+  static constexpr i16 sc_sNoScore = 32767;
+
+  t_candEntry() = default;
+  ~t_candEntry() { Clear(); }
+  t_candEntry(const t_candEntry&) = delete;
+
+  // Pinyin accessors: 0 or null unless the type carries pinyin.
+  int GetPyWordCount() const;
+  int GetChWordCount() const;
+  u16* GetPyWord() const;
+  u8* GetPyIdStr() const;
+  u8* GetPySegments() const;
+  // 0 when i is not below the syllable count (or the id string is shorter).
+  u16 GetPyId(int i) const;
+  u16 GetPySegment(int i) const;
+  const u16* GetPyShowStr(int i) const;
+  u16 GetSlidePySegment(int i) const;
+  t_SlideInfo GetSlideInfo(int i) const;
+
+  // Stroke results (types 23 and 24) only.
+  u16* GetBhWord() const;
+  int GetBhWordCount() const;
+
+  u32 GetEnvInfoMaskOfCloud() const { return m_uEnvInfoMaskOfCloud; }
+  u8* GetEnvInfoBufferOfCloud() { return m_aEnvInfoBufferOfCloud; }
+  const u8* GetEnvInfoBufferOfCloud() const { return m_aEnvInfoBufferOfCloud; }
+  u16* GetPyShowStrOfCloud() const { return m_pPyShowStrOfCloud; }
+  bool IsCandCloudSmile() const { return m_eDictType == e_dictSysCloudEmoticon; }
+
+  // Frees owned data, then returns the type, flags, scores and counts to their
+  // initial values. Pointers not freed, the cloud fields, the keyboard type,
+  // the link tag, the multi-syllable and valid flags and the inherit fields
+  // keep their values; element 7 and 13-14 of m_aSingleInfo too.
+  void Clear();
+  // Resets the per-candidate scoring fields before a producer fills a record.
+  void ClearSingleInfo();
+  // Flat copy of src, pointers shared; the copy never owns them.
+  void Copy(const t_candEntry* src);
+  // Deep copy into dst with malloc after clearing dst; dst owns the copies.
+  // False when an allocation failed: dst is then cleared to type 0 with no
+  // pointers. Every pointer field the copy manages is either a fresh copy or null.
+  bool Dup(t_candEntry& dst) const;
+  // Deep copy into dst with pieces of heap; dst owns nothing. False when the
+  // arena ran out: dst is then cleared to type 0 with no pointers.
+  bool Dup(t_candEntry& dst, t_heap& heap) const;
+  // Records src's type among the merged duplicates (at most 10); a src of type
+  // 28 or 29 also leaves its word in slot 0 or 1.
+  void Inherit(const t_candEntry* src);
+
+  u32 m_nLinkTag = 0;
+  u16* m_pWord = nullptr;
+  // One zero-terminated display string per syllable; for types 17-19 a byte
+  // string led by a u8 length instead (its malloc or heap copy drops the length
+  // byte and ends with a 0 byte).
+  u16** m_ppPyShowStrs = nullptr;
+  u8* m_pPyIds = nullptr;
+  u8* m_pPySegments = nullptr;  // input end position of each syllable
+  u8* m_pExtData = nullptr;
+  u16* m_pWordAlt = nullptr;
+  t_candCorrectMarks* m_pCorrectMarks = nullptr;
+  u8* m_pSlidePySegments = nullptr;
+  t_SlideInfo* m_pSlideInfo = nullptr;  // one per syllable
+  u32 m_uWordAttr = 0;
+  u32 m_uArcMatchType = 0;
+  i32 m_nWordBytes = 0;
+  i32 m_nExtDataBytes = 0;
+  i32 m_nSourceIndex = -1;
+  i32 m_nMatchLen = 0;
+  i32 m_nSubScore = 0;
+  u8 m_bMultiSyllable = 0;
+  u8 m_bOwnsData = 0;
+  u8 m_bValid = 1;
+  u32 m_uEnvInfoMaskOfCloud = 0;
+  u8 m_bCloudCorrect = 0;
+  u8 m_aEnvInfoBufferOfCloud[sc_nCloudEnvBytes] = {};
+  u16* m_pPyShowStrOfCloud = nullptr;
+  u32 m_nExtDictFlag = 0;
+  u16 m_uCaAdjust = 0;
+  u8 m_uZuciInfo = 0;
+  EDictType m_eDictType = e_dictNone;
+  u32 m_eKeyboardType = 0;
+  u32 m_eFreqType = 0;
+  u32 m_nCorrectScore = 0;
+  i32 m_nInputFreq = 0;
+  float m_fScore = 0;
+  i32 m_nFixPos = 0;
+  i32 m_nUsrFreq = sc_nNoFreq;
+  i16 m_sSortScore = sc_sNoScore;
+  i16 m_aSingleInfo[sc_nSingleInfo] = {-1};
+  i32 m_nAssocLevel = sc_nNoFreq;
+  u8 m_bAssocFlag = 0;
+  u32 m_nAssocValue = 0;
+  u8 m_aExtInfo[sc_nExtInfoBytes] = {};
+  i32 m_nInheritCount = 0;
+  EDictType m_aInheritTypes[sc_nMaxInherit] = {};
+  i32 m_nInheritWordBytes[2] = {};
+  u16* m_pInheritWord[2] = {};
+  i32 m_nSysTagA = 0;
+  i32 m_nSysTagB = 0;
+
+ private:
+  // Flat member copy, for Copy only: sharing owned pointers must stay explicit.
+  t_candEntry& operator=(const t_candEntry&) = default;
+  template <class Mem>
+  bool DeepCopy(t_candEntry& dst, Mem& mem) const;
+  // Syllable count from the end positions, whatever the type.
+  int RawSyllableCount() const;
+  void FreeOwned();
+  void DropPointers();
+};
+
+// True for a partial last syllable (match bit 0x20) that is a real end prefix:
+// no syllable, or the last syllable covers fewer than 2 input units.
+bool isRealEndPrefix(const t_candEntry* cand);

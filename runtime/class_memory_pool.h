@@ -1,0 +1,79 @@
+// Fixed-capacity pool of records taken from a t_heap.
+//
+// Init builds every record once with T's constructor; GetObject hands one out
+// zero-filled (the constructor does not run again), GiveBack returns it. The
+// records live in the arena and go with its reset: their destructors never run,
+// so a record must own nothing when the arena is reset.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "runtime/heap.h"
+#include "runtime/types.h"
+
+template <class T>
+class t_classMemoryPool {
+  static_assert(alignof(T) <= c_nHeapAlign, "arena pieces are only 8-byte aligned");
+
+ public:
+  // count records from heap, all free. On failure (count not positive, or the
+  // arena has no room) the pool is empty and hands out nothing.
+  bool Init(t_heap* heap, int count) {
+    *this = t_classMemoryPool();
+    if (!heap || count <= 0) return false;
+    const size_t n = static_cast<size_t>(count);
+    if (n > SIZE_MAX / sizeof(T) || n > SIZE_MAX / sizeof(T*)) return false;
+    void* entries = heap->Alloc(n * sizeof(T));
+    void* stack = heap->Alloc(n * sizeof(T*));
+    void* taken = heap->Alloc(n);
+    if (!entries || !stack || !taken) return false;
+    m_pEntries = static_cast<T*>(entries);
+    for (size_t i = 0; i < n; ++i) new (&m_pEntries[i]) T();
+    m_ppFreeStack = static_cast<T**>(stack);
+    m_pTaken = static_cast<u8*>(taken);
+    std::memset(m_pTaken, 0, n);
+    for (size_t i = 0; i < n; ++i) m_ppFreeStack[i] = &m_pEntries[n - 1 - i];
+    m_pHeap = heap;
+    m_nCapacity = count;
+    m_nTop = count;
+    return true;
+  }
+
+  // A free record, zero-filled; null when none is left.
+  T* GetObject() {
+    if (m_nTop <= 0 || m_nCapacity <= 0 || !m_pEntries) return nullptr;
+    T* p = m_ppFreeStack[--m_nTop];
+    m_pTaken[p - m_pEntries] = 1;
+    std::memset(static_cast<void*>(p), 0, sizeof(T));
+    return p;
+  }
+
+  // Puts a record handed out by this pool back. A pointer that is not one of
+  // this pool's records, or a record already free, is refused.
+  bool GiveBack(T* p) {
+    if (!p || !m_pEntries || m_nCapacity <= 0 || m_nTop >= m_nCapacity) return false;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(m_pEntries);
+    if (at < base || (at - base) % sizeof(T) != 0) return false;
+    const size_t i = (at - base) / sizeof(T);
+    if (i >= static_cast<size_t>(m_nCapacity)) return false;
+    if (!m_pTaken[i]) return false;
+    m_pTaken[i] = 0;
+    m_ppFreeStack[m_nTop++] = p;
+    return true;
+  }
+
+  int GetCapacity() const { return m_nCapacity; }
+  int GetFreeCount() const { return m_nTop; }
+  t_heap* GetHeap() const { return m_pHeap; }
+
+ private:
+  T* m_pEntries = nullptr;
+  t_heap* m_pHeap = nullptr;
+  i32 m_nCapacity = 0;
+  T** m_ppFreeStack = nullptr;
+  i32 m_nTop = 0;
+  u8* m_pTaken = nullptr;  // 1 while record i is handed out
+};

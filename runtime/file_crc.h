@@ -1,0 +1,31 @@
+// The 8-byte trailer of cached index files: a 32-bit checksum of every byte
+// before it, then the 32-bit version of the system dictionary the cache was
+// built from, both little-endian.
+//
+// The checksum runs the CCITT polynomial 0x1021 bit by bit over a 32-bit
+// state that is never reduced to 16 bits; stored caches depend on exactly
+// this value.
+#pragma once
+
+#include <cstdio>
+
+#include "runtime/types.h"
+
+// Advances state over len bytes of data. Start from state 0; a body fed in
+// pieces with one running state gives the same value as the whole body.
+void CalCRC(const void* data, unsigned len, unsigned& state);
+
+// Writes count elements of elementSize bytes, 4096 elements per piece while
+// more than 4096 remain, then the rest in one piece. 1 when every piece was
+// written whole (count 0 writes nothing and gives 1); 0 otherwise or for a
+// null f.
+[[nodiscard]] int WriteData2File(const void* data, unsigned elementSize, unsigned count, FILE* f);
+
+// Writes the trailer: crc, then version, little-endian. 1 when both went out.
+[[nodiscard]] int WriteCrcTrailer(FILE* f, unsigned crc, unsigned version);
+
+// 1 when f, read from its start to its end, holds at least the 8 trailer
+// bytes, the stored checksum is CalCRC over the bytes before the trailer and
+// the stored version equals version. 0 for a null f, a short file, a read
+// error, or any mismatch. Leaves f's position undefined.
+[[nodiscard]] int isFileCrcLegalAndVersionMatch(FILE* f, unsigned version);

@@ -1,0 +1,180 @@
+#include "runtime/heap.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Block data starts on this boundary inside a trunk.
+constexpr size_t c_nTrunkDataAlign = alignof(std::max_align_t) > c_nHeapAlign ? alignof(std::max_align_t) : c_nHeapAlign;
+
+constexpr size_t AlignTo(size_t n, size_t a) { return (n + (a - 1)) & ~(a - 1); }
+
+}  // namespace
+
+u8* t_heapMemoryPool::t_memTrunk::GetBlocks(int n, unsigned blockSize) {
+  if (!m_pUsage || !m_pData || n <= 0 || m_nBlockCount < n) return nullptr;
+  int start = 0;
+  while (start <= m_nBlockCount - n) {
+    int i = 0;
+    while (i < n && m_pUsage[start + i] == 0) ++i;
+    if (i == n) {
+      for (int k = 0; k < n; ++k) m_pUsage[start + k] = 1;
+      return m_pData + static_cast<size_t>(start) * blockSize;
+    }
+    // No start up to the used flag at start + i can succeed.
+    start += i + 1;
+  }
+  return nullptr;
+}
+
+int t_heapMemoryPool::t_memTrunk::BlockUsage() const {
+  int used = 0;
+  for (int i = 0; i < m_nBlockCount; ++i) used += m_pUsage[i] != 0;
+  return used;
+}
+
+bool t_heapMemoryPool::t_memTrunk::HasUsed() const {
+  for (int i = 0; i < m_nBlockCount; ++i) {
+    if (m_pUsage[i]) return true;
+  }
+  return false;
+}
+
+t_heapMemoryPool::t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk)
+    : m_nBlockSize(blockSize), m_nBlocksPerTrunk(blocksPerTrunk) {}
+
+u8* t_heapMemoryPool::SearchTrunks(int n) {
+  if (!m_pTrunks) return nullptr;
+  if (u8* p = m_pTrunks->GetBlocks(n, m_nBlockSize)) return p;
+  if (!m_bHole) return nullptr;
+  for (t_memTrunk* t = m_pTrunks->m_pNext; t; t = t->m_pNext) {
+    if (u8* p = t->GetBlocks(n, m_nBlockSize)) return p;
+  }
+  m_bHole = 0;
+  return nullptr;
+}
+
+u8* t_heapMemoryPool::GetBlocks(int n) {
+  if (n <= 0) return nullptr;
+  if (u8* p = SearchTrunks(n)) return p;
+  if (!AllocNewTrunk(n)) return nullptr;
+  return SearchTrunks(n);
+}
+
+void t_heapMemoryPool::GiveBackBlock(u8* p, int n) {
+  if (!p || n <= 0 || m_nBlockSize == 0) return;
+  for (t_memTrunk* t = m_pTrunks; t; t = t->m_pNext) {
+    const size_t span = static_cast<size_t>(t->m_nBlockCount) * m_nBlockSize;
+    if (p < t->m_pData || p >= t->m_pData + span) continue;
+    const size_t first = static_cast<size_t>(p - t->m_pData) / m_nBlockSize;
+    const size_t last = first + static_cast<size_t>(n) < static_cast<size_t>(t->m_nBlockCount)
+                            ? first + static_cast<size_t>(n)
+                            : static_cast<size_t>(t->m_nBlockCount);
+    for (size_t i = first; i < last; ++i) t->m_pUsage[i] = 0;
+    if (t != m_pTrunks) m_bHole = 1;
+    return;
+  }
+}
+
+t_heapMemoryPool::t_memTrunk* t_heapMemoryPool::AllocNewTrunk(int n) {
+  if (m_nBlockSize == 0 || m_nBlocksPerTrunk < 1 || n < 0) return nullptr;
+  const size_t m = static_cast<size_t>(n > m_nBlocksPerTrunk ? n : m_nBlocksPerTrunk);
+  const size_t flagsAt = AlignTo(sizeof(t_memTrunk), alignof(u32));
+  if (m > (SIZE_MAX - flagsAt - c_nTrunkDataAlign) / sizeof(u32)) return nullptr;
+  const size_t dataAt = AlignTo(flagsAt + m * sizeof(u32), c_nTrunkDataAlign);
+  if (m > (SIZE_MAX - dataAt) / m_nBlockSize) return nullptr;
+  const size_t total = dataAt + m * m_nBlockSize;
+
+  // malloc answers max_align_t-aligned memory, so dataAt keeps the blocks aligned.
+  u8* mem = static_cast<u8*>(std::malloc(total));
+  if (!mem) return nullptr;
+  t_memTrunk* t = reinterpret_cast<t_memTrunk*>(mem);
+  t->m_nBlockCount = static_cast<i32>(m);
+  t->m_pUsage = reinterpret_cast<u32*>(mem + flagsAt);
+  t->m_pData = mem + dataAt;
+  std::memset(t->m_pUsage, 0, m * sizeof(u32));
+  t->m_pNext = m_pTrunks;
+  m_pTrunks = t;
+  return t;
+}
+
+void t_heapMemoryPool::Shrink() {
+  t_memTrunk** link = &m_pTrunks;
+  while (*link) {
+    t_memTrunk* t = *link;
+    if (t->m_pNext && !t->HasUsed()) {
+      *link = t->m_pNext;
+      std::free(t);
+    } else {
+      link = &t->m_pNext;
+    }
+  }
+}
+
+void t_heapMemoryPool::Release() {
+  while (m_pTrunks) {
+    t_memTrunk* next = m_pTrunks->m_pNext;
+    std::free(m_pTrunks);
+    m_pTrunks = next;
+  }
+  m_bHole = 0;
+}
+
+size_t t_heapMemoryPool::GetPoolSize() const {
+  size_t total = 0;
+  for (const t_memTrunk* t = m_pTrunks; t; t = t->m_pNext) total += static_cast<size_t>(t->m_nBlockCount) * m_nBlockSize;
+  return total;
+}
+
+size_t t_heapMemoryPool::BlockByteUsed() const {
+  size_t used = 0;
+  for (const t_memTrunk* t = m_pTrunks; t; t = t->m_pNext) used += static_cast<size_t>(t->BlockUsage());
+  return used * m_nBlockSize;
+}
+
+int t_heapMemoryPool::TrunkCount() const {
+  int n = 0;
+  for (const t_memTrunk* t = m_pTrunks; t; t = t->m_pNext) ++n;
+  return n;
+}
+
+t_heapLink::t_node* t_heapLink::NewNode(t_heap* h, int bytes) {
+  if (!h || bytes < 0) return nullptr;
+  t_node* node = static_cast<t_node*>(h->Alloc(sc_nNodeHeader + static_cast<size_t>(bytes)));
+  if (node) node->m_pNext = nullptr;
+  return node;
+}
+
+void* t_heapLink::InsertTail(t_heap* h, int bytes) {
+  t_node* node = NewNode(h, bytes);
+  if (!node) return nullptr;
+  if (m_pTail) {
+    m_pTail->m_pNext = node;
+  } else {
+    m_pHead = node;
+  }
+  m_pTail = node;
+  ++m_nCount;
+  return Payload(node);
+}
+
+void* t_heapLink::InsertHead(t_heap* h, int bytes) {
+  t_node* node = NewNode(h, bytes);
+  if (!node) return nullptr;
+  node->m_pNext = m_pHead;
+  m_pHead = node;
+  if (!m_pTail) m_pTail = node;
+  ++m_nCount;
+  return Payload(node);
+}
+
+void t_heapLink::DeleteData(t_pos pos) {
+  if (!pos || !*pos) return;
+  t_node* node = *pos;
+  *pos = node->m_pNext;
+  --m_nCount;
+  if (node == m_pTail) {
+    // Any position other than the head word is the next pointer of the node that owns it.
+    m_pTail = pos == &m_pHead ? nullptr : reinterpret_cast<t_node*>(pos);
+  }
+}

@@ -1,0 +1,216 @@
+#include "runtime/mem_sharable.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+#include "runtime/data_file_slots.h"
+#include "runtime/dict_base_provider.h"
+#include "runtime/str16.h"
+
+struct t_memSharable::t_entry {
+  u16 name[kNameCapacity];
+  u8* data;
+  size_t size;
+  i32 refs;
+  // Allocated by the table and freed with its last reference; data-file
+  // images belong to the provider.
+  bool owned;
+  u64 id;
+};
+
+t_memSharable::t_entry t_memSharable::m_FilemappingTable[kMaxEntries];
+i32 t_memSharable::m_FilemappingTableLength = 0;
+
+namespace {
+
+constexpr u16 kUnsharedBlockName[] = u"mem_gram_dic";
+
+u64 g_uLastEntryId = 0;
+
+// Openings under the unshared block name hold facade bytes outside the table;
+// they are tallied here by (data, size) so that the provider still learns that
+// the bytes are in use before it unmaps them.
+struct t_unsharedView {
+  const u8* data;
+  size_t size;
+  i32 refs;
+};
+t_unsharedView g_unsharedViews[t_memSharable::kMaxEntries];
+int g_unsharedViewCount = 0;
+
+bool TakeUnsharedView(const u8* data, size_t size) {
+  for (int i = 0; i < g_unsharedViewCount; ++i) {
+    t_unsharedView& v = g_unsharedViews[i];
+    if (v.data == data && v.size == size) {
+      ++v.refs;
+      return true;
+    }
+  }
+  if (g_unsharedViewCount >= t_memSharable::kMaxEntries) return false;
+  g_unsharedViews[g_unsharedViewCount++] = {data, size, 1};
+  return true;
+}
+
+void ReleaseUnsharedView(const u8* data, size_t size) {
+  for (int i = 0; i < g_unsharedViewCount; ++i) {
+    t_unsharedView& v = g_unsharedViews[i];
+    if (v.data != data || v.size != size) continue;
+    if (--v.refs <= 0) {
+      // Order carries no meaning here, so the last row fills the gap.
+      v = g_unsharedViews[--g_unsharedViewCount];
+      g_unsharedViews[g_unsharedViewCount] = {};
+    }
+    return;
+  }
+}
+
+// Compared as integers: the ranges usually lie in different objects.
+bool Overlaps(const u8* a, size_t alen, const u8* b, size_t blen) {
+  const uintptr_t a0 = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t b0 = reinterpret_cast<uintptr_t>(b);
+  return a0 < b0 + blen && b0 < a0 + alen;
+}
+
+}  // namespace
+
+t_memSharable::t_entry* t_memSharable::FindByName(const u16* name) {
+  for (int i = 0; i < m_FilemappingTableLength; ++i) {
+    if (s_strcmp16(m_FilemappingTable[i].name, name) == 0) return &m_FilemappingTable[i];
+  }
+  return nullptr;
+}
+
+t_memSharable::t_entry* t_memSharable::FindById(u64 id) {
+  for (int i = 0; i < m_FilemappingTableLength; ++i) {
+    if (m_FilemappingTable[i].id == id) return &m_FilemappingTable[i];
+  }
+  return nullptr;
+}
+
+bool t_memSharable::Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, u64& id) {
+  // Without a constructor the table is zero-initialised before any code runs,
+  // so no other file's static initialiser can see it unset or have its blocks
+  // wiped by a later initialiser.
+  static_assert(std::is_trivially_default_constructible_v<t_entry>, "the block table must be constant-initialised");
+  if (m_FilemappingTableLength >= kMaxEntries) return false;
+  t_entry& e = m_FilemappingTable[m_FilemappingTableLength++];
+  for (int i = 0; i < nameLen; ++i) e.name[i] = name[i];
+  e.name[nameLen] = 0;
+  e.data = data;
+  e.size = size;
+  e.refs = 1;
+  e.owned = owned;
+  e.id = id = ++g_uLastEntryId;
+  return true;
+}
+
+void t_memSharable::Take(u8* data, size_t size, u64 id, bool unsharedView) {
+  m_pData = data;
+  m_uSize = size;
+  m_uEntryId = id;
+  m_bUnsharedView = unsharedView;
+}
+
+int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16* fileName, unsigned,
+                          unsigned, unsigned, unsigned) {
+  Destroy();
+  if (!name) return 0;
+  // A longer name is refused: cut to 511 units it could be another block's name.
+  const int nameLen = s_strnlen16(name, kNameCapacity);
+  if (nameLen >= kNameCapacity) return 0;
+
+  if (t_entry* e = FindByName(name)) {
+    if (!fileName) {
+      // The caller will use `size` bytes of it; a writable request must not be
+      // handed a read-only image.
+      if (e->size < size) return 0;
+      if (create && !e->owned) return 0;
+    }
+    ++e->refs;
+    Take(e->data, e->size, e->id, false);
+    return 1;
+  }
+
+  if (!fileName) {
+    if (!create || m_FilemappingTableLength >= kMaxEntries) return 0;
+    u8* block = static_cast<u8*>(std::calloc(size ? size : 1, 1));
+    if (!block) return 0;
+    u64 id = 0;
+    if (!Append(name, nameLen, block, size, true, id)) {
+      std::free(block);
+      return 0;
+    }
+    Take(block, size, id, false);
+    return 1;
+  }
+
+  const int slot = FindDataFileSlot16(fileName);
+  if (slot < 0) return 0;
+  t_dictBaseProvider* provider = GetDictBaseProvider();
+  if (!provider) return 0;
+  const u8* bytes = nullptr;
+  size_t length = 0;
+  if (!provider->GetDictBase(static_cast<unsigned>(slot), bytes, length) || !bytes || length == 0) return 0;
+  // Read-only bytes of the facade; see GetData.
+  u8* data = const_cast<u8*>(bytes);
+
+  if (s_strcmp16(name, kUnsharedBlockName) == 0) {
+    if (!TakeUnsharedView(bytes, length)) return 0;
+    Take(data, length, 0, true);
+    return 1;
+  }
+  u64 id = 0;
+  if (!Append(name, nameLen, data, length, false, id)) return 0;
+  Take(data, length, id, false);
+  return 1;
+}
+
+void t_memSharable::Destroy() {
+  if (!m_pData) return;
+  if (m_bUnsharedView) {
+    ReleaseUnsharedView(m_pData, m_uSize);
+  } else if (t_entry* e = FindById(m_uEntryId)) {
+    if (--e->refs <= 0) {
+      if (e->owned) std::free(e->data);
+      const int at = static_cast<int>(e - m_FilemappingTable);
+      for (int i = at + 1; i < m_FilemappingTableLength; ++i) m_FilemappingTable[i - 1] = m_FilemappingTable[i];
+      m_FilemappingTable[--m_FilemappingTableLength] = {};
+    }
+  }
+  Take(nullptr, 0, 0, false);
+}
+
+int t_memSharable::GetTableLength() { return m_FilemappingTableLength; }
+
+void t_memSharable::SwapHandle(t_memSharable& other) {
+  if (&other == this) return;
+  u8* data = m_pData;
+  const size_t size = m_uSize;
+  const u64 id = m_uEntryId;
+  const bool unshared = m_bUnsharedView;
+  Take(other.m_pData, other.m_uSize, other.m_uEntryId, other.m_bUnsharedView);
+  other.Take(data, size, id, unshared);
+}
+
+int t_shareMem::CreateMem(const u16* name, int size) {
+  if (size < 0) {
+    Destroy();
+    return 0;
+  }
+  return Create(true, name, static_cast<unsigned>(size) + kHeaderArea, nullptr);
+}
+
+bool IsDictBaseInUse(const u8* data, size_t size) {
+  if (!data) return false;
+  // An empty range asks about the byte at data.
+  const size_t len = size ? size : 1;
+  for (int i = 0; i < t_memSharable::m_FilemappingTableLength; ++i) {
+    const t_memSharable::t_entry& e = t_memSharable::m_FilemappingTable[i];
+    if (!e.owned && Overlaps(e.data, e.size, data, len)) return true;
+  }
+  for (int i = 0; i < g_unsharedViewCount; ++i) {
+    if (Overlaps(g_unsharedViews[i].data, g_unsharedViews[i].size, data, len)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,173 @@
+#include "runtime/file_crc.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/file_system.h"
+
+namespace {
+
+TEST(CalCRC, KnownValuesKeepTheBitsAbove15) {
+  struct Row {
+    std::string bytes;
+    unsigned crc;
+  } rows[] = {
+      {std::string(1, '\0'), 0},
+      {"\x01", 0x1021},
+      {"\x80", 0x89188},
+      {"abc", 0x7D759DD6},
+      {"", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.crc);
+    unsigned state = 0;
+    CalCRC(r.bytes.data(), static_cast<unsigned>(r.bytes.size()), state);
+    EXPECT_EQ(state, r.crc);
+  }
+  unsigned state = 1234;
+  CalCRC(nullptr, 0, state);
+  EXPECT_EQ(state, 1234u);
+}
+
+TEST(CalCRC, PiecesGiveTheValueOfTheWhole) {
+  std::vector<u8> body(5000);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<u8>(i * 131 + 7);
+  unsigned whole = 0;
+  CalCRC(body.data(), static_cast<unsigned>(body.size()), whole);
+  for (size_t cut : {size_t{1}, size_t{3}, size_t{4096}, size_t{4999}}) {
+    SCOPED_TRACE(cut);
+    unsigned state = 0;
+    CalCRC(body.data(), static_cast<unsigned>(cut), state);
+    CalCRC(body.data() + cut, static_cast<unsigned>(body.size() - cut), state);
+    EXPECT_EQ(state, whole);
+  }
+  unsigned perByte = 0;
+  for (u8 b : body) CalCRC(&b, 1, perByte);
+  EXPECT_EQ(perByte, whole);
+}
+
+class CrcFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vd_file_crc_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  // Writes body and its trailer the way a cache writer does.
+  void WriteCache(const std::vector<u8>& body, unsigned version) {
+    FILE* f = std::fopen(Path().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    unsigned crc = 0;
+    CalCRC(body.data(), static_cast<unsigned>(body.size()), crc);
+    EXPECT_TRUE(WriteData2File(body.data(), 1, static_cast<unsigned>(body.size()), f));
+    EXPECT_TRUE(WriteCrcTrailer(f, crc, version));
+    std::fclose(f);
+  }
+  void WriteRaw(const std::vector<u8>& bytes) {
+    FILE* f = std::fopen(Path().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::vector<u8> ReadRaw() {
+    std::vector<u8> out(std::filesystem::file_size(Path()));
+    FILE* f = std::fopen(Path().c_str(), "rb");
+    EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
+    std::fclose(f);
+    return out;
+  }
+  int Check(unsigned version) {
+    FILE* f = std::fopen(Path().c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    const int r = isFileCrcLegalAndVersionMatch(f, version);
+    if (f) std::fclose(f);
+    return r;
+  }
+  std::string Path() const { return m_dir + "/cache.bin"; }
+
+  std::string m_dir;
+};
+
+TEST_F(CrcFile, TrailerRoundTripsAndAnyChangeIsRefused) {
+  const unsigned version = 600000123;
+  std::vector<u8> body(40000);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<u8>(i * 7 + 1);
+  WriteCache(body, version);
+  EXPECT_EQ(Check(version), 1);
+  EXPECT_EQ(Check(version + 1), 0);
+
+  const std::vector<u8> good = ReadRaw();
+  ASSERT_EQ(good.size(), body.size() + 8);
+  EXPECT_EQ(good[good.size() - 4], static_cast<u8>(version));  // little-endian
+  for (size_t at : {size_t{0}, size_t{16383}, size_t{16384}, body.size() - 1, body.size(),
+                    body.size() + 3, body.size() + 4, good.size() - 1}) {
+    SCOPED_TRACE(at);
+    std::vector<u8> bad = good;
+    bad[at] ^= 0x01;
+    WriteRaw(bad);
+    EXPECT_EQ(Check(version), 0);
+  }
+
+  // The trailer alone over an empty body is legal; anything shorter is not.
+  WriteCache({}, version);
+  EXPECT_EQ(Check(version), 1);
+  WriteRaw({1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(Check(version), 0);
+  WriteRaw({});
+  EXPECT_EQ(Check(0), 0);
+  EXPECT_EQ(isFileCrcLegalAndVersionMatch(nullptr, version), 0);
+
+  // A read error is never taken for a legal file.
+  WriteCache(body, version);
+  t_faultyFileSystem fs;
+  t_fileSystemScope scope(fs);
+  EXPECT_EQ(Check(version), 1);
+  const int reads = fs.Calls(e_fsRead);
+  for (int n = 1; n <= reads; ++n) {
+    SCOPED_TRACE(n);
+    fs.FailAt(e_fsRead, n);
+    EXPECT_EQ(Check(version), 0);
+  }
+}
+
+TEST_F(CrcFile, WriteData2FileWritesPiecesOf4096Elements) {
+  struct Row {
+    unsigned elementSize, count;
+    int pieces;
+  } rows[] = {{1, 0, 0}, {1, 4096, 1}, {1, 4097, 2}, {4, 8193, 3}, {0, 10, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.elementSize) + " x " + std::to_string(r.count));
+    std::vector<u8> data(static_cast<size_t>(r.elementSize) * r.count);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i % 251);
+    t_faultyFileSystem fs;
+    t_fileSystemScope scope(fs);
+    FILE* f = std::fopen(Path().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(WriteData2File(data.data(), r.elementSize, r.count, f), 1);
+    std::fclose(f);
+    EXPECT_EQ(fs.Calls(e_fsWrite), r.pieces);
+    EXPECT_EQ(ReadRaw(), data);
+  }
+
+  std::vector<u8> data(4097 * 2);
+  t_faultyFileSystem fs;
+  t_fileSystemScope scope(fs);
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    FILE* f = std::fopen(Path().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fs.FailAt(e_fsWrite, n);
+    EXPECT_EQ(WriteData2File(data.data(), 2, 4097, f), 0);
+    std::fclose(f);
+  }
+  EXPECT_EQ(WriteData2File(data.data(), 2, 4097, nullptr), 0);
+}
+
+}  // namespace

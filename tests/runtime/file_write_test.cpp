@@ -1,0 +1,241 @@
+#include "runtime/file_write.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/file_read.h"
+#include "runtime/file_system.h"
+#include "runtime/str16.h"
+
+namespace {
+
+class FileWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vd_file_write_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+  std::u16string Path16(const std::string& name) const {
+    u16 out[1024];
+    EXPECT_TRUE(WidenPathUtf8(Path(name).c_str(), out, 1024));
+    return out;
+  }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+
+  std::string m_dir;
+};
+
+const u8* Bytes(const std::string& s) { return reinterpret_cast<const u8*>(s.data()); }
+int Len(const std::string& s) { return static_cast<int>(s.size()); }
+
+TEST_F(FileWrite, BuffersUpTo65535BytesAndWritesLargerBlocksDirectly) {
+  struct Row {
+    const char* name;
+    std::vector<int> writes;
+    int fileWritesBeforeClose;
+  } rows[] = {
+      {"65535 into an empty buffer stays buffered", {65535}, 0},
+      {"65536 goes to the file at once", {65536}, 1},
+      {"a full buffer is flushed before the next write", {10, 65535}, 1},
+      {"the buffer is flushed before a large block", {10, 70000}, 2},
+      {"many small writes are gathered", std::vector<int>(1000, 5), 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_faultyFileSystem fs;
+    t_fileSystemScope scope(fs);
+    std::string all;
+    t_fileWrite w;
+    ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+    for (size_t i = 0; i < r.writes.size(); ++i) {
+      const std::string piece(r.writes[i], static_cast<char>('a' + i % 26));
+      unsigned written = 0;
+      ASSERT_TRUE(w.Write(Bytes(piece), Len(piece), &written));
+      EXPECT_EQ(written, piece.size());
+      all += piece;
+    }
+    EXPECT_EQ(fs.Calls(e_fsWrite), r.fileWritesBeforeClose);
+    ASSERT_EQ(w.Close(), 1);
+    EXPECT_EQ(Get("f.bin"), all);
+  }
+}
+
+TEST_F(FileWrite, AppendExtendsTheFileAndOtherModesReplaceIt) {
+  struct Row {
+    t_fileWrite::t_mode mode;
+    std::string expect;
+  } rows[] = {{t_fileWrite::sc_nModeAppend, "oldnew"}, {1, "new"}, {0, "new"}, {2, "new"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mode);
+    Put("f.bin", "old");
+    t_fileWrite w;
+    ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), r.mode));
+    ASSERT_TRUE(w.Write(Bytes("new"), 3));
+    ASSERT_EQ(w.Close(), 1);
+    EXPECT_EQ(Get("f.bin"), r.expect);
+    EXPECT_FALSE(Exists("f.bin.tmp"));
+  }
+}
+
+TEST_F(FileWrite, ReplacedFileAppearsOnlyAtClose) {
+  Put("f.bin", "old");
+  t_fileWrite w;
+  ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+  ASSERT_TRUE(w.Write(Bytes("0123456789"), 10));
+  EXPECT_EQ(w.Flush(), 1);
+  EXPECT_EQ(Get("f.bin"), "old");
+  // A header patched after the body, as the dictionary writers do.
+  EXPECT_EQ(w.Seek(2), 1);
+  ASSERT_TRUE(w.Write(Bytes("ab"), 2));
+  ASSERT_EQ(w.Close(), 1);
+  EXPECT_EQ(Get("f.bin"), "01ab456789");
+  EXPECT_FALSE(w.Write(Bytes("x"), 1));
+  EXPECT_EQ(w.Close(), 0);
+}
+
+TEST_F(FileWrite, AbandonKeepsTheOldFile) {
+  Put("f.bin", "old");
+  t_fileWrite w;
+  ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+  ASSERT_TRUE(w.Write(Bytes(std::string(70000, 'x')), 70000));
+  w.Abandon();
+  EXPECT_EQ(Get("f.bin"), "old");
+  EXPECT_FALSE(Exists("f.bin.tmp"));
+}
+
+// Saves three blocks: one past the buffer, two that are buffered, so that every
+// step of a save is reached more than once where it can be.
+int SaveThreeBlocks(const std::u16string& path) {
+  t_fileWrite w;
+  if (!w.Open(path.c_str(), t_fileWrite::sc_nModeCreate)) return 0;
+  const std::string big(70000, 'b'), small(100, 's'), full(65535, 'f');
+  // Later writes are attempted after a failure too: the writer must keep
+  // refusing rather than write a file with a hole.
+  int ok = w.Write(Bytes(big), Len(big));
+  ok &= w.Write(Bytes(small), Len(small));
+  ok &= w.Write(Bytes(full), Len(full));
+  return w.Close() & ok;
+}
+
+TEST_F(FileWrite, SaveFailingAtAnyStepLeavesTheOldFile) {
+  const std::string expect = std::string(70000, 'b') + std::string(100, 's') + std::string(65535, 'f');
+  t_faultyFileSystem fs;
+  t_fileSystemScope scope(fs);
+  ASSERT_EQ(SaveThreeBlocks(Path16("f.bin")), 1);
+  ASSERT_EQ(Get("f.bin"), expect);
+  int calls[e_fsStepCount];
+  for (int s = 0; s < e_fsStepCount; ++s) calls[s] = fs.Calls(static_cast<e_fileStep>(s));
+
+  const struct {
+    e_fileStep step;
+    const char* name;
+  } steps[] = {{e_fsOpen, "open"},   {e_fsWrite, "write"}, {e_fsFlush, "flush"},
+               {e_fsSync, "fsync"},  {e_fsClose, "close"}, {e_fsRename, "rename"},
+               {e_fsFreeSpace, "free space unknown"}};
+  for (const auto& st : steps) {
+    ASSERT_GT(calls[st.step], 0) << st.name;
+    for (int n = 1; n <= calls[st.step]; ++n) {
+      SCOPED_TRACE(std::string(st.name) + " #" + std::to_string(n));
+      Put("f.bin", "old");
+      fs.FailAt(st.step, n);
+      const int result = SaveThreeBlocks(Path16("f.bin"));
+      fs.FailAt(st.step, 0);
+      if (st.step == e_fsFreeSpace) {
+        // An unknown figure is not a reason to refuse; the writes still decide.
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(Get("f.bin"), expect);
+      } else {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Get("f.bin"), "old");
+      }
+      EXPECT_FALSE(Exists("f.bin.tmp"));
+    }
+  }
+
+  // Past the rename the new file is complete; only its durability is unconfirmed.
+  Put("f.bin", "old");
+  fs.FailAt(e_fsSyncFolder, 1);
+  EXPECT_EQ(SaveThreeBlocks(Path16("f.bin")), 0);
+  EXPECT_EQ(Get("f.bin"), expect);
+}
+
+TEST_F(FileWrite, NoRoomOnTheFileSystemIsRefused) {
+  t_faultyFileSystem fs;
+  t_fileSystemScope scope(fs);
+  fs.SetFreeSpace(100);
+
+  Put("f.bin", "old");
+  t_fileWrite w;
+  ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+  ASSERT_TRUE(w.Write(Bytes(std::string(60, 'a')), 60));
+  unsigned written = 99;
+  EXPECT_FALSE(w.Write(Bytes(std::string(50, 'b')), 50, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(w.Close(), 0);
+  EXPECT_EQ(Get("f.bin"), "old");
+  EXPECT_FALSE(Exists("f.bin.tmp"));
+
+  // Appending: the refused write leaves nothing; bytes the file system has
+  // no room for at a flush stay buffered until there is room.
+  ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeAppend));
+  EXPECT_FALSE(w.Write(Bytes(std::string(150, 'c')), 150));
+  ASSERT_TRUE(w.Write(Bytes("12345"), 5));
+  fs.SetFreeSpace(3);
+  EXPECT_EQ(w.Flush(), 0);
+  EXPECT_EQ(Get("f.bin"), "old");
+  fs.SetFreeSpace(100);
+  EXPECT_EQ(w.Flush(), 1);
+  EXPECT_EQ(w.Close(), 1);
+  EXPECT_EQ(Get("f.bin"), "old12345");
+
+  // A whole save larger than the free space.
+  EXPECT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes(std::string(101, 'x')), 101), 0);
+  EXPECT_EQ(Get("f.bin"), "old12345");
+}
+
+TEST_F(FileWrite, PathsAreUtf8AndNeverCutShort) {
+  const std::string name = "\xE7\x94\xA8\xE6\x88\xB7.bin";  // 用户.bin
+  const std::u16string path = Path16(name);
+  ASSERT_EQ(SaveFileAtomically(path.c_str(), Bytes("data"), 4), 1);
+  EXPECT_EQ(Get(name), "data");
+  t_fileRead r;
+  ASSERT_TRUE(r.Open(path.c_str()));
+  EXPECT_EQ(r.GetFileSize(), 4);
+
+  // Build a folder so that the path of "x" + fill is exactly 511 bytes.
+  std::string sub = std::string(200, 'd');
+  std::filesystem::create_directories(Path(sub + "/" + sub));
+  const std::string folder = sub + "/" + sub + "/";
+  const size_t fill = 511 - Path(folder).size();
+  ASSERT_LT(fill, 250u);
+  const std::string fits = folder + std::string(fill, 'n');
+  ASSERT_EQ(Path(fits).size(), 511u);
+  EXPECT_EQ(SaveFileAtomically(Path16(fits).c_str(), Bytes("ok"), 2), 1);
+  EXPECT_EQ(Get(fits), "ok");
+  // One byte more is refused, even though its first 511 bytes name a file.
+  t_fileWrite w;
+  EXPECT_FALSE(w.Open(Path16(fits + "n").c_str(), t_fileWrite::sc_nModeAppend));
+  EXPECT_FALSE(w.Open(Path16(fits + "n").c_str(), t_fileWrite::sc_nModeCreate));
+  EXPECT_FALSE(r.Open(Path16(fits + "n").c_str()));
+  EXPECT_FALSE(Exists(fits + "n"));
+  EXPECT_EQ(Get(fits), "ok");
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "runtime/mem_sharable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/dict_base_provider.h"
+
+namespace {
+
+// Serves data-file slots from memory and counts the requests.
+class t_memoryProvider : public t_dictBaseProvider {
+ public:
+  std::vector<u8> bytes[38];
+  int asked[38] = {};
+
+  bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override {
+    if (slot >= 38) return false;
+    ++asked[slot];
+    if (bytes[slot].empty()) return false;
+    data = bytes[slot].data();
+    size = bytes[slot].size();
+    return true;
+  }
+};
+
+class MemSharable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = GetDictBaseProvider();
+    SetDictBaseProvider(&provider_);
+    ASSERT_EQ(t_memSharable::GetTableLength(), 0);
+  }
+  void TearDown() override {
+    SetDictBaseProvider(previous_);
+    // Every test releases what it took: a leftover entry would be a leak.
+    EXPECT_EQ(t_memSharable::GetTableLength(), 0);
+  }
+
+  t_memoryProvider provider_;
+  t_dictBaseProvider* previous_ = nullptr;
+};
+
+TEST_F(MemSharable, DataFileImageComesFromTheSlotOfTheFilesOwnName) {
+  provider_.bytes[4] = {1, 2, 3};
+  provider_.bytes[36] = {9, 8, 7, 6, 5};
+  {
+    t_fileMapping serdata;
+    ASSERT_EQ(serdata.OpenFile(u"/sys/lumo_sys_serdata.bin", u"mem_sys_serdata"), 1);
+    EXPECT_EQ(serdata.GetData(), provider_.bytes[36].data());
+    EXPECT_EQ(serdata.GetSize(), 5u);
+    EXPECT_EQ(provider_.asked[4], 0);
+
+    // A second opening under the same block name shares the entry without asking again.
+    t_fileMapping again;
+    ASSERT_EQ(again.OpenFile(u"/sys/lumo_sys_serdata.bin", u"mem_sys_serdata"), 1);
+    EXPECT_EQ(again.GetData(), serdata.GetData());
+    EXPECT_EQ(provider_.asked[36], 1);
+    EXPECT_EQ(t_memSharable::GetTableLength(), 1);
+  }
+  struct Row {
+    const char* what;
+    const u16* file;
+  } refused[] = {
+      {"slot the provider has not mapped", u"/sys/lumo_py.bin"},
+      {"no slot", u"/sys/other.bin"},
+      {"slot prefix only in a folder", u"/lumo_sys./other.bin"},
+  };
+  for (const Row& r : refused) {
+    SCOPED_TRACE(r.what);
+    t_fileMapping m;
+    EXPECT_EQ(m.OpenFile(r.file, u"mem_x"), 0);
+    EXPECT_FALSE(m.IsValid());
+    EXPECT_EQ(m.GetSize(), 0u);
+  }
+  SetDictBaseProvider(nullptr);
+  t_fileMapping noProvider;
+  EXPECT_EQ(noProvider.OpenFile(u"lumo_sys.bin", u"mem_sys"), 0);
+  EXPECT_EQ(t_memSharable::GetTableLength(), 0);
+}
+
+TEST_F(MemSharable, GramBlockIsNeverRegisteredButStillCountsAsInUse) {
+  provider_.bytes[13] = std::vector<u8>(64, 0x5A);
+  const u8* base = provider_.bytes[13].data();
+  {
+    t_fileMapping a, b;
+    ASSERT_EQ(a.OpenFile(u"lumo_bigram.bin", u"mem_gram_dic"), 1);
+    ASSERT_EQ(b.OpenFile(u"lumo_bigram.bin", u"mem_gram_dic"), 1);
+    EXPECT_EQ(t_memSharable::GetTableLength(), 0);
+    EXPECT_EQ(provider_.asked[13], 2);
+    EXPECT_EQ(a.GetSize(), 64u);
+    a.Destroy();
+    EXPECT_TRUE(IsDictBaseInUse(base, 64));
+  }
+  EXPECT_FALSE(IsDictBaseInUse(base, 64));
+}
+
+TEST_F(MemSharable, IsDictBaseInUseCoversEveryRegisteredImage) {
+  provider_.bytes[4] = std::vector<u8>(100, 1);
+  const u8* base = provider_.bytes[4].data();
+  {
+    // Two block names over one image: two entries with the same data.
+    t_fileMapping first, second;
+    ASSERT_EQ(first.OpenFile(u"lumo_sys.bin", u"mem_sys_a"), 1);
+    ASSERT_EQ(second.OpenFile(u"lumo_sys.bin", u"mem_sys_b"), 1);
+    EXPECT_EQ(t_memSharable::GetTableLength(), 2);
+    second.Destroy();
+    EXPECT_EQ(t_memSharable::GetTableLength(), 1);
+    // The surviving entry is the one still held.
+    t_fileMapping probe;
+    EXPECT_EQ(probe.OpenFile(u"lumo_sys.bin", u"mem_sys_a"), 1);
+    EXPECT_EQ(t_memSharable::GetTableLength(), 1);
+    EXPECT_TRUE(IsDictBaseInUse(base, 100));
+    EXPECT_TRUE(IsDictBaseInUse(base + 99, 1));
+    EXPECT_FALSE(IsDictBaseInUse(base + 100, 8));
+    EXPECT_FALSE(IsDictBaseInUse(nullptr, 8));
+  }
+  EXPECT_FALSE(IsDictBaseInUse(base, 100));
+
+  t_shareMem writable;
+  ASSERT_EQ(writable.CreateMem(u"mem_w", 16), 1);
+  EXPECT_FALSE(IsDictBaseInUse(writable.GetData(), writable.GetSize()));
+}
+
+TEST_F(MemSharable, SharedWritableBlockIsZeroedSharedAndFreedAfterItsLastHolder) {
+  t_shareMem opener;
+  EXPECT_EQ(opener.OpenMem(u"mem_user_usr"), 0);
+  EXPECT_FALSE(opener.IsValid());
+  {
+    t_shareMem a, b;
+    ASSERT_EQ(a.CreateMem(u"mem_user_usr", 100), 1);
+    EXPECT_EQ(a.GetSize(), 100u + t_shareMem::kHeaderArea);
+    for (size_t i = 0; i < a.GetSize(); ++i) ASSERT_EQ(a.GetData()[i], 0) << i;
+    a.GetData()[0] = 42;
+    ASSERT_EQ(b.CreateMem(u"mem_user_usr", 100), 1);
+    ASSERT_EQ(opener.OpenMem(u"mem_user_usr"), 1);
+    EXPECT_EQ(b.GetData(), a.GetData());
+    EXPECT_EQ(opener.GetData(), a.GetData());
+    EXPECT_EQ(t_memSharable::GetTableLength(), 1);
+    opener.Destroy();
+    opener.Destroy();  // a second release of a null handle does nothing
+    a.Destroy();
+    EXPECT_EQ(b.GetData()[0], 42);  // still held by b (ASan would catch a use after free)
+  }
+  EXPECT_EQ(t_memSharable::GetTableLength(), 0);
+  EXPECT_EQ(opener.OpenMem(u"mem_user_usr"), 0);
+}
+
+TEST_F(MemSharable, RequestsThatMustNotGetTheExistingBlock) {
+  provider_.bytes[4] = {1, 2, 3, 4};
+  t_shareMem small;
+  ASSERT_EQ(small.CreateMem(u"mem_user_ex", 10), 1);
+  t_fileMapping image;
+  ASSERT_EQ(image.OpenFile(u"lumo_sys.bin", u"mem_sys"), 1);
+
+  t_shareMem larger;
+  EXPECT_EQ(larger.CreateMem(u"mem_user_ex", 11), 0);
+  EXPECT_FALSE(larger.IsValid());
+  EXPECT_EQ(larger.CreateMem(u"mem_user_ex", 5), 1);  // a smaller request shares it
+  EXPECT_EQ(larger.GetData(), small.GetData());
+  EXPECT_EQ(larger.GetSize(), small.GetSize());
+
+  t_shareMem writer;
+  EXPECT_EQ(writer.CreateMem(u"mem_sys", 0), 0);  // a read-only image is never handed out as writable
+  EXPECT_EQ(writer.CreateMem(u"mem_neg", -1), 0);
+  EXPECT_EQ(writer.OpenMem(nullptr), 0);
+
+  // A name of 512 units is refused rather than cut into the 511-unit name.
+  std::u16string name511(511, u'n');
+  std::u16string name512(512, u'n');
+  t_shareMem longName, cut;
+  ASSERT_EQ(longName.CreateMem(name511.c_str(), 1), 1);
+  EXPECT_EQ(cut.CreateMem(name512.c_str(), 1), 0);
+  EXPECT_EQ(cut.OpenMem(name512.c_str()), 0);
+  EXPECT_EQ(t_memSharable::GetTableLength(), 3);
+}
+
+TEST_F(MemSharable, DestroyingAMiddleEntryKeepsTheOthersReachable) {
+  t_shareMem a, b, c;
+  ASSERT_EQ(a.CreateMem(u"mem_a", 1), 1);
+  ASSERT_EQ(b.CreateMem(u"mem_b", 2), 1);
+  ASSERT_EQ(c.CreateMem(u"mem_c", 3), 1);
+  b.Destroy();
+  EXPECT_EQ(t_memSharable::GetTableLength(), 2);
+  t_shareMem c2, a2;
+  ASSERT_EQ(c2.OpenMem(u"mem_c"), 1);
+  EXPECT_EQ(c2.GetData(), c.GetData());
+  EXPECT_EQ(c2.GetSize(), 3u + t_shareMem::kHeaderArea);
+  ASSERT_EQ(a2.OpenMem(u"mem_a"), 1);
+  EXPECT_EQ(a2.GetData(), a.GetData());
+  t_shareMem gone;
+  EXPECT_EQ(gone.OpenMem(u"mem_b"), 0);
+  // Releasing handles after their entry moved releases that entry, not a neighbour.
+  c.Destroy();
+  a.Destroy();
+  EXPECT_EQ(t_memSharable::GetTableLength(), 2);
+  c2.Destroy();
+  EXPECT_EQ(t_memSharable::GetTableLength(), 1);
+  EXPECT_EQ(gone.OpenMem(u"mem_a"), 1);
+  a2.Destroy();
+  gone.Destroy();
+  EXPECT_EQ(t_memSharable::GetTableLength(), 0);
+}
+
+TEST_F(MemSharable, FullTableRefusesTheNextBlockCleanly) {
+  provider_.bytes[4] = {1};
+  std::vector<std::unique_ptr<t_shareMem>> held;
+  for (int i = 0; i < t_memSharable::kMaxEntries; ++i) {
+    held.push_back(std::make_unique<t_shareMem>());
+    const std::u16string name = u"mem_" + std::u16string(1, u16(u'A' + i / 26)) + u16(u'a' + i % 26);
+    ASSERT_EQ(held.back()->CreateMem(name.c_str(), 1), 1) << i;
+  }
+  t_shareMem extra;
+  EXPECT_EQ(extra.CreateMem(u"mem_extra", 1), 0);
+  t_fileMapping image;
+  EXPECT_EQ(image.OpenFile(u"lumo_sys.bin", u"mem_sys"), 0);
+  EXPECT_FALSE(image.IsValid());
+  EXPECT_EQ(t_memSharable::GetTableLength(), t_memSharable::kMaxEntries);
+  t_shareMem existing;
+  EXPECT_EQ(existing.OpenMem(u"mem_Aa"), 1);  // sharing needs no new entry
+  held.front().reset();
+  existing.Destroy();
+  EXPECT_EQ(extra.CreateMem(u"mem_extra", 1), 1);
+}
+
+TEST_F(MemSharable, SwapExchangesHandlesWithoutTouchingCounts) {
+  t_shareMem a, b;
+  ASSERT_EQ(a.CreateMem(u"mem_a", 1), 1);
+  ASSERT_EQ(b.CreateMem(u"mem_b", 2), 1);
+  u8* da = a.GetData();
+  u8* db = b.GetData();
+  a.Swap(b);
+  EXPECT_EQ(a.GetData(), db);
+  EXPECT_EQ(b.GetData(), da);
+  EXPECT_EQ(a.GetSize(), 2u + t_shareMem::kHeaderArea);
+  a.Swap(a);
+  EXPECT_EQ(a.GetData(), db);
+  // Each handle now releases the block it holds.
+  a.Destroy();
+  t_shareMem probe;
+  EXPECT_EQ(probe.OpenMem(u"mem_b"), 0);
+  EXPECT_EQ(probe.OpenMem(u"mem_a"), 1);
+  t_shareMem empty;
+  empty.Swap(probe);
+  EXPECT_FALSE(probe.IsValid());
+  EXPECT_EQ(empty.GetData(), da);
+}
+
+}  // namespace
