@@ -1,0 +1,267 @@
+// Composition state kept by the input shell beside the typed codes: per input
+// position the input mode, caps, device, touch coordinates, slide point counts
+// and symbol runs; the syllables the user picked from the syllable bar
+// (syllable filters); and the candidates already committed for a leading part
+// of the input (half-commits). Positions are relative to the parse start (the
+// input consumed by half-commits) unless `absolute` is passed.
+//
+// Capacities are part of the data model: 64 positions, 64 filters, 64
+// half-commits of at most 64 syllables and 64 characters each. Anything that
+// would not fit is refused, never truncated.
+#pragma once
+
+#include "runtime/hybrid.h"
+#include "runtime/slide_info.h"
+#include "runtime/types.h"
+
+struct t_candEntry;
+
+// Input mode of one position (bits 0-2 of its mode byte).
+enum e_KeyboardState : u32 {
+  KEYBOARD_STATE_NORMAL = 0,
+  KEYBOARD_STATE_KEEP = 2,    // a digit or letter kept as typed
+  KEYBOARD_STATE_SYMBOL = 3,  // not to be parsed as pinyin
+  KEYBOARD_STATE_SLIDE = 4,   // one slide segment
+};
+
+// What one backspace undoes.
+enum e_BackSpaceType : i32 {
+  BACKSPACE_NONE = -1,    // nothing was changed
+  BACKSPACE_RESET = 0,    // everything was cleared
+  BACKSPACE_CODES = 1,    // trailing units (or a symbol run) removed
+  BACKSPACE_FILTER = 2,   // the last syllable filter dropped
+  BACKSPACE_COMMIT = 3,   // the last half-commit rolled back
+  BACKSPACE_SLIDE = 4,    // a slide step before the commit ceiling
+};
+
+constexpr int c_nCompMaxPositions = 64;
+constexpr int c_nCompMaxFilters = 64;
+constexpr int c_nCompMaxHalfCommits = 64;
+constexpr int c_nCompMaxCandUnits = 64;  // syllables or characters of one half-commit
+constexpr int c_nFilterTextUnits = 66;   // filter text, terminator included
+
+// Filter flags.
+constexpr u32 c_uFilterSingleId = 0x1;
+constexpr u32 c_uFilterNumOrLetter = 0x40;
+constexpr u32 c_uFilterSymbolRun = 0x1000;
+constexpr u32 c_uFilterSlide = 0x20000;
+
+// A syllable chosen by the user. Ids [m_nFirstId, m_nEndId); positions
+// [m_nStart, m_nEnd) are absolute.
+struct t_SyllableFilterInfo {
+  u16 m_nFirstId = 0;
+  u16 m_nEndId = 0;
+  u8 m_nStart = 0;
+  u8 m_nEnd = 0;
+  u32 m_uFlags = 0;
+  u16 m_szText[c_nFilterTextUnits] = {};  // its first unit is the filter's shown unit
+  t_SlideInfo m_slideInfo;
+};
+
+// The candidate side of a result-page element, as the composition state needs
+// it. The engine's result element implements it; the runtime never sees the
+// engine's classes.
+class t_compCandElement {
+ public:
+  // The candidate record; null when the element has none.
+  virtual const t_candEntry* CandEntry() const = 0;
+  // Input units the candidate consumes.
+  virtual int MatchLength() const = 0;
+  // Separators the display pinyin inserts before input position pos.
+  virtual int CalSepBeforePos(int pos) const = 0;
+  // Display pinyin of the given kind; null when the element has none.
+  virtual const u16* Pinyin(int type) const = 0;
+
+ protected:
+  ~t_compCandElement() = default;
+};
+
+// The owner of slide input, asked to drop its last slide segment when a
+// backspace removes a slide position. The core engine implements it.
+class t_slideSegmentOwner {
+ public:
+  virtual void DeleteLastSlideSegment() = 0;
+
+ protected:
+  ~t_slideSegmentOwner() = default;
+};
+
+// Whether the system dictionary's syllable tree is ready; number filters are
+// made only then. The dictionary layer registers the query at start-up; while
+// none is registered the tree counts as not ready.
+using t_sysTreeReadyQuery = bool (*)();
+void SetSysTreeReadyQuery(t_sysTreeReadyQuery query);
+bool IsSysTreeReady();
+
+class t_compInfo {
+ public:
+  // One half-committed candidate, in commit order.
+  struct t_committedCand {
+    u8 m_nSyllableCount;
+    u8 m_nCharCount;
+    u8 m_nMatchLen;
+    u32 m_uArcMatchType;
+    u32 m_eDictType;
+    u16 m_aPyIds[c_nCompMaxCandUnits];
+    u16 m_szWord[c_nCompMaxCandUnits];
+    u16 m_aPySegments[c_nCompMaxCandUnits];
+    u16 m_aSlidePySegments[c_nCompMaxCandUnits];
+    t_SlideInfo m_aSlideInfo[c_nCompMaxCandUnits];
+  };
+
+  class t_candidateCommittedHandler {
+   public:
+    u32 GetCommittedCount() const { return m_nCount; }
+    u8 GetParseStart() const { return m_nParseStart; }
+    // 0 without records; the parse start, plus one while the last record's
+    // last syllable ends inside an unfinished slide segment.
+    u32 GetCommitCeilLen() const;
+    // Slide info of the last record's last syllable; zero without records.
+    t_SlideInfo GetCommittedLastSlideInfo() const;
+    void AddLastCommittedMatchLength();
+
+   private:
+    friend class t_compInfo;
+    void Reset();
+
+    u32 m_nCount = 0;
+    u8 m_nParseStart = 0;
+    t_committedCand m_aCands[c_nCompMaxHalfCommits] = {};
+  };
+
+  class t_syllableFilteredHandler {
+   public:
+    u32 GetFilteredCount() const { return m_nCount; }
+    // The last filter's slide end point; 0 without filters.
+    u32 GetFilteredPoint() const;
+    void AddLastFilteredMatchLength();
+
+   private:
+    friend class t_compInfo;
+    void Reset();
+
+    u32 m_nCount = 0;
+    t_SyllableFilterInfo m_aFilters[c_nCompMaxFilters];
+  };
+
+  t_compInfo() = default;
+
+  // Positions. Setters return 0 when CheckStartAndOutEnd fails, else 1.
+  static bool CheckStartAndOutEnd(int start, int end) { return start >= 0 && start < end && end <= c_nCompMaxPositions; }
+  int SetInputMode(int start, int end, u32 mode);
+  // Stores the remaining length of the symbol run at each position.
+  int SetSymbolLength(int start, int end);
+  int SetCaps(int start, int end, bool caps);
+  int SetInputDevice(int start, int end, u32 device);
+  // Position start + k takes xs[k], ys[k].
+  int SetCoordinate(int start, int end, const i16* xs, const i16* ys);
+  int SetPointCount(int start, int end, u32 n);
+
+  // Getters answer 0 beyond position 63 (GetSymbolLength answers 1 there).
+  u32 GetInputMode(int pos, bool absolute) const;
+  bool GetCaps(int pos, bool absolute) const;
+  u32 GetInputDevice(int pos, bool absolute) const;
+  i16 GetAbscissa(int pos, bool absolute) const;
+  i16 GetOrdinate(int pos, bool absolute) const;
+  u32 GetPointCount(int pos, bool absolute) const;
+  // Units of the symbol run from pos to its end (1 for an ordinary unit).
+  u32 GetSymbolLength(int pos, bool absolute) const;
+  int GetAbsoluteIndex(int pos, bool absolute) const { return absolute ? pos : pos + m_committed.m_nParseStart; }
+  // Positions below n in slide mode.
+  int GetSlideSegCount(int n, bool absolute) const;
+  // Point count of the k-th slide position (absolute order); 0 when none.
+  u32 GetPointCountBySlideIndex(int k) const;
+
+  // Half-commits.
+  // Records a partly committed candidate. Refused (0) for a null element or
+  // record, a 65th half-commit, a candidate of more than 64 syllables or
+  // characters, or a match length that would carry the parse start past the
+  // 64 positions.
+  int SetHalfCommitted(const t_compCandElement* elem);
+  u32 GetCommittedCount() const { return m_committed.m_nCount; }
+  // Copy of record i, clamped to the last one; all zero without records.
+  t_committedCand GetHalfCommittedInfo(u32 i) const;
+  // Returns the rolled-back record's match length; 0 without records.
+  int RollBackLastCommit();
+  u8 GetParseStart() const { return m_committed.m_nParseStart; }
+  u32 GetCommitCeilLen() const { return m_committed.GetCommitCeilLen(); }
+  t_SlideInfo GetCommittedLastSlideInfo() const { return m_committed.GetCommittedLastSlideInfo(); }
+  void AddLastCommittedMatchLength() { m_committed.AddLastCommittedMatchLength(); }
+  const t_candidateCommittedHandler& CommittedHandler() const { return m_committed; }
+  const t_syllableFilteredHandler& FilteredHandler() const { return m_filtered; }
+
+  // Filters. Relative views leave out the filters of committed text.
+  int SetSyllableFilter(const t_SyllableFilterInfo& f);
+  // Adds the filter of the next number or symbol of input (the open codes,
+  // relative to the parse start); returns its length, 0 when none.
+  int SetNumberSyllableFilter(const u16* input);
+  int SetContinuousNumberSyllableFilter(unsigned n, const u16* input);
+  int GetSyllableFilterCount(bool absolute) const;
+  // Filter i of the view, clamped to the last one; all zero when the view is
+  // empty. Relative views give positions relative to the parse start.
+  t_SyllableFilterInfo GetSyllableFilterInfo(u32 i, bool absolute) const;
+  // End of filter i of the view (64: the last one); 0 when the view is empty.
+  int GetFilterEnd(u32 i, bool absolute) const;
+  int GetContinuousNumFilterCount(bool absolute) const;
+  bool IsFilterDetermined(int pos, bool absolute) const;
+  // The absolute position lies strictly inside some filter.
+  bool CheckBreakChoosen(int pos) const;
+  // The last filter is empty and sits at pos - 1 (pos relative).
+  bool HasHalfSlideFilter(int pos) const;
+  // Texts of the view's filters inside [start, end], at most 63 units; out
+  // needs 64 units. Returns the number of units.
+  int GetFilterStr(int start, int end, u16* out, bool absolute) const;
+  int GetFilterShowStrLength(const t_compCandElement* elem) const;
+  int RollBackLastFilter();
+  void SetFilterEnd(u32 i, int end);
+  u32 GetFilteredPoint() const { return m_filtered.GetFilteredPoint(); }
+  void AddLastFilteredMatchLength() { m_filtered.AddLastFilteredMatchLength(); }
+
+  // Whole state.
+  int ResetAll();
+  // Clears positions [start, end) (absolute) and drops the half-commits and
+  // filters that reach beyond start.
+  int ResetSegment(int start, int end);
+  int CopyInputMode(t_compInfo* dst) const;
+  // Makes the input modes agree with the settings' input string; 0 when a
+  // position had to be marked as symbol because of its unit.
+  int CheckModeMatchInput();
+
+  // Undoes one step of kind type with len units open (relative). Kinds 1 and
+  // 4 answer minus the units removed.
+  int HandleBackSpace(e_BackSpaceType type, unsigned len, t_slideSegmentOwner* engine = nullptr);
+  // Decides what one backspace removes with len units open and does it; len
+  // is updated. Returns the e_BackSpaceType done.
+  int HandleBackSpace(unsigned& len, t_slideSegmentOwner* engine = nullptr);
+
+  void SetCalcular(bool on) { m_bCalcular = on; }
+  bool IsCalcular() const { return m_bCalcular; }
+  // An hour 0-23 from a 6-character time text ("..HH.."); 0xFFFF otherwise.
+  void SetTime(const char* s);
+  void SetTime(char t) { m_nTime = static_cast<u8>(t); }
+  u16 GetTime() const { return m_nTime; }
+
+ private:
+  struct t_position {
+    u32 m_nPointCount;
+    i16 m_nX;
+    i16 m_nY;
+    u8 m_nSymbolLen;
+    u8 m_uMode;
+  };
+  static constexpr u8 c_uModeMask = 0x07;
+  static constexpr u8 c_uCapsBit = 0x08;
+  static constexpr u8 c_uDeviceBit = 0x10;
+
+  const t_position* PositionAt(int pos, bool absolute) const;
+  int CalFilterParseStartIndex(bool absolute) const;
+  // Units of the symbol run that ends at absolute position last, not reaching
+  // below the parse start; 1 for an ordinary unit, 0 when last is out of range.
+  int TrailingRunLength(int last) const;
+
+  t_candidateCommittedHandler m_committed;
+  t_syllableFilteredHandler m_filtered;
+  t_position m_aPositions[c_nCompMaxPositions] = {};
+  bool m_bCalcular = false;
+  u16 m_nTime = 0xFFFF;
+};

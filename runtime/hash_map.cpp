@@ -1,0 +1,195 @@
+#include "runtime/hash_map.h"
+
+namespace {
+
+constexpr u32 c_uMurmurM = 0x5BD1E995;
+constexpr u32 c_uMurmurSeed = 5381;
+
+// Right shift that copies the sign bit in, written out so that it does not
+// depend on how the compiler shifts negative values.
+inline u32 ShiftRightArith(u32 x, int r) {
+  const u32 logical = x >> r;
+  return (x & 0x80000000u) ? (logical | ~(0xFFFFFFFFu >> r)) : logical;
+}
+
+// byteAt(i) gives byte i of the len bytes hashed.
+template <class ByteAt>
+u32 MurmurCore(ByteAt byteAt, int len) {
+  if (len < 0) len = 0;
+  u32 h = c_uMurmurSeed ^ static_cast<u32>(len);
+  int i = 0;
+  for (; len - i >= 4; i += 4) {
+    u32 k = static_cast<u32>(byteAt(i)) | (static_cast<u32>(byteAt(i + 1)) << 8) |
+            (static_cast<u32>(byteAt(i + 2)) << 16) | (static_cast<u32>(byteAt(i + 3)) << 24);
+    k *= c_uMurmurM;
+    k ^= ShiftRightArith(k, 24);
+    k *= c_uMurmurM;
+    h *= c_uMurmurM;
+    h ^= k;
+  }
+  switch (len - i) {
+    case 3:
+      h ^= static_cast<u32>(byteAt(i + 2)) << 16;
+      [[fallthrough]];
+    case 2:
+      h ^= static_cast<u32>(byteAt(i + 1)) << 8;
+      [[fallthrough]];
+    case 1:
+      h ^= byteAt(i);
+      h *= c_uMurmurM;
+  }
+  h ^= ShiftRightArith(h, 13);
+  h *= c_uMurmurM;
+  h ^= ShiftRightArith(h, 15);
+  return h;
+}
+
+}  // namespace
+
+u32 MurmurHash(const void* data, int len) {
+  const u8* p = static_cast<const u8*>(data);
+  return MurmurCore([p](int i) { return p[i]; }, p ? len : 0);
+}
+
+u32 HashKey16(const u16* key) {
+  // Units are hashed as little-endian bytes whatever the host, so that an
+  // image written on one machine is found on another.
+  const int units = key ? s_strlen16(key) : 0;
+  return MurmurCore([key](int i) { return static_cast<u8>(key[i >> 1] >> (8 * (i & 1))); }, units * 2);
+}
+
+// ---- reader ----
+
+bool t_hashMapSerialReader::Attach(const void* data, size_t size, e_keyForm keyForm, e_valueForm valueForm) {
+  using namespace n_hmImage;
+  Detach();
+  const t_byteCursor all(data, size);
+  u32 magic, buckets, keyWidth, valueWidth, total;
+  if (!all.U32At(c_nOffMagic, magic) || !all.U32At(c_nOffBucketCount, buckets) ||
+      !all.U32At(c_nOffKeyWidth, keyWidth) || !all.U32At(c_nOffValueWidth, valueWidth) ||
+      !all.U32At(c_nOffTotalLen, total))
+    return false;
+  if (magic != c_uMagic || buckets == 0 || keyWidth != c_nRefWidth || valueWidth != c_nRefWidth) return false;
+  // The image is the first total bytes; bytes after it (a larger block) are not read.
+  t_byteCursor img;
+  if (total < c_nHeaderBytes || !all.SubAt(0, total, img)) return false;
+  t_byteSpan bucketTable;
+  if (!img.SpanAt(c_nHeaderBytes, buckets, c_nBucketBytes, bucketTable)) return false;
+
+  // The entry records follow the bucket table, bucket by bucket in bucket
+  // order: each bucket's first entry is where the previous bucket's ended.
+  const u64 entries0 = c_nHeaderBytes + static_cast<u64>(buckets) * c_nBucketBytes;
+  u64 next = entries0;
+  for (u32 b = 0; b < buckets; ++b) {
+    const u8* rec = bucketTable.m_pData + static_cast<size_t>(b) * c_nBucketBytes;
+    const u32 first = ReadLe32(rec);
+    const u16 count = ReadLe16(rec + 4);
+    if (count == 0) {
+      if (first != c_uEmptyBucket) return false;
+      continue;
+    }
+    if (first != next) return false;
+    next += static_cast<u64>(count) * c_nEntryBytes;
+    if (next > total) return false;
+  }
+  const u64 entryCount = (next - entries0) / c_nEntryBytes;
+
+  m_image = img;
+  m_nBucketCount = buckets;
+  m_nEntryCount = static_cast<u32>(entryCount);
+  m_nStringStart = static_cast<u32>(next);
+  m_eKeyForm = keyForm;
+  m_eValueForm = valueForm;
+
+  // Every key and string value lies in the string area and is terminated
+  // there; every key is found in the bucket its hash selects.
+  for (u32 b = 0; b < buckets; ++b) {
+    for (u32 k = 0, n = BucketEntryCount(b); k < n; ++k) {
+      t_entry e;
+      if (!EntryAt(b, k, e)) {
+        Detach();
+        return false;
+      }
+      const u32 h = MurmurHash(e.m_key.m_pData, static_cast<int>(e.m_key.m_nSize));
+      if (h % buckets != b) {
+        Detach();
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+u32 t_hashMapSerialReader::BucketEntryCount(u32 bucket) const {
+  if (bucket >= m_nBucketCount) return 0;
+  return ReadLe16(m_image.Data() + n_hmImage::c_nHeaderBytes + static_cast<size_t>(bucket) * n_hmImage::c_nBucketBytes + 4);
+}
+
+bool t_hashMapSerialReader::StringAt(u32 off, bool wide, t_byteSpan& out) const {
+  if (off < m_nStringStart || off >= m_image.Size()) return false;
+  const u8* p = m_image.Data();
+  const size_t size = m_image.Size();
+  if (wide) {
+    if (off % 2 != 0) return false;
+    for (size_t i = off; i + 1 < size; i += 2)
+      if (p[i] == 0 && p[i + 1] == 0) {
+        out = {p + off, i - off};
+        return true;
+      }
+    return false;
+  }
+  for (size_t i = off; i < size; ++i)
+    if (p[i] == 0) {
+      out = {p + off, i - off};
+      return true;
+    }
+  return false;
+}
+
+bool t_hashMapSerialReader::EntryAt(u32 bucket, u32 k, t_entry& out) const {
+  if (k >= BucketEntryCount(bucket)) return false;
+  const u8* rec = m_image.Data() + n_hmImage::c_nHeaderBytes + static_cast<size_t>(bucket) * n_hmImage::c_nBucketBytes;
+  const size_t at = static_cast<size_t>(ReadLe32(rec)) + static_cast<size_t>(k) * n_hmImage::c_nEntryBytes;
+  u32 keyOff, value;
+  if (!m_image.U32At(at, keyOff) || !m_image.U32At(at + 4, value)) return false;
+  t_entry e{};
+  if (!StringAt(keyOff, m_eKeyForm == KEY_STR16, e.m_key)) return false;
+  e.m_nValue = static_cast<i32>(value);
+  if (m_eValueForm == VALUE_STR16 && !StringAt(value, true, e.m_value)) return false;
+  out = e;
+  return true;
+}
+
+bool t_hashMapSerialReader::FindHashed(u32 h, size_t len, const void* key,
+                                       bool (*equal)(const u8*, const void*, size_t), t_entry& out) const {
+  if (!IsAttached()) return false;
+  const u32 b = h % m_nBucketCount;
+  for (u32 k = 0, n = BucketEntryCount(b); k < n; ++k) {
+    t_entry e;
+    if (!EntryAt(b, k, e)) return false;
+    if (e.m_key.m_nSize == len && equal(e.m_key.m_pData, key, len)) {
+      out = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool t_hashMapSerialReader::Find(const u16* key, t_entry& out) const {
+  if (!key || m_eKeyForm != KEY_STR16) return false;
+  const size_t units = static_cast<size_t>(s_strlen16(key));
+  auto equal = [](const u8* stored, const void* k, size_t len) {
+    const u16* q = static_cast<const u16*>(k);
+    for (size_t i = 0; i < len / 2; ++i)
+      if (ReadLe16(stored + 2 * i) != q[i]) return false;
+    return true;
+  };
+  return FindHashed(HashKey16(key), units * 2, key, equal, out);
+}
+
+bool t_hashMapSerialReader::Find(const char* key, t_entry& out) const {
+  if (!key || m_eKeyForm != KEY_STR8) return false;
+  const size_t len = std::strlen(key);
+  auto equal = [](const u8* stored, const void* k, size_t n) { return std::memcmp(stored, k, n) == 0; };
+  return FindHashed(MurmurHash(key, static_cast<int>(len)), len, key, equal, out);
+}
