@@ -1,0 +1,304 @@
+#include "engine/ime.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "runtime/str16.h"
+
+namespace kest {
+
+namespace {
+
+constexpr int kNarrowFolderBytes = DictFileMapping::kPathBytes;
+
+enum e_folderState { e_folderUsable, e_folderRefused, e_folderUnusable };
+
+// Copies `length` units of folder into record with a terminator. Refused, the
+// record left empty: a null or empty folder, one of more than 199 units, or
+// one holding a zero unit (which would end the path early). Never cut.
+bool CopyFolder(u16 (&record)[VordaInputShell::kFolderUnits], const u16* folder, u32 length) {
+  record[0] = 0;
+  if (!folder || length == 0 || length > IME::kMaxFolderUnits) return false;
+  for (u32 i = 0; i < length; ++i) {
+    if (!folder[i]) return false;
+  }
+  for (u32 i = 0; i < length; ++i) record[i] = folder[i];
+  record[length] = 0;
+  return true;
+}
+
+// Makes sure the recorded folder exists as a folder, creating it (mode 0700)
+// when it is missing.
+bool MakeDictFolder(const u16* record) {
+  char narrow[kNarrowFolderBytes];
+  if (!NarrowPathUtf8(record, narrow, sizeof narrow)) return false;
+  struct stat st;
+  bool ok;
+  if (stat(narrow, &st) == 0) {
+    ok = S_ISDIR(st.st_mode);
+  } else if (errno == ENOENT) {
+    // Another process may create it at the same moment.
+    ok = mkdir(narrow, 0700) == 0 || (errno == EEXIST && stat(narrow, &st) == 0 && S_ISDIR(st.st_mode));
+  } else {
+    ok = false;
+  }
+  errno = 0;
+  return ok;
+}
+
+e_folderState RecordFolder(u16 (&record)[VordaInputShell::kFolderUnits], const u16* folder, u32 length) {
+  if (!CopyFolder(record, folder, length)) return e_folderRefused;
+  // A lone surrogate cannot be narrowed: such a folder is refused as well.
+  char narrow[kNarrowFolderBytes];
+  if (!NarrowPathUtf8(record, narrow, sizeof narrow)) {
+    record[0] = 0;
+    return e_folderRefused;
+  }
+  return MakeDictFolder(record) ? e_folderUsable : e_folderUnusable;
+}
+
+// A zero-terminated folder given by the Java side for one re-map.
+bool UsableFolder(u16 (&out)[VordaInputShell::kFolderUnits], const u16* folder) {
+  if (!folder) return false;
+  const u32 n = static_cast<u32>(s_strnlen16(folder, VordaInputShell::kFolderUnits));
+  return CopyFolder(out, folder, n);
+}
+
+}  // namespace
+
+IME::IME() {
+  m_szSysFolder[0] = 0;
+  m_szUsrFolder[0] = 0;
+  m_szCellFolder[0] = 0;
+  SetDictBaseProvider(&DataFileMaps::Instance());
+}
+
+IME::~IME() { VordaInputShell::Release(); }
+
+bool IME::GetDictBase(unsigned slot, const u8*& data, size_t& size) {
+  return DataFileMaps::Instance().GetDictBase(slot, data, size);
+}
+
+int IME::Open(const file_res_info_t* table, const u16* system, u32 systemLength, const u16* user, u32 userLength,
+              const u16* cell, u32 cellLength) {
+  int result = OPEN_OK;
+  auto note = [&result](int failure) {
+    if (result == OPEN_OK) result = failure;
+  };
+  DataFileMaps& maps = DataFileMaps::Instance();
+  SetDictBaseProvider(&maps);
+
+  if (table && maps.Package().Map(table, kDataFileSlotCount) < 0) note(OPEN_NO_PACKAGE);
+
+  const e_folderState sys = RecordFolder(m_szSysFolder, system, systemLength);
+  if (sys == e_folderUsable) {
+    for (unsigned slot = 0; slot < kDataFileSlotCount; ++slot) maps.Files().MmapFile(slot, m_szSysFolder);
+  } else {
+    note(OPEN_BAD_FOLDER);
+  }
+
+  const e_folderState cel = RecordFolder(m_szCellFolder, cell, cellLength);
+  if (cel == e_folderUsable) {
+    maps.Files().MmapFile(kCellSlot, m_szCellFolder);
+  } else {
+    note(OPEN_BAD_FOLDER);
+  }
+
+  const e_folderState usr = RecordFolder(m_szUsrFolder, user, userLength);
+  if (usr != e_folderUsable) note(OPEN_BAD_FOLDER);
+
+  // The session works in both folders: a refused one (empty record) gives none.
+  if (!m_szSysFolder[0] || !m_szUsrFolder[0]) {
+    VordaInputShell::Release();
+    note(OPEN_NO_SESSION);
+  } else if (VordaInputShell::Init(m_szSysFolder, m_szUsrFolder) != 0) {
+    note(OPEN_NO_SESSION);
+  }
+  return result;
+}
+
+int IME::Init() {
+  if (m_szCellFolder[0]) DataFileMaps::Instance().Files().MmapFile(kCellSlot, m_szCellFolder);
+  VordaInputShell::Init();
+  // Cleared first, so that the word is applied even though it equals the last one.
+  const u32 word = m_uModeWord;
+  m_uModeWord = 0;
+  return SetMode(word);
+}
+
+void IME::Release(bool dropPackage) {
+  VordaInputShell::Release();
+  DataFileMaps& maps = DataFileMaps::Instance();
+  maps.Files().Unmap(kCellSlot);
+  if (dropPackage) maps.Package().Unmap();
+}
+
+void IME::LoadExtDict(const u16* folder) {
+  u16 record[kFolderUnits];
+  if (UsableFolder(record, folder)) DataFileMaps::Instance().Files().MmapFile(kExtDictSlot, record);
+}
+
+void IME::ReleaseExtDict() { DataFileMaps::Instance().Files().Unmap(kExtDictSlot); }
+
+void IME::LoadBigramDict() {
+  if (m_szSysFolder[0]) DataFileMaps::Instance().Files().MmapFile(kBigramSlot, m_szSysFolder);
+}
+
+void IME::ReleaseBigramDict() { DataFileMaps::Instance().Files().Unmap(kBigramSlot); }
+
+int IME::storeSerData2file(const u16* folder, int kind) {
+  const int result = VordaInputShell::storeSerData2file(folder, kind);
+  u16 record[kFolderUnits];
+  if (result <= 0 || !UsableFolder(record, folder)) return result;
+  DictFileMapping& files = DataFileMaps::Instance().Files();
+  if (kind == 1 || kind == 2) files.MmapFile(kBhSerDataSlot, record);
+  if (kind == 0 || kind == 2) {
+    files.MmapFile(kSysSerDataSlot, record);
+    files.MmapFile(kBigramSerDataSlot, record);
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+int IME::HandleInput(u32 key, u32 argument, u32 packed) {
+  switch (static_cast<i32>(key)) {
+    case -255: return Commit(packed);
+    case -254: return Refresh(packed);
+    case -253: return StrokeFilter(packed);
+    case -252: return SingleFilter();
+    case -251: return CommitCloud(packed);
+    case -250: return Compose(4, argument, packed);
+    case -223: return PageUp();
+    case -222: return PageDown();
+    case -221: return PageFirst();
+    case -5: return Compose(8, argument, packed);
+    default: return Compose(key, argument, packed);
+  }
+}
+
+int IME::HandleInput(u32 key, const u16* text, u32 flags) { return Compose(key, text, flags); }
+
+int IME::HandleInput(u32 key, u32 argument, u32 flags, i16 x, i16 y) { return Compose(key, argument, flags, x, y); }
+
+int IME::Commit(u32 packed) { return VordaInputShell::Commit(packed & 0xFFFF, packed >> 24, (packed >> 16) & 0xFF); }
+
+int IME::SetMode(u32 word) {
+  if (word == m_uModeWord) return 0;
+  m_uModeWord = word;
+  const int result = SetInputType(word & 0xFF);
+  SetKeyboardType((word >> 16) & 0xFF);
+  return result;
+}
+
+int IME::GetCandidates(u16* out, int capacity, int width, int count, int kind) {
+  if (kind != 2 && kind != 4) return 0;
+  if (width < 0 || count < 0) return -1;
+  const i64 units = static_cast<i64>(width) * count * 2;
+  if (!out || units + 1 > capacity) return -1;
+  return kind == 2 ? GetCandidateWords(out, static_cast<int>(units), count)
+                   : GetCandidateCodes(out, static_cast<int>(units), count);
+}
+
+int IME::LearnWord(const u16* word, const u16* pinyin, int n) {
+  if (n == 9999) return VordaInputShell::LearnWord(word, nullptr, 10, aatoii(pinyin));
+  return VordaInputShell::LearnWord(word, pinyin, pinyin ? 5 : 8, n);
+}
+
+int IME::aatoii(const u16* text) {
+  if (!text) return 0;
+  int i = 0;
+  if (text[0] == u'+' || text[0] == u'-') ++i;
+  if (text[i] < u'0' || text[i] > u'9') return 0;
+  int value = 0;
+  for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    const int digit = text[i] - u'0';
+    if (value > (INT_MAX - digit) / 10) return INT_MAX;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+int IME::GetCellDictInfo(const char* path, u32 length, u16* out, int capacity, u32& value) {
+  value = 0;
+  if (!path) return -1;
+  u32 end = 0;
+  while (end < length && path[end]) ++end;
+  for (u32 i = end; i < length; ++i) {
+    if (path[i]) return -1;  // bytes after a zero byte: the path would be cut
+  }
+  u16 wide[kFolderUnits];
+  if (!WidenPathUtf8(path, wide, kFolderUnits)) return -1;
+  return VordaInputShell::GetCellDictInfo(wide, out, capacity);
+}
+
+int IME::GetTextPinyin(u16* out, int capacity, u32& outLength, const u16* text, u32 textLength) {
+  (void)textLength;  // the text is zero-terminated
+  const int result = VordaInputShell::GetTextPinyin(out, capacity, text);
+  outLength = out ? static_cast<u32>(s_strnlen16(out, capacity)) : 0;
+  return result;
+}
+
+namespace {
+
+// The first units of a build's result text, each narrowed to its low byte,
+// stopping at a zero unit; no terminator.
+void CopyShortResult(const u16* text, int textUnits, u8* result, int resultCapacity) {
+  const int n = resultCapacity < 4 ? resultCapacity : 4;
+  for (int i = 0; i < n && i < textUnits && text[i]; ++i) result[i] = static_cast<u8>(text[i]);
+}
+
+constexpr int kShortResultUnits = 16;
+constexpr int kLongResultUnits = 4096;
+
+}  // namespace
+
+int IME::BuildExtCellDict(const u16* folder, const u16* const* paths, int pathCount, int first, int second, u8* result,
+                          int resultCapacity) {
+  u16 text[kShortResultUnits] = {};
+  const int answer = VordaInputShell::BuildExtCellDict(folder, first, second, paths, pathCount, text, kShortResultUnits);
+  if (result) CopyShortResult(text, kShortResultUnits, result, resultCapacity);
+  return answer;
+}
+
+int IME::BuildCellDict(const u16* folder, const u16* const* paths, int pathCount, int first, int second, u8* result,
+                       int resultCapacity, bool toExtension) {
+  if (toExtension) {
+    u16 text[kShortResultUnits] = {};
+    const int answer =
+        VordaInputShell::BuildCellDict(folder, first, second, paths, pathCount, text, kShortResultUnits, true);
+    if (result) CopyShortResult(text, kShortResultUnits, result, resultCapacity);
+    return answer;
+  }
+  u16 text[kLongResultUnits] = {};
+  const int answer = VordaInputShell::BuildCellDict(folder, first, second, paths, pathCount, text, kLongResultUnits, false);
+  if (result && resultCapacity > 0) {
+    // Records hold 16-bit lengths and zero units of their own: copy the whole run.
+    const int n = resultCapacity - 1 < kLongResultUnits - 1 ? resultCapacity - 1 : kLongResultUnits - 1;
+    for (int i = 0; i < n; ++i) result[i] = static_cast<u8>(text[i]);
+    result[n] = 0;
+  }
+  return answer;
+}
+
+int IME::GetCoreInfo(int item) {
+  int value = 0;
+  VordaInputShell::GetCoreInfo(item, value);
+  return value;
+}
+
+int IME::GetCandidateInfo(int index, int item) {
+  int value = 0;
+  VordaInputShell::GetCandidateInfo(index, item, value);
+  return value;
+}
+
+int IME::GetComposingInfo(int item) {
+  int value = 0;
+  VordaInputShell::GetComposingInfo(item, value);
+  return value;
+}
+
+}  // namespace kest
