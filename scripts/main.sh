@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the optimised engine and runs its main job.
+# Builds the optimised engine, builds the sample data folder from open Debian
+# data, and looks words up in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --workflow --preset release
-echo "Conversion is not built yet: this runs the benchmarks of the layers that exist."
-scripts/bench.sh
+build/release/tools/make_sample_data build/data
+echo "Conversion is not built yet: this looks words up in the sample system dictionary."
+for reading in "wo men" "shi shi" "zhong guo ren"; do
+  echo "== $reading"
+  # shellcheck disable=SC2086
+  build/release/tools/lookup build/data $reading | head -n 5
+done
+echo "== syllables under zh"
+build/release/tools/lookup build/data --prefix zh | head -n 12

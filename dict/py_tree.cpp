@@ -1,0 +1,205 @@
+#include "dict/py_tree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dict/dict_folder_path.h"
+#include "dict/py_tree_layout.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/str16.h"
+
+using namespace n_pyTreeLayout;
+
+t_pyTree* t_pyTree::ms_pInstance = nullptr;
+
+t_pyTree* t_pyTree::GetInstance() {
+  if (!ms_pInstance) {
+    ms_pInstance = new (std::nothrow) t_pyTree();
+    // An unloaded tree answers null to every lookup; the next Attach may load it.
+    if (ms_pInstance) (void)ms_pInstance->Attach(t_DictFolderPath::ms_szSysDictFolderPath);
+  }
+  return ms_pInstance;
+}
+
+void t_pyTree::DestroyInstance() {
+  delete ms_pInstance;
+  ms_pInstance = nullptr;
+}
+
+void t_pyTree::Detach() {
+  m_bLoaded = false;
+  m_image.Destroy();
+  std::free(m_pSpellingCopy);
+  m_pSpellingCopy = nullptr;
+  m_pTreeBase = nullptr;
+  m_nTreeSize = 0;
+  m_nRowWidth = 0;
+  m_nIdCount = 0;
+}
+
+bool t_pyTree::Attach(const u16* folder) {
+  Detach();
+  if (!folder) return false;
+  u16 path[512];
+  if (!CombinePath(path, 512, folder, u"lumo_py.bin")) return false;
+  if (!m_image.OpenFile(path, u"mem_pinyin_dic")) return false;
+  if (!Verify(m_image.GetData(), m_image.GetSize())) {
+    Detach();
+    return false;
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool t_pyTree::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  u32 version;
+  u16 rowWidth, idCount;
+  if (!cur.U32At(c_nOffVersion, version) || !cur.U16At(c_nOffRowWidth, rowWidth) ||
+      !cur.U16At(c_nOffIdCount, idCount))
+    return false;
+  const u32 major = version / c_nVersionDivisor;
+  if (major < c_nVersionMin || major > c_nVersionMax) return false;
+  if (rowWidth == 0) return false;  // a row could not hold its terminator
+  t_byteSpan rows;
+  if (!cur.SpanAt(c_nHeaderSize, size_t{idCount} * rowWidth, 2, rows)) return false;
+  const size_t treeStart = c_nHeaderSize + rows.m_nSize;
+  const size_t treeSize = size - treeStart;
+
+  // Every row must end inside itself.
+  const size_t units = size_t{idCount} * rowWidth;
+  u16* copy = static_cast<u16*>(std::malloc(units ? units * sizeof(u16) : 1));
+  if (!copy) return false;
+  for (size_t i = 0; i < units; ++i) copy[i] = ReadLe16(rows.m_pData + 2 * i);
+  for (u32 id = 0; id < idCount; ++id) {
+    bool ended = false;
+    for (u32 k = 0; k < rowWidth && !ended; ++k) ended = copy[size_t{id} * rowWidth + k] == 0;
+    if (!ended) {
+      std::free(copy);
+      return false;
+    }
+  }
+
+  // Nodes reachable from the root, each checked once. Offsets are 16 bits, so
+  // at most 65536 nodes can be named.
+  const u8* tree = data + treeStart;
+  u8* seen = static_cast<u8*>(std::calloc(65536 / 8, 1));
+  u16* stack = static_cast<u16*>(std::malloc(65536 * sizeof(u16)));
+  bool ok = seen && stack;
+  int depth = 0;
+  if (ok) {
+    stack[depth++] = 0;
+    seen[0] = 1;
+  }
+  while (ok && depth > 0) {
+    const u16 off = stack[--depth];
+    if (treeSize < c_nNodeHeadSize || off > treeSize - c_nNodeHeadSize) {
+      ok = false;
+      break;
+    }
+    const u8* n = tree + off;
+    const u32 children = NodeChildren(n[0]);
+    const u32 links = NodeLinks(n[0]);
+    if (NodeSize(children, links) > treeSize - off) {
+      ok = false;
+      break;
+    }
+    const u16 first = ReadLe16(n + c_nOffFirstId);
+    const u16 end = ReadLe16(n + c_nOffEndId);
+    if (first > end || end > idCount || ((n[0] & c_nWholeSyllableBit) && first >= end)) {
+      ok = false;
+      break;
+    }
+    for (u32 i = 0; i < children + links && ok; ++i) {
+      const u8* e = n + c_nNodeHeadSize + c_nEntrySize * i;
+      if (i > 0 && i < children && e[0] <= e[-static_cast<int>(c_nEntrySize)]) ok = false;
+      const u16 target = ReadLe16(e + 1);
+      if (!(seen[target >> 3] & (1u << (target & 7)))) {
+        seen[target >> 3] = static_cast<u8>(seen[target >> 3] | (1u << (target & 7)));
+        stack[depth++] = target;
+      }
+    }
+  }
+  std::free(seen);
+  std::free(stack);
+  if (!ok) {
+    std::free(copy);
+    return false;
+  }
+  m_pSpellingCopy = copy;
+  m_pTreeBase = tree;
+  m_nTreeSize = treeSize;
+  m_nRowWidth = rowWidth;
+  m_nIdCount = idCount;
+  return true;
+}
+
+bool t_pyTree::IsWholeSyllable(const Node* n) { return (n[0] & c_nWholeSyllableBit) != 0; }
+u16 t_pyTree::FirstId(const Node* n) { return ReadLe16(n + c_nOffFirstId); }
+u16 t_pyTree::EndId(const Node* n) { return ReadLe16(n + c_nOffEndId); }
+int t_pyTree::ChildCount(const Node* n) { return static_cast<int>(NodeChildren(n[0])); }
+int t_pyTree::LinkCount(const Node* n) { return static_cast<int>(NodeLinks(n[0])); }
+
+u8 t_pyTree::ChildLetter(const Node* n, int i) { return n[c_nNodeHeadSize + c_nEntrySize * static_cast<size_t>(i)]; }
+
+const t_pyTree::Node* t_pyTree::Child(const Node* n, int i) const {
+  if (!n || i < 0 || i >= ChildCount(n)) return nullptr;
+  return At(ReadLe16(n + c_nNodeHeadSize + c_nEntrySize * static_cast<size_t>(i) + 1));
+}
+
+u8 t_pyTree::LinkRule(const Node* n, int i) {
+  return n[c_nNodeHeadSize + c_nEntrySize * static_cast<size_t>(ChildCount(n) + i)];
+}
+
+const t_pyTree::Node* t_pyTree::LinkTarget(const Node* n, int i) const {
+  if (!n || i < 0 || i >= LinkCount(n)) return nullptr;
+  return At(ReadLe16(n + c_nNodeHeadSize + c_nEntrySize * static_cast<size_t>(ChildCount(n) + i) + 1));
+}
+
+const t_pyTree::Node* t_pyTree::Next(const Node* node, u16 letter) const {
+  if (!m_bLoaded || !node || letter > 0xFF) return nullptr;
+  int lo = 0, hi = ChildCount(node);
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const u8 l = ChildLetter(node, mid);
+    if (l == letter) return Child(node, mid);
+    if (l < letter) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return nullptr;
+}
+
+const t_pyTree::Node* t_pyTree::Find(const u16* letters) const {
+  const Node* n = Root();
+  if (!n || !letters) return nullptr;
+  for (; *letters && n; ++letters) n = Next(n, *letters);
+  return n;
+}
+
+const t_pyTree::Node* t_pyTree::Find(const char* letters) const {
+  const Node* n = Root();
+  if (!n || !letters) return nullptr;
+  for (; *letters && n; ++letters) n = Next(n, static_cast<u8>(*letters));
+  return n;
+}
+
+const u16* t_pyTree::GetSpelling(u16 id) const {
+  if (!m_bLoaded || id >= m_nIdCount) return nullptr;
+  return m_pSpellingCopy + static_cast<size_t>(id) * m_nRowWidth;
+}
+
+bool t_pyTree::GetSpelling(u16 id, char* out, int capacity) const {
+  const u16* s = GetSpelling(id);
+  if (!s || !out || capacity <= 0) return false;
+  int i = 0;
+  for (; s[i]; ++i) {
+    if (i + 1 >= capacity || s[i] > 0x7F) return false;
+    out[i] = static_cast<char>(s[i]);
+  }
+  out[i] = '\0';
+  return true;
+}

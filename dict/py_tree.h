@@ -1,0 +1,83 @@
+// The letter tree over lumo_py.bin: spells the pinyin syllables letter by
+// letter, gives the id range [first, end) of the syllables under each prefix,
+// carries the fuzzy-pinyin links, and holds the table that turns a pinyin id
+// back into its letters (dict/py_tree_layout.h).
+//
+// The whole tree is verified when it is attached: every node reachable from
+// the root through children and links lies inside the image, its children
+// are in ascending letter order and its id range lies within the id count;
+// every spelling row is zero-terminated. A node pointer handed out therefore
+// points at a whole node, and the accessors below read it without checks.
+#pragma once
+
+#include "runtime/mem_sharable.h"
+#include "runtime/types.h"
+
+class t_pyTree {
+ public:
+  // A node is named by the address of its first byte inside the image.
+  using Node = u8;
+
+  // The singleton, attached from the system folder when it is created.
+  static t_pyTree* GetInstance();
+  static void DestroyInstance();
+
+  t_pyTree() = default;
+  ~t_pyTree() { Detach(); }
+  t_pyTree(const t_pyTree&) = delete;
+  t_pyTree& operator=(const t_pyTree&) = delete;
+
+  // Maps folder/lumo_py.bin under "mem_pinyin_dic" and verifies it. false,
+  // leaving the tree unloaded, when the path cannot be formed, the block
+  // cannot be opened, the version lies outside 400,000,000 to 609,999,999, or
+  // the image fails verification.
+  [[nodiscard]] bool Attach(const u16* folder);
+  // Drops the image; the tree is unloaded.
+  void Detach();
+  bool IsLoaded() const { return m_bLoaded; }
+
+  const Node* Root() const { return m_bLoaded ? m_pTreeBase : nullptr; }
+  // The node reached by a zero-terminated string of letters (the empty string
+  // gives the root), or null as soon as a letter has no child.
+  const Node* Find(const u16* letters) const;
+  const Node* Find(const char* letters) const;
+  // The child of node for one letter, or null.
+  const Node* Next(const Node* node, u16 letter) const;
+
+  static bool IsWholeSyllable(const Node* n);
+  static u16 FirstId(const Node* n);
+  static u16 EndId(const Node* n);
+  static int ChildCount(const Node* n);
+  static int LinkCount(const Node* n);
+  // Child i: its letter. Link i: its fuzzy rule (0 plain; k: only while bit
+  // k - 1 of the fuzzy mask is set) and its target node.
+  static u8 ChildLetter(const Node* n, int i);
+  const Node* Child(const Node* n, int i) const;
+  static u8 LinkRule(const Node* n, int i);
+  const Node* LinkTarget(const Node* n, int i) const;
+
+  // Number of pinyin ids, and the zero-terminated spelling of id; null for an
+  // id at or beyond the count or while unloaded.
+  int GetSyllableCount() const { return m_bLoaded ? m_nIdCount : 0; }
+  int GetRowWidth() const { return m_bLoaded ? m_nRowWidth : 0; }
+  const u16* GetSpelling(u16 id) const;
+  // The spelling of id as ASCII letters into out (capacity units with the
+  // terminator); false when it has none or does not fit.
+  bool GetSpelling(u16 id, char* out, int capacity) const;
+
+ private:
+  bool Verify(const u8* data, size_t size);
+  const Node* At(u16 offset) const { return m_pTreeBase + offset; }
+
+  static t_pyTree* ms_pInstance;
+
+  t_fileMapping m_image;
+  const u8* m_pTreeBase = nullptr;
+  size_t m_nTreeSize = 0;
+  int m_nRowWidth = 0;
+  int m_nIdCount = 0;
+  bool m_bLoaded = false;
+  // Spelling rows decoded out of the image, so that GetSpelling can hand out
+  // u16 pointers whatever the image's alignment and the host's byte order.
+  u16* m_pSpellingCopy = nullptr;
+};

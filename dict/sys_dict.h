@@ -1,0 +1,189 @@
+// The read-only system dictionary: one bit-packed image, lumo_sys.bin, holding
+// every system word of two to ten characters and every single character with
+// its reading, frequency, flags, word-pair key (uuid) and context ids. Words
+// are named everywhere in the engine by a 32-bit system word id that encodes
+// where the word's record lies in the image (dict/sys_dict_layout.h).
+//
+// The image is verified once when it is attached: every count, width and
+// section size against the header limits and the image's length. An image
+// that fails stays unattached and every query answers its not-found value.
+// Queries decode in place from the mapped bytes, allocate nothing, and check
+// every id they are given: an id that names no record answers not found.
+//
+// The indexes over the image (syllable tree, stroke index, uuid array) are
+// built by the index builders, which walk the records with WalkRecords.
+#pragma once
+
+#include "dict/sys_dict_layout.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/hybrid.h"
+#include "runtime/mem_sharable.h"
+#include "runtime/types.h"
+
+class t_sysDict {
+ public:
+  // A decoded record.
+  struct t_wordInfo {
+    u16 word[65];    // the characters, zero-terminated
+    u16 pyCount;     // number of characters = number of pinyin ids
+    u16 pyIds[64];   // pinyin id of each character
+    u16 freq;        // frequency field: a cost, smaller is more frequent
+    u8 flag;         // full 7-bit layout
+    u8 firstStroke;  // of the character, or of a word's first character
+    u32 uuid;        // 0 when the record has none
+    u8 acaId;        // aca value, 0 when absent
+    u8 scaId;        // sca value + 1 (at most 255), 0 when absent
+
+    t_wordInfo();
+  };
+
+  // Receives the records of a walk; id is the record's pinyin-form id.
+  class t_recordVisitor {
+   public:
+    virtual ~t_recordVisitor() = default;
+    virtual void OnRecord(u32 id, const t_wordInfo& info) = 0;
+  };
+
+  // The single-character table of the first-stroke index: one byte per code
+  // point U+4E00 to U+9F9F.
+  static constexpr u32 c_nStrokeTableFirst = 0x4E00;
+  static constexpr u32 c_nStrokeTableSize = 20896;
+
+  static t_sysDict* Instance();
+  static void Delete_S();
+
+  // Maps the image at path (the system folder's lumo_sys.bin) under block name
+  // "mem_new_sys_dic" and verifies it. 1 at once when already attached; 0 when
+  // the block cannot be opened or the image fails verification.
+  [[nodiscard]] bool Attach(const u16* path);
+  // Drops the image and everything derived from it, the syllable tree included.
+  void Reset();
+  bool IsAttached() const { return m_bAttached; }
+  u32 GetVersion() const { return m_bAttached ? m_nVersion : 0; }
+
+  // InputType 0 takes a pinyin-form id, 4 a stroke-form id; other types, a
+  // special id, an id that names no record, a record that runs past its
+  // section or table, a character record number past the single-character
+  // table and an unused single-character record answer 0. On 0 the contents
+  // of info are unspecified. The stroke form leaves flag, uuid, aca and sca 0.
+  int GetSysWord(u32 id, t_wordInfo& info, InputType type) const;
+  // Number of characters; 65535 when the id names no record.
+  u16 GetSysWordLen(u32 id, InputType type) const;
+  // Frequency field of a pinyin-form id; 65535 when it names no record.
+  u16 GetSysWordFreq(u32 id) const;
+  // Flag in the full layout; 0 for InputType other than 0 or no record.
+  u8 GetFlag(u32 id, InputType type) const;
+  // Uuid of a pinyin-form id; 1 for 0xFFFFFFFE, 2 for 0xFFFFFFFD; 0 for
+  // InputType other than 0, no record, or a word without a uuid.
+  u32 GetUuid(u32 id, InputType type) const;
+  // Sca value + 1, 0 without sca field or record.
+  int GetScaInfo(u32 id) const;
+  // Aca value when present, else 0.
+  int GetAcaInfo(u32 id) const;
+  // Stroke form of a pinyin-form id; 0xFFFFFFFF when not attached, for the
+  // special ids and for an id that names no record.
+  u32 ConvertOffset(u32 id) const;
+  // First stroke of a character from the first-stroke table; 0 when the table
+  // is absent or the code point lies outside U+4E00 to U+9F9F.
+  u8 GetHzStroke(u16 unicode) const;
+  // Stores a character's first stroke in the first-stroke table, which is
+  // allocated on first use. Other code points are ignored, as is a table that
+  // is a view into a read-only cache.
+  void AddHanziStroke(u16 unicode, u8 stroke);
+
+  // Character code and pinyin id of single-character record number n; 0 and
+  // 0xFFFF when n is past the table or nothing is attached.
+  u16 GetSingleWordUnicode(u32 n) const;
+  u16 GetSingleWordPyID(u32 n) const;
+  u32 GetSingleWordCount() const;
+
+  // Hands every record to the visitor: the words of each section in
+  // descriptor order, then the used single characters. A word whose
+  // characters are not in the single-character table is passed over; a
+  // section ends at the first record that runs past it. false when nothing is
+  // attached.
+  bool WalkRecords(t_recordVisitor& visitor) const;
+
+  // The two flag converters, chosen by the flag width at attach time.
+  static u32 Exchange_info_ios(u32 v);
+  static u32 Exchange_info_android_or_windows_or_linux(u32 v);
+
+ private:
+  struct t_section {
+    const u8* m_pData = nullptr;
+    u32 m_nSize = 0;
+    u32 m_nCumEnd = 0;  // running sum of sizes in descriptor order
+    u32 m_nSpare = 0;
+  };
+  // Where a pinyin-form id's record lies.
+  struct t_location {
+    bool m_bSingle = false;
+    u32 m_nBytePos = 0;
+    int m_nBitPos = 0;
+    int m_nLength = 1;
+    int m_nWidthClass = 0;
+    const t_section* m_pSection = nullptr;
+  };
+  enum e_readResult { e_readOk, e_readBadChar, e_readOutside };
+
+  t_sysDict();
+  ~t_sysDict();
+  t_sysDict(const t_sysDict&) = delete;
+  t_sysDict& operator=(const t_sysDict&) = delete;
+
+  bool Verify(t_byteSpan image);
+  bool LocatePinyin(u32 id, t_location& loc) const;
+  bool LocateStroke(u32 id, t_location& loc) const;
+  bool ValidSingleBytePos(u64 p) const;
+  int Decode(const t_location& loc, t_wordInfo& info, bool fullRecord) const;
+  e_readResult ReadWord(const t_section& sec, int widthClass, int length, u64 startBit, t_wordInfo* info,
+                        bool fullRecord, u64& endBit) const;
+  bool ReadSingle(u32 bytePos, t_wordInfo& info) const;
+  bool FieldBitOfWord(const t_location& loc, int field, u64& bit, u32& flag) const;
+
+  static t_sysDict* ms_pInstance;
+
+  t_fileMapping m_image;
+  bool m_bAttached = false;
+  u8 m_aHeader[n_sysDictLayout::c_nHeaderSize] = {};
+  u32 m_nVersion = 0;
+  int m_nGroups = 0;
+  int m_nWidthClasses = 0;
+  int m_nLengths = 0;
+  // Widths from the header.
+  int m_nFreqWidth = 0;
+  int m_nFlagWidth = 0;
+  u32 m_nCharRecordSize = 0;
+  int m_nCodeWidth = 0;
+  int m_nPyIdWidth = 0;
+  int m_nValidityWidth = 0;
+  int m_nFirstStrokeWidth = 0;
+  int m_nUuidWidth = 0;
+  int m_nAcaPresenceWidth = 0;
+  int m_nAcaValueWidth = 0;
+  int m_nScaPresenceWidth = 0;
+  int m_nScaValueWidth = 0;
+
+  u32 m_aGroupValue[n_sysDictLayout::c_nMaxGroups] = {};
+  u32 m_aBitsPerChar[n_sysDictLayout::c_nMaxWidthClasses] = {};
+  t_section m_aSection[n_sysDictLayout::c_nSlotCount];
+  // The G x W x L sections in file order, as slot numbers, for the stroke form.
+  u8 m_aFileOrderSlot[n_sysDictLayout::c_nSlotCount] = {};
+  int m_nFileOrderCount = 0;
+
+  const u8* m_pSingleTable = nullptr;
+  u32 m_nSingleTableSize = 0;
+  u32 m_nSingleSpare = 0;
+  const u8* m_pSectionStart = nullptr;
+  u32 m_nTotalSectionSize = 0;
+
+  // Uuid array and its cache image (built and read by the index builders).
+  u32* m_pUuidToOffset = nullptr;
+  u32 m_nMaxUuid = 0;
+  bool m_bOwned = true;
+  bool m_bUuidFromCache = false;
+  t_fileMapping m_uuidCacheImage;
+  u8* m_pFirstStroke = nullptr;
+
+  u32 (*m_pfnFlagConverter)(u32) = nullptr;
+};

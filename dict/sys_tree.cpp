@@ -1,0 +1,619 @@
+#include "dict/sys_tree.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "runtime/comp_info.h"
+#include "runtime/lstring.h"
+
+using namespace n_sysTreeLayout;
+
+namespace {
+
+constexpr u32 c_nInitialBufferSize = 100000;
+constexpr size_t c_nArenaAlign = alignof(void*);
+
+void PutLe16(u8* p, u32 v) {
+  p[0] = static_cast<u8>(v);
+  p[1] = static_cast<u8>(v >> 8);
+}
+void PutLe32(u8* p, u32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+}
+
+}  // namespace
+
+// ---- build arena and queue ----
+
+t_sysTree::t_testHeap::~t_testHeap() {
+  while (m_pChunks) {
+    t_chunk* next = m_pChunks->m_pNext;
+    std::free(m_pChunks);
+    m_pChunks = next;
+  }
+}
+
+void* t_sysTree::t_testHeap::Alloc(size_t n) {
+  // Rounded to the alignment of pointers: the arena holds pointer arrays.
+  constexpr size_t head = (sizeof(t_chunk) + (c_nArenaAlign - 1)) & ~(c_nArenaAlign - 1);
+  if (n > c_nTotalSize) return nullptr;
+  const size_t rounded = (n + (c_nArenaAlign - 1)) & ~(c_nArenaAlign - 1);
+  t_chunk* c = m_pChunks;
+  if (!c || rounded > c->m_nSize - c->m_nUsed) {
+    const size_t size = rounded > c_nChunkSize ? rounded : c_nChunkSize;
+    if (size > c_nTotalSize - m_nTaken) return nullptr;
+    c = static_cast<t_chunk*>(std::malloc(head + size));
+    if (!c) return nullptr;
+    c->m_pNext = m_pChunks;
+    c->m_nSize = size;
+    c->m_nUsed = 0;
+    m_pChunks = c;
+    m_nTaken += size;
+  }
+  void* p = reinterpret_cast<u8*>(c) + head + c->m_nUsed;
+  c->m_nUsed += rounded;
+  return p;
+}
+
+bool t_sysTree::t_queue::Init(t_testHeap& heap, u32 nodes) {
+  // One slot stays free to tell a full ring from an empty one.
+  m_nCapacity = nodes < c_nMaxCapacity ? nodes + 1 : c_nMaxCapacity;
+  m_ppRing = static_cast<t_treeNode**>(heap.Alloc(sizeof(t_treeNode*) * m_nCapacity));
+  m_nHead = m_nTail = 0;
+  return m_ppRing != nullptr;
+}
+
+bool t_sysTree::t_queue::Push(t_treeNode* n) {
+  const u32 next = (m_nTail + 1) % m_nCapacity;
+  if (next == m_nHead) return false;
+  m_ppRing[m_nTail] = n;
+  m_nTail = next;
+  return true;
+}
+
+t_sysTree::t_treeNode* t_sysTree::t_queue::Pop() {
+  if (Empty()) return nullptr;
+  t_treeNode* n = m_ppRing[m_nHead];
+  m_nHead = (m_nHead + 1) % m_nCapacity;
+  return n;
+}
+
+// ---- singleton and lifecycle ----
+
+t_sysTree* t_sysTree::ms_pInstance = nullptr;
+
+t_sysTree* t_sysTree::Instance() {
+  if (!ms_pInstance) {
+    ms_pInstance = new (std::nothrow) t_sysTree();
+    // The composition state asks whether the tree is ready (digits typed before
+    // it is become symbol filters); it lives below this layer, so it is told here.
+    if (ms_pInstance) SetSysTreeReadyQuery([] { return ms_pInstance && ms_pInstance->IsReady(); });
+  }
+  return ms_pInstance;
+}
+
+void t_sysTree::Delete_S() {
+  delete ms_pInstance;
+  ms_pInstance = nullptr;
+}
+
+t_sysTree::t_sysTree() = default;
+
+t_sysTree::~t_sysTree() {
+  FreeBuild();
+  FreeBuffer();
+}
+
+void t_sysTree::FreeBuild() {
+  delete m_pHeap;
+  m_pHeap = nullptr;
+  m_pRoot = nullptr;
+  m_nNodeCount = 0;
+  std::fill(std::begin(m_apFirstLevel), std::end(m_apFirstLevel), nullptr);
+}
+
+void t_sysTree::FreeBuffer() {
+  if (m_buffer.m_bOwned) std::free(m_buffer.m_pData);
+  m_buffer.m_cacheImage.Destroy();
+  m_buffer.m_pData = nullptr;
+  m_buffer.m_nCapacity = 0;
+  m_buffer.m_nSize = 0;
+  m_buffer.m_bOwned = false;
+  m_buffer.m_bFromCache = false;
+}
+
+void t_sysTree::Fail(e_buildError e) {
+  if (m_eBuildError == e_buildOk) m_eBuildError = e;
+}
+
+// ---- build ----
+
+t_sysTree::t_treeNode* t_sysTree::NewNode(u16 pyId) {
+  void* p = m_pHeap->Alloc(sizeof(t_treeNode));
+  if (!p) return nullptr;
+  t_treeNode* n = new (p) t_treeNode();
+  n->m_nPyId = pyId;
+  ++m_nNodeCount;
+  return n;
+}
+
+bool t_sysTree::AppendChild(t_treeNode* parent, t_treeNode* child) {
+  if (parent->m_nChildCount == parent->m_nChildCapacity) {
+    const u32 cap = parent->m_nChildCapacity ? 2u * parent->m_nChildCapacity : 1u;
+    // Children carry distinct ids below 451, so a count never reaches 511.
+    auto* grown = static_cast<t_treeNode**>(m_pHeap->Alloc(sizeof(t_treeNode*) * cap));
+    if (!grown) return false;
+    if (parent->m_nChildCount) std::memcpy(grown, parent->m_ppChildren, sizeof(t_treeNode*) * parent->m_nChildCount);
+    parent->m_ppChildren = grown;
+    parent->m_nChildCapacity = static_cast<u16>(cap);
+  }
+  parent->m_ppChildren[parent->m_nChildCount++] = child;
+  return true;
+}
+
+bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
+  if (node->m_nIdCount >= c_nMaxWordIds) {
+    Fail(e_buildTooManyIds);
+    return false;
+  }
+  if (node->m_nIdCount == node->m_nIdCapacity) {
+    const u32 cap = node->m_nIdCapacity ? node->m_nIdCapacity + 2u : 1u;
+    auto* ids = static_cast<u32*>(m_pHeap->Alloc(sizeof(u32) * cap));
+    auto* freqs = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * cap));
+    if (!ids || !freqs) {
+      Fail(e_buildNoMemory);
+      return false;
+    }
+    if (node->m_nIdCount) {
+      std::memcpy(ids, node->m_pIds, sizeof(u32) * node->m_nIdCount);
+      std::memcpy(freqs, node->m_pFreqs, sizeof(u16) * node->m_nIdCount);
+    }
+    node->m_pIds = ids;
+    node->m_pFreqs = freqs;
+    node->m_nIdCapacity = static_cast<u16>(cap);
+  }
+  node->m_pIds[node->m_nIdCount] = id;
+  node->m_pFreqs[node->m_nIdCount] = freq;
+  ++node->m_nIdCount;
+  return true;
+}
+
+bool t_sysTree::AddOffsetToTree(const t_pyIDAndOffset& entry) {
+  if (m_bReady) {
+    Fail(e_buildAlreadyReady);
+    return false;
+  }
+  if (m_eBuildError != e_buildOk) return false;
+  const int n = entry.m_nSyllableCount;
+  bool good = n >= 1 && n <= t_pyIDAndOffset::c_nMaxSyllables;
+  for (int i = 0; good && i < n; ++i) good = entry.m_aPyIds[i] < c_nFirstLevelCount;
+  if (!good) {
+    ++m_nRefusedEntries;
+    return false;
+  }
+  if (!m_pHeap) {
+    m_pHeap = new (std::nothrow) t_testHeap();
+    if (!m_pHeap) {
+      Fail(e_buildNoMemory);
+      return false;
+    }
+  }
+  if (!m_pRoot && !(m_pRoot = NewNode(0xFFFF))) {
+    Fail(e_buildNoMemory);
+    return false;
+  }
+
+  const u16 first = entry.m_aPyIds[0];
+  t_treeNode* node = m_apFirstLevel[first];
+  if (!node) {
+    node = NewNode(first);
+    if (!node || !AppendChild(m_pRoot, node)) {
+      Fail(e_buildNoMemory);
+      return false;
+    }
+    m_apFirstLevel[first] = node;
+  }
+  for (int k = 1; k < n; ++k) {
+    const u16 id = entry.m_aPyIds[k];
+    t_treeNode* child = nullptr;
+    for (u32 c = 0; c < node->m_nChildCount; ++c) {
+      if (node->m_ppChildren[c]->m_nPyId == id) {
+        child = node->m_ppChildren[c];
+        break;
+      }
+    }
+    if (!child) {
+      child = NewNode(id);
+      if (!child || !AppendChild(node, child)) {
+        Fail(e_buildNoMemory);
+        return false;
+      }
+    }
+    node = child;
+  }
+  return AppendId(node, entry.m_nOffset, entry.m_nFreq);
+}
+
+bool t_sysTree::Append(const void* bytes, u32 n) {
+  t_buffer& b = m_buffer;
+  if (n > b.m_nCapacity - b.m_nSize) {
+    u64 cap = b.m_nCapacity ? b.m_nCapacity : c_nInitialBufferSize;
+    while (cap - b.m_nSize < n) cap += cap / 2;
+    if (cap > 0xFFFFFFFFu) return false;
+    u8* grown = static_cast<u8*>(std::realloc(b.m_pData, static_cast<size_t>(cap)));
+    if (!grown) return false;
+    b.m_pData = grown;
+    b.m_nCapacity = static_cast<u32>(cap);
+  }
+  std::memcpy(b.m_pData + b.m_nSize, bytes, n);
+  b.m_nSize += n;
+  return true;
+}
+
+bool t_sysTree::WriteTreeToFile() {
+  if (m_bReady) return false;
+  bool ok = m_eBuildError == e_buildOk;
+  if (ok && !m_pHeap) {
+    // No entry at all: an empty tree of one root record.
+    m_pHeap = new (std::nothrow) t_testHeap();
+    ok = m_pHeap && (m_pRoot = NewNode(0xFFFF)) != nullptr;
+    if (!ok) Fail(e_buildNoMemory);
+  }
+  FreeBuffer();
+  std::fill(std::begin(m_aFirstLevelPos), std::end(m_aFirstLevelPos), 0u);
+  std::fill(std::begin(m_aFirstLevelIndex), std::end(m_aFirstLevelIndex), 0u);
+
+  if (ok) {
+    m_buffer.m_pData = static_cast<u8*>(std::malloc(c_nInitialBufferSize));
+    m_buffer.m_bOwned = true;
+    m_buffer.m_nCapacity = m_buffer.m_pData ? c_nInitialBufferSize : 0;
+    if (!m_buffer.m_pData) Fail(e_buildNoMemory);
+    ok = m_buffer.m_pData != nullptr;
+  }
+  t_queue queue;
+  if (ok && !queue.Init(*m_pHeap, m_nNodeCount)) {
+    Fail(e_buildNoMemory);
+    ok = false;
+  }
+  if (ok && !queue.Push(m_pRoot)) ok = false;
+
+  // Position of the next unassigned record, relative to the node being written.
+  u64 next = ok ? RecordSize(m_pRoot->m_nChildCount, m_pRoot->m_nIdCount) : 0;
+  while (ok && !queue.Empty()) {
+    t_treeNode* node = queue.Pop();
+    t_treeNode** ch = node->m_ppChildren;
+    const u32 nc = node->m_nChildCount;
+    std::sort(ch, ch + nc, [](const t_treeNode* a, const t_treeNode* b) { return a->m_nPyId < b->m_nPyId; });
+    u8 tmp[4];
+    PutLe16(tmp, MakeHeader(nc, node->m_nIdCount));
+    if (!Append(tmp, 2)) {
+      Fail(e_buildNoMemory);
+      ok = false;
+      break;
+    }
+    for (u32 i = 0; i < nc && ok; ++i) {
+      t_treeNode* c = ch[i];
+      if (next > c_nChildPosMask) {
+        Fail(e_buildOffsetTooFar);
+        ok = false;
+        break;
+      }
+      if (node == m_pRoot) {
+        m_aFirstLevelPos[c->m_nPyId] = static_cast<u32>(next);
+        m_aFirstLevelIndex[c->m_nPyId] = i;
+      }
+      PutLe32(tmp, MakeChildEntry(c->m_nPyId, static_cast<u32>(next)));
+      if (!Append(tmp, 4)) {
+        Fail(e_buildNoMemory);
+        ok = false;
+        break;
+      }
+      next += RecordSize(c->m_nChildCount, c->m_nIdCount);
+      if (!queue.Push(c)) {
+        Fail(e_buildQueueFull);
+        ok = false;
+      }
+    }
+    if (!ok) break;
+    // Stable insertion sort: words of equal frequency keep the order given.
+    u32* ids = node->m_pIds;
+    u16* fr = node->m_pFreqs;
+    for (u32 i = 1; i < node->m_nIdCount; ++i) {
+      const u32 id = ids[i];
+      const u16 f = fr[i];
+      u32 j = i;
+      for (; j > 0 && fr[j - 1] > f; --j) {
+        ids[j] = ids[j - 1];
+        fr[j] = fr[j - 1];
+      }
+      ids[j] = id;
+      fr[j] = f;
+    }
+    for (u32 i = 0; i < node->m_nIdCount; ++i) {
+      PutLe32(tmp, ids[i]);
+      if (!Append(tmp, 4)) {
+        Fail(e_buildNoMemory);
+        ok = false;
+        break;
+      }
+    }
+    next -= RecordSize(nc, node->m_nIdCount);
+  }
+
+  FreeBuild();
+  if (!ok) {
+    FreeBuffer();
+    std::fill(std::begin(m_aFirstLevelPos), std::end(m_aFirstLevelPos), 0u);
+    std::fill(std::begin(m_aFirstLevelIndex), std::end(m_aFirstLevelIndex), 0u);
+    return false;
+  }
+  m_bReady = true;
+  return true;
+}
+
+bool t_sysTree::AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx) {
+  if (m_bReady || !tree.m_pData || !firstPos || !firstIdx || tree.m_nSize > 0xFFFFFFFFu) return false;
+  const t_byteCursor cur(tree);
+  const u64 size = tree.m_nSize;
+  u32 checkPos[c_nFirstLevelCount] = {};
+  u32 checkIdx[c_nFirstLevelCount] = {};
+
+  // Records in order; every child must be the next record not yet assigned.
+  u64 pos = 0;
+  u16 h;
+  if (!cur.U16At(0, h)) return false;
+  u64 nextFree = RecordSize(HeaderChildren(h), HeaderIds(h));
+  if (nextFree > size) return false;
+  while (pos < nextFree) {
+    if (!cur.U16At(static_cast<size_t>(pos), h)) return false;
+    const u32 nc = HeaderChildren(h);
+    const u64 recEnd = pos + RecordSize(nc, HeaderIds(h));
+    if (recEnd > size) return false;
+    u32 lastId = 0;
+    for (u32 i = 0; i < nc; ++i) {
+      u32 e;
+      if (!cur.U32At(static_cast<size_t>(pos + c_nHeaderSize + c_nEntrySize * i), e)) return false;
+      const u32 id = ChildEntryId(e);
+      if (i > 0 && id <= lastId) return false;
+      lastId = id;
+      if (pos + ChildEntryPos(e) != nextFree) return false;
+      u16 ch;
+      if (!cur.U16At(static_cast<size_t>(nextFree), ch)) return false;
+      nextFree += RecordSize(HeaderChildren(ch), HeaderIds(ch));
+      if (nextFree > size) return false;
+      if (pos == 0) {
+        if (id >= static_cast<u32>(c_nFirstLevelCount)) return false;
+        checkPos[id] = ChildEntryPos(e);
+        checkIdx[id] = i;
+      }
+    }
+    pos = recEnd;
+  }
+  if (pos != size) return false;
+  for (int i = 0; i < c_nFirstLevelCount; ++i) {
+    if (firstPos[i] != checkPos[i]) return false;
+    if (checkPos[i] != 0 && firstIdx[i] != checkIdx[i]) return false;
+  }
+
+  FreeBuild();
+  m_buffer.m_pData = const_cast<u8*>(tree.m_pData);  // never written through: not owned
+  m_buffer.m_nSize = static_cast<u32>(size);
+  m_buffer.m_nCapacity = capacity;
+  m_buffer.m_bOwned = false;
+  m_buffer.m_bFromCache = true;
+  std::memcpy(m_aFirstLevelPos, checkPos, sizeof(checkPos));
+  std::memcpy(m_aFirstLevelIndex, checkIdx, sizeof(checkIdx));
+  m_eBuildError = e_buildOk;
+  m_bReady = true;
+  return true;
+}
+
+// ---- queries ----
+
+bool t_sysTree::ReadHeader(u32 pos, u16& header) const {
+  if (!m_bReady) return false;
+  return t_byteCursor(m_buffer.m_pData, m_buffer.m_nSize).U16At(pos, header);
+}
+
+bool t_sysTree::ReadChildEntry(u32 pos, u32 i, u32& childPos, u16& pyId) const {
+  const u64 at = u64{pos} + c_nHeaderSize + u64{c_nEntrySize} * i;
+  u32 e;
+  if (!m_bReady || at > m_buffer.m_nSize ||
+      !t_byteCursor(m_buffer.m_pData, m_buffer.m_nSize).U32At(static_cast<size_t>(at), e)) {
+    childPos = 0;
+    pyId = 0;
+    return false;
+  }
+  const u64 abs = u64{pos} + ChildEntryPos(e);
+  childPos = abs > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(abs);
+  pyId = static_cast<u16>(ChildEntryId(e));
+  return true;
+}
+
+int t_sysTree::GetChildNum(u32 pos) const {
+  u16 h;
+  return ReadHeader(pos, h) ? static_cast<int>(HeaderChildren(h)) : 0;
+}
+
+int t_sysTree::GetOffsetNum(u32 pos) const {
+  u16 h;
+  return ReadHeader(pos, h) ? static_cast<int>(HeaderIds(h)) : 0;
+}
+
+int t_sysTree::GetOffset(u32 pos, u32* ids, int max) const {
+  u16 h;
+  if (!ids || max <= 0 || !ReadHeader(pos, h)) return 0;
+  const int n = std::min(static_cast<int>(HeaderIds(h)), max);
+  const u64 base = u64{pos} + RecordSize(HeaderChildren(h), 0);
+  const t_byteCursor cur(m_buffer.m_pData, m_buffer.m_nSize);
+  for (int i = 0; i < n; ++i) {
+    const u64 at = base + u64{c_nEntrySize} * static_cast<u32>(i);
+    u32 v = 0;
+    if (at > m_buffer.m_nSize || !cur.U32At(static_cast<size_t>(at), v)) v = 0;
+    ids[i] = v;
+  }
+  return n;
+}
+
+bool t_sysTree::SearchNode(const u16* pyIds, int count, u32& pos) const {
+  pos = c_nNoNode;
+  if (!m_bReady || count < 0 || (count > 0 && !pyIds)) return false;
+  u32 at = 0;
+  for (int i = 0; i < count; ++i) {
+    t_treeIterator it(this);
+    const u16 id = pyIds[i];
+    if (id == 0xFFFF || !it.Begin(at, id, static_cast<u16>(id + 1))) return false;
+    at = it.GetChildPos();
+  }
+  pos = at;
+  return true;
+}
+
+bool t_sysTree::SearchNode(const void* pyString, u32& pos) const {
+  pos = c_nNoNode;
+  if (!pyString) return false;
+  const int n = n_lstring::UnitLen(pyString);
+  u16 ids[256];
+  if (n > 256) return false;
+  for (int i = 0; i < n; ++i) ids[i] = n_lstring::UnitAt(pyString, i);
+  return SearchNode(ids, n, pos);
+}
+
+int t_sysTree::SearchOffset(const u16* pyIds, int count, u32* ids, int max, bool& hasChildren) const {
+  hasChildren = false;
+  u32 pos;
+  if (!SearchNode(pyIds, count, pos)) return 0;
+  hasChildren = GetChildNum(pos) > 0;
+  return GetOffset(pos, ids, max);
+}
+
+int t_sysTree::SearchOffset(const void* pyString, u32* ids, int max, bool& hasChildren) const {
+  hasChildren = false;
+  u32 pos;
+  if (!SearchNode(pyString, pos)) return 0;
+  hasChildren = GetChildNum(pos) > 0;
+  return GetOffset(pos, ids, max);
+}
+
+// ---- child walk ----
+
+t_sysTree::t_treeIterator::t_treeIterator(const t_sysTree* tree) : m_pTree(tree ? tree : t_sysTree::Instance()) {}
+
+void t_sysTree::t_treeIterator::ReadChild() {
+  if (!m_pTree->ReadChildEntry(m_nPos, m_nChildIndex, m_nChildPos, m_nChildPyId)) {
+    m_nChildPos = 0;
+    m_nChildPyId = 0;
+  }
+}
+
+bool t_sysTree::t_treeIterator::Begin(u32 pos, u16 lo, u16 end) {
+  m_nPos = pos;
+  m_nLo = lo;
+  m_nEnd = end;
+  m_nChildCount = 0;
+  m_nChildIndex = 0;
+  m_nChildPos = 0;
+  m_nChildPyId = 0;
+  if (!m_pTree || !m_pTree->m_bReady) return false;
+  m_nChildCount = static_cast<u16>(m_pTree->GetChildNum(pos));
+  if (m_nChildCount == 0 || lo >= end) return false;
+  if (pos == 0) {
+    // The first-level tables have 451 entries: the range ends there.
+    const u32 stop = std::min<u32>(end, c_nFirstLevelCount);
+    for (u32 id = lo; id < stop; ++id) {
+      const u32 p = m_pTree->m_aFirstLevelPos[id];
+      if (p == 0) continue;
+      m_nChildIndex = static_cast<u16>(m_pTree->m_aFirstLevelIndex[id]);
+      m_nChildPos = p;
+      m_nChildPyId = static_cast<u16>(id);
+      return true;
+    }
+    return false;
+  }
+  // Lowest child whose id is at least lo.
+  u32 a = 0, b = m_nChildCount;
+  while (a < b) {
+    const u32 mid = (a + b) / 2;
+    u32 cp;
+    u16 id;
+    m_pTree->ReadChildEntry(pos, mid, cp, id);
+    if (id < lo) {
+      a = mid + 1;
+    } else {
+      b = mid;
+    }
+  }
+  if (a >= m_nChildCount) return false;
+  m_nChildIndex = static_cast<u16>(a);
+  ReadChild();
+  return m_nChildPyId >= lo && m_nChildPyId < end;
+}
+
+bool t_sysTree::t_treeIterator::Next() {
+  if (m_nChildCount == 0 || m_nChildIndex + 1u >= m_nChildCount) return false;
+  ++m_nChildIndex;
+  ReadChild();
+  return m_nChildPyId < m_nEnd && m_nChildPyId >= m_nLo;
+}
+
+// ---- subtree walk ----
+
+t_sysTree::t_subtreeIterator::t_subtreeIterator(u32 pos, const t_sysTree* tree)
+    : m_pTree(tree ? tree : t_sysTree::Instance()) {
+  m_aLevel[0].m_nPos = pos;
+  m_aLevel[0].m_nChildCount = static_cast<u16>(m_pTree ? m_pTree->GetChildNum(pos) : 0);
+  m_aLevel[0].m_nChildIndex = 0;
+  m_aLevel[0].m_nPyId = 0xFFFF;
+  m_nDepth = 0;
+}
+
+// Replaces level + 1 by the current child of level.
+bool t_sysTree::t_subtreeIterator::EnterChild(int level) {
+  t_level& parent = m_aLevel[level];
+  t_level& child = m_aLevel[level + 1];
+  u32 cp;
+  u16 id;
+  m_pTree->ReadChildEntry(parent.m_nPos, parent.m_nChildIndex, cp, id);
+  child.m_nPos = cp;
+  child.m_nPyId = id;
+  child.m_nChildIndex = 0;
+  child.m_nChildCount = static_cast<u16>(m_pTree->GetChildNum(cp));
+  m_nDepth = static_cast<i16>(level + 1);
+  return true;
+}
+
+bool t_sysTree::t_subtreeIterator::NextNode() {
+  if (m_nDepth < 0 || !m_pTree) return false;
+  const t_level& top = m_aLevel[m_nDepth];
+  if (top.m_nChildCount > 0 && m_nDepth + 1 < c_nMaxLevels) return EnterChild(m_nDepth);
+  for (int lv = m_nDepth - 1; lv >= 0; --lv) {
+    t_level& l = m_aLevel[lv];
+    if (l.m_nChildIndex + 1u < l.m_nChildCount) {
+      ++l.m_nChildIndex;
+      return EnterChild(lv);
+    }
+  }
+  m_nDepth = -1;
+  return false;
+}
+
+bool t_sysTree::t_subtreeIterator::Next() {
+  while (NextNode())
+    if (OffsetNum() > 0) return true;
+  return false;
+}
+
+u32 t_sysTree::t_subtreeIterator::GetNode() const { return m_nDepth < 0 ? c_nNoNode : m_aLevel[m_nDepth].m_nPos; }
+
+int t_sysTree::t_subtreeIterator::OffsetNum() const {
+  return m_nDepth < 0 || !m_pTree ? 0 : m_pTree->GetOffsetNum(m_aLevel[m_nDepth].m_nPos);
+}
+
+int t_sysTree::t_subtreeIterator::SetPinYin(u16* out) const {
+  if (m_nDepth <= 0 || !out) return 0;
+  for (int i = 1; i <= m_nDepth; ++i) out[i - 1] = m_aLevel[i].m_nPyId;
+  return m_nDepth;
+}

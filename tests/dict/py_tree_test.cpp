@@ -1,0 +1,146 @@
+#include <cstring>
+
+#include "sys_dict_fixture.h"
+#include "dict/py_tree_layout.h"
+#include "testsupport/py_tree_writer.h"
+
+namespace {
+
+using namespace n_sysDictTest;
+
+class t_pyTreeTest : public t_sysDictFixture {};
+
+TEST_F(t_pyTreeTest, SyllableTableOrder) {
+  for (int i = 1; i < c_nPinyinSyllableCount; ++i)
+    EXPECT_LT(std::strcmp(g_szPinyinSyllable[i - 1], g_szPinyinSyllable[i]), 0) << i;
+  struct {
+    const char* s;
+    int id;
+  } rows[] = {{"a", 0}, {"ai", 1}, {"an", 2}, {"jue", 144}, {"que", 266}, {"xue", 359}, {"zuo", 412},
+              {"lve", Py("lv") + 1}, {"lue", -1}, {"zhon", -1}, {"", -1}, {"zhuangg", -1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.s);
+    EXPECT_EQ(FindPinyinSyllable(r.s, static_cast<int>(std::strlen(r.s))), r.id);
+  }
+}
+
+TEST_F(t_pyTreeTest, FindsSyllablesAndPrefixes) {
+  std::vector<u8> img;
+  ASSERT_TRUE(WritePyTreeImage(EnginePyTreeSpec(), img));
+  t_pyTree tree;
+  ASSERT_TRUE(AttachPy(tree, img));
+  EXPECT_EQ(tree.GetSyllableCount(), c_nPinyinSyllableCount);
+
+  const t_pyTree::Node* zh = tree.Find("zh");
+  ASSERT_NE(zh, nullptr);
+  EXPECT_FALSE(t_pyTree::IsWholeSyllable(zh));
+  for (int id = 0; id < c_nPinyinSyllableCount; ++id) {
+    const bool under = std::strncmp(g_szPinyinSyllable[id], "zh", 2) == 0;
+    EXPECT_EQ(id >= t_pyTree::FirstId(zh) && id < t_pyTree::EndId(zh), under) << g_szPinyinSyllable[id];
+  }
+  const t_pyTree::Node* zha = tree.Find(u"zha");
+  ASSERT_NE(zha, nullptr);
+  EXPECT_TRUE(t_pyTree::IsWholeSyllable(zha));
+  EXPECT_EQ(t_pyTree::FirstId(zha), Py("zha"));
+  EXPECT_EQ(tree.Find("zx"), nullptr);
+  EXPECT_EQ(tree.Find(""), tree.Root());
+  EXPECT_EQ(tree.Next(zh, 0x161), nullptr);
+
+  // Every syllable is found and spelled back.
+  for (u16 id = 0; id < c_nPinyinSyllableCount; ++id) {
+    const t_pyTree::Node* n = tree.Find(g_szPinyinSyllable[id]);
+    ASSERT_NE(n, nullptr) << id;
+    EXPECT_TRUE(t_pyTree::IsWholeSyllable(n));
+    EXPECT_EQ(t_pyTree::FirstId(n), id);
+    char buf[8];
+    ASSERT_TRUE(tree.GetSpelling(id, buf, sizeof(buf)));
+    EXPECT_STREQ(buf, g_szPinyinSyllable[id]);
+  }
+  EXPECT_EQ(tree.GetSpelling(static_cast<u16>(c_nPinyinSyllableCount)), nullptr);
+  char small[3];
+  EXPECT_FALSE(tree.GetSpelling(Py("zhuang"), small, sizeof(small)));
+}
+
+TEST_F(t_pyTreeTest, LinksAndVersions) {
+  t_pyTreeImageSpec spec;
+  spec.syllables = {"ca", "can", "cha", "chan", "za", "zan", "zha", "zhan"};
+  spec.links = {{"zh", "z", 1}, {"z", "zh", 1}, {"zhan", "zan", 0}};
+  std::vector<u8> img;
+  ASSERT_TRUE(WritePyTreeImage(spec, img));
+  t_pyTree tree;
+  ASSERT_TRUE(AttachPy(tree, img));
+  const t_pyTree::Node* zh = tree.Find("zh");
+  ASSERT_EQ(t_pyTree::LinkCount(zh), 1);
+  EXPECT_EQ(t_pyTree::LinkRule(zh, 0), 1);
+  EXPECT_EQ(tree.LinkTarget(zh, 0), tree.Find("z"));
+  EXPECT_EQ(tree.LinkTarget(tree.Find("zhan"), 0), tree.Find("zan"));
+  EXPECT_EQ(t_pyTree::LinkRule(tree.Find("zhan"), 0), 0);
+  EXPECT_EQ(tree.LinkTarget(zh, 1), nullptr);
+  EXPECT_EQ(t_pyTree::FirstId(tree.Find("c")), 0);
+  EXPECT_EQ(t_pyTree::EndId(tree.Find("c")), 4);
+
+  struct {
+    u32 version;
+    bool attaches;
+  } rows[] = {{399999999, false}, {400000000, true}, {609999999, true}, {610000000, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.version);
+    spec.version = r.version;
+    ASSERT_TRUE(WritePyTreeImage(spec, img));
+    EXPECT_EQ(AttachPy(tree, img), r.attaches);
+    EXPECT_EQ(tree.Find("za") != nullptr, r.attaches);
+    EXPECT_EQ(tree.GetSpelling(0) != nullptr, r.attaches);
+  }
+}
+
+TEST_F(t_pyTreeTest, DamagedImagesAreRefusedOrReadSafely) {
+  t_pyTreeImageSpec spec;
+  spec.rowWidth = 5;
+  spec.syllables = {"a", "ai", "ba", "bai", "ban", "bang"};
+  spec.links = {{"ban", "bang", 2}};
+  std::vector<u8> good;
+  ASSERT_TRUE(WritePyTreeImage(spec, good));
+  t_pyTree tree;
+  ASSERT_TRUE(AttachPy(tree, good));
+
+  // Rows: the spelling rows' terminators, the id range, a child offset.
+  const size_t tree0 = n_pyTreeLayout::c_nHeaderSize + 2 * 5 * spec.syllables.size();
+  struct {
+    const char* name;
+    size_t at;
+    u8 value;
+  } rows[] = {
+      {"row width 0", n_pyTreeLayout::c_nOffRowWidth, 0},
+      {"a row without terminator", n_pyTreeLayout::c_nHeaderSize + 2 * (5 * 5 + 4), 'x'},
+      {"id range past the count", tree0 + n_pyTreeLayout::c_nOffEndId, 7},
+      {"child offset past the tree", tree0 + n_pyTreeLayout::c_nNodeHeadSize + 2, 0x40},
+      {"too many children", tree0, 0x7C},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<u8> b = good;
+    b[r.at] = r.value;
+    EXPECT_FALSE(AttachPy(tree, b));
+    EXPECT_EQ(tree.Find("a"), nullptr);
+  }
+  for (size_t n = 0; n < good.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(AttachPy(tree, std::vector<u8>(good.begin(), good.begin() + n)));
+  }
+  for (size_t n = 0; n < good.size(); ++n) {
+    for (u8 mask : {u8{0xFF}, u8{0x01}, u8{0x80}}) {
+      std::vector<u8> b = good;
+      b[n] ^= mask;
+      if (!AttachPy(tree, b)) continue;
+      for (const std::string& s : spec.syllables) {
+        const t_pyTree::Node* node = tree.Find(s.c_str());
+        if (!node) continue;
+        for (int i = 0; i < t_pyTree::LinkCount(node); ++i) (void)tree.LinkTarget(node, i);
+        const u16* sp = tree.GetSpelling(t_pyTree::FirstId(node));
+        (void)sp;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <sys/stat.h>
+
+#include "sys_dict_fixture.h"
+#include "testsupport/sample_data.h"
+#include "testsupport/sys_tree_builder.h"
+
+namespace {
+
+using namespace n_sysDictTest;
+
+class t_sampleDataTest : public t_sysDictFixture {
+ protected:
+  // The words of a reading, best first.
+  std::vector<std::u16string> Words(const std::vector<u16>& reading) {
+    u32 ids[127];
+    bool hasChildren;
+    const int n = t_sysTree::Instance()->SearchOffset(reading.data(), static_cast<int>(reading.size()), ids, 127,
+                                                      hasChildren);
+    std::vector<std::u16string> out;
+    for (int i = 0; i < n; ++i) {
+      t_sysDict::t_wordInfo info;
+      if (t_sysDict::Instance()->GetSysWord(ids[i], info, INPUT_PINYIN)) out.emplace_back(info.word);
+    }
+    return out;
+  }
+  static int Rank(const std::vector<std::u16string>& words, const std::u16string& w) {
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i] == w) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST_F(t_sampleDataTest, SampleDictionaryFromTheRimeFile) {
+  struct stat st;
+  if (stat(c_szRimePinyinSimp, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
+  std::map<std::string, std::vector<u8>> files;
+  t_sampleStats stats;
+  std::string error;
+  ASSERT_TRUE(BuildSampleData(c_szRimePinyinSimp, files, stats, &error)) << error;
+  EXPECT_GT(stats.entries, 60000u);
+  EXPECT_GT(stats.unknownSyllable, 0u);  // readings outside the syllable table are counted
+  EXPECT_GT(stats.remappedReadings, 0u);
+  for (const auto& [name, bytes] : files) m_provider.SetFile(name.c_str(), bytes);
+  ASSERT_TRUE(t_sysDict::Instance()->Attach(u"/sys/lumo_sys.bin"));
+  t_pyTree py;
+  ASSERT_TRUE(py.Attach(u"/sys"));
+  ASSERT_TRUE(BuildSysTree(*t_sysDict::Instance(), *t_sysTree::Instance()));
+
+  const auto women = Words(Pys({"wo", "men"}));
+  ASSERT_FALSE(women.empty());
+  EXPECT_EQ(women[0], u"我们");
+  const auto shishi = Words(Pys({"shi", "shi"}));
+  ASSERT_GE(Rank(shishi, u"逝世"), 0);
+  EXPECT_LT(Rank(shishi, u"事实"), Rank(shishi, u"逝世"));
+  // Per-reading weights: 的 is rarely read di.
+  const auto di = Words(Pys({"di"}));
+  EXPECT_LT(Rank(di, u"地"), Rank(di, u"的"));
+  EXPECT_EQ(Words(Pys({"de"}))[0], u"的");
+  EXPECT_GE(Rank(Words(Pys({"lve"})), u"略"), 0);
+  // The letter tree spells the same syllables.
+  const t_pyTree::Node* n = py.Find("zhuang");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(t_pyTree::FirstId(n), Py("zhuang"));
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "testsupport/sample_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dict/sys_tree_layout.h"
+#include "dict/syllable_table.h"
+#include "testsupport/py_tree_writer.h"
+#include "testsupport/sys_dict_writer.h"
+
+namespace {
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// UTF-8 to 16-bit units; false for malformed text or a code point above U+FFFF.
+bool DecodeUtf8Bmp(const std::string& s, std::u16string& out, bool& nonBmp) {
+  out.clear();
+  nonBmp = false;
+  for (size_t i = 0; i < s.size();) {
+    const u8 c = static_cast<u8>(s[i]);
+    u32 cp;
+    int n;
+    if (c < 0x80) {
+      cp = c;
+      n = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      n = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      n = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      n = 4;
+    } else {
+      return false;
+    }
+    if (i + n > s.size()) return false;
+    for (int k = 1; k < n; ++k) {
+      const u8 d = static_cast<u8>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    i += n;
+    if (cp > 0xFFFF) {
+      nonBmp = true;
+      return false;
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+    out.push_back(static_cast<char16_t>(cp));
+  }
+  return true;
+}
+
+std::vector<std::string> SplitSpaces(const std::string& s) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ') ++j;
+    if (j > i) parts.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return parts;
+}
+
+// The dictionary spells the u-umlaut after l and n as u before e; the
+// engine's table spells it v.
+std::string EngineSpelling(const std::string& s, bool& remapped) {
+  remapped = false;
+  if (s == "lue" || s == "nue") {
+    remapped = true;
+    return std::string(1, s[0]) + "ve";
+  }
+  return s;
+}
+
+// ---- table writers ----
+
+bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  struct t_item {
+    size_t entry;
+    u16 freq;
+  };
+  // Entries by reading; a tree node lists at most 127 ids, so each reading
+  // keeps its 127 most frequent entries.
+  std::map<std::vector<u16>, std::vector<t_item>> byReading;
+  for (size_t i = 0; i < src.entries.size(); ++i) {
+    const t_sampleEntry& e = src.entries[i];
+    byReading[e.pyIds].push_back({i, SampleWeightToFreq(e.weight, src.totalWeight)});
+  }
+  t_sysDictBuilder builder;
+  for (auto& [reading, items] : byReading) {
+    std::stable_sort(items.begin(), items.end(), [](const t_item& a, const t_item& b) { return a.freq < b.freq; });
+    if (items.size() > n_sysTreeLayout::c_nMaxWordIds) {
+      stats.overNodeLimit += items.size() - n_sysTreeLayout::c_nMaxWordIds;
+      items.resize(n_sysTreeLayout::c_nMaxWordIds);
+    }
+  }
+  // Characters first, so that a word's characters take their own readings.
+  for (const auto& [reading, items] : byReading) {
+    if (reading.size() != 1) continue;
+    for (const t_item& it : items) {
+      builder.AddChar(src.entries[it.entry].word[0], reading[0], it.freq);
+      ++stats.chars;
+    }
+  }
+  for (const auto& [reading, items] : byReading) {
+    if (reading.size() == 1) continue;
+    for (const t_item& it : items) {
+      builder.AddWord(src.entries[it.entry].word, reading, it.freq);
+      ++stats.words;
+    }
+  }
+  t_sysDictImageSpec spec;
+  spec.version = c_nSampleVersion;
+  spec.bitsPerChar = {9, 12, 14};
+  spec.freqWidth = 11;
+  t_sysDictImage img;
+  if (!builder.Write(spec, img, error)) return false;
+  out = std::move(img.bytes);
+  return true;
+}
+
+bool WriteSamplePyTree(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_pyTreeImageSpec spec = EnginePyTreeSpec();
+  spec.version = c_nSampleVersion;
+  return WritePyTreeImage(spec, out, error);
+}
+
+}  // namespace
+
+u16 SampleWeightToFreq(u64 weight, u64 total) {
+  if (total == 0) return 2047;
+  const double p = std::max(static_cast<double>(weight), 0.5) / static_cast<double>(total);
+  const double cost = std::log(std::min(p, 1.0)) / -0.0755682;
+  return static_cast<u16>(std::min(cost, 2047.0));
+}
+
+bool LoadRimeDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
+  out = t_sampleSources();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(error, "cannot read " + path);
+  bool inBody = false;
+  std::string line;
+  char buf[4096];
+  bool ok = true;
+  while (std::fgets(buf, sizeof(buf), f)) {
+    line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!inBody) {
+      inBody = line == "...";
+      continue;
+    }
+    ++stats.lines;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t t1 = line.find('\t');
+    const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) {
+      ++stats.malformed;
+      continue;
+    }
+    t_sampleEntry e;
+    bool nonBmp = false;
+    if (!DecodeUtf8Bmp(line.substr(0, t1), e.word, nonBmp) || e.word.empty()) {
+      if (nonBmp) {
+        ++stats.nonBmp;
+      } else {
+        ++stats.malformed;
+      }
+      continue;
+    }
+    char* end = nullptr;
+    const std::string w = line.substr(t2 + 1);
+    e.weight = std::strtoull(w.c_str(), &end, 10);
+    if (w.empty() || *end != '\0') {
+      ++stats.malformed;
+      continue;
+    }
+    bool known = true;
+    for (const std::string& syl : SplitSpaces(line.substr(t1 + 1, t2 - t1 - 1))) {
+      bool remapped;
+      const std::string s = EngineSpelling(syl, remapped);
+      const int id = FindPinyinSyllable(s.c_str(), static_cast<int>(s.size()));
+      if (id < 0) {
+        known = false;
+        ++stats.unknownSpellings[syl];
+        break;
+      }
+      if (remapped) ++stats.remappedReadings;
+      e.pyIds.push_back(static_cast<u16>(id));
+    }
+    if (!known) {
+      ++stats.unknownSyllable;
+      continue;
+    }
+    if (e.pyIds.size() != e.word.size() || e.word.size() > 10) {
+      ++stats.badLength;
+      continue;
+    }
+    out.totalWeight += e.weight;
+    out.entries.push_back(std::move(e));
+    ++stats.entries;
+  }
+  ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return Fail(error, "read error in " + path);
+  if (!inBody) return Fail(error, "no end of header ('...') in " + path);
+  return true;
+}
+
+const std::vector<t_sampleTable>& SampleTables() {
+  static const std::vector<t_sampleTable> tables = {
+      {"lumo_sys.bin", WriteSampleSysDict},
+      {"lumo_py.bin", WriteSamplePyTree},
+  };
+  return tables;
+}
+
+bool BuildSampleData(const std::string& rimePath, std::map<std::string, std::vector<u8>>& files,
+                     t_sampleStats& stats, std::string* error) {
+  files.clear();
+  t_sampleSources src;
+  if (!LoadRimeDict(rimePath, src, stats, error)) return false;
+  for (const t_sampleTable& t : SampleTables()) {
+    std::vector<u8> bytes;
+    std::string why;
+    if (!t.write(src, bytes, stats, &why)) return Fail(error, std::string(t.fileName) + ": " + why);
+    stats.fileBytes[t.fileName] = bytes.size();
+    files[t.fileName] = std::move(bytes);
+  }
+  return true;
+}

@@ -1,0 +1,60 @@
+// The sample data folder, built from open data: the words, readings and
+// weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
+// Apache-2.0). Each data file is made by one table writer from the loaded
+// sources; adding a table is adding one entry to SampleTables().
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/types.h"
+
+constexpr const char* c_szRimePinyinSimp = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+// Version stamped into the sample images.
+constexpr u32 c_nSampleVersion = 600000001;
+
+// One dictionary line whose readings all map onto the engine's syllables.
+struct t_sampleEntry {
+  std::u16string word;
+  std::vector<u16> pyIds;
+  u64 weight = 0;
+};
+
+struct t_sampleSources {
+  std::vector<t_sampleEntry> entries;
+  u64 totalWeight = 0;
+};
+
+struct t_sampleStats {
+  u64 lines = 0;
+  u64 entries = 0;
+  u64 malformed = 0;
+  u64 unknownSyllable = 0;   // entries skipped for a reading not in the syllable table
+  std::map<std::string, u64> unknownSpellings;
+  u64 remappedReadings = 0;  // lue/nue spelled lve/nve
+  u64 nonBmp = 0;            // a character outside the 16-bit range
+  u64 badLength = 0;         // reading count differs from the characters, or over 10 characters
+  u64 overNodeLimit = 0;     // beyond the 127 best entries of one reading
+  u64 chars = 0;
+  u64 words = 0;
+  std::map<std::string, u64> fileBytes;
+};
+
+// Reads the dictionary file. false when it cannot be read or has no header end.
+bool LoadRimeDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error = nullptr);
+
+// The frequency field of an entry: the integer part of ln(p) / -0.0755682
+// with p = max(weight, 0.5) / total, the cost scale of the engine's
+// correction model, capped at 2047.
+u16 SampleWeightToFreq(u64 weight, u64 total);
+
+struct t_sampleTable {
+  const char* fileName;
+  bool (*write)(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error);
+};
+const std::vector<t_sampleTable>& SampleTables();
+
+// Loads the sources and runs every table writer; files maps file names to bytes.
+bool BuildSampleData(const std::string& rimePath, std::map<std::string, std::vector<u8>>& files,
+                     t_sampleStats& stats, std::string* error = nullptr);

@@ -1,0 +1,73 @@
+// Builds the sample data folder from open data.
+//   make_sample_data <output folder> [path of pinyin_simp.dict.yaml]
+// Writes each table of the sample set into the folder (created when missing)
+// and prints what was read, skipped and written.
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/sample_data.h"
+
+namespace {
+
+bool MakeFolders(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      const std::string part = path.substr(0, i);
+      struct stat st;
+      if (stat(part.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) return false;
+      } else if (mkdir(part.c_str(), 0755) != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: %s <output folder> [pinyin_simp.dict.yaml]\n", argv[0]);
+    return 2;
+  }
+  std::string folder = argv[1];
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string rime = argc == 3 ? argv[2] : c_szRimePinyinSimp;
+  std::map<std::string, std::vector<u8>> files;
+  t_sampleStats stats;
+  std::string error;
+  if (!BuildSampleData(rime, files, stats, &error)) {
+    std::fprintf(stderr, "make_sample_data: %s\n", error.c_str());
+    return 1;
+  }
+  if (!MakeFolders(folder)) {
+    std::fprintf(stderr, "make_sample_data: cannot create %s\n", folder.c_str());
+    return 1;
+  }
+  for (const auto& [name, bytes] : files) {
+    if (!WriteWholeFile(folder + "/" + name, bytes)) {
+      std::fprintf(stderr, "make_sample_data: cannot write %s/%s\n", folder.c_str(), name.c_str());
+      return 1;
+    }
+  }
+  std::printf("source: %s (rime-data-pinyin-simp, Apache-2.0)\n", rime.c_str());
+  std::printf("lines %llu, entries kept %llu, readings spelled lve/nve %llu\n",
+              static_cast<unsigned long long>(stats.lines), static_cast<unsigned long long>(stats.entries),
+              static_cast<unsigned long long>(stats.remappedReadings));
+  std::printf("skipped: syllable not in the table %llu, outside 16-bit range %llu, bad length %llu, malformed %llu,"
+              " beyond 127 per reading %llu\n",
+              static_cast<unsigned long long>(stats.unknownSyllable), static_cast<unsigned long long>(stats.nonBmp),
+              static_cast<unsigned long long>(stats.badLength), static_cast<unsigned long long>(stats.malformed),
+              static_cast<unsigned long long>(stats.overNodeLimit));
+  for (const auto& [s, n] : stats.unknownSpellings)
+    std::printf("  unknown syllable %s: %llu\n", s.c_str(), static_cast<unsigned long long>(n));
+  std::printf("characters %llu, words %llu\n", static_cast<unsigned long long>(stats.chars),
+              static_cast<unsigned long long>(stats.words));
+  for (const auto& [name, size] : stats.fileBytes)
+    std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
+  return 0;
+}
