@@ -8,6 +8,7 @@
 #include "dict/sys_tree_layout.h"
 #include "dict/syllable_table.h"
 #include "testsupport/py_tree_writer.h"
+#include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sys_dict_writer.h"
 
 namespace {
@@ -134,6 +135,14 @@ bool WriteSamplePyTree(const t_sampleSources&, std::vector<u8>& out, t_sampleSta
   return WritePyTreeImage(spec, out, error);
 }
 
+// The double-pinyin schemes do not come from the dictionary: they are the
+// built-in key layouts of the scheme writer.
+bool WriteSampleSpSchemes(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  if (WriteSpImage(BuiltinSpImageSpec(), out)) return true;
+  if (error) *error = "the built-in double-pinyin schemes do not fit the file layout";
+  return false;
+}
+
 }  // namespace
 
 u16 SampleWeightToFreq(u64 weight, u64 total) {
@@ -219,6 +228,7 @@ const std::vector<t_sampleTable>& SampleTables() {
   static const std::vector<t_sampleTable> tables = {
       {"lumo_sys.bin", WriteSampleSysDict},
       {"lumo_py.bin", WriteSamplePyTree},
+      {"lumo_sp.bin", WriteSampleSpSchemes},
   };
   return tables;
 }
