@@ -303,8 +303,19 @@ bool t_candEntry::DeepCopy(t_candEntry& d, Mem& mem) const {
   return !mem.m_bFailed;
 }
 
+void t_candEntry::HandOwnedTo(t_candEntry& holder) {
+  if (!m_bOwnsData) return;
+  holder = *this;
+  DropPointers();
+  m_bOwnsData = 0;
+}
+
 bool t_candEntry::Dup(t_candEntry& dst) const {
   if (&dst == this) return true;
+  // The source may share dst's copies (a flat Copy of dst): they are freed
+  // only once the new copies are made, when old goes.
+  t_candEntry old;
+  dst.HandOwnedTo(old);
   dst.Clear();
   dst.DropPointers();
   dst.m_bOwnsData = 1;  // set first, so that a failed copy frees what it made
@@ -317,7 +328,9 @@ bool t_candEntry::Dup(t_candEntry& dst) const {
 
 bool t_candEntry::Dup(t_candEntry& dst, t_heap& heap) const {
   if (&dst == this) return true;
-  if (dst.m_bOwnsData) dst.Clear();  // its malloc copies would leak otherwise
+  // dst's malloc copies would leak otherwise; freed after the copy, as above.
+  t_candEntry old;
+  dst.HandOwnedTo(old);
   dst.DropPointers();
   dst.m_bOwnsData = 0;
   t_heapMem mem{heap};

@@ -189,6 +189,9 @@ struct t_candEntry {
   int RawSyllableCount() const;
   void FreeOwned();
   void DropPointers();
+  // Moves what this record owns into holder (which then frees it) and leaves
+  // this record owning nothing, its pointers null.
+  void HandOwnedTo(t_candEntry& holder);
 };
 
 // True for a partial last syllable (match bit 0x20) that is a real end prefix:

@@ -50,7 +50,11 @@ int t_fileRead::Read(u8* buf, int n) {
     m_nPos += n;
     return 1;
   }
-  const size_t got = FileSystem().Read(buf, static_cast<size_t>(n), m_pFile);
+  // Never past the size taken at Open, even when the file has grown since:
+  // the position stays within [0, size], so GetRemain cannot turn negative.
+  const int remain = m_nFileSize - m_nPos;
+  const int want = n < remain ? n : remain;
+  const size_t got = want > 0 ? FileSystem().Read(buf, static_cast<size_t>(want), m_pFile) : 0;
   // The position follows the stream even after a short read.
   m_nPos += static_cast<i32>(got);
   return got == static_cast<size_t>(n) ? 1 : 0;

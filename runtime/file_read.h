@@ -25,7 +25,8 @@ class t_fileRead {
   [[nodiscard]] int Open(const u16* path);
   // Copies exactly n bytes at the read position into buf and moves past
   // them: 1. 0 when not open, n < 0, or fewer than n bytes remain (whole-file
-  // mode copies nothing then; a stream advances over what it did read).
+  // mode copies nothing then; a stream advances over what it did read, and
+  // never reads past the size taken at Open).
   [[nodiscard]] int Read(u8* buf, int n);
   // Moves the read position by n (negative moves back): 1. 0 when not open or
   // the new position would leave [0, size]; nothing moves then.

@@ -27,7 +27,13 @@ void FolderOf(const char* path, char* out, size_t capacity) {
 t_fileWrite::t_fileWrite() : m_pBuffer(new (std::nothrow) u8[sc_nBufferSize]()) {}
 
 t_fileWrite::~t_fileWrite() {
-  Close();
+  // A replacement nobody closed may be cut short (its writer gave up on an
+  // early return): the old file is kept rather than replaced by it.
+  if (m_bAppend) {
+    Close();
+  } else {
+    Abandon();
+  }
   delete[] m_pBuffer;
 }
 
@@ -119,6 +125,8 @@ int t_fileWrite::Flush() {
 
 int t_fileWrite::Seek(unsigned offset) {
   if (!m_bOpen || !Flush()) return 0;
+  // A stream opened to append writes at its end whatever its position.
+  if (m_bAppend) return 0;
   if (fseeko(m_pFile, static_cast<off_t>(offset), SEEK_SET) == 0) return 1;
   Fail();
   return 0;

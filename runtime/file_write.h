@@ -28,8 +28,9 @@ class t_fileWrite {
   static constexpr u32 sc_nMaxBuffered = sc_nBufferSize - 1;
 
   t_fileWrite();
-  // Calls Close: a writer left open commits what it wrote when nothing failed.
-  // Use Abandon to give up a file instead.
+  // A file opened to append is closed (its buffered bytes written out); a
+  // replacement left open is abandoned and the old file kept: only Close
+  // commits a new file.
   virtual ~t_fileWrite();
   t_fileWrite(const t_fileWrite&) = delete;
   t_fileWrite& operator=(const t_fileWrite&) = delete;
@@ -49,7 +50,8 @@ class t_fileWrite {
   // stay buffered).
   int Flush();
   // Flushes, then places the write position offset bytes from the start: 1,
-  // else 0 (when replacing, a failure spoils the file).
+  // else 0 (when replacing, a failure spoils the file). 0 after the flush for
+  // a file opened to append, whose writes always land at its end.
   int Seek(unsigned offset);
   // Flushes, syncs and closes. When replacing, the temporary then takes the
   // old file's place. 1 when every step succeeded. 0 otherwise: after a

@@ -154,8 +154,11 @@ bool WidenPathUtf8(const char* src, u16* out, size_t capacity) {
       if ((*s & 0xC0) != 0x80) return (out[0] = 0), false;
       cp = (cp << 6) | (*s & 0x3F);
     }
+    // An overlong form would smuggle in a 0 that cuts the path short, or a '/'
+    // that the caller's own checks never saw.
+    static const u32 kMinOfLength[] = {0, 0x80, 0x800, 0x10000};
     const size_t units = cp >= 0x10000 ? 2 : 1;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || units >= capacity - pos) {
+    if (cp < kMinOfLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || units >= capacity - pos) {
       return (out[0] = 0), false;
     }
     if (units == 2) {

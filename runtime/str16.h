@@ -31,5 +31,6 @@ int CombinePath(u16* out, int capacity, const u16* folder, const u16* name);
 // when capacity allows, if src is null or the path and its terminator do not
 // fit in capacity bytes: a path is never cut short into another path.
 [[nodiscard]] bool NarrowPathUtf8(const u16* src, char* out, size_t capacity);
-// Widens a UTF-8 path into 16-bit units; false when it does not fit or is not UTF-8.
+// Widens a UTF-8 path into 16-bit units; false when it does not fit or is not
+// UTF-8 (overlong forms and encoded surrogates included).
 [[nodiscard]] bool WidenPathUtf8(const char* src, u16* out, size_t capacity);

@@ -219,6 +219,17 @@ TEST(CandEntry, FlatCopySharesPointersWithoutOwning) {
   EXPECT_EQ(flat.m_pWord, owner.m_pWord);
   EXPECT_EQ(flat.m_nLinkTag, 9u);
   EXPECT_EQ(flat.m_bOwnsData, 0);  // only owner frees (no double free)
+
+  // Deep copies back into the owner read the copies they replace.
+  owner.m_nLinkTag = 0;
+  t_heap heap;
+  ASSERT_TRUE(flat.Dup(owner));
+  EXPECT_EQ(owner.m_bOwnsData, 1);
+  ExpectDeepCopy(src, owner);
+  flat.Copy(&owner);
+  ASSERT_TRUE(flat.Dup(owner, heap));
+  EXPECT_EQ(owner.m_bOwnsData, 0);
+  ExpectDeepCopy(src, owner);
 }
 
 TEST(CandEntry, ClearResetsScoresAndKeepsTheRest) {

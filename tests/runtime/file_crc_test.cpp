@@ -1,7 +1,6 @@
 #include "runtime/file_crc.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "runtime/file_system.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -53,12 +53,7 @@ TEST(CalCRC, PiecesGiveTheValueOfTheWhole) {
 
 class CrcFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vd_file_crc_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
   // Writes body and its trailer the way a cache writer does.
   void WriteCache(const std::vector<u8>& body, unsigned version) {
@@ -90,9 +85,9 @@ class CrcFile : public ::testing::Test {
     if (f) std::fclose(f);
     return r;
   }
-  std::string Path() const { return m_dir + "/cache.bin"; }
+  std::string Path() const { return m_dir.Path("cache.bin"); }
 
-  std::string m_dir;
+  t_tempDir m_dir{"vd_file_crc"};
 };
 
 TEST_F(CrcFile, TrailerRoundTripsAndAnyChangeIsRefused) {

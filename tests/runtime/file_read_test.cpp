@@ -1,39 +1,26 @@
 #include "runtime/file_read.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "runtime/file_system.h"
-#include "runtime/str16.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
 class FileRead : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vd_file_read_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-  std::u16string Path16(const std::string& name) const {
-    u16 out[1024];
-    EXPECT_TRUE(WidenPathUtf8(Path(name).c_str(), out, 1024));
-    return out;
-  }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
+  std::u16string Path16(const std::string& name) const { return m_dir.Path16(name); }
+  void Put(const std::string& name, const std::string& bytes) const { ASSERT_TRUE(m_dir.Put(name, bytes)); }
 
-  std::string m_dir;
+  t_tempDir m_dir{"vd_file_read"};
 };
 
 std::string Str(const u8* p, int n) { return std::string(reinterpret_cast<const char*>(p), n); }
@@ -86,6 +73,16 @@ TEST_F(FileRead, ShortReadsFail) {
   ASSERT_TRUE(stream.Open(Path16("f.bin").c_str()));
   EXPECT_FALSE(stream.Read(buf, 7));
   EXPECT_TRUE(stream.Eof());  // the position follows what the stream consumed
+
+  // A file grown after Open: the stream stops at the size it was opened with.
+  ASSERT_TRUE(stream.Open(Path16("f.bin").c_str()));
+  std::ofstream(Path("f.bin"), std::ios::binary | std::ios::app) << "ghij";
+  EXPECT_FALSE(stream.Read(buf, 8));
+  EXPECT_EQ(Str(buf, 6), "abcdef");
+  EXPECT_EQ(stream.GetRemain(), 0);
+  EXPECT_FALSE(stream.Read(buf, 1));
+  EXPECT_EQ(stream.GetRemain(), 0);
+  Put("f.bin", "abcdef");
 
   // A stream whose read comes back short from the file system.
   t_faultyFileSystem fs;

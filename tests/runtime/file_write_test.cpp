@@ -1,45 +1,28 @@
 #include "runtime/file_write.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runtime/file_read.h"
 #include "runtime/file_system.h"
-#include "runtime/str16.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
 class FileWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vd_file_write_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-  std::u16string Path16(const std::string& name) const {
-    u16 out[1024];
-    EXPECT_TRUE(WidenPathUtf8(Path(name).c_str(), out, 1024));
-    return out;
-  }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
+  std::u16string Path16(const std::string& name) const { return m_dir.Path16(name); }
+  void Put(const std::string& name, const std::string& bytes) const { ASSERT_TRUE(m_dir.Put(name, bytes)); }
+  std::string Get(const std::string& name) const { return m_dir.Get(name); }
+  bool Exists(const std::string& name) const { return m_dir.Exists(name); }
 
-  std::string m_dir;
+  t_tempDir m_dir{"vd_file_write"};
 };
 
 const u8* Bytes(const std::string& s) { return reinterpret_cast<const u8*>(s.data()); }
@@ -81,13 +64,17 @@ TEST_F(FileWrite, AppendExtendsTheFileAndOtherModesReplaceIt) {
   struct Row {
     t_fileWrite::t_mode mode;
     std::string expect;
-  } rows[] = {{t_fileWrite::sc_nModeAppend, "oldnew"}, {1, "new"}, {0, "new"}, {2, "new"}};
+  } rows[] = {{t_fileWrite::sc_nModeAppend, "oldnewN"}, {1, "New"}, {0, "New"}, {2, "New"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.mode);
     Put("f.bin", "old");
     t_fileWrite w;
     ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), r.mode));
     ASSERT_TRUE(w.Write(Bytes("new"), 3));
+    // Appended bytes land at the end whatever the position, so a seek there
+    // cannot be honoured.
+    EXPECT_EQ(w.Seek(0), r.mode == t_fileWrite::sc_nModeAppend ? 0 : 1);
+    ASSERT_TRUE(w.Write(Bytes("N"), 1));
     ASSERT_EQ(w.Close(), 1);
     EXPECT_EQ(Get("f.bin"), r.expect);
     EXPECT_FALSE(Exists("f.bin.tmp"));
@@ -110,14 +97,26 @@ TEST_F(FileWrite, ReplacedFileAppearsOnlyAtClose) {
   EXPECT_EQ(w.Close(), 0);
 }
 
-TEST_F(FileWrite, AbandonKeepsTheOldFile) {
-  Put("f.bin", "old");
-  t_fileWrite w;
-  ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
-  ASSERT_TRUE(w.Write(Bytes(std::string(70000, 'x')), 70000));
-  w.Abandon();
-  EXPECT_EQ(Get("f.bin"), "old");
-  EXPECT_FALSE(Exists("f.bin.tmp"));
+TEST_F(FileWrite, AbandonedOrUnclosedReplacementKeepsTheOldFile) {
+  for (bool abandon : {true, false}) {
+    SCOPED_TRACE(abandon ? "abandoned" : "destroyed without Close");
+    Put("f.bin", "old");
+    {
+      t_fileWrite w;
+      ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+      ASSERT_TRUE(w.Write(Bytes(std::string(70000, 'x')), 70000));
+      if (abandon) w.Abandon();
+    }
+    EXPECT_EQ(Get("f.bin"), "old");
+    EXPECT_FALSE(Exists("f.bin.tmp"));
+  }
+  // Bytes appended are written out at the end all the same.
+  {
+    t_fileWrite w;
+    ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeAppend));
+    ASSERT_TRUE(w.Write(Bytes("+"), 1));
+  }
+  EXPECT_EQ(Get("f.bin"), "old+");
 }
 
 // Saves three blocks: one past the buffer, two that are buffered, so that every

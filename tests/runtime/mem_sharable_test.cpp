@@ -7,49 +7,46 @@
 #include <vector>
 
 #include "runtime/dict_base_provider.h"
+#include "testsupport/memory_dict_provider.h"
 
 namespace {
 
 // Serves data-file slots from memory and counts the requests.
-class t_memoryProvider : public t_dictBaseProvider {
+class t_countingProvider : public t_memoryDictProvider {
  public:
-  std::vector<u8> bytes[38];
-  int asked[38] = {};
+  int asked[kDataFileSlotCount] = {};
 
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override {
-    if (slot >= 38) return false;
-    ++asked[slot];
-    if (bytes[slot].empty()) return false;
-    data = bytes[slot].data();
-    size = bytes[slot].size();
-    return true;
+    if (slot < kDataFileSlotCount) ++asked[slot];
+    return t_memoryDictProvider::GetDictBase(slot, data, size);
+  }
+  // The slot's bytes, without counting a request.
+  const u8* Base(unsigned slot) {
+    const u8* data = nullptr;
+    size_t size = 0;
+    return t_memoryDictProvider::GetDictBase(slot, data, size) ? data : nullptr;
   }
 };
 
 class MemSharable : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = GetDictBaseProvider();
-    SetDictBaseProvider(&provider_);
-    ASSERT_EQ(t_memSharable::GetTableLength(), 0);
-  }
+  void SetUp() override { ASSERT_EQ(t_memSharable::GetTableLength(), 0); }
   void TearDown() override {
-    SetDictBaseProvider(previous_);
     // Every test releases what it took: a leftover entry would be a leak.
     EXPECT_EQ(t_memSharable::GetTableLength(), 0);
   }
 
-  t_memoryProvider provider_;
-  t_dictBaseProvider* previous_ = nullptr;
+  t_countingProvider provider_;
+  t_dictBaseProviderScope scope_{&provider_};
 };
 
 TEST_F(MemSharable, DataFileImageComesFromTheSlotOfTheFilesOwnName) {
-  provider_.bytes[4] = {1, 2, 3};
-  provider_.bytes[36] = {9, 8, 7, 6, 5};
+  provider_.SetSlot(4, {1, 2, 3});
+  provider_.SetSlot(36, {9, 8, 7, 6, 5});
   {
     t_fileMapping serdata;
     ASSERT_EQ(serdata.OpenFile(u"/sys/lumo_sys_serdata.bin", u"mem_sys_serdata"), 1);
-    EXPECT_EQ(serdata.GetData(), provider_.bytes[36].data());
+    EXPECT_EQ(serdata.GetData(), provider_.Base(36));
     EXPECT_EQ(serdata.GetSize(), 5u);
     EXPECT_EQ(provider_.asked[4], 0);
 
@@ -82,8 +79,8 @@ TEST_F(MemSharable, DataFileImageComesFromTheSlotOfTheFilesOwnName) {
 }
 
 TEST_F(MemSharable, GramBlockIsNeverRegisteredButStillCountsAsInUse) {
-  provider_.bytes[13] = std::vector<u8>(64, 0x5A);
-  const u8* base = provider_.bytes[13].data();
+  provider_.SetSlot(13, std::vector<u8>(64, 0x5A));
+  const u8* base = provider_.Base(13);
   {
     t_fileMapping a, b;
     ASSERT_EQ(a.OpenFile(u"lumo_bigram.bin", u"mem_gram_dic"), 1);
@@ -98,8 +95,8 @@ TEST_F(MemSharable, GramBlockIsNeverRegisteredButStillCountsAsInUse) {
 }
 
 TEST_F(MemSharable, IsDictBaseInUseCoversEveryRegisteredImage) {
-  provider_.bytes[4] = std::vector<u8>(100, 1);
-  const u8* base = provider_.bytes[4].data();
+  provider_.SetSlot(4, std::vector<u8>(100, 1));
+  const u8* base = provider_.Base(4);
   {
     // Two block names over one image: two entries with the same data.
     t_fileMapping first, second;
@@ -149,7 +146,7 @@ TEST_F(MemSharable, SharedWritableBlockIsZeroedSharedAndFreedAfterItsLastHolder)
 }
 
 TEST_F(MemSharable, RequestsThatMustNotGetTheExistingBlock) {
-  provider_.bytes[4] = {1, 2, 3, 4};
+  provider_.SetSlot(4, {1, 2, 3, 4});
   t_shareMem small;
   ASSERT_EQ(small.CreateMem(u"mem_user_ex", 10), 1);
   t_fileMapping image;
@@ -205,7 +202,7 @@ TEST_F(MemSharable, DestroyingAMiddleEntryKeepsTheOthersReachable) {
 }
 
 TEST_F(MemSharable, FullTableRefusesTheNextBlockCleanly) {
-  provider_.bytes[4] = {1};
+  provider_.SetSlot(4, {1});
   std::vector<std::unique_ptr<t_shareMem>> held;
   for (int i = 0; i < t_memSharable::kMaxEntries; ++i) {
     held.push_back(std::make_unique<t_shareMem>());

@@ -63,4 +63,13 @@ TEST(Str16, PathsNarrowAsUtf8AndRefuseWhatDoesNotFit) {
   ASSERT_TRUE(WidenPathUtf8("/d/\xE7\x94\xA8", wide, 16));
   EXPECT_EQ(std::u16string(wide), u"/d/\u7528");
   EXPECT_FALSE(WidenPathUtf8("\xC3", wide, 16));
+  // Not UTF-8: overlong forms of 0 and '/' (which would cut or re-route the
+  // path) and an encoded surrogate.
+  for (const char* bad : {"a\xC0\x80" "b", "a\xC0\xAF" "b", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(WidenPathUtf8(bad, wide, 16));
+    EXPECT_EQ(wide[0], 0);
+  }
+  ASSERT_TRUE(WidenPathUtf8("\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", wide, 16));  // the shortest of each length
+  EXPECT_EQ(std::u16string(wide), u"\u0080\u0800\U00010000");
 }
