@@ -12,6 +12,15 @@ int LogPrKey(float p) {
   return 1000;
 }
 
+// Every step of the logarithm must round as fdlibm's does. Compilers fuse a
+// multiply and an add into one rounding wherever the target has the
+// instruction (arm64, x86 with FMA), which changes the last bit of some results.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace {
 
 i32 HighWord(double x) {

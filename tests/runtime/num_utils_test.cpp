@@ -53,6 +53,25 @@ TEST(IeeeLog, ExactAtOneWithinAnUlpElsewhereAndSpecialValues) {
   for (double x = 1e-6; x < 1e6; x *= 1.0137) EXPECT_LE(UlpDistance(e_log::__ieee754_log(x), std::log(x)), 1) << x;
 }
 
+TEST(IeeeLog, RoundsEveryStepAsFdlibm) {
+  // Arguments whose result changes in the last bit when a multiply and an add
+  // are fused (as compilers do on targets with FMA); the expected bits are
+  // fdlibm's, each operation rounded on its own.
+  struct Row {
+    u64 x, log;
+  } rows[] = {{0x3FE578BA2CC38508ull, 0xBFD9894D1AA04A93ull},
+              {0x3FF28070ABDF9049ull, 0x3FC2985E7F45E17Aull},
+              {0x3FF7A2EDEF73C1FEull, 0x3FD8F90D9B746505ull},
+              {0x4004A56B31803B06ull, 0x3FEE56BCEF2FDA85ull}};
+  for (const Row& r : rows) {
+    double x, expected;
+    std::memcpy(&x, &r.x, sizeof x);
+    std::memcpy(&expected, &r.log, sizeof expected);
+    SCOPED_TRACE(x);
+    EXPECT_EQ(UlpDistance(e_log::__ieee754_log(x), expected), 0);
+  }
+}
+
 TEST(Saturate, ScoresClampInsteadOfOverflowing) {
   EXPECT_EQ(SaturateToI16(1e9f), 32767);
   EXPECT_EQ(SaturateToI16(-1e9f), -32768);
