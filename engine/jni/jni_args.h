@@ -138,13 +138,16 @@ inline void ReleaseElements(JNIEnv* env, jintArray a, jint* p, jint mode) { env-
 inline void ReleaseElements(JNIEnv* env, jbyteArray a, jbyte* p, jint mode) { env->ReleaseByteArrayElements(a, p, mode); }
 
 // The elements of a primitive array. data() is null (and size() 0) for a
-// null array or when the elements cannot be had. Released with copy-back, or
-// with JNI_ABORT for an array that is only read.
+// null array, when the elements cannot be had, or while an exception is
+// pending. Released with copy-back, or with JNI_ABORT for an array that is
+// only read.
 template <typename JArray, typename Elem>
 class t_javaArray {
  public:
   t_javaArray(JNIEnv* env, JArray a, bool copyBack = true) : m_pEnv(env), m_array(a), m_bCopyBack(copyBack) {
-    if (!a) return;
+    // An earlier array that could not be had left an OutOfMemoryError
+    // pending, and JNI then allows no call but those that handle it.
+    if (!a || env->ExceptionCheck()) return;
     m_pData = GetElements(env, a);
     if (m_pData) m_nSize = env->GetArrayLength(a);
   }

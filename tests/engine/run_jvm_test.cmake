@@ -20,7 +20,10 @@ message("${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${MAIN} exited with ${rc}")
 endif()
-if("${out}${err}" MATCHES "WARNING in native method|FATAL ERROR in native method")
+# -Xcheck:jni words its reports in three ways: the checked-call reports, the
+# local references a native left beyond its capacity (a loop that does not
+# delete them), and a JNI call inside a critical section.
+if("${out}${err}" MATCHES "WARNING in native method|FATAL ERROR in native method|WARNING: JNI local refs|Calling other JNI functions in the scope of")
   message(FATAL_ERROR "-Xcheck:jni reported a misuse of JNI")
 endif()
 if(DEFINED EXPECT_STDERR_LINE)

@@ -27,8 +27,10 @@ std::vector<u8> Lstr(const std::u16string& text, bool shifted = false) {
 }
 
 std::vector<u8> ByteLstr(const std::string& text) {
-  std::vector<u8> out{static_cast<u8>(text.size())};
-  out.insert(out.end(), text.begin(), text.end());
+  std::vector<u8> out;
+  out.reserve(text.size() + 1);
+  out.push_back(static_cast<u8>(text.size()));
+  for (char c : text) out.push_back(static_cast<u8>(c));
   return out;
 }
 

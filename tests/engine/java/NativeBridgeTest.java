@@ -159,6 +159,10 @@ public final class NativeBridgeTest {
         check(ime.buildCellDict(new byte[][] {null}, 1, 0, 0, "", new byte[8], true) == -1, "a null path row");
         check(ime.buildExtCellDict(new byte[][] {new byte[300]}, 1, 0, 0, "", new byte[8]) == -1,
               "buildExtCellDict without a session");
+        // More rows than a native's local references may hold: each row's reference is dropped.
+        byte[][] rows = new byte[40][];
+        java.util.Arrays.fill(rows, "/cells/a.qdix".getBytes(StandardCharsets.UTF_8));
+        check(ime.buildExtCellDict(rows, rows.length, 0, 0, "", new byte[8]) == -1, "buildExtCellDict of 40 rows");
         ime.setSlideInput(new int[3][2], true);
         check(!ime.importPosCorrectUsrInfoNative(new short[4], 0, 0, 0, 0), "importPosCorrectUsrInfoNative");
         check(ime.getTotalWordLearnNum() == 0f, "getTotalWordLearnNum without a session");
