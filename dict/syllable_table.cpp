@@ -1,6 +1,12 @@
 #include "dict/syllable_table.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "runtime/hybrid.h"
+
+// The letter band starts right after the syllables.
+static_assert(c_nPinyinSyllableCount == c_nLetterIdBase);
 
 const char* const g_szPinyinSyllable[c_nPinyinSyllableCount] = {
     "a", "ai", "an", "ang", "ao", "ba", "bai", "ban", "bang", "bao", "bei", "ben", "beng", "bi", "bian",
@@ -42,8 +48,10 @@ int FindPinyinSyllable(const char* s, int len) {
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
     const char* t = g_szPinyinSyllable[mid];
-    int c = std::strncmp(t, s, static_cast<size_t>(len));
-    if (c == 0 && t[len] != '\0') c = 1;  // t is longer: s sorts first
+    const size_t tl = std::strlen(t);
+    // Compared as len bytes, so a zero inside s is a letter no spelling has.
+    int c = std::memcmp(t, s, std::min(tl, static_cast<size_t>(len)));
+    if (c == 0 && tl != static_cast<size_t>(len)) c = tl < static_cast<size_t>(len) ? -1 : 1;
     if (c == 0) return mid;
     if (c < 0) {
       lo = mid + 1;

@@ -395,61 +395,57 @@ namespace {
 enum { c_nFieldFreq, c_nFieldFlag, c_nFieldUuid, c_nFieldAca };
 }
 
-// The bit where a field of a word record starts; flag receives the converted
-// flag when the field lies past it.
-bool t_sysDict::FieldBitOfWord(const t_location& loc, int field, u64& bit, u32& flag) const {
+// Finds where a field of the record at loc starts without decoding the
+// record. A character's record holds every field, the uuid always; a word's
+// fields follow its characters, the uuid only when its flag says so.
+bool t_sysDict::FieldStart(const t_location& loc, int field, t_fieldPos& f) const {
+  if (loc.m_bSingle) {
+    const u64 begin = u64{8} * loc.m_nBytePos;
+    u64 skip = static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth;
+    if (field > c_nFieldFreq) skip += static_cast<u64>(m_nFreqWidth);
+    if (field > c_nFieldFlag) skip += static_cast<u64>(m_nFlagWidth) + m_nFirstStrokeWidth;
+    if (field > c_nFieldUuid) skip += static_cast<u64>(m_nUuidWidth);
+    f.m_pData = m_pSingleTable;
+    f.m_nEnd = begin + u64{8} * m_nCharRecordSize;
+    f.m_bHasUuid = true;
+    t_bitReader r(f.m_pData, begin, f.m_nEnd);
+    if (!r.Skip(skip)) return false;
+    f.m_nBit = r.Pos();
+    return true;
+  }
   const t_section& s = *loc.m_pSection;
-  t_bitReader r(s.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), u64{8} * s.m_nSize);
+  f.m_pData = s.m_pData;
+  f.m_nEnd = u64{8} * s.m_nSize;
+  f.m_bHasUuid = false;
+  t_bitReader r(f.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), f.m_nEnd);
   if (!r.Skip(static_cast<u64>(loc.m_nLength) * m_aBitsPerChar[loc.m_nWidthClass])) return false;
   if (field > c_nFieldFreq && !r.Skip(static_cast<u64>(m_nFreqWidth))) return false;
   if (field > c_nFieldFlag) {
     u32 raw;
     if (!r.Take(m_nFlagWidth, raw)) return false;
-    flag = m_pfnFlagConverter(raw);
+    f.m_bHasUuid = (m_pfnFlagConverter(raw) & c_nFlagHasUuid) != 0;
   }
-  if (field > c_nFieldUuid && (flag & c_nFlagHasUuid) && !r.Skip(static_cast<u64>(m_nUuidWidth))) return false;
-  bit = r.Pos();
+  if (field > c_nFieldUuid && f.m_bHasUuid && !r.Skip(static_cast<u64>(m_nUuidWidth))) return false;
+  f.m_nBit = r.Pos();
   return true;
 }
 
 u16 t_sysDict::GetSysWordFreq(u32 id) const {
   t_location loc;
-  if (!LocatePinyin(id, loc)) return 65535;
+  t_fieldPos f;
   u32 v;
-  if (loc.m_bSingle) {
-    const u64 b = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
-    if (!r.Skip(static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth) || !r.Take(m_nFreqWidth, v))
-      return 65535;
-    return static_cast<u16>(v);
-  }
-  u64 bit;
-  u32 flag = 0;
-  if (!FieldBitOfWord(loc, c_nFieldFreq, bit, flag)) return 65535;
-  t_bitReader r(loc.m_pSection->m_pData, bit, u64{8} * loc.m_pSection->m_nSize);
-  if (!r.Take(m_nFreqWidth, v)) return 65535;
-  return static_cast<u16>(v);
+  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldFreq, f)) return 65535;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
+  return r.Take(m_nFreqWidth, v) ? static_cast<u16>(v) : 65535;
 }
 
 u8 t_sysDict::GetFlag(u32 id, InputType type) const {
-  if (type != INPUT_PINYIN) return 0;
   t_location loc;
-  if (!LocatePinyin(id, loc)) return 0;
+  t_fieldPos f;
   u32 v;
-  if (loc.m_bSingle) {
-    const u64 b = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
-    if (!r.Skip(static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth + m_nFreqWidth) ||
-        !r.Take(m_nFlagWidth, v))
-      return 0;
-    return static_cast<u8>(m_pfnFlagConverter(v));
-  }
-  u64 bit;
-  u32 flag = 0;
-  if (!FieldBitOfWord(loc, c_nFieldFlag, bit, flag)) return 0;
-  t_bitReader r(loc.m_pSection->m_pData, bit, u64{8} * loc.m_pSection->m_nSize);
-  if (!r.Take(m_nFlagWidth, v)) return 0;
-  return static_cast<u8>(m_pfnFlagConverter(v));
+  if (type != INPUT_PINYIN || !LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldFlag, f)) return 0;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
+  return r.Take(m_nFlagWidth, v) ? static_cast<u8>(m_pfnFlagConverter(v)) : 0;
 }
 
 u32 t_sysDict::GetUuid(u32 id, InputType type) const {
@@ -457,79 +453,32 @@ u32 t_sysDict::GetUuid(u32 id, InputType type) const {
   if (id == c_nSpecialId1) return 1;
   if (id == c_nSpecialId2) return 2;
   t_location loc;
-  if (!LocatePinyin(id, loc)) return 0;
+  t_fieldPos f;
   u32 v;
-  if (loc.m_bSingle) {
-    const u64 b = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
-    if (!r.Skip(static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth + m_nFreqWidth + m_nFlagWidth +
-                m_nFirstStrokeWidth) ||
-        !r.Take(m_nUuidWidth, v))
-      return 0;
-    return v;
-  }
-  u64 bit;
-  u32 flag = 0;
-  if (!FieldBitOfWord(loc, c_nFieldUuid, bit, flag) || !(flag & c_nFlagHasUuid)) return 0;
-  t_bitReader r(loc.m_pSection->m_pData, bit, u64{8} * loc.m_pSection->m_nSize);
-  if (!r.Take(m_nUuidWidth, v)) return 0;
-  return v;
+  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldUuid, f) || !f.m_bHasUuid) return 0;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
+  return r.Take(m_nUuidWidth, v) ? v : 0;
 }
-
-// Aca and sca of either record kind: the reader stands on the aca presence.
-namespace {
-bool ReadContext(t_bitReader& r, int acaPW, int acaVW, int scaPW, int scaVW, int& aca, int& sca) {
-  u32 acaP, acaV = 0, scaP, scaV = 0;
-  if (!r.Take(acaPW, acaP)) return false;
-  // The aca value is present exactly when the decoder reads it: presence 1.
-  if (acaP == 1 && !r.Take(acaVW, acaV)) return false;
-  if (!r.Take(scaPW, scaP)) return false;
-  if (scaP != 0 && !r.Take(scaVW, scaV)) return false;
-  aca = acaP == 1 ? static_cast<int>(acaV) : 0;
-  sca = scaP != 0 ? static_cast<int>(scaV) + 1 : 0;
-  return true;
-}
-}  // namespace
 
 int t_sysDict::GetScaInfo(u32 id) const {
   t_location loc;
-  if (!LocatePinyin(id, loc)) return 0;
-  int aca = 0, sca = 0;
-  if (loc.m_bSingle) {
-    const u64 b = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
-    if (!r.Skip(static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth + m_nFreqWidth + m_nFlagWidth +
-                m_nFirstStrokeWidth + m_nUuidWidth) ||
-        !ReadContext(r, m_nAcaPresenceWidth, m_nAcaValueWidth, m_nScaPresenceWidth, m_nScaValueWidth, aca, sca))
-      return 0;
-    return sca;
-  }
-  u64 bit;
-  u32 flag = 0;
-  if (!FieldBitOfWord(loc, c_nFieldAca, bit, flag)) return 0;
-  t_bitReader r(loc.m_pSection->m_pData, bit, u64{8} * loc.m_pSection->m_nSize);
-  if (!ReadContext(r, m_nAcaPresenceWidth, m_nAcaValueWidth, m_nScaPresenceWidth, m_nScaValueWidth, aca, sca))
+  t_fieldPos f;
+  u32 acaP, acaV, scaP, scaV = 0;
+  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldAca, f)) return 0;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
+  // The aca value is present exactly when the decoder reads it: presence 1.
+  if (!r.Take(m_nAcaPresenceWidth, acaP) || (acaP == 1 && !r.Take(m_nAcaValueWidth, acaV)) ||
+      !r.Take(m_nScaPresenceWidth, scaP) || (scaP != 0 && !r.Take(m_nScaValueWidth, scaV)))
     return 0;
-  return sca;
+  return scaP != 0 ? static_cast<int>(scaV) + 1 : 0;
 }
 
 int t_sysDict::GetAcaInfo(u32 id) const {
   t_location loc;
-  if (!LocatePinyin(id, loc)) return 0;
+  t_fieldPos f;
   u32 acaP, acaV;
-  if (loc.m_bSingle) {
-    const u64 b = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
-    if (!r.Skip(static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth + m_nFreqWidth + m_nFlagWidth +
-                m_nFirstStrokeWidth + m_nUuidWidth) ||
-        !r.Take(m_nAcaPresenceWidth, acaP) || acaP != 1 || !r.Take(m_nAcaValueWidth, acaV))
-      return 0;
-    return static_cast<int>(acaV);
-  }
-  u64 bit;
-  u32 flag = 0;
-  if (!FieldBitOfWord(loc, c_nFieldAca, bit, flag)) return 0;
-  t_bitReader r(loc.m_pSection->m_pData, bit, u64{8} * loc.m_pSection->m_nSize);
+  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldAca, f)) return 0;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
   if (!r.Take(m_nAcaPresenceWidth, acaP) || acaP != 1 || !r.Take(m_nAcaValueWidth, acaV)) return 0;
   return static_cast<int>(acaV);
 }

@@ -139,7 +139,15 @@ class t_sysDict {
   e_readResult ReadWord(const t_section& sec, int widthClass, int length, u64 startBit, t_wordInfo* info,
                         bool fullRecord, u64& endBit) const;
   bool ReadSingle(u32 bytePos, t_wordInfo& info) const;
-  bool FieldBitOfWord(const t_location& loc, int field, u64& bit, u32& flag) const;
+  // Where a field of a record starts: the bytes and bit, the end of the
+  // record's bits, and whether the record stores a uuid.
+  struct t_fieldPos {
+    const u8* m_pData = nullptr;
+    u64 m_nBit = 0;
+    u64 m_nEnd = 0;
+    bool m_bHasUuid = false;
+  };
+  bool FieldStart(const t_location& loc, int field, t_fieldPos& f) const;
 
   static t_sysDict* ms_pInstance;
 

@@ -244,7 +244,7 @@ bool t_sysDictBuilder::Write(const t_sysDictImageSpec& base, t_sysDictImage& out
   t_sysDictImageSpec spec = base;
   spec.chars.clear();
   spec.words.clear();
-  if (!spec.bitsPerChar.empty() && spec.widthClassCount > 0 && !chars.empty()) {
+  if (spec.widthClassCount > 0 && spec.bitsPerChar.size() >= spec.widthClassCount && !chars.empty()) {
     u32& widest = spec.bitsPerChar[spec.widthClassCount - 1];
     widest = std::max<u32>(widest, static_cast<u32>(BitsFor(chars.size() - 1)));
   }

@@ -15,12 +15,15 @@ TEST_F(t_pyTreeTest, SyllableTableOrder) {
     EXPECT_LT(std::strcmp(g_szPinyinSyllable[i - 1], g_szPinyinSyllable[i]), 0) << i;
   struct {
     const char* s;
+    int len;  // -1: the whole string
     int id;
-  } rows[] = {{"a", 0}, {"ai", 1}, {"an", 2}, {"jue", 144}, {"que", 266}, {"xue", 359}, {"zuo", 412},
-              {"lve", Py("lv") + 1}, {"lue", -1}, {"zhon", -1}, {"", -1}, {"zhuangg", -1}};
+  } rows[] = {{"a", -1, 0},        {"ai", -1, 1},       {"an", -1, 2},   {"jue", -1, 144},
+              {"que", -1, 266},    {"xue", -1, 359},    {"zuo", -1, 412}, {"lve", -1, Py("lv") + 1},
+              {"lue", -1, -1},     {"zhon", -1, -1},    {"", -1, -1},     {"zhuangg", -1, -1},
+              {"zhuangg", 6, Py("zhuang")}, {"a\0\0", 3, -1}};  // a zero is no letter
   for (const auto& r : rows) {
     SCOPED_TRACE(r.s);
-    EXPECT_EQ(FindPinyinSyllable(r.s, static_cast<int>(std::strlen(r.s))), r.id);
+    EXPECT_EQ(FindPinyinSyllable(r.s, r.len < 0 ? static_cast<int>(std::strlen(r.s)) : r.len), r.id);
   }
 }
 
