@@ -30,7 +30,8 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
+  // An option is never taken for a folder to write into.
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: %s <output folder> [pinyin_simp.dict.yaml]\n", argv[0]);
     return 2;
   }

@@ -10,6 +10,7 @@
 
 #include "runtime/input_info.h"
 #include "runtime/parameters.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ std::vector<u16> LetterIds(const std::string& letters) {
 }
 
 struct InputStrCoder : ::testing::Test {
+  t_tempDir tmp{"vd_coder"};
   std::string dir, path;
   t_InputStrCoder* coder = nullptr;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/vd_coder_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_TRUE(tmp.IsValid());
+    dir = tmp.Folder();
     path = dir + "/lumo_InputStr.bin";
     t_InputStrCoder::Delete();
     coder = t_InputStrCoder::Instance();
@@ -39,8 +40,6 @@ struct InputStrCoder : ::testing::Test {
     t_InputStrCoder::Delete();
     t_InputInfo::DeleteInputInfo();
     t_parameters::DestroyInstance();
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
   }
   void Load(const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -14,6 +14,7 @@
 #include "runtime/mem_sharable.h"
 #include "runtime/str16.h"
 #include "tests/engine/fake_session.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ bool IsFolder(const std::string& path) {
 
 class ImeTest : public ::testing::Test {
  protected:
+  t_tempDir m_dir{"vordaime_ime"};
   void SetUp() override {
-    char tmpl[] = "/tmp/vordaime_ime_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_root = tmpl;
+    ASSERT_TRUE(m_dir.IsValid());
+    m_root = m_dir.Folder();
     m_sys = m_root + "/sys/";
     m_usr = m_root + "/usr/";
     m_cell = m_root + "/cell/";
@@ -71,7 +72,6 @@ class ImeTest : public ::testing::Test {
     for (unsigned i = 0; i < kDataFileSlotCount; ++i) maps.Files().Unmap(i);
     for (int fd : m_fds) close(fd);
     SetInputShellImplFactory(m_previous);
-    std::system(("rm -rf '" + m_root + "'").c_str());
   }
 
   int Open(const file_res_info_t* table, const std::string& sys, const std::string& usr, const std::string& cell) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/temp_dir.h"
+
 namespace {
 
 std::vector<u8> ReadFile(const std::string& path) {
@@ -66,17 +68,15 @@ int Format16(u16* out, int capacity, const u16* format, ...) {
 
 class CoreLogTest : public ::testing::Test {
  protected:
+  t_tempDir m_dir{"corelog_test"};
   void SetUp() override {
-    char tmpl[] = "/tmp/corelog_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_folder = tmpl;  // no trailing '/': the file names must still land inside it
+    ASSERT_TRUE(m_dir.IsValid());
+    m_folder = m_dir.Folder();  // no trailing '/': the file names must still land inside it
     PointAt({m_folder + "/missing/", m_folder});
   }
   void TearDown() override {
     t_newLog::DestroyInstance();
     t_newLog::UseBuiltInFolders();
-    for (const std::string& n : ListFolder(m_folder)) unlink(Path(n).c_str());
-    rmdir(m_folder.c_str());
   }
   void PointAt(const std::vector<std::string>& folders) {
     std::vector<const char*> ptrs;
