@@ -341,14 +341,14 @@ int t_newLog::MyVswprintf(u16* out, int capacity, const u16* format, va_list arg
         sink.Put(format[i]);
         continue;
       }
-      const u16 spec = format[i + 1];
-      if (spec == 0) {
+      const u16 conv = format[i + 1];
+      if (conv == 0) {
         sink.Put(u'%');
         break;
       }
       ++i;
       char number[512];
-      switch (spec) {
+      switch (conv) {
         case u'd':
           std::snprintf(number, sizeof number, "%d", va_arg(args, int));
           sink.PutAscii(number);
@@ -383,7 +383,7 @@ int t_newLog::MyVswprintf(u16* out, int capacity, const u16* format, va_list arg
           sink.Put(u'%');
           break;
         default:
-          (void)(sink.Put(u'%') && sink.Put(spec));
+          (void)(sink.Put(u'%') && sink.Put(conv));
           break;
       }
     }

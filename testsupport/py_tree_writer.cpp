@@ -29,17 +29,17 @@ struct t_node {
 
 }  // namespace
 
-bool WritePyTreeImage(const t_pyTreeImageSpec& spec, std::vector<u8>& out, std::string* error) {
+bool WritePyTreeImage(const t_pyTreeImageDesc& layout, std::vector<u8>& out, std::string* error) {
   out.clear();
-  if (spec.rowWidth == 0) return Fail(error, "row width 0");
-  if (spec.syllables.size() > 0xFFFF) return Fail(error, "too many syllables");
+  if (layout.rowWidth == 0) return Fail(error, "row width 0");
+  if (layout.syllables.size() > 0xFFFF) return Fail(error, "too many syllables");
   std::map<std::string, t_node> nodes;
   nodes[""];
   std::set<std::string> seen;
-  for (size_t id = 0; id < spec.syllables.size(); ++id) {
-    const std::string& s = spec.syllables[id];
+  for (size_t id = 0; id < layout.syllables.size(); ++id) {
+    const std::string& s = layout.syllables[id];
     if (s.empty() || !seen.insert(s).second) return Fail(error, "empty or repeated spelling: " + s);
-    if (s.size() + 1 > spec.rowWidth) return Fail(error, "spelling does not fit its row: " + s);
+    if (s.size() + 1 > layout.rowWidth) return Fail(error, "spelling does not fit its row: " + s);
     for (size_t k = 0; k <= s.size(); ++k) {
       const std::string prefix = s.substr(0, k);
       t_node& n = nodes[prefix];
@@ -56,7 +56,7 @@ bool WritePyTreeImage(const t_pyTreeImageSpec& spec, std::vector<u8>& out, std::
     if (n.wholeId >= 0 && n.wholeId != n.firstId) return Fail(error, "a syllable sorts after a longer one: " + prefix);
     if (n.children.size() > c_nMaxChildren) return Fail(error, "too many children");
   }
-  for (const t_pyTreeLink& l : spec.links) {
+  for (const t_pyTreeLink& l : layout.links) {
     if (!nodes.count(l.from) || !nodes.count(l.to)) return Fail(error, "link between unknown prefixes");
     t_node& n = nodes[l.from];
     if (n.links.size() >= c_nMaxLinks) return Fail(error, "more than 3 links at a node");
@@ -83,12 +83,12 @@ bool WritePyTreeImage(const t_pyTreeImageSpec& spec, std::vector<u8>& out, std::
 
   t_byteWriter w;
   w.PutZeros(4);
-  w.PutU32(spec.version);
+  w.PutU32(layout.version);
   w.PutZeros(4);
-  w.PutU16(spec.rowWidth);
-  w.PutU16(static_cast<u32>(spec.syllables.size()));
-  for (const std::string& s : spec.syllables) {
-    for (size_t k = 0; k < spec.rowWidth; ++k) w.PutU16(k < s.size() ? static_cast<u8>(s[k]) : 0);
+  w.PutU16(layout.rowWidth);
+  w.PutU16(static_cast<u32>(layout.syllables.size()));
+  for (const std::string& s : layout.syllables) {
+    for (size_t k = 0; k < layout.rowWidth; ++k) w.PutU16(k < s.size() ? static_cast<u8>(s[k]) : 0);
   }
   for (const std::string& p : order) {
     const t_node& n = nodes[p];
@@ -110,8 +110,8 @@ bool WritePyTreeImage(const t_pyTreeImageSpec& spec, std::vector<u8>& out, std::
   return true;
 }
 
-t_pyTreeImageSpec EnginePyTreeSpec() {
-  t_pyTreeImageSpec spec;
-  spec.syllables.assign(g_szPinyinSyllable, g_szPinyinSyllable + c_nPinyinSyllableCount);
-  return spec;
+t_pyTreeImageDesc EnginePyTreeDesc() {
+  t_pyTreeImageDesc layout;
+  layout.syllables.assign(g_szPinyinSyllable, g_szPinyinSyllable + c_nPinyinSyllableCount);
+  return layout;
 }

@@ -15,7 +15,7 @@ struct t_pyTreeLink {
   u8 rule = 0;
 };
 
-struct t_pyTreeImageSpec {
+struct t_pyTreeImageDesc {
   u32 version = 600000001;
   u16 rowWidth = 8;  // units per spelling row, terminator included
   // Syllable id i is spelled syllables[i]; the ids under every prefix must be
@@ -28,7 +28,7 @@ struct t_pyTreeImageSpec {
 // does not fit its row, ids under a prefix that are not consecutive, a link
 // between prefixes that are not in the tree, more than 3 links or 31 children
 // at a node, or a tree past the reach of 16-bit offsets.
-bool WritePyTreeImage(const t_pyTreeImageSpec& spec, std::vector<u8>& out, std::string* error = nullptr);
+bool WritePyTreeImage(const t_pyTreeImageDesc& layout, std::vector<u8>& out, std::string* error = nullptr);
 
 // The image description of the engine's own syllable table (dict/syllable_table.h).
-t_pyTreeImageSpec EnginePyTreeSpec();
+t_pyTreeImageDesc EnginePyTreeDesc();

@@ -119,26 +119,26 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
       ++stats.words;
     }
   }
-  t_sysDictImageSpec spec;
-  spec.version = c_nSampleVersion;
-  spec.bitsPerChar = {9, 12, 14};
-  spec.freqWidth = 11;
+  t_sysDictImageDesc layout;
+  layout.version = c_nSampleVersion;
+  layout.bitsPerChar = {9, 12, 14};
+  layout.freqWidth = 11;
   t_sysDictImage img;
-  if (!builder.Write(spec, img, error)) return false;
+  if (!builder.Write(layout, img, error)) return false;
   out = std::move(img.bytes);
   return true;
 }
 
 bool WriteSamplePyTree(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
-  t_pyTreeImageSpec spec = EnginePyTreeSpec();
-  spec.version = c_nSampleVersion;
-  return WritePyTreeImage(spec, out, error);
+  t_pyTreeImageDesc layout = EnginePyTreeDesc();
+  layout.version = c_nSampleVersion;
+  return WritePyTreeImage(layout, out, error);
 }
 
 // The double-pinyin schemes do not come from the dictionary: they are the
 // built-in key layouts of the scheme writer.
 bool WriteSampleSpSchemes(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
-  if (WriteSpImage(BuiltinSpImageSpec(), out)) return true;
+  if (WriteSpImage(BuiltinSpImageDesc(), out)) return true;
   if (error) *error = "the built-in double-pinyin schemes do not fit the file layout";
   return false;
 }

@@ -7,19 +7,19 @@
 #include "decode/sp_scheme.h"
 #include "runtime/byte_writer.h"
 
-bool WriteSpImage(const t_spImageSpec& spec, std::vector<u8>& out) {
+bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out) {
   out.clear();
-  const u32 s = spec.lengthBits;
-  if (s > sp_layout::kMaxLengthBits || spec.schemes.size() > sp_layout::kLastSchemeSection) return false;
+  const u32 s = layout.lengthBits;
+  if (s > sp_layout::kMaxLengthBits || layout.schemes.size() > sp_layout::kLastSchemeSection) return false;
   const u32 maxLen = (1u << s) - 1u;
   const u32 maxCode = (1u << (8 - s)) - 1u;
 
   // Code table: one entry per distinct (letters, code).
   t_byteWriter codes;
   std::map<std::pair<std::string, u8>, u8> index;
-  for (const auto& scheme : spec.schemes) {
+  for (const auto& scheme : layout.schemes) {
     if (!scheme) continue;
-    if (scheme->keys.size() > spec.keyCount) return false;
+    if (scheme->keys.size() > layout.keyCount) return false;
     for (const auto& key : scheme->keys) {
       if (key.size() > 255) return false;
       for (const t_spWriterAlt& a : key) {
@@ -36,15 +36,15 @@ bool WriteSpImage(const t_spImageSpec& spec, std::vector<u8>& out) {
 
   std::vector<std::vector<u8>> sections(sp_layout::kSectionCount);
   sections[sp_layout::kCodeSection] = codes.Bytes();
-  for (size_t i = 0; i < spec.schemes.size(); ++i) {
-    if (!spec.schemes[i]) continue;
+  for (size_t i = 0; i < layout.schemes.size(); ++i) {
+    if (!layout.schemes[i]) continue;
     t_byteWriter w;
-    for (u32 k = 0; k < spec.keyCount; ++k) {
-      if (k >= spec.schemes[i]->keys.size()) {
+    for (u32 k = 0; k < layout.keyCount; ++k) {
+      if (k >= layout.schemes[i]->keys.size()) {
         w.PutU8(0);
         continue;
       }
-      const auto& key = spec.schemes[i]->keys[k];
+      const auto& key = layout.schemes[i]->keys[k];
       w.PutU8(static_cast<u32>(key.size()));
       for (const t_spWriterAlt& a : key) w.PutU8(index[std::make_pair(a.text, a.code)]);
     }
@@ -56,7 +56,7 @@ bool WriteSpImage(const t_spImageSpec& spec, std::vector<u8>& out) {
   img.PutU32(static_cast<u32>(sp_layout::kHeaderSize));
   img.PutU32(sp_layout::kVersion);
   img.PutU32(static_cast<u32>(sp_layout::kHeaderSize));
-  img.PutU32(spec.keyCount);
+  img.PutU32(layout.keyCount);
   img.PutU32(s);
   for (const auto& sec : sections) img.PutU32(static_cast<u32>(sec.size()));
   for (const auto& sec : sections) img.PutBytes(sec.data(), sec.size());
@@ -64,15 +64,15 @@ bool WriteSpImage(const t_spImageSpec& spec, std::vector<u8>& out) {
   return true;
 }
 
-t_spImageSpec BuiltinSpImageSpec() {
-  t_spImageSpec spec;
-  spec.keyCount = sp_layout::kMaxKeyCount;
-  spec.lengthBits = 3;
+t_spImageDesc BuiltinSpImageDesc() {
+  t_spImageDesc layout;
+  layout.keyCount = sp_layout::kMaxKeyCount;
+  layout.lengthBits = 3;
   for (int section = sp_layout::kFirstSchemeSection; section <= sp_layout::kLastSchemeSection; ++section) {
     t_spKeyAlternatives keys[sp_layout::kMaxKeyCount];
     const t_spSchemeDef* def = GetBuiltinSpScheme(section);
     if (!def || !BuildSpSchemeKeys(*def, keys)) {
-      spec.schemes.emplace_back(std::nullopt);
+      layout.schemes.emplace_back(std::nullopt);
       continue;
     }
     t_spWriterScheme scheme;
@@ -81,7 +81,7 @@ t_spImageSpec BuiltinSpImageSpec() {
       for (int j = 0; j < k.count; ++j) alts.push_back({k.alts[j].text, k.alts[j].code});
       scheme.keys.push_back(std::move(alts));
     }
-    spec.schemes.emplace_back(std::move(scheme));
+    layout.schemes.emplace_back(std::move(scheme));
   }
-  return spec;
+  return layout;
 }

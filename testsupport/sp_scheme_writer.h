@@ -1,6 +1,6 @@
 // Writer of lumo_sp.bin, the double-pinyin scheme image, from per-key lists
 // of alternatives (letters and part code). Used by the tests with small
-// tables of their own and, through BuiltinSpImageSpec, to write the image of
+// tables of their own and, through BuiltinSpImageDesc, to write the image of
 // the engine's built-in schemes.
 #pragma once
 
@@ -18,7 +18,7 @@ struct t_spWriterAlt {
 struct t_spWriterScheme {
   std::vector<std::vector<t_spWriterAlt>> keys;
 };
-struct t_spImageSpec {
+struct t_spImageDesc {
   u32 keyCount = 27;
   u32 lengthBits = 3;
   // schemes[i] fills section i + 1 (at most 7); nullopt leaves it absent.
@@ -30,7 +30,7 @@ struct t_spImageSpec {
 // keyCount, a key more than 255 alternatives, an alternative does not fit
 // the head byte (letters beyond 2^S - 1, code beyond 2^(8-S) - 1), an entry
 // would start past byte 255 of the code table, or there are more than 7 schemes.
-bool WriteSpImage(const t_spImageSpec& spec, std::vector<u8>& out);
+bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out);
 
 // The seven built-in schemes, section by section.
-t_spImageSpec BuiltinSpImageSpec();
+t_spImageDesc BuiltinSpImageDesc();

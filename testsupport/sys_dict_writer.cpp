@@ -44,7 +44,7 @@ int BitsFor(u64 maxValue) {
 
 }  // namespace
 
-bool WriteSysDictImage(const t_sysDictImageSpec& s, t_sysDictImage& out, std::string* error) {
+bool WriteSysDictImage(const t_sysDictImageDesc& s, t_sysDictImage& out, std::string* error) {
   out = t_sysDictImage();
   const int widths[] = {s.freqWidth, s.flagWidth, s.codeWidth, s.pyIdWidth, s.validityWidth, s.firstStrokeWidth,
                         s.uuidWidth, s.acaPresenceWidth, s.acaValueWidth, s.scaPresenceWidth, s.scaValueWidth};
@@ -218,7 +218,7 @@ void t_sysDictBuilder::AddWord(const std::u16string& text, const std::vector<u16
   m_words.push_back({text, pyIds, freq, flag});
 }
 
-bool t_sysDictBuilder::Write(const t_sysDictImageSpec& base, t_sysDictImage& out, std::string* error) const {
+bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out, std::string* error) const {
   // Characters the words need, by (code, reading).
   std::vector<t_char> chars = m_chars;
   std::map<std::pair<u16, u16>, size_t> index = m_charIndex;
@@ -241,11 +241,11 @@ bool t_sysDictBuilder::Write(const t_sysDictImageSpec& base, t_sysDictImage& out
   std::vector<u32> recordOf(chars.size());
   for (size_t r = 0; r < order.size(); ++r) recordOf[order[r]] = static_cast<u32>(r);
 
-  t_sysDictImageSpec spec = base;
-  spec.chars.clear();
-  spec.words.clear();
-  if (spec.widthClassCount > 0 && spec.bitsPerChar.size() >= spec.widthClassCount && !chars.empty()) {
-    u32& widest = spec.bitsPerChar[spec.widthClassCount - 1];
+  t_sysDictImageDesc layout = base;
+  layout.chars.clear();
+  layout.words.clear();
+  if (layout.widthClassCount > 0 && layout.bitsPerChar.size() >= layout.widthClassCount && !chars.empty()) {
+    u32& widest = layout.bitsPerChar[layout.widthClassCount - 1];
     widest = std::max<u32>(widest, static_cast<u32>(BitsFor(chars.size() - 1)));
   }
   for (size_t r = 0; r < order.size(); ++r) {
@@ -256,7 +256,7 @@ bool t_sysDictBuilder::Write(const t_sysDictImageSpec& base, t_sysDictImage& out
     wc.validity = c.valid ? 1 : 0;
     wc.freq = c.freq;
     wc.flag = c.flag;
-    spec.chars.push_back(wc);
+    layout.chars.push_back(wc);
   }
   for (const t_word& w : m_words) {
     t_sysDictWriterWord ww;
@@ -264,10 +264,10 @@ bool t_sysDictBuilder::Write(const t_sysDictImageSpec& base, t_sysDictImage& out
       ww.chars.push_back(recordOf[index.at(std::make_pair(static_cast<u16>(w.text[k]), w.pyIds[k]))]);
     ww.freq = w.freq;
     ww.flag = w.flag;
-    spec.words.push_back(ww);
+    layout.words.push_back(ww);
   }
   t_sysDictImage img;
-  if (!WriteSysDictImage(spec, img, error)) return false;
+  if (!WriteSysDictImage(layout, img, error)) return false;
   out = std::move(img);
   // charIds in AddChar order, then the records made for words.
   std::vector<u32> byRecord = out.charIds;

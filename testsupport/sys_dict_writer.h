@@ -2,7 +2,7 @@
 // for the tests, the fuzz seeds, the benchmarks and the sample-data tool.
 //
 // Two levels:
-// - t_sysDictImageSpec lays out exactly the records it is given: the single-
+// - t_sysDictImageDesc lays out exactly the records it is given: the single-
 //   character table in record-number order and each word in the section of
 //   its group, width class and length, in the order given;
 // - t_sysDictBuilder takes words as text with their pinyin ids, frequency and
@@ -41,7 +41,7 @@ struct t_sysDictWriterWord {
   int widthClass = -1;     // -1: the narrowest class that holds every record number
 };
 
-struct t_sysDictImageSpec {
+struct t_sysDictImageDesc {
   u32 version = 600000001;
   u16 headerSize = 40;
   u16 groupCount = 1;
@@ -78,7 +78,7 @@ struct t_sysDictImage {
 
 // Lays the records out. false, with a reason in error, when a count or width
 // exceeds the format's limits or a value does not fit its field.
-bool WriteSysDictImage(const t_sysDictImageSpec& spec, t_sysDictImage& out, std::string* error = nullptr);
+bool WriteSysDictImage(const t_sysDictImageDesc& layout, t_sysDictImage& out, std::string* error = nullptr);
 
 // Words as text.
 class t_sysDictBuilder {
@@ -94,7 +94,7 @@ class t_sysDictBuilder {
   // frequent ones take the narrow width classes; the widest class is made
   // wide enough for the table. wordIds are in AddWord order, charIds in
   // AddChar order (the records made for words follow).
-  bool Write(const t_sysDictImageSpec& base, t_sysDictImage& out, std::string* error = nullptr) const;
+  bool Write(const t_sysDictImageDesc& base, t_sysDictImage& out, std::string* error = nullptr) const;
 
   size_t CharCount() const { return m_chars.size(); }
   size_t WordCount() const { return m_words.size(); }

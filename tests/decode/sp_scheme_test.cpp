@@ -73,8 +73,8 @@ class SpScheme : public ::testing::Test {
   }
 
   // A small image: K keys, scheme sections given by the test.
-  static t_spImageSpec SmallSpec() {
-    t_spImageSpec spec;
+  static t_spImageDesc SmallLayout() {
+    t_spImageDesc layout;
     t_spWriterScheme s;
     s.keys.resize(27);
     s.keys[0] = {{"a", 2}, {"a", 3}};     // a
@@ -84,8 +84,8 @@ class SpScheme : public ::testing::Test {
     s.keys[17] = {{"r", 1}, {"uan", 5}};  // r: head byte 0x2B
     s.keys[18] = {{"s", 1}};              // s
     s.keys[26] = {{"ing", 2}};            // the extra key
-    spec.schemes = {s};
-    return spec;
+    layout.schemes = {s};
+    return layout;
   }
 
   t_spProvider provider_;
@@ -94,7 +94,7 @@ class SpScheme : public ::testing::Test {
 };
 
 TEST_F(SpScheme, TablesOfOneSchemeFromASmallImage) {
-  ASSERT_TRUE(WriteSpImage(SmallSpec(), provider_.image));
+  ASSERT_TRUE(WriteSpImage(SmallLayout(), provider_.image));
   t_KeyMapping map(&pool_);
   ASSERT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 1);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
@@ -133,7 +133,7 @@ TEST_F(SpScheme, TablesOfOneSchemeFromASmallImage) {
 }
 
 TEST_F(SpScheme, SelectionOfSchemeNumbers) {
-  ASSERT_TRUE(WriteSpImage(BuiltinSpImageSpec(), provider_.image));
+  ASSERT_TRUE(WriteSpImage(BuiltinSpImageDesc(), provider_.image));
   struct Row {
     u32 scheme;
     int result;
@@ -164,7 +164,7 @@ TEST_F(SpScheme, SelectionOfSchemeNumbers) {
 }
 
 TEST_F(SpScheme, AFailedLoadIsNotRecordedAndIsRetried) {
-  ASSERT_TRUE(WriteSpImage(SmallSpec(), provider_.image));
+  ASSERT_TRUE(WriteSpImage(SmallLayout(), provider_.image));
   provider_.present = false;
   t_KeyMapping map(&pool_);
   EXPECT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 0);
@@ -186,7 +186,7 @@ TEST_F(SpScheme, AFailedLoadIsNotRecordedAndIsRetried) {
 
 TEST_F(SpScheme, CorruptImagesAreRefused) {
   std::vector<u8> good;
-  ASSERT_TRUE(WriteSpImage(SmallSpec(), good));
+  ASSERT_TRUE(WriteSpImage(SmallLayout(), good));
   const auto put32 = [](std::vector<u8>& b, size_t off, u32 v) {
     for (int i = 0; i < 4; ++i) b[off + i] = static_cast<u8>(v >> (8 * i));
   };
@@ -272,7 +272,7 @@ TEST_F(SpScheme, CorruptImagesAreRefused) {
 // Each built-in scheme: key pairs give the full syllable, on the 26-key
 // keyboard and on the nine-key one (through the keys' phone digits).
 TEST_F(SpScheme, BuiltinSchemesTurnKeyPairsIntoSyllables) {
-  ASSERT_TRUE(WriteSpImage(BuiltinSpImageSpec(), provider_.image));
+  ASSERT_TRUE(WriteSpImage(BuiltinSpImageDesc(), provider_.image));
   struct Row {
     ESpType scheme;
     const char* keys;
@@ -319,7 +319,7 @@ TEST_F(SpScheme, BuiltinSchemesTurnKeyPairsIntoSyllables) {
 // Every syllable of the engine's table can be typed in every built-in scheme,
 // except the interjections hm, n and ng, which no scheme gives a key pair.
 TEST_F(SpScheme, BuiltinSchemesTypeEverySyllable) {
-  ASSERT_TRUE(WriteSpImage(BuiltinSpImageSpec(), provider_.image));
+  ASSERT_TRUE(WriteSpImage(BuiltinSpImageDesc(), provider_.image));
   t_KeyMapping map(&pool_);
   for (int section = 1; section <= 7; ++section) {
     SCOPED_TRACE(GetBuiltinSpScheme(section)->name);
@@ -344,7 +344,7 @@ TEST_F(SpScheme, BuiltinSchemesTypeEverySyllable) {
 // The pieces of the syllables without an initial pair up only with each
 // other: every such pair of a scheme spells exactly the syllable its keys stand for.
 TEST_F(SpScheme, BuiltinZeroInitialPiecesMakeNoOtherSyllable) {
-  ASSERT_TRUE(WriteSpImage(BuiltinSpImageSpec(), provider_.image));
+  ASSERT_TRUE(WriteSpImage(BuiltinSpImageDesc(), provider_.image));
   t_KeyMapping map(&pool_);
   for (int section = 1; section <= 7; ++section) {
     const t_spSchemeDef* def = GetBuiltinSpScheme(section);

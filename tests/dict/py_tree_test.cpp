@@ -29,7 +29,7 @@ TEST_F(t_pyTreeTest, SyllableTableOrder) {
 
 TEST_F(t_pyTreeTest, FindsSyllablesAndPrefixes) {
   std::vector<u8> img;
-  ASSERT_TRUE(WritePyTreeImage(EnginePyTreeSpec(), img));
+  ASSERT_TRUE(WritePyTreeImage(EnginePyTreeDesc(), img));
   t_pyTree tree;
   ASSERT_TRUE(AttachPy(tree, img));
   EXPECT_EQ(tree.GetSyllableCount(), c_nPinyinSyllableCount);
@@ -65,11 +65,11 @@ TEST_F(t_pyTreeTest, FindsSyllablesAndPrefixes) {
 }
 
 TEST_F(t_pyTreeTest, LinksAndVersions) {
-  t_pyTreeImageSpec spec;
-  spec.syllables = {"ca", "can", "cha", "chan", "za", "zan", "zha", "zhan"};
-  spec.links = {{"zh", "z", 1}, {"z", "zh", 1}, {"zhan", "zan", 0}};
+  t_pyTreeImageDesc layout;
+  layout.syllables = {"ca", "can", "cha", "chan", "za", "zan", "zha", "zhan"};
+  layout.links = {{"zh", "z", 1}, {"z", "zh", 1}, {"zhan", "zan", 0}};
   std::vector<u8> img;
-  ASSERT_TRUE(WritePyTreeImage(spec, img));
+  ASSERT_TRUE(WritePyTreeImage(layout, img));
   t_pyTree tree;
   ASSERT_TRUE(AttachPy(tree, img));
   const t_pyTree::Node* zh = tree.Find("zh");
@@ -88,8 +88,8 @@ TEST_F(t_pyTreeTest, LinksAndVersions) {
   } rows[] = {{399999999, false}, {400000000, true}, {609999999, true}, {610000000, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.version);
-    spec.version = r.version;
-    ASSERT_TRUE(WritePyTreeImage(spec, img));
+    layout.version = r.version;
+    ASSERT_TRUE(WritePyTreeImage(layout, img));
     EXPECT_EQ(AttachPy(tree, img), r.attaches);
     EXPECT_EQ(tree.Find("za") != nullptr, r.attaches);
     EXPECT_EQ(tree.GetSpelling(0) != nullptr, r.attaches);
@@ -97,17 +97,17 @@ TEST_F(t_pyTreeTest, LinksAndVersions) {
 }
 
 TEST_F(t_pyTreeTest, DamagedImagesAreRefusedOrReadSafely) {
-  t_pyTreeImageSpec spec;
-  spec.rowWidth = 5;
-  spec.syllables = {"a", "ai", "ba", "bai", "ban", "bang"};
-  spec.links = {{"ban", "bang", 2}};
+  t_pyTreeImageDesc layout;
+  layout.rowWidth = 5;
+  layout.syllables = {"a", "ai", "ba", "bai", "ban", "bang"};
+  layout.links = {{"ban", "bang", 2}};
   std::vector<u8> good;
-  ASSERT_TRUE(WritePyTreeImage(spec, good));
+  ASSERT_TRUE(WritePyTreeImage(layout, good));
   t_pyTree tree;
   ASSERT_TRUE(AttachPy(tree, good));
 
   // Rows: the spelling rows' terminators, the id range, a child offset.
-  const size_t tree0 = n_pyTreeLayout::c_nHeaderSize + 2 * 5 * spec.syllables.size();
+  const size_t tree0 = n_pyTreeLayout::c_nHeaderSize + 2 * 5 * layout.syllables.size();
   struct {
     const char* name;
     size_t at;
@@ -135,7 +135,7 @@ TEST_F(t_pyTreeTest, DamagedImagesAreRefusedOrReadSafely) {
       std::vector<u8> b = good;
       b[n] ^= mask;
       if (!AttachPy(tree, b)) continue;
-      for (const std::string& s : spec.syllables) {
+      for (const std::string& s : layout.syllables) {
         const t_pyTree::Node* node = tree.Find(s.c_str());
         if (!node) continue;
         for (int i = 0; i < t_pyTree::LinkCount(node); ++i) (void)tree.LinkTarget(node, i);

@@ -68,8 +68,8 @@ const std::vector<t_layout> kLayouts = {
 u8 FlagIn(const t_layout& l, u8 full) { return l.flagWidth == 4 ? static_cast<u8>(full & 0x71) : full; }
 
 // The image of the tables above in one layout; ids of chars and words out.
-t_sysDictImage MakeImage(const t_layout& l, t_sysDictImageSpec* specOut = nullptr) {
-  t_sysDictImageSpec s;
+t_sysDictImage MakeImage(const t_layout& l, t_sysDictImageDesc* specOut = nullptr) {
+  t_sysDictImageDesc s;
   s.groupCount = l.groups;
   s.bitsPerChar = l.bitsPerChar;
   s.widthClassCount = static_cast<u16>(l.bitsPerChar.size());
@@ -130,14 +130,14 @@ class t_sysDictTest : public t_sysDictFixture {};
 TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
   for (const t_layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
-    t_sysDictImageSpec spec;
-    const t_sysDictImage img = MakeImage(l, &spec);
+    t_sysDictImageDesc layout;
+    const t_sysDictImage img = MakeImage(l, &layout);
     ASSERT_TRUE(AttachSys(img.bytes));
     const t_sysDict& d = *t_sysDict::Instance();
     t_sysDict::t_wordInfo info;
 
-    for (size_t i = 0; i < spec.chars.size(); ++i) {
-      const t_sysDictWriterChar& c = spec.chars[i];
+    for (size_t i = 0; i < layout.chars.size(); ++i) {
+      const t_sysDictWriterChar& c = layout.chars[i];
       const u32 id = img.charIds[i];
       SCOPED_TRACE(static_cast<int>(i));
       ASSERT_EQ(d.GetSysWord(id, info, INPUT_PINYIN), 1);
@@ -166,21 +166,21 @@ TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
       EXPECT_EQ(d.GetSysWordLen(stroke, INPUT_STROKE), 1);
     }
 
-    for (size_t i = 0; i < spec.words.size(); ++i) {
-      const t_sysDictWriterWord& w = spec.words[i];
+    for (size_t i = 0; i < layout.words.size(); ++i) {
+      const t_sysDictWriterWord& w = layout.words[i];
       const u32 id = img.wordIds[i];
       SCOPED_TRACE(static_cast<int>(i));
       ASSERT_EQ(d.GetSysWord(id, info, INPUT_PINYIN), 1);
       const int len = static_cast<int>(w.chars.size());
       ASSERT_EQ(info.pyCount, len);
       for (int k = 0; k < len; ++k) {
-        EXPECT_EQ(info.word[k], spec.chars[w.chars[k]].code);
-        EXPECT_EQ(info.pyIds[k], spec.chars[w.chars[k]].pyId);
+        EXPECT_EQ(info.word[k], layout.chars[w.chars[k]].code);
+        EXPECT_EQ(info.pyIds[k], layout.chars[w.chars[k]].pyId);
       }
       EXPECT_EQ(info.word[len], 0);
       EXPECT_EQ(info.freq, w.freq);
       EXPECT_EQ(info.flag, w.flag);
-      EXPECT_EQ(info.firstStroke, spec.chars[w.chars[0]].firstStroke);
+      EXPECT_EQ(info.firstStroke, layout.chars[w.chars[0]].firstStroke);
       const u32 uuid = (w.flag & c_nFlagHasUuid) ? w.uuid : 0;
       EXPECT_EQ(info.uuid, uuid);
       EXPECT_EQ(info.acaId, w.aca < 0 ? 0 : w.aca);
@@ -196,8 +196,8 @@ TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
       EXPECT_EQ(stroke >> 29, id >> 29);
       ASSERT_EQ(d.GetSysWord(stroke, info, INPUT_STROKE), 1);
       EXPECT_EQ(info.pyCount, len);
-      EXPECT_EQ(info.word[0], spec.chars[w.chars[0]].code);
-      EXPECT_EQ(info.pyIds[len - 1], spec.chars[w.chars[len - 1]].pyId);
+      EXPECT_EQ(info.word[0], layout.chars[w.chars[0]].code);
+      EXPECT_EQ(info.pyIds[len - 1], layout.chars[w.chars[len - 1]].pyId);
       EXPECT_EQ(info.freq, w.freq);
       EXPECT_EQ(info.flag, 0);
       EXPECT_EQ(info.uuid, 0u);
@@ -223,7 +223,7 @@ TEST_F(t_sysDictTest, VersionAndHeaderSizeDecideAttach) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.version);
-    t_sysDictImageSpec s;
+    t_sysDictImageDesc s;
     s.version = r.version;
     s.headerSize = r.headerSize;
     s.chars.push_back({u'我', Py("wo"), 1, 10, 0, 0, 0, -1, -1});
@@ -266,13 +266,13 @@ TEST_F(t_sysDictTest, SpecialAndForeignIds) {
 }
 
 TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
-  t_sysDictImageSpec spec;
-  const t_sysDictImage img = MakeImage(kLayouts[0], &spec);
+  t_sysDictImageDesc layout;
+  const t_sysDictImage img = MakeImage(kLayouts[0], &layout);
   ASSERT_TRUE(AttachSys(img.bytes));
   const t_sysDict& d = *t_sysDict::Instance();
   const u32 word = img.wordIds[0];  // group 0, in a section of a few bytes
   const u32 tableSize = static_cast<u32>(img.bytes.size() - img.singleTableOffset);
-  const u32 recSize = tableSize / static_cast<u32>(spec.chars.size());
+  const u32 recSize = tableSize / static_cast<u32>(layout.chars.size());
   const u32 total = d.ConvertOffset(img.charIds[0]);
   struct {
     const char* name;
@@ -305,7 +305,7 @@ TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
   }
   // A group the image does not have.
   const t_sysDictImage img1 = [&] {
-    t_sysDictImageSpec s = spec;
+    t_sysDictImageDesc s = layout;
     s.groupCount = 1;
     for (auto& w : s.words) w.group = 0;
     t_sysDictImage i;
@@ -321,7 +321,7 @@ TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
 TEST_F(t_sysDictTest, CharacterRecordsAreCheckedInsideWords) {
   // Record 0 is unused, record 1 is a character; word 0 names a record past
   // the table, word 1 uses the unused record's reading.
-  t_sysDictImageSpec s;
+  t_sysDictImageDesc s;
   s.chars.push_back({u'行', Py("hang"), 0, 0, 0, 0, 0, -1, -1});
   s.chars.push_back({u'银', Py("yin"), 1, 90, 0, 0, 0, -1, -1});
   s.words.push_back({{1, 200}, 50, 0, 0, -1, -1, 0, 0});
@@ -348,7 +348,7 @@ TEST_F(t_sysDictTest, ShortFlagsAndLongestWords) {
   EXPECT_EQ(t_sysDict::Exchange_info_ios(0xF), 0x71u);
   EXPECT_EQ(t_sysDict::Exchange_info_android_or_windows_or_linux(0x55), 0x55u);
 
-  t_sysDictImageSpec s;
+  t_sysDictImageDesc s;
   s.flagWidth = 4;
   s.uuidWidth = 10;
   for (int i = 0; i < 10; ++i) s.chars.push_back({static_cast<u16>(u'一' + i), Py("yi"), 1, 5, 0, 0, 0, -1, -1});
@@ -387,29 +387,29 @@ TEST_F(t_sysDictTest, FirstStrokeTable) {
 // ---- refusal of damaged images ----
 
 TEST_F(t_sysDictTest, HeaderLimitsAreEnforced) {
-  t_sysDictImageSpec base;
+  t_sysDictImageDesc base;
   for (const t_charRow& c : kChars) base.chars.push_back({c.code, Py(c.py), 1, c.freq, 0, 0, 0, -1, -1});
   base.words.push_back({{0, 1}, 75, 0, 0, -1, -1, 0, -1});
   struct {
     const char* name;
-    void (*change)(t_sysDictImageSpec&);
+    void (*change)(t_sysDictImageDesc&);
   } rows[] = {
-      {"three groups", [](t_sysDictImageSpec& s) { s.groupCount = 3; }},
-      {"four width classes", [](t_sysDictImageSpec& s) { s.widthClassCount = 4; s.bitsPerChar = {8, 12, 16, 20}; }},
-      {"ten lengths", [](t_sysDictImageSpec& s) { s.lengthCount = 10; }},
-      {"flag width 5", [](t_sysDictImageSpec& s) { s.flagWidth = 5; }},
-      {"flag width 0", [](t_sysDictImageSpec& s) { s.flagWidth = 0; }},
-      {"frequency width 17", [](t_sysDictImageSpec& s) { s.freqWidth = 17; }},
-      {"code width 17", [](t_sysDictImageSpec& s) { s.codeWidth = 17; }},
-      {"first-stroke width 9", [](t_sysDictImageSpec& s) { s.firstStrokeWidth = 9; }},
-      {"zero bits per character", [](t_sysDictImageSpec& s) { s.bitsPerChar = {0, 12, 16}; }},
+      {"three groups", [](t_sysDictImageDesc& s) { s.groupCount = 3; }},
+      {"four width classes", [](t_sysDictImageDesc& s) { s.widthClassCount = 4; s.bitsPerChar = {8, 12, 16, 20}; }},
+      {"ten lengths", [](t_sysDictImageDesc& s) { s.lengthCount = 10; }},
+      {"flag width 5", [](t_sysDictImageDesc& s) { s.flagWidth = 5; }},
+      {"flag width 0", [](t_sysDictImageDesc& s) { s.flagWidth = 0; }},
+      {"frequency width 17", [](t_sysDictImageDesc& s) { s.freqWidth = 17; }},
+      {"code width 17", [](t_sysDictImageDesc& s) { s.codeWidth = 17; }},
+      {"first-stroke width 9", [](t_sysDictImageDesc& s) { s.firstStrokeWidth = 9; }},
+      {"zero bits per character", [](t_sysDictImageDesc& s) { s.bitsPerChar = {0, 12, 16}; }},
   };
   t_sysDictImage good;
   ASSERT_TRUE(WriteSysDictImage(base, good));
   ASSERT_TRUE(AttachSys(good.bytes));
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    t_sysDictImageSpec s = base;
+    t_sysDictImageDesc s = base;
     r.change(s);
     if (s.bitsPerChar[0] == 0) s.words[0].widthClass = 0;
     t_sysDictImage img;

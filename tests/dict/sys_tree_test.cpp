@@ -49,10 +49,10 @@ TEST_F(t_sysTreeTest, WordsOfAReadingComeBestFirst) {
   b.AddWord(u"我们", Pys({"wo", "men"}), 75);
   b.AddWord(u"我们的", Pys({"wo", "men", "de"}), 120);
   t_sysDictImage img;
-  t_sysDictImageSpec unequal;
+  t_sysDictImageDesc unequal;
   unequal.bitsPerChar = {8};  // three width classes named, one given
   EXPECT_FALSE(b.Write(unequal, img));
-  ASSERT_TRUE(b.Write(t_sysDictImageSpec(), img));
+  ASSERT_TRUE(b.Write(t_sysDictImageDesc(), img));
   ASSERT_TRUE(AttachSys(img.bytes));
   t_sysTree& tree = *t_sysTree::Instance();
   ASSERT_TRUE(BuildSysTree(*t_sysDict::Instance(), tree));

@@ -46,7 +46,7 @@ void WalkTable(const t_KeyMapping& map, u16 first, u16 last) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<u8> c_builtin = [] {
     std::vector<u8> img;
-    (void)WriteSpImage(BuiltinSpImageSpec(), img);
+    (void)WriteSpImage(BuiltinSpImageDesc(), img);
     return img;
   }();
   std::vector<u8> image;

@@ -121,14 +121,14 @@ t_sysDictImage MakeSmallDict(u16 groups, u8 flagWidth, u8 uuidWidth, u8 acaPW, u
   b.AddWord(u"我们", {id("wo"), id("men")}, 75);
   b.AddWord(u"中国人", {id("zhong"), id("guo"), id("ren")}, 100);
   b.AddWord(u"银行", {id("yin"), id("hang")}, 95);
-  t_sysDictImageSpec spec;
-  spec.groupCount = groups;
-  spec.flagWidth = flagWidth;
-  spec.uuidWidth = uuidWidth;
-  spec.acaPresenceWidth = acaPW;
-  spec.acaValueWidth = acaVW;
+  t_sysDictImageDesc layout;
+  layout.groupCount = groups;
+  layout.flagWidth = flagWidth;
+  layout.uuidWidth = uuidWidth;
+  layout.acaPresenceWidth = acaPW;
+  layout.acaValueWidth = acaVW;
   t_sysDictImage img;
-  (void)b.Write(spec, img);
+  (void)b.Write(layout, img);
   return img;
 }
 
@@ -178,10 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       // Written once: the writer is slow next to the reader under test.
       static const std::vector<u8> good = [] {
-        t_pyTreeImageSpec spec = EnginePyTreeSpec();
-        spec.links = {{"zh", "z", 1}, {"z", "zh", 1}, {"an", "ang", 3}};
+        t_pyTreeImageDesc layout = EnginePyTreeDesc();
+        layout.links = {{"zh", "z", 1}, {"z", "zh", 1}, {"an", "ang", 3}};
         std::vector<u8> b;
-        (void)WritePyTreeImage(spec, b);
+        (void)WritePyTreeImage(layout, b);
         return b;
       }();
       img = good;
