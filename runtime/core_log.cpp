@@ -208,26 +208,31 @@ void t_newLog::DestroyInstance() {
 
 int t_newLog::WriteLog2LogSystem() { return 1; }
 
+namespace {
+// Both RecordLog forms: the threshold test, the singleton, then one line.
+template <typename Ch>
+int RecordLogV(e_newLogLevel level, int threshold, const char* file, const char* func, int line, const Ch* format,
+               va_list args) {
+  if (!Passes(level, threshold)) return 0;
+  t_newLog* log = t_newLog::Ins();
+  return log ? log->Log(level, file, func, line, format, args) : 0;
+}
+}  // namespace
+
 int t_newLog::RecordLog(e_newLogLevel level, int threshold, const char* file, const char* func, int line,
                         const char* format, ...) {
-  if (!Passes(level, threshold)) return 0;
-  t_newLog* log = Ins();
-  if (!log) return 0;
   va_list args;
   va_start(args, format);
-  const int r = log->Log(level, file, func, line, format, args);
+  const int r = RecordLogV(level, threshold, file, func, line, format, args);
   va_end(args);
   return r;
 }
 
 int t_newLog::RecordLog(e_newLogLevel level, int threshold, const char* file, const char* func, int line,
                         const u16* format, ...) {
-  if (!Passes(level, threshold)) return 0;
-  t_newLog* log = Ins();
-  if (!log) return 0;
   va_list args;
   va_start(args, format);
-  const int r = log->Log(level, file, func, line, format, args);
+  const int r = RecordLogV(level, threshold, file, func, line, format, args);
   va_end(args);
   return r;
 }

@@ -7,24 +7,13 @@ import java.lang.reflect.Field;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.Comparator;
-import java.util.stream.Stream;
 
 // Drives libvordaime.so from a real JVM: the natives before and after
 // native_setup, open with real folders and real descriptors, offsets and
 // lengths into a package file written here, and release. Exits non-zero when
 // any check fails.
 public final class NativeBridgeTest {
-    private static int failures = 0;
-
     private NativeBridgeTest() {}
-
-    private static void check(boolean ok, String what) {
-        if (!ok) {
-            System.err.println("FAIL: " + what);
-            ++failures;
-        }
-    }
 
     // The descriptors of this process open on the file.
     private static int descriptorsOn(Path file) throws Exception {
@@ -55,15 +44,9 @@ public final class NativeBridgeTest {
         try {
             run(root);
         } finally {
-            try (Stream<Path> paths = Files.walk(root)) {
-                paths.sorted(Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
-            }
+            JvmChecks.deleteTree(root);
         }
-        if (failures > 0) {
-            System.err.println(failures + " check(s) failed");
-            System.exit(1);
-        }
-        System.out.println("NativeBridgeTest passed");
+        JvmChecks.finish("NativeBridgeTest");
     }
 
     private static void run(Path root) throws Exception {
@@ -72,20 +55,20 @@ public final class NativeBridgeTest {
         context.setAccessible(true);
 
         // Without a facade every native answers its documented result.
-        check(context.getInt(ime) == 0, "a new object holds no facade");
-        check(NativeNoFacadeCheck.run(ime) == 0, "natives before native_setup");
+        JvmChecks.check(context.getInt(ime) == 0, "a new object holds no facade");
+        JvmChecks.check(NativeNoFacadeCheck.run(ime) == 0, "natives before native_setup");
         char[] untouched = {'u', 'u', 'u'};
-        check(ime.getCandidatesNative(untouched, 1, 1, 2) == -1 && untouched[0] == 'u',
+        JvmChecks.check(ime.getCandidatesNative(untouched, 1, 1, 2) == -1 && untouched[0] == 'u',
               "getCandidatesNative without a facade leaves the array as it was");
         ime.release();
         ime.native_finalize();
         context.setInt(ime, 12345);
-        check(NativeNoFacadeCheck.run(ime) == 0, "a made-up native context names no facade");
+        JvmChecks.check(NativeNoFacadeCheck.run(ime) == 0, "a made-up native context names no facade");
         context.setInt(ime, 0);
 
-        check(ime.native_setup(null), "native_setup");
+        JvmChecks.check(ime.native_setup(null), "native_setup");
         int handle = context.getInt(ime);
-        check(handle != 0, "native_setup stores a handle");
+        JvmChecks.check(handle != 0, "native_setup stores a handle");
 
         Path sys = Files.createDirectories(root.resolve("sys"));
         Files.write(sys.resolve("lumo_sys.bin"), "SYS".getBytes(StandardCharsets.US_ASCII));
@@ -108,9 +91,9 @@ public final class NativeBridgeTest {
         fds[11] = closedDescriptor(); offsets[11] = 0; lengths[11] = 1;
         fds[12] = fd; offsets[12] = 0; lengths[12] = 0;       // no image
         int r = ime.open(usr + "/", cell + "/", sys + "/", fds, offsets, lengths);
-        check(r == -4, "open maps and creates folders, then reports that no session exists yet (got " + r + ")");
-        check(Files.isDirectory(usr) && Files.isDirectory(cell), "open creates the missing folders");
-        check(descriptorsOn(pkg) == 1 + 3, "the bridge keeps its own duplicates of the three usable records");
+        JvmChecks.check(r == -4, "open maps and creates folders, then reports that no session exists yet (got " + r + ")");
+        JvmChecks.check(Files.isDirectory(usr) && Files.isDirectory(cell), "open creates the missing folders");
+        JvmChecks.check(descriptorsOn(pkg) == 1 + 3, "the bridge keeps its own duplicates of the three usable records");
         in.close();
 
         // More descriptors than slots, and long arrays shorter than them: no overrun;
@@ -119,9 +102,9 @@ public final class NativeBridgeTest {
         FileDescriptor[] many = new FileDescriptor[39];
         java.util.Arrays.fill(many, in2.getFD());
         r = ime.open(usr + "/", cell + "/", sys + "/", many, new long[3], new long[38]);
-        check(r == -4, "open with 39 descriptors (got " + r + ")");
+        JvmChecks.check(r == -4, "open with 39 descriptors (got " + r + ")");
         in2.close();
-        check(descriptorsOn(pkg) == 0, "a later open closes the duplicates it replaces");
+        JvmChecks.check(descriptorsOn(pkg) == 0, "a later open closes the duplicates it replaces");
 
         FileInputStream in3 = new FileInputStream(pkg.toFile());
         FileDescriptor[] one = {null, null, null, null, null, null, null, in3.getFD()};
@@ -129,68 +112,68 @@ public final class NativeBridgeTest {
         long[] lengthsOfOne = new long[8];
         offsetsOfOne[7] = 5000;
         lengthsOfOne[7] = 2;
-        check(ime.open(usr + "/", cell + "/", sys + "/", one, offsetsOfOne, lengthsOfOne) == -4, "open with one image");
+        JvmChecks.check(ime.open(usr + "/", cell + "/", sys + "/", one, offsetsOfOne, lengthsOfOne) == -4, "open with one image");
         in3.close();
-        check(descriptorsOn(pkg) == 1, "the duplicate outlives the Java stream");
+        JvmChecks.check(descriptorsOn(pkg) == 1, "the duplicate outlives the Java stream");
 
         String longUser = root + "/" + "a".repeat(250);
-        check(ime.open(longUser, cell + "/", sys + "/") == -2, "a folder longer than the records is refused");
-        check(!Files.exists(Path.of(longUser)), "a refused folder is not created");
-        check(ime.open(usr + "/", cell + "/", null) == -2, "a null folder is refused");
+        JvmChecks.check(ime.open(longUser, cell + "/", sys + "/") == -2, "a folder longer than the records is refused");
+        JvmChecks.check(!Files.exists(Path.of(longUser)), "a refused folder is not created");
+        JvmChecks.check(ime.open(usr + "/", cell + "/", null) == -2, "a null folder is refused");
 
         // With a facade and no session yet, the natives reach the shell's answers.
-        check(ime.setModeNative(0x00020002) == -1, "setModeNative without a session");
-        check(ime.setModeNative(0x00020002) == 0, "the same mode word again");
-        check(ime.getComposingTextNative(new char[4], 5) == -1, "a capacity larger than the array is refused");
-        check(ime.getComposingTextNative(new char[4], 4) == -1, "getComposingTextNative without a session");
-        check(ime.restoreLastWord(), "restoreLastWord without a session reports 1");
-        check(!ime.getHistoryInputStatis(new int[3]), "getHistoryInputStatis needs exactly 2 elements");
-        check(!ime.getHistoryInputStatis(new int[2]), "getHistoryInputStatis without a session");
+        JvmChecks.check(ime.setModeNative(0x00020002) == -1, "setModeNative without a session");
+        JvmChecks.check(ime.setModeNative(0x00020002) == 0, "the same mode word again");
+        JvmChecks.check(ime.getComposingTextNative(new char[4], 5) == -1, "a capacity larger than the array is refused");
+        JvmChecks.check(ime.getComposingTextNative(new char[4], 4) == -1, "getComposingTextNative without a session");
+        JvmChecks.check(ime.restoreLastWord(), "restoreLastWord without a session reports 1");
+        JvmChecks.check(!ime.getHistoryInputStatis(new int[3]), "getHistoryInputStatis needs exactly 2 elements");
+        JvmChecks.check(!ime.getHistoryInputStatis(new int[2]), "getHistoryInputStatis without a session");
         char[] kept = {'k', 'k'};
-        check(ime.getCandidatesNative(kept, 1, 1, 3) == 0 && kept[0] == 'k', "an unknown candidate kind");
-        check(ime.getCandidatesNative(new char[2], 1, 1, 2) == -1, "a candidate array too small for the run");
-        check(ime.getTextPinyin("") == null, "getTextPinyin of an empty text");
-        check(ime.getCoreInfo(0) == 0, "getCoreInfo without a session");
-        check(ime.getCoreVersion() == null, "getCoreVersion without a session");
+        JvmChecks.check(ime.getCandidatesNative(kept, 1, 1, 3) == 0 && kept[0] == 'k', "an unknown candidate kind");
+        JvmChecks.check(ime.getCandidatesNative(new char[2], 1, 1, 2) == -1, "a candidate array too small for the run");
+        JvmChecks.check(ime.getTextPinyin("") == null, "getTextPinyin of an empty text");
+        JvmChecks.check(ime.getCoreInfo(0) == 0, "getCoreInfo without a session");
+        JvmChecks.check(ime.getCoreVersion() == null, "getCoreVersion without a session");
         String name = ime.getRecommendDataName();
-        check(name != null && name.length() == 15, "getRecommendDataName");
-        check(ime.getCloudParameter(new byte[4], 5) == -1, "a cloud capacity larger than the array");
-        check(ime.getCloudCacheResult(new byte[2], 3, new char[4]) == -1, "a cloud key longer than its array");
-        check(ime.buildCellDict(new byte[][] {null}, 1, 0, 0, "", new byte[8], true) == -1, "a null path row");
-        check(ime.buildExtCellDict(new byte[][] {new byte[300]}, 1, 0, 0, "", new byte[8]) == -1,
+        JvmChecks.check(name != null && name.length() == 15, "getRecommendDataName");
+        JvmChecks.check(ime.getCloudParameter(new byte[4], 5) == -1, "a cloud capacity larger than the array");
+        JvmChecks.check(ime.getCloudCacheResult(new byte[2], 3, new char[4]) == -1, "a cloud key longer than its array");
+        JvmChecks.check(ime.buildCellDict(new byte[][] {null}, 1, 0, 0, "", new byte[8], true) == -1, "a null path row");
+        JvmChecks.check(ime.buildExtCellDict(new byte[][] {new byte[300]}, 1, 0, 0, "", new byte[8]) == -1,
               "buildExtCellDict without a session");
         // More rows than a native's local references may hold: each row's reference is dropped.
         byte[][] rows = new byte[40][];
         java.util.Arrays.fill(rows, "/cells/a.qdix".getBytes(StandardCharsets.UTF_8));
-        check(ime.buildExtCellDict(rows, rows.length, 0, 0, "", new byte[8]) == -1, "buildExtCellDict of 40 rows");
+        JvmChecks.check(ime.buildExtCellDict(rows, rows.length, 0, 0, "", new byte[8]) == -1, "buildExtCellDict of 40 rows");
         ime.setSlideInput(new int[3][2], true);
-        check(!ime.importPosCorrectUsrInfoNative(new short[4], 0, 0, 0, 0), "importPosCorrectUsrInfoNative");
-        check(ime.getTotalWordLearnNum() == 0f, "getTotalWordLearnNum without a session");
-        check(ime.storeSerData2File(sys + "/", 0) == -1, "storeSerData2File without a session");
-        check(ime.handleInputNative(-255, 0, 0x01020003) == -1, "a commit without a session");
+        JvmChecks.check(!ime.importPosCorrectUsrInfoNative(new short[4], 0, 0, 0, 0), "importPosCorrectUsrInfoNative");
+        JvmChecks.check(ime.getTotalWordLearnNum() == 0f, "getTotalWordLearnNum without a session");
+        JvmChecks.check(ime.storeSerData2File(sys + "/", 0) == -1, "storeSerData2File without a session");
+        JvmChecks.check(ime.handleInputNative(-255, 0, 0x01020003) == -1, "a commit without a session");
         ime.loadExtDict(sys + "/");
         ime.releaseExtDict();
         ime.loadBigramDict();
         ime.releaseBigramDict();
 
         ime.release(false);
-        check(context.getInt(ime) == handle, "release(false) keeps the facade");
+        JvmChecks.check(context.getInt(ime) == handle, "release(false) keeps the facade");
         ime.init();
         ime.release();
-        check(context.getInt(ime) == 0, "release clears the native context");
-        check(descriptorsOn(pkg) == 0, "release closes the duplicated descriptors");
-        check(NativeNoFacadeCheck.run(ime) == 0, "natives after release");
+        JvmChecks.check(context.getInt(ime) == 0, "release clears the native context");
+        JvmChecks.check(descriptorsOn(pkg) == 0, "release closes the duplicated descriptors");
+        JvmChecks.check(NativeNoFacadeCheck.run(ime) == 0, "natives after release");
         context.setInt(ime, handle);
-        check(NativeNoFacadeCheck.run(ime) == 0, "a released facade's handle names nothing");
+        JvmChecks.check(NativeNoFacadeCheck.run(ime) == 0, "a released facade's handle names nothing");
         context.setInt(ime, 0);
         ime.release();
 
         // native_setup twice releases the first facade; release twice is harmless.
         IMEInterface other = new IMEInterface();
-        check(other.native_setup(null) && other.native_setup(null), "native_setup twice");
-        check(other.open(usr + "/", cell + "/", sys + "/") == -4, "open on a second object");
+        JvmChecks.check(other.native_setup(null) && other.native_setup(null), "native_setup twice");
+        JvmChecks.check(other.open(usr + "/", cell + "/", sys + "/") == -4, "open on a second object");
         other.release();
         other.release();
-        check(context.getInt(other) == 0, "the second object holds no facade");
+        JvmChecks.check(context.getInt(other) == 0, "the second object holds no facade");
     }
 }
