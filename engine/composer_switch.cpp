@@ -7,7 +7,7 @@ int ToggleTransformation(i_composerShell& shell, bool on) {
   buffer.ClearHistory();
   if (TransformationComposer* composer = shell.Composer().Get()) {
     const int result = on ? composer->Activate() : composer->Restore();
-    if (result != 0) return result;
+    if (result != CODE_OK) return result;
   }
   if (!on) {
     const u32 n = buffer.CodeCount();
@@ -18,7 +18,7 @@ int ToggleTransformation(i_composerShell& shell, bool on) {
       (void)buffer.PopCode();
     }
   }
-  return 0;
+  return CODE_OK;
 }
 
 int ToggleFullJian(i_composerShell& shell, bool on) {
@@ -28,7 +28,7 @@ int ToggleFullJian(i_composerShell& shell, bool on) {
     shell.SetApostropheGuard(true);
   }
   const int result = ToggleTransformation(shell, on);
-  if (result == 0) shell.SetFullJianOn(on);
+  if (result == CODE_OK) shell.SetFullJianOn(on);
   if (!on) shell.Composer().Delete();
   if (on) shell.SetApostropheGuard(shell.CodeBuffer().CodeCount() < InputCodeBuffer::kMaxCodes - 1);
   return result;

@@ -180,7 +180,7 @@ int InputCodeBuffer::AppendChosen(const u16* text, u32 n, const u16* ids, const 
 }
 
 int InputCodeBuffer::GetCommittedAndRestText(u16* out, u32 capacity) const {
-  if (!out || capacity == 0) return -1;
+  if (!out || capacity == 0) return CODE_REFUSED;
   u32 n = 0;
   for (u32 i = 0; i < m_chosenLength && n + 1 < capacity; ++i) out[n++] = m_chosenText[i];
   for (u32 i = m_consumedCount; i < m_codeCount && n + 1 < capacity; ++i) out[n++] = m_codes[i];

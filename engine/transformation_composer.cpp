@@ -14,7 +14,7 @@ bool TransformationComposer::Save(u16 code, const t_codeTouch& touch) {
 }
 
 int TransformationComposer::Activate() {
-  if (m_active) return 0;
+  if (m_active) return CODE_OK;
   m_savedCount = 0;
   std::fill(m_savedText, m_savedText + kSavedSlots, u16{0});
   std::fill(m_savedTouch, m_savedTouch + kSavedSlots, t_codeTouch{});
@@ -23,20 +23,20 @@ int TransformationComposer::Activate() {
   if (n == 0) {
     m_activeCount = 0;
     m_active = true;
-    return 0;
+    return CODE_OK;
   }
   u16 text[kSavedSlots] = {};
   t_codeTouch touch[kSavedSlots] = {};
   u32 length = 0;
   m_activeCount = GetText(text, touch, length);
-  if (m_activeCount == 0) return -1;
+  if (m_activeCount == 0) return CODE_REFUSED;
   const int result = m_buffer.SetCodes(text, length, touch);
   m_active = result == CODE_OK;
   return result;
 }
 
 int TransformationComposer::Restore() {
-  if (!m_active) return 0;
+  if (!m_active) return CODE_OK;
   const u32 now = GetCodeCount();
   if (now < m_activeCount) RemoveCodes(m_activeCount - now);
   if (now > m_activeCount) AppendCodes(now - m_activeCount);

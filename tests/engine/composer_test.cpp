@@ -46,7 +46,7 @@ TEST(FullJianComposer, LettersBecomeOneLetterSyllablesAndComeBack) {
   Type(b, u"abc");
   {
     FullJianComposer c(b, KEYBOARD_26KEY);
-    ASSERT_EQ(c.Activate(), 0);
+    ASSERT_EQ(c.Activate(), CODE_OK);
     EXPECT_TRUE(c.IsActive());
     EXPECT_EQ(c.ActiveCount(), 3u);
     EXPECT_EQ(CodesOf(b), u"a'b'c");
@@ -55,14 +55,14 @@ TEST(FullJianComposer, LettersBecomeOneLetterSyllablesAndComeBack) {
     EXPECT_EQ(b.TouchAt(2).x, TouchFor(1, u'b').x);
     EXPECT_EQ(b.TouchAt(1).rawKey, InputCodeBuffer::kApostrophe);
     EXPECT_EQ(b.TouchAt(1).x, 0);
-    EXPECT_EQ(c.Activate(), 0);  // already active: nothing
+    EXPECT_EQ(c.Activate(), CODE_OK);  // already active: nothing
     EXPECT_EQ(CodesOf(b), u"a'b'c");
 
-    ASSERT_EQ(c.Restore(), 0);
+    ASSERT_EQ(c.Restore(), CODE_OK);
     EXPECT_FALSE(c.IsActive());
     EXPECT_EQ(CodesOf(b), u"abc");
     ExpectTypedTouch(b);
-    EXPECT_EQ(c.Restore(), 0);  // not active: nothing
+    EXPECT_EQ(c.Restore(), CODE_OK);  // not active: nothing
   }
   EXPECT_EQ(CodesOf(b), u"abc");
 }
@@ -85,10 +85,10 @@ TEST(FullJianComposer, CodesTypedOrDeletedMeanwhileAreTakenBack) {
     InputCodeBuffer b;
     Type(b, u"abc");
     FullJianComposer c(b, KEYBOARD_26KEY);
-    ASSERT_EQ(c.Activate(), 0);
+    ASSERT_EQ(c.Activate(), CODE_OK);
     Type(b, row.typed);
     for (u32 i = 0; i < row.popped; ++i) ASSERT_EQ(b.PopCode(), CODE_POPPED);
-    ASSERT_EQ(c.Restore(), 0);
+    ASSERT_EQ(c.Restore(), CODE_OK);
     EXPECT_EQ(CodesOf(b), row.restored);
     EXPECT_TRUE(Invariants(b));
   }
@@ -98,10 +98,10 @@ TEST(FullJianComposer, TouchDataOfCodesTypedMeanwhileComesBack) {
   InputCodeBuffer b;
   Type(b, u"abc");
   FullJianComposer c(b, KEYBOARD_26KEY);
-  ASSERT_EQ(c.Activate(), 0);
+  ASSERT_EQ(c.Activate(), CODE_OK);
   ASSERT_EQ(b.AppendCode(u'\'', {}), CODE_OK);
   ASSERT_EQ(b.AppendCode(u'd', {41, 42, u'D', 1}), CODE_OK);
-  ASSERT_EQ(c.Restore(), 0);
+  ASSERT_EQ(c.Restore(), CODE_OK);
   ASSERT_EQ(CodesOf(b), u"abcd");
   EXPECT_EQ(b.TouchAt(3).x, 41);
   EXPECT_EQ(b.TouchAt(3).rawKey, u'D');
@@ -117,7 +117,7 @@ TEST(FullJianComposer, ThirtyTwoSavedCodesGiveNoTextAndKeepTheCodes) {
   u16 text[TransformationComposer::kSavedSlots] = {u'~'};
   t_codeTouch touch[TransformationComposer::kSavedSlots] = {};
   u32 length = 99;
-  ASSERT_EQ(c.Activate(), -1);
+  ASSERT_EQ(c.Activate(), CODE_REFUSED);
   EXPECT_FALSE(c.IsActive());
   EXPECT_EQ(c.GetText(text, touch, length), 0u);
   EXPECT_EQ(length, 0u);
@@ -127,18 +127,18 @@ TEST(FullJianComposer, ThirtyTwoSavedCodesGiveNoTextAndKeepTheCodes) {
   InputCodeBuffer b31;
   Type(b31, std::u16string(31, u'q'));
   FullJianComposer c31(b31, KEYBOARD_26KEY);
-  EXPECT_EQ(c31.Activate(), 0);
+  EXPECT_EQ(c31.Activate(), CODE_OK);
   EXPECT_EQ(b31.CodeCount(), 61u);
 }
 
 TEST(FullJianComposer, ActivatingWithNoCodesPutsBackWhateverWasTyped) {
   InputCodeBuffer b;
   FullJianComposer c(b, KEYBOARD_26KEY);
-  ASSERT_EQ(c.Activate(), 0);
+  ASSERT_EQ(c.Activate(), CODE_OK);
   EXPECT_TRUE(c.IsActive());
   EXPECT_EQ(c.ActiveCount(), 0u);
   Type(b, u"a'b");
-  ASSERT_EQ(c.Restore(), 0);
+  ASSERT_EQ(c.Restore(), CODE_OK);
   EXPECT_EQ(CodesOf(b), u"a'b");
   ExpectTypedTouch(b);
 }
@@ -147,7 +147,7 @@ TEST(FullJianComposer, DeletingAnActiveComposerRestoresByItsOwnCounting) {
   InputCodeBuffer b;
   Type(b, u"abc");
   ComposerSlot slot;
-  ASSERT_EQ(slot.MakeFullJian(b, KEYBOARD_26KEY).Activate(), 0);
+  ASSERT_EQ(slot.MakeFullJian(b, KEYBOARD_26KEY).Activate(), CODE_OK);
   ASSERT_EQ(CodesOf(b), u"a'b'c");
   slot.Delete();
   EXPECT_EQ(slot.Get(), nullptr);
@@ -161,10 +161,10 @@ TEST(FullJianComposer, SavedTextStaysWithinTheBuffer) {
   InputCodeBuffer b;
   Type(b, u"a" + std::u16string(30, u'\''));
   FullJianComposer c(b, KEYBOARD_26KEY);
-  ASSERT_EQ(c.Activate(), 0);
+  ASSERT_EQ(c.Activate(), CODE_OK);
   ASSERT_EQ(CodesOf(b), u"a");
   Type(b, std::u16string(62, u'z'));
-  ASSERT_EQ(c.Restore(), 0);
+  ASSERT_EQ(c.Restore(), CODE_OK);
   EXPECT_EQ(c.SavedCount(), InputCodeBuffer::kMaxCodes);
   EXPECT_EQ(b.CodeCount(), InputCodeBuffer::kMaxCodes);
   EXPECT_TRUE(Invariants(b));
@@ -174,28 +174,28 @@ TEST(TransformationComposer, TheBaseLowerCasesAndCountsCodes) {
   InputCodeBuffer b;
   Type(b, u"ABc");
   TransformationComposer c(b, KEYBOARD_26KEY);
-  ASSERT_EQ(c.Activate(), 0);
+  ASSERT_EQ(c.Activate(), CODE_OK);
   EXPECT_EQ(c.ActiveCount(), 3u);
   EXPECT_EQ(CodesOf(b), u"abc");
   EXPECT_EQ(b.TouchAt(0).rawKey, u'A');
   Type(b, u"'d");
-  ASSERT_EQ(c.Restore(), 0);
+  ASSERT_EQ(c.Restore(), CODE_OK);
   EXPECT_EQ(CodesOf(b), u"ABc'd");
   ExpectTypedTouch(b);
   // Taking in more codes than fit leaves the saved text at 63 units.
   InputCodeBuffer big;
   Type(big, std::u16string(40, u'k'));
   TransformationComposer bc(big, KEYBOARD_26KEY);
-  ASSERT_EQ(bc.Activate(), 0);
+  ASSERT_EQ(bc.Activate(), CODE_OK);
   bc.AppendCodes(40);
   EXPECT_EQ(bc.SavedCount(), InputCodeBuffer::kMaxCodes);
-  EXPECT_EQ(bc.Restore(), 0);
+  EXPECT_EQ(bc.Restore(), CODE_OK);
   EXPECT_EQ(big.CodeCount(), InputCodeBuffer::kMaxCodes);
   // Removing takes an apostrophe before a removed code with it.
   InputCodeBuffer r;
   Type(r, u"ab'c");
   TransformationComposer rc(r, KEYBOARD_26KEY);
-  ASSERT_EQ(rc.Activate(), 0);
+  ASSERT_EQ(rc.Activate(), CODE_OK);
   rc.RemoveCodes(1);
   EXPECT_EQ(std::u16string(rc.SavedText()), u"ab");
   rc.RemoveCodes(9);
@@ -205,12 +205,12 @@ TEST(TransformationComposer, TheBaseLowerCasesAndCountsCodes) {
 TEST(ComposerSwitch, FullJianOnTwiceThenOffGivesTheCodesBackWithTheirTouchData) {
   auto shell = std::make_unique<t_fakeShell>();
   Type(shell->buffer, u"abc");
-  ASSERT_EQ(ToggleFullJian(*shell, true), 0);
+  ASSERT_EQ(ToggleFullJian(*shell, true), CODE_OK);
   EXPECT_EQ(CodesOf(shell->buffer), u"a'b'c");
-  ASSERT_EQ(ToggleFullJian(*shell, true), 0);
+  ASSERT_EQ(ToggleFullJian(*shell, true), CODE_OK);
   EXPECT_EQ(CodesOf(shell->buffer), u"a'b'c");
   EXPECT_TRUE(shell->fullJian);
-  ASSERT_EQ(ToggleFullJian(*shell, false), 0);
+  ASSERT_EQ(ToggleFullJian(*shell, false), CODE_OK);
   EXPECT_FALSE(shell->fullJian);
   EXPECT_EQ(shell->slot.Get(), nullptr);
   EXPECT_EQ(CodesOf(shell->buffer), u"abc");
@@ -222,7 +222,7 @@ TEST(ComposerSwitch, FullJianOnUnchoosesAndSetsTheShellsState) {
   auto shell = std::make_unique<t_fakeShell>();
   shell->keyboard = KEYBOARD_9KEY;
   ChooseZhongguo(shell->buffer);
-  ASSERT_EQ(ToggleFullJian(*shell, true), 0);
+  ASSERT_EQ(ToggleFullJian(*shell, true), CODE_OK);
   EXPECT_EQ(shell->selected, -1);
   EXPECT_TRUE(shell->fullJian);
   EXPECT_TRUE(shell->guard);  // fewer than 62 codes
@@ -237,7 +237,7 @@ TEST(ComposerSwitch, FullJianOnUnchoosesAndSetsTheShellsState) {
 TEST(ComposerSwitch, FullJianRefusedKeepsTheCodesAndTheFlag) {
   auto shell = std::make_unique<t_fakeShell>();
   Type(shell->buffer, std::u16string(32, u'q'));
-  EXPECT_EQ(ToggleFullJian(*shell, true), -1);
+  EXPECT_EQ(ToggleFullJian(*shell, true), CODE_REFUSED);
   EXPECT_FALSE(shell->fullJian);
   EXPECT_EQ(CodesOf(shell->buffer), std::u16string(32, u'q'));
   EXPECT_TRUE(shell->guard);
@@ -260,7 +260,7 @@ TEST(ComposerSwitch, SwitchingOffMendsATrailingApostrophe) {
     auto shell = std::make_unique<t_fakeShell>();
     Type(shell->buffer, row.codes);
     shell->guard = row.guardBefore;
-    EXPECT_EQ(ToggleTransformation(*shell, false), 0);
+    EXPECT_EQ(ToggleTransformation(*shell, false), CODE_OK);
     EXPECT_EQ(CodesOf(shell->buffer), row.codesAfter);
     EXPECT_EQ(shell->guard, row.guardAfter);
     EXPECT_EQ(shell->buffer.HistoryCount(), 0u);

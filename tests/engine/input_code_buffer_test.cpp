@@ -477,7 +477,7 @@ TEST(InputCodeBuffer, ComposingTextIsCutAtTheCallersCapacity) {
     u32 capacity;
     int result;
     std::u16string text;
-  } rows[] = {{64, 5, u"中国abc"}, {6, 5, u"中国abc"}, {5, 4, u"中国ab"}, {1, 0, u""}, {0, -1, u""}};
+  } rows[] = {{64, 5, u"中国abc"}, {6, 5, u"中国abc"}, {5, 4, u"中国ab"}, {1, 0, u""}, {0, CODE_REFUSED, u""}};
   for (const auto& row : rows) {
     SCOPED_TRACE("capacity " + std::to_string(row.capacity));
     std::vector<u16> out(row.capacity + 1, u'~');
@@ -487,7 +487,7 @@ TEST(InputCodeBuffer, ComposingTextIsCutAtTheCallersCapacity) {
     }
     EXPECT_EQ(out[row.capacity], u'~');  // nothing at or past the capacity
   }
-  EXPECT_EQ(b.GetCommittedAndRestText(nullptr, 64), -1);
+  EXPECT_EQ(b.GetCommittedAndRestText(nullptr, 64), CODE_REFUSED);
 
   // A full chosen text with 63 open codes fits the composing view's 384 units.
   InputCodeBuffer full;
