@@ -8,10 +8,20 @@ FullJianComposer::~FullJianComposer() { (void)Restore(); }
 
 void FullJianComposer::AppendCodes(u32 n) {
   const u32 end = (m_buffer.CodeCount() + 1) & ~1u;
-  const u32 start = end - std::min(end, 2 * n);
+  const u32 start = end - 2 * std::min(n, end / 2);
   const u16* codes = m_buffer.Codes();
   for (u32 i = start; i < end && i < InputCodeBuffer::kCodeSlots && codes[i] != 0; ++i)
     if (!Save(Lower(codes[i]), m_buffer.TouchAt(i))) break;
+}
+
+void FullJianComposer::RemoveCodes(u32 n) {
+  for (; n > 0 && m_savedCount > 0; --n) {
+    while (m_savedCount > 0 && m_savedText[m_savedCount - 1] == InputCodeBuffer::kApostrophe) {
+      m_savedText[--m_savedCount] = 0;
+      m_savedTouch[m_savedCount] = {};
+    }
+    TransformationComposer::RemoveCodes(1);
+  }
 }
 
 u32 FullJianComposer::GetCodeCount() const { return (m_buffer.CodeCount() + 1) / 2; }

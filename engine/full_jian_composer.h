@@ -17,6 +17,11 @@ class FullJianComposer final : public TransformationComposer {
   // Takes the buffer's last 2n units, counted back from its code count
   // rounded up to even, stopping at a 0 unit.
   void AppendCodes(u32 n) override;
+  // Drops n letters from the end of the saved text, each with the
+  // apostrophes after it and the one right before it. Apostrophes are not
+  // counted as letters: dropping them as codes would leave a letter that the
+  // user deleted.
+  void RemoveCodes(u32 n) override;
   // (code count + 1) / 2.
   u32 GetCodeCount() const override;
   // Each saved code other than an apostrophe, followed by an apostrophe, the

@@ -40,10 +40,10 @@ void InputCodeBuffer::Reset() {
   ClearFrom(m_chosenIds, 0);
   ClearFrom(m_chosenCodeCounts, 0);
   ClearFrom(m_segments, 0);
-  ClearHistoryLog();
+  ClearHistory();
 }
 
-void InputCodeBuffer::ClearHistoryLog() {
+void InputCodeBuffer::ClearHistory() {
   ClearFrom(m_history, 0);
   m_historyCount = 0;
   m_lastOperation = 0;
@@ -74,7 +74,7 @@ void InputCodeBuffer::WriteCode(u32 at, u16 code, const t_codeTouch& touch) {
 }
 
 int InputCodeBuffer::SetCodes(const u16* text, u32 n, const t_codeTouch* touch) {
-  ClearHistoryLog();
+  ClearHistory();
   if (n > kMaxCodes || (n > 0 && (!text || HoldsZero(text, n)))) return CODE_REFUSED;
   Reset();
   for (u32 i = 0; i < n; ++i) WriteCode(i, text[i], touch ? touch[i] : t_codeTouch{});

@@ -162,12 +162,13 @@ class InputCodeBuffer {
   // they consumed with them. Returns the signed number of units deleted.
   int DeleteCodes(int n);
 
-  // The numbered editing operations (e_CodeEditOp). Results: 1 and 2 as their
-  // operations; 3 and 4 CODE_OK when arg units were deleted, else
-  // CODE_DELETED_FEWER (a negative arg deletes nothing); 5 and 9 CODE_OK, or
-  // CODE_REFUSED without a segment (9 also without an open code); 6 the
-  // distance moved; 7, 8 and any other op CODE_OK. Ops other than 1-9 do
-  // nothing.
+  // The numbered editing operations (e_CodeEditOp). The argument of 6 is a
+  // position of the composing text. Results: 1 and 2 as their operations
+  // (CODE_REFUSED for a code outside 1-0xFFFF); 3 and 4 CODE_OK when arg
+  // units were deleted, else CODE_DELETED_FEWER (a negative arg deletes
+  // nothing); 5 and 9 CODE_OK, or CODE_REFUSED without a segment (9 also
+  // without an open code); 6 the distance moved; 7, 8 and any other op
+  // CODE_OK. Ops other than 1-9 do nothing.
   int Edit(int op, int arg);
 
   // The shell's own switches and marks.
@@ -177,7 +178,8 @@ class InputCodeBuffer {
   void SetFloatMark(u16 mark) { m_floatMark = mark; }
   // The shell records its own operation words (a filter step) here.
   void SetLastOperation(u32 word) { m_lastOperation = word; }
-  void ClearHistory() { ClearHistoryLog(); }
+  // Empties the history and lastOperation.
+  void ClearHistory();
 
   u32 ConsumedCount() const { return m_consumedCount; }
   u32 CodeCount() const { return m_codeCount; }
@@ -223,7 +225,6 @@ class InputCodeBuffer {
   u32 CodeIndexOf(u32 p) const { return MapPosition(p).codeIndex; }
   // Records an operation word: always the newest, logged while there is room.
   void Log(u32 word);
-  void ClearHistoryLog();
   // Un-chooses the last segment; the caller has checked that one exists.
   void UnchooseLast();
   // Removes codes [from, to) from every per-code array.

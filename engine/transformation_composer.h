@@ -25,7 +25,9 @@ class TransformationComposer {
   TransformationComposer(const TransformationComposer&) = delete;
   TransformationComposer& operator=(const TransformationComposer&) = delete;
 
-  // Saves the buffer's codes and puts the transformed text in their place.
+  // Saves the buffer's codes and puts the transformed text in their place
+  // (chosen segments are dropped with the rest of the buffer: the switches
+  // un-choose them first).
   // 0 when already active or when no code is held (the composer is then
   // active); -1 when there is no transformed text (not active); else the
   // buffer's answer to taking the text, active exactly when it took it.

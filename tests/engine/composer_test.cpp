@@ -70,22 +70,27 @@ TEST(FullJianComposer, LettersBecomeOneLetterSyllablesAndComeBack) {
 TEST(FullJianComposer, CodesTypedOrDeletedMeanwhileAreTakenBack) {
   const struct {
     const char* name;
+    std::u16string initial;
     std::u16string typed;  // appended under the composer
     u32 popped;            // then dropped from the end
     std::u16string restored;
   } rows[] = {
-      {"one letter with its separator", u"'d", 0, u"abcd"},
-      {"two letters", u"'d'e", 0, u"abcd'e"},
-      {"a letter deleted with its separator", u"", 2, u"ab"},
-      {"everything deleted", u"", 5, u""},
-      {"nothing changed", u"", 0, u"abc"},
+      {"one letter with its separator", u"abc", u"'d", 0, u"abcd"},
+      {"two letters", u"abc", u"'d'e", 0, u"abcd'e"},
+      {"a letter deleted with its separator", u"abc", u"", 2, u"ab"},
+      {"everything deleted", u"abc", u"", 5, u""},
+      {"nothing changed", u"abc", u"", 0, u"abc"},
+      {"everything deleted after a trailing apostrophe", u"abc'", u"", 5, u""},
+      {"the last letter deleted after a trailing apostrophe", u"abc'", u"", 2, u"ab"},
+      {"everything deleted after two apostrophes in a row", u"ab''c", u"", 5, u""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     InputCodeBuffer b;
-    Type(b, u"abc");
+    Type(b, row.initial);
     FullJianComposer c(b, KEYBOARD_26KEY);
     ASSERT_EQ(c.Activate(), CODE_OK);
+    ASSERT_EQ(c.ActiveCount(), 3u);
     Type(b, row.typed);
     for (u32 i = 0; i < row.popped; ++i) ASSERT_EQ(b.PopCode(), CODE_POPPED);
     ASSERT_EQ(c.Restore(), CODE_OK);
