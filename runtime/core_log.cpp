@@ -10,6 +10,8 @@
 #include <ctime>
 #include <new>
 
+#include "runtime/file_system.h"
+
 namespace {
 
 const char* const kBuiltInFolders[t_newLog::kCandidateFolderCount] = {
@@ -144,15 +146,16 @@ bool LocalNow(std::tm& out) {
 // Up to three attempts.
 bool AppendToFile(const char* path, const u8* bytes, size_t n) {
   static const u8 kBom[2] = {0xFF, 0xFE};
+  i_fileSystem& fs = FileSystem();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::FILE* f = std::fopen(path, "ab+");
+    std::FILE* f = fs.Open(path, "ab+e");
     if (!f) continue;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
+    bool ok = fs.Seek(f, 0, SEEK_END);
+    const i64 size = ok ? fs.Tell(f) : -1;
     ok = ok && size >= 0;
-    if (ok && size == 0) ok = std::fwrite(kBom, 1, sizeof kBom, f) == sizeof kBom;
-    ok = ok && std::fwrite(bytes, 1, n, f) == n;
-    ok = (std::fclose(f) == 0) && ok;
+    if (ok && size == 0) ok = fs.Write(kBom, sizeof kBom, f) == sizeof kBom;
+    ok = ok && fs.Write(bytes, n, f) == n;
+    ok = fs.Close(f) && ok;
     if (ok) return true;
   }
   return false;
@@ -262,7 +265,7 @@ void t_newLog::Rotate() {
       std::sort(order, order + count, [](const char* a, const char* b) { return std::strcmp(a, b) > 0; });
       char path[kMaxPathBytes];
       for (int i = kKeepRotated; i < count; ++i) {
-        if (JoinPath(path, sizeof path, m_szFolder, order[i])) unlink(path);
+        if (JoinPath(path, sizeof path, m_szFolder, order[i])) FileSystem().Remove(path);
       }
     }
   }
@@ -276,7 +279,7 @@ void t_newLog::Rotate() {
   // trimmed again.
   if (len != kRotatedNameLen) return;
   char path[kMaxPathBytes];
-  if (JoinPath(path, sizeof path, m_szFolder, name)) std::rename(m_szLogPath, path);
+  if (JoinPath(path, sizeof path, m_szFolder, name)) FileSystem().Rename(m_szLogPath, path);
 }
 
 int t_newLog::AssembleHeader(e_newLogLevel level, const char* file, const char* func, int line) {

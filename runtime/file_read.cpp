@@ -1,7 +1,5 @@
 #include "runtime/file_read.h"
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -21,9 +19,9 @@ int t_fileRead::Open(const u16* path) {
 
   // 64-bit positions, so that a file past 2 GiB is seen as such and refused
   // rather than wrapped.
-  if (fseeko(m_pFile, 0, SEEK_END) != 0) return Close(), 0;
-  const off_t end = ftello(m_pFile);
-  if (end < 0 || end > INT32_MAX || fseeko(m_pFile, 0, SEEK_SET) != 0) return Close(), 0;
+  if (!fs.Seek(m_pFile, 0, SEEK_END)) return Close(), 0;
+  const i64 end = fs.Tell(m_pFile);
+  if (end < 0 || end > INT32_MAX || !fs.Seek(m_pFile, 0, SEEK_SET)) return Close(), 0;
   m_nFileSize = static_cast<i32>(end);
 
   if (!m_bStream) {
@@ -64,7 +62,7 @@ int t_fileRead::Seek(int n) {
   if (!m_bOpen) return 0;
   const i64 to = static_cast<i64>(m_nPos) + n;
   if (to < 0 || to > m_nFileSize) return 0;
-  if (m_bStream && fseeko(m_pFile, static_cast<off_t>(to), SEEK_SET) != 0) return 0;
+  if (m_bStream && !FileSystem().Seek(m_pFile, to, SEEK_SET)) return 0;
   m_nPos = static_cast<i32>(to);
   return 1;
 }

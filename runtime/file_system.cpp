@@ -1,19 +1,99 @@
 #include "runtime/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 
 namespace {
+
+// open(2) flags for an fopen mode; false for a mode fopen would refuse.
+bool FlagsOfMode(const char* mode, int& flags) {
+  int access;
+  switch (mode[0]) {
+    case 'r': access = O_RDONLY; flags = 0; break;
+    case 'w': access = O_WRONLY; flags = O_CREAT | O_TRUNC | O_NOFOLLOW; break;
+    case 'a': access = O_WRONLY; flags = O_CREAT | O_APPEND | O_NOFOLLOW; break;
+    default: return false;
+  }
+  for (const char* m = mode + 1; *m; ++m) {
+    if (*m == '+') access = O_RDWR;
+    if (*m == 'e') flags |= O_CLOEXEC;
+  }
+  flags |= access;
+  return true;
+}
+
+// Six characters for a temporary's name. Uniqueness comes from O_EXCL; the
+// randomness only makes a collision, and so a retry, unlikely.
+void RandomSuffix(char out[7]) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static u64 s_nCounter = 0;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  u64 x = (static_cast<u64>(ts.tv_sec) * 1000000007u) ^ static_cast<u64>(ts.tv_nsec) ^
+          (static_cast<u64>(getpid()) << 32) ^ (++s_nCounter * 0x9E3779B97F4A7C15ull);
+  for (int i = 0; i < 6; ++i) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 29;
+    out[i] = kChars[x % (sizeof kChars - 1)];
+  }
+  out[6] = 0;
+}
 
 class t_posixFileSystem : public i_fileSystem {
  public:
   FILE* Open(const char* path, const char* mode) override {
-    if (!path || !mode) return nullptr;
-    return std::fopen(path, mode);
+    int flags;
+    if (!path || !mode || !FlagsOfMode(mode, flags)) return nullptr;
+    const int fd = open(path, flags, 0600);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, mode);
+    if (!f) close(fd);
+    return f;
+  }
+  FILE* CreateTemp(const char* target, unsigned perm, char* tmpPath, size_t capacity) override {
+    if (!target || !tmpPath || capacity == 0) return nullptr;
+    const size_t len = std::strlen(target);
+    if (len + 8 > capacity) return nullptr;  // "." + six characters + terminator
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char suffix[7];
+      RandomSuffix(suffix);
+      std::memcpy(tmpPath, target, len);
+      tmpPath[len] = '.';
+      std::memcpy(tmpPath + len + 1, suffix, 7);
+      const int fd = open(tmpPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      // The creation mode passed the umask; the replacement takes the bits
+      // of the file it replaces.
+      FILE* f = fchmod(fd, static_cast<mode_t>(perm & 07777)) == 0 ? fdopen(fd, "wb+") : nullptr;
+      if (f) return f;
+      close(fd);
+      unlink(tmpPath);
+      break;
+    }
+    tmpPath[0] = 0;
+    return nullptr;
+  }
+  bool Seek(FILE* f, i64 offset, int whence) override {
+    return f && fseeko(f, static_cast<off_t>(offset), whence) == 0;
+  }
+  i64 Tell(FILE* f) override { return f ? static_cast<i64>(ftello(f)) : -1; }
+  bool RegularFileMode(const char* path, unsigned& perm) override {
+    struct stat st;
+    if (!path || lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    perm = static_cast<unsigned>(st.st_mode & 07777);
+    return true;
   }
   size_t Read(void* buf, size_t n, FILE* f) override {
     if (!f || (!buf && n)) return 0;
@@ -70,13 +150,8 @@ i_fileSystem* SetFileSystem(i_fileSystem* fs) {
 }
 
 void t_faultyFileSystem::FailAt(e_fileStep step, int nth) {
-  if (static_cast<int>(step) < 0 || step >= e_fsStepCount || nth <= 0) {
-    m_failStep = e_fsStepCount;
-    m_nFailCall = 0;
-    return;
-  }
-  m_failStep = step;
-  m_nFailCall = m_calls[step] + nth;
+  if (static_cast<int>(step) < 0 || step >= e_fsStepCount) return;
+  m_failCall[step] = nth > 0 ? m_calls[step] + nth : 0;
 }
 
 void t_faultyFileSystem::SetFreeSpace(u64 bytes) {
@@ -85,13 +160,15 @@ void t_faultyFileSystem::SetFreeSpace(u64 bytes) {
 }
 
 void t_faultyFileSystem::ResetCounts() {
-  if (m_failStep != e_fsStepCount) m_nFailCall -= m_calls[m_failStep];
-  for (int& c : m_calls) c = 0;
+  for (int s = 0; s < e_fsStepCount; ++s) {
+    if (m_failCall[s] != 0) m_failCall[s] -= m_calls[s];
+    m_calls[s] = 0;
+  }
 }
 
 bool t_faultyFileSystem::Hit(e_fileStep step) {
   ++m_calls[step];
-  return step == m_failStep && m_calls[step] == m_nFailCall;
+  return m_failCall[step] != 0 && m_calls[step] == m_failCall[step];
 }
 
 FILE* t_faultyFileSystem::Open(const char* path, const char* mode) {
@@ -138,4 +215,22 @@ bool t_faultyFileSystem::FreeSpace(const char* path, u64& bytes) {
 
 bool t_faultyFileSystem::SyncFolder(const char* folder) {
   return !Hit(e_fsSyncFolder) && m_rInner.SyncFolder(folder);
+}
+
+FILE* t_faultyFileSystem::CreateTemp(const char* target, unsigned perm, char* tmpPath, size_t capacity) {
+  if (Hit(e_fsOpen)) {
+    if (tmpPath && capacity) tmpPath[0] = 0;
+    return nullptr;
+  }
+  return m_rInner.CreateTemp(target, perm, tmpPath, capacity);
+}
+
+bool t_faultyFileSystem::Seek(FILE* f, i64 offset, int whence) {
+  return !Hit(e_fsSeek) && m_rInner.Seek(f, offset, whence);
+}
+
+i64 t_faultyFileSystem::Tell(FILE* f) { return Hit(e_fsSeek) ? -1 : m_rInner.Tell(f); }
+
+bool t_faultyFileSystem::RegularFileMode(const char* path, unsigned& perm) {
+  return !Hit(e_fsStat) && m_rInner.RegularFileMode(path, perm);
 }

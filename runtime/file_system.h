@@ -9,7 +9,7 @@
 #include "runtime/types.h"
 
 enum e_fileStep {
-  e_fsOpen,
+  e_fsOpen,  // also the creation of a save's temporary
   e_fsRead,
   e_fsWrite,
   e_fsFlush,
@@ -19,14 +19,23 @@ enum e_fileStep {
   e_fsRemove,
   e_fsFreeSpace,
   e_fsSyncFolder,
+  e_fsSeek,  // also asking the position
+  e_fsStat,
   e_fsStepCount
 };
 
 class i_fileSystem {
  public:
   virtual ~i_fileSystem() = default;
-  // fopen semantics; null on failure.
+  // fopen semantics; null on failure. A mode that writes ("w", "a") never
+  // follows a link at path, and a file it creates gets mode 0600.
   virtual FILE* Open(const char* path, const char* mode) = 0;
+  // A new file beside target for a replacement to be written into: a name
+  // of its own (target + "." + six random characters, written to tmpPath),
+  // created exclusively (never an existing file or a link), closed on exec,
+  // with permission bits perm whatever the umask. Null on failure, also
+  // when the name does not fit capacity.
+  virtual FILE* CreateTemp(const char* target, unsigned perm, char* tmpPath, size_t capacity) = 0;
   // Bytes actually read or written; fewer than n means a short read or a failure.
   virtual size_t Read(void* buf, size_t n, FILE* f) = 0;
   virtual size_t Write(const void* data, size_t n, FILE* f) = 0;
@@ -44,6 +53,13 @@ class i_fileSystem {
   virtual bool FreeSpace(const char* path, u64& bytes) = 0;
   // Makes the folder's entries (a rename into it) durable.
   virtual bool SyncFolder(const char* folder) = 0;
+  // fseeko semantics (64-bit positions).
+  virtual bool Seek(FILE* f, i64 offset, int whence) = 0;
+  // The position, or -1.
+  virtual i64 Tell(FILE* f) = 0;
+  // The permission bits of the regular file at path, not following a link;
+  // false when there is none (absent, a link, or another kind of file).
+  virtual bool RegularFileMode(const char* path, unsigned& perm) = 0;
 };
 
 i_fileSystem& PosixFileSystem();
@@ -66,15 +82,18 @@ class t_fileSystemScope {
 };
 
 // Passes every call to an inner file system, counts the calls of each step,
-// and makes a chosen call of a chosen step fail the way the real call can:
+// and makes a chosen call of chosen steps fail the way the real call can:
 // Open gives null, Read and Write move half the bytes, Close still releases
-// the stream, the others do nothing and report failure. It can also report a
-// fixed free space in place of the real one.
+// the stream, Tell gives -1, the others do nothing and report failure. Steps
+// fail independently, so that a failure and the clean-up after it can both
+// fail in one save. It can also report a fixed free space in place of the
+// real one.
 class t_faultyFileSystem : public i_fileSystem {
  public:
   explicit t_faultyFileSystem(i_fileSystem& inner = PosixFileSystem()) : m_rInner(inner) {}
 
-  // The nth call (1-based, counted from now) of step fails; 0 cancels.
+  // The nth call (1-based, counted from now) of step fails; 0 cancels that
+  // step's failure. Other steps keep theirs.
   void FailAt(e_fileStep step, int nth);
   // Every later FreeSpace call answers bytes.
   void SetFreeSpace(u64 bytes);
@@ -92,6 +111,10 @@ class t_faultyFileSystem : public i_fileSystem {
   bool Remove(const char* path) override;
   bool FreeSpace(const char* path, u64& bytes) override;
   bool SyncFolder(const char* folder) override;
+  FILE* CreateTemp(const char* target, unsigned perm, char* tmpPath, size_t capacity) override;
+  bool Seek(FILE* f, i64 offset, int whence) override;
+  i64 Tell(FILE* f) override;
+  bool RegularFileMode(const char* path, unsigned& perm) override;
 
  private:
   // Counts a call of step; true when this call is to fail.
@@ -99,8 +122,7 @@ class t_faultyFileSystem : public i_fileSystem {
 
   i_fileSystem& m_rInner;
   int m_calls[e_fsStepCount] = {};
-  e_fileStep m_failStep = e_fsStepCount;
-  int m_nFailCall = 0;  // absolute call number of m_failStep that fails
+  int m_failCall[e_fsStepCount] = {};  // absolute call number of each step that fails; 0 none
   bool m_bFixedFree = false;
   u64 m_nFixedFree = 0;
 };

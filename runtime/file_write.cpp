@@ -1,7 +1,5 @@
 #include "runtime/file_write.h"
 
-#include <sys/types.h>
-
 #include <cstring>
 #include <new>
 
@@ -46,8 +44,9 @@ int t_fileWrite::Open(const u16* path, t_mode mode) {
   if (m_bAppend) {
     m_pFile = fs.Open(m_szPath, "ab+e");
   } else {
-    std::snprintf(m_szTmpPath, sizeof m_szTmpPath, "%s.tmp", m_szPath);
-    m_pFile = fs.Open(m_szTmpPath, "wb+e");
+    unsigned perm = sc_nNewFilePerm;
+    if (!fs.RegularFileMode(m_szPath, perm)) perm = sc_nNewFilePerm;
+    m_pFile = fs.CreateTemp(m_szPath, perm, m_szTmpPath, sizeof m_szTmpPath);
   }
   if (!m_pFile) {
     Reset();
@@ -127,7 +126,7 @@ int t_fileWrite::Seek(unsigned offset) {
   if (!m_bOpen || !Flush()) return 0;
   // A stream opened to append writes at its end whatever its position.
   if (m_bAppend) return 0;
-  if (fseeko(m_pFile, static_cast<off_t>(offset), SEEK_SET) == 0) return 1;
+  if (FileSystem().Seek(m_pFile, static_cast<i64>(offset), SEEK_SET)) return 1;
   Fail();
   return 0;
 }

@@ -1,11 +1,15 @@
 // Buffered writing of the engine's own files. Small writes are gathered in a
 // 64 KiB buffer; a write the file system has no room for is refused.
 //
-// A file opened to be created or replaced is written as "<path>.tmp" in the
-// same folder and takes the place of the old file only at a Close that finds
-// every step done: each write, the flush, the fsync, the rename and the sync
-// of the folder. Until then, and after any failure, the old file stays as it
-// was. A file opened to append is written in place.
+// A file opened to be created or replaced is written into a temporary of its
+// own in the same folder (a fresh name for every save, created exclusively,
+// never through a link) with the permission bits of the file it replaces
+// (0600 for a new file), and takes the place of the old file only at a Close
+// that finds every step done: each write, the flush, the fsync, the rename
+// and the sync of the folder. Until then, and after any failure, the old file
+// stays as it was. Two saves of one file that overlap each write their own
+// temporary, so the file is always one save's whole content. A file opened
+// to append is written in place, never through a link.
 //
 // Paths are 16-bit and reach the C library as UTF-8; all access goes through
 // the file-system seam.
@@ -23,6 +27,7 @@ class t_fileWrite {
   static constexpr t_mode sc_nModeCreate = 1;
   static constexpr t_mode sc_nModeAppend = 3;
   static constexpr int sc_nPathCapacity = 512;  // narrowed path, terminator included
+  static constexpr unsigned sc_nNewFilePerm = 0600;  // user data is the user's alone
   static constexpr u32 sc_nBufferSize = 65536;
   // At most this many bytes are held back; larger writes bypass the buffer.
   static constexpr u32 sc_nMaxBuffered = sc_nBufferSize - 1;
@@ -78,7 +83,7 @@ class t_fileWrite {
 
   u32 m_nBuffered = 0;
   char m_szPath[sc_nPathCapacity] = {};
-  char m_szTmpPath[sc_nPathCapacity + 4] = {};  // m_szPath + ".tmp"
+  char m_szTmpPath[sc_nPathCapacity + 8] = {};  // m_szPath + "." + six characters
   FILE* m_pFile = nullptr;
   u8* m_pBuffer = nullptr;
   u64 m_nKnownFree = 0;

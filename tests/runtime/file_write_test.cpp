@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +24,18 @@ class FileWrite : public ::testing::Test {
   void Put(const std::string& name, const std::string& bytes) const { ASSERT_TRUE(m_dir.Put(name, bytes)); }
   std::string Get(const std::string& name) const { return m_dir.Get(name); }
   bool Exists(const std::string& name) const { return m_dir.Exists(name); }
+  // No save of name left a temporary ("<name>." + six characters) behind.
+  bool NoTemporaries(const std::string& name) const {
+    for (const auto& e : std::filesystem::directory_iterator(m_dir.Folder())) {
+      const std::string n = e.path().filename().string();
+      if (n.size() == name.size() + 7 && n.compare(0, name.size() + 1, name + ".") == 0) return false;
+    }
+    return true;
+  }
+  unsigned Perm(const std::string& name) const {
+    struct stat st;
+    return lstat(Path(name).c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+  }
 
   t_tempDir m_dir{"vd_file_write"};
 };
@@ -77,7 +92,7 @@ TEST_F(FileWrite, AppendExtendsTheFileAndOtherModesReplaceIt) {
     ASSERT_TRUE(w.Write(Bytes("N"), 1));
     ASSERT_EQ(w.Close(), 1);
     EXPECT_EQ(Get("f.bin"), r.expect);
-    EXPECT_FALSE(Exists("f.bin.tmp"));
+    EXPECT_TRUE(NoTemporaries("f.bin"));
   }
 }
 
@@ -108,7 +123,7 @@ TEST_F(FileWrite, AbandonedOrUnclosedReplacementKeepsTheOldFile) {
       if (abandon) w.Abandon();
     }
     EXPECT_EQ(Get("f.bin"), "old");
-    EXPECT_FALSE(Exists("f.bin.tmp"));
+    EXPECT_TRUE(NoTemporaries("f.bin"));
   }
   // Bytes appended are written out at the end all the same.
   {
@@ -164,7 +179,7 @@ TEST_F(FileWrite, SaveFailingAtAnyStepLeavesTheOldFile) {
         EXPECT_EQ(result, 0);
         EXPECT_EQ(Get("f.bin"), "old");
       }
-      EXPECT_FALSE(Exists("f.bin.tmp"));
+      EXPECT_TRUE(NoTemporaries("f.bin"));
     }
   }
 
@@ -189,7 +204,7 @@ TEST_F(FileWrite, NoRoomOnTheFileSystemIsRefused) {
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(w.Close(), 0);
   EXPECT_EQ(Get("f.bin"), "old");
-  EXPECT_FALSE(Exists("f.bin.tmp"));
+  EXPECT_TRUE(NoTemporaries("f.bin"));
 
   // Appending: the refused write leaves nothing; bytes the file system has
   // no room for at a flush stay buffered until there is room.
@@ -235,6 +250,109 @@ TEST_F(FileWrite, PathsAreUtf8AndNeverCutShort) {
   EXPECT_FALSE(r.Open(Path16(fits + "n").c_str()));
   EXPECT_FALSE(Exists(fits + "n"));
   EXPECT_EQ(Get(fits), "ok");
+}
+
+TEST_F(FileWrite, OverlappingSavesOfOneFileEachCommitTheirWholeContent) {
+  for (bool firstClosesFirst : {true, false}) {
+    SCOPED_TRACE(firstClosesFirst ? "first writer closes first" : "second writer closes first");
+    Put("f.bin", "old");
+    t_fileWrite a, b;
+    ASSERT_TRUE(a.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+    ASSERT_TRUE(b.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+    const std::string pa(5000, 'a'), pb(5000, 'b');
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_TRUE(a.Write(Bytes(pa), Len(pa)));
+      ASSERT_TRUE(b.Write(Bytes(pb), Len(pb)));
+      ASSERT_EQ(a.Flush(), 1);
+      ASSERT_EQ(b.Flush(), 1);
+    }
+    t_fileWrite& first = firstClosesFirst ? a : b;
+    t_fileWrite& second = firstClosesFirst ? b : a;
+    EXPECT_EQ(first.Close(), 1);
+    EXPECT_EQ(second.Close(), 1);
+    // The save closed last is the one in place, whole.
+    EXPECT_EQ(Get("f.bin"), std::string(50000, firstClosesFirst ? 'b' : 'a'));
+    EXPECT_TRUE(NoTemporaries("f.bin"));
+  }
+}
+
+TEST_F(FileWrite, LinksAtTheTemporaryOrTheTargetAreNeverFollowed) {
+  Put("victim", "precious");
+  // The name every save once used for its temporary.
+  ASSERT_EQ(symlink(Path("victim").c_str(), Path("f.bin.tmp").c_str()), 0);
+  ASSERT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes("new"), 3), 1);
+  EXPECT_EQ(Get("f.bin"), "new");
+  EXPECT_EQ(Get("victim"), "precious");
+
+  // A link in place of the file itself is replaced, not written through.
+  ASSERT_EQ(symlink(Path("victim").c_str(), Path("g.bin").c_str()), 0);
+  ASSERT_EQ(SaveFileAtomically(Path16("g.bin").c_str(), Bytes("mine"), 4), 1);
+  EXPECT_EQ(Get("victim"), "precious");
+  EXPECT_EQ(Get("g.bin"), "mine");
+  struct stat st;
+  ASSERT_EQ(lstat(Path("g.bin").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Perm("g.bin"), t_fileWrite::sc_nNewFilePerm);
+
+  // Appending refuses a link outright.
+  ASSERT_EQ(symlink(Path("victim").c_str(), Path("h.log").c_str()), 0);
+  t_fileWrite w;
+  EXPECT_FALSE(w.Open(Path16("h.log").c_str(), t_fileWrite::sc_nModeAppend));
+  EXPECT_EQ(Get("victim"), "precious");
+}
+
+TEST_F(FileWrite, ReplacementKeepsThePermissionBitsOfTheFileItReplaces) {
+  const mode_t oldMask = umask(0);  // a new file must not take the process's mask
+  struct Row {
+    const char* name;
+    unsigned before;  // 0: no file yet
+    unsigned after;
+  } rows[] = {{"new file", 0, 0600}, {"0600 stays 0600", 0600, 0600}, {"0640 stays 0640", 0640, 0640}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::filesystem::remove(Path("f.bin"));
+    if (r.before) {
+      Put("f.bin", "old");
+      ASSERT_EQ(chmod(Path("f.bin").c_str(), r.before), 0);
+    }
+    ASSERT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes("new"), 3), 1);
+    EXPECT_EQ(Perm("f.bin"), r.after);
+  }
+  umask(oldMask);
+}
+
+TEST_F(FileWrite, FailedSeekOrFailedCleanUpKeepTheOldFileAndReportFailure) {
+  t_faultyFileSystem fs;
+  t_fileSystemScope scope(fs);
+  {
+    SCOPED_TRACE("header patch fails");
+    Put("f.bin", "old");
+    t_fileWrite w;
+    ASSERT_TRUE(w.Open(Path16("f.bin").c_str(), t_fileWrite::sc_nModeCreate));
+    ASSERT_TRUE(w.Write(Bytes("0123456789"), 10));
+    fs.FailAt(e_fsSeek, 1);
+    EXPECT_EQ(w.Seek(2), 0);
+    // The file is spoilt: later writes and the close refuse.
+    EXPECT_FALSE(w.Write(Bytes("ab"), 2));
+    EXPECT_EQ(w.Close(), 0);
+    EXPECT_EQ(Get("f.bin"), "old");
+    EXPECT_TRUE(NoTemporaries("f.bin"));
+  }
+  {
+    SCOPED_TRACE("a write fails and so does removing the temporary");
+    Put("f.bin", "old");
+    fs.FailAt(e_fsWrite, 1);
+    fs.FailAt(e_fsRemove, 1);
+    EXPECT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes(std::string(70000, 'x')), 70000), 0);
+    EXPECT_EQ(Get("f.bin"), "old");
+    // The temporary could not be removed; it is a name of its own, so no
+    // later save writes into it or mistakes it for the file.
+    EXPECT_FALSE(NoTemporaries("f.bin"));
+    fs.FailAt(e_fsWrite, 0);
+    fs.FailAt(e_fsRemove, 0);
+    EXPECT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes("new"), 3), 1);
+    EXPECT_EQ(Get("f.bin"), "new");
+  }
 }
 
 }  // namespace
