@@ -191,6 +191,44 @@ TEST_F(PyNetwork, NineKeyDigitsStandForLettersAndThemselves) {
   EXPECT_TRUE(Reads({Py("ni")}, {2}));
 }
 
+// Double pinyin: the first key's part code is odd and the second key's is
+// one more; a third key never extends the syllable.
+TEST_F(PyNetwork, DoublePinyinKeyPairs) {
+  u16 zh[] = u"zh", uang[] = u"uang", ong[] = u"ong";
+  u16* zhKey[] = {zh};
+  u16* uangKey[] = {uang};
+  u16* ongKey[] = {ong};
+  u16 one[] = {1}, two[] = {2}, three[] = {3};
+  t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_26KEY_SP);
+  (void)m_keys.SelectSpScheme(SP_USER);
+  ASSERT_EQ(m_keys.InsertSpKey('v', zhKey, one, 1), 1);
+  ASSERT_EQ(m_keys.InsertSpKey('l', uangKey, two, 1), 1);
+  ASSERT_EQ(m_keys.InsertSpKey('s', ongKey, three, 1), 1);
+  struct Row {
+    const char* input;
+    const char* syllable;
+    int end;
+    bool present;
+  } rows[] = {{"vl", "zhuang", 2, true}, {"vs", "zhong", 2, false}, {"vlv", "zhuang", 2, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.input);
+    std::u16string in;
+    for (const char* c = r.input; *c; ++c) in += static_cast<u16>(*c);
+    SetInput(in, KEYBOARD_26KEY_SP);
+    ASSERT_EQ(Parse(), 1);
+    const t_arcPy* a = FindArc(0, r.end, Py(r.syllable));
+    EXPECT_EQ(a != nullptr && a->Has(ARC_WHOLE), r.present);
+    for (int end = 3; end <= m_net.GetNodeCount(); ++end) EXPECT_EQ(FindArc(0, end, Py(r.syllable)), nullptr);
+  }
+  // The first key alone is a prefix of every syllable under zh.
+  SetInput(u"v", KEYBOARD_26KEY_SP);
+  ASSERT_EQ(Parse(), 1);
+  const t_arcPy* prefix = FindArc(0, 1, Py("zhuang"));
+  ASSERT_NE(prefix, nullptr);
+  EXPECT_TRUE(prefix->Has(ARC_PREFIX | ARC_PREFIX_AT_END));
+  EXPECT_EQ(prefix->pyIdFirst, Py("zha"));
+}
+
 TEST_F(PyNetwork, LetterArcs) {
   // An upper-case letter typed without caps shows lower case.
   SetInput(u"Xi");
@@ -246,6 +284,7 @@ TEST_F(PyNetwork, ChosenSyllableArcs) {
       {"fuzzy rebuild", u"zi", static_cast<u16>(Py("zi")), static_cast<u16>(Py("zi") + 1), 0, 2, 0x1, u"zi", 1,
        {"0-2:zh", "0-2:zi"}},
       {"text longer than the input", u"a", 0, 1, 0, 1, 0x1, std::u16string(65, u'a'), 0, {"0-1:" + std::string(65, 'a')}},
+      {"long text through the matcher", u"aa", 0, 1, 1, 2, 0x1, std::u16string(65, u'a'), 1, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -267,7 +306,10 @@ TEST_F(PyNetwork, ChosenSyllableArcs) {
       }
     }
     std::sort(chosen.begin(), chosen.end());
-    if (r.fuzzy) {
+    if (r.text.size() > 64) {
+      // Only as much of the text as fits the input's span is matched.
+      EXPECT_NE(FindArc(r.start, r.stop, 0), nullptr);
+    } else if (r.fuzzy) {
       // The matcher finds the chosen syllable and its fuzzy neighbour.
       EXPECT_NE(FindArc(0, 2, Py("zi")), nullptr);
       EXPECT_NE(FindArc(0, 2, Py("zhi")), nullptr);
@@ -370,6 +412,16 @@ TEST_F(PyNetwork, Queries) {
   EXPECT_EQ(m_net.GetMaxPrBackPyStr(1, out, id), 1);
   EXPECT_EQ(Narrow(out), "'");
   EXPECT_EQ(id, static_cast<int>(c_nSymbolId));
+
+  // A nine-key node without arcs shows the letter its digit stands for.
+  SetInput(u"22", KEYBOARD_9KEY);
+  ASSERT_EQ(Parse(), 1);
+  t_heapLink& out1 = m_net.GetNodes()[1].outArcs;
+  while (ArcAt(out1.GetHeadPos())) out1.DeleteData(out1.GetHeadPos());
+  id = -1;
+  EXPECT_EQ(m_net.GetMaxPrBackPyStr(1, out, id), 1);
+  EXPECT_EQ(Narrow(out), "b");
+  EXPECT_EQ(id, 0);
 
   // Counts that differ, an empty reading and an end past the network.
   SetInput(u"xian");
