@@ -42,7 +42,13 @@ void t_pyNetwork::UpdateKey(bool useSequenceKeys) {
 
 int t_pyNetwork::Parse(t_pyDictInterface* dict, t_node*& nodes, t_alternativePySeam* alt) {
   const int count = CalPynetNodeCount();
-  if (count > c_nMaxNetworkNodes) return 0;
+  if (count > c_nMaxNetworkNodes) {
+    // The nodes of an earlier parse no longer match the settings' count; the
+    // later passes must find nothing to work on.
+    Clear();
+    nodes = nullptr;
+    return 0;
+  }
   m_nNodeCount = count;
   if (!InitPyNetwork(dict, nodes)) return 0;
   t_heap scratch(&m_heap);
@@ -141,7 +147,7 @@ void t_pyNetwork::SendSegment(t_SplitSegInfo* seg, t_heap& scratch) {
 void t_pyNetwork::CreateCommonPyNetwork(t_SplitSegInfo* seg) {
   if (!seg || !m_pNodes) return;
   UpdateKey(false);
-  t_CommonPyNetworkAPI api(&m_heap, m_pNodes);
+  t_CommonPyNetworkAPI api(&m_heap, m_pNodes, m_nNodeCount);
   api.SetKeyMap(m_pKeyMap);
   if (seg->type == SPLIT_ALTERNATIVE) {
     api.SetRemove(true);

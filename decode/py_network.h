@@ -51,7 +51,8 @@ class t_pyNetwork {
   void Clear();
   // Builds the network of the current input; nodes receives the node array
   // (node count + 1 used). 0 when the input needs more than 63 nodes or the
-  // arena has no room for the nodes (nothing else is then valid), else 1.
+  // arena has no room for the nodes; the network is then empty and the later
+  // passes do nothing. Else 1.
   [[nodiscard]] int Parse(t_pyDictInterface* dict, t_node*& nodes, t_alternativePySeam* alt);
   // The nine-key correction pass; 1 when correction arcs were added.
   int ParseForCorrect(bool cacheOnly);

@@ -56,8 +56,8 @@ struct t_BasePyNetworkAPI::t_frame {
   u16 cursorShown[c_nEntryTextUnits + 1];
 };
 
-t_BasePyNetworkAPI::t_BasePyNetworkAPI(t_heap* netHeap, t_node* nodes)
-    : m_heap(netHeap), m_pNetHeap(netHeap), m_pNodes(nodes) {
+t_BasePyNetworkAPI::t_BasePyNetworkAPI(t_heap* netHeap, t_node* nodes, int nodeCount)
+    : m_heap(netHeap), m_pNetHeap(netHeap), m_pNodes(nodes), m_nGivenNodeCount(nodeCount) {
   m_bReach[0] = 1;
 }
 
@@ -72,7 +72,7 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
   if (m_pKeyMap) m_pKeyMap->UpdateKey(m_eKeyboard, useSequenceKeys);
   m_pInput = params->GetInputStr();
   m_nInputLength = params->GetInputLength();
-  const u32 nodes = params->GetPynetNodeCount();
+  const u32 nodes = m_nGivenNodeCount >= 0 ? static_cast<u32>(m_nGivenNodeCount) : params->GetPynetNodeCount();
   m_nNodeCount = nodes > static_cast<u32>(c_nMaxInputUnits) ? c_nMaxInputUnits : static_cast<int>(nodes);
   m_nSegStart = start;
   m_nSegEnd = end;

@@ -46,7 +46,9 @@ class t_BasePyNetworkAPI {
   static constexpr int kMaxMatchUnits = 6;
   static constexpr int kMaxPositions = 64;
 
-  t_BasePyNetworkAPI(t_heap* netHeap, t_node* nodes);
+  // nodeCount: the nodes of the network (the array holds nodeCount + 1 in
+  // use); -1 takes the count the settings hold for the current input.
+  t_BasePyNetworkAPI(t_heap* netHeap, t_node* nodes, int nodeCount = -1);
   ~t_BasePyNetworkAPI() = default;
   t_BasePyNetworkAPI(const t_BasePyNetworkAPI&) = delete;
   t_BasePyNetworkAPI& operator=(const t_BasePyNetworkAPI&) = delete;
@@ -105,6 +107,7 @@ class t_BasePyNetworkAPI {
   u32 m_uFuzzy = 0;
   t_KeyMapping* m_pKeyMap = nullptr;
   t_node* m_pNodes;
+  int m_nGivenNodeCount;
   int m_nNodeCount = 0;
   const u16* m_pInput = nullptr;  // the current input
   int m_nInputLength = 0;

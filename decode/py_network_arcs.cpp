@@ -40,7 +40,7 @@ void t_pyNetwork::CreateChoosenPyNetwork(t_SplitSegInfo* seg, t_heap& scratch) {
   const t_parameters* params = t_parameters::GetInstance();
   if (params->GetFuzzyInfo() != 0 && !(seg->filterFlags & c_uFilterNumOrLetter)) {
     UpdateKey(false);
-    t_ChosenPyNetworkAPI api(&m_heap, m_pNodes);
+    t_ChosenPyNetworkAPI api(&m_heap, m_pNodes, m_nNodeCount);
     api.SetKeyMap(m_pKeyMap);
     if (api.CreatePyNetwork(seg->start, seg->end, static_cast<int>(seg->slideOffset), seg->text)) return;
   }

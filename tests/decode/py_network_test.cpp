@@ -575,14 +575,24 @@ TEST_F(PyNetworkSlide, SlideArcsStayInsideTheNetwork) {
 
 TEST_F(PyNetworkSlide, MoreThan63NodesStopTheConversion) {
   t_fakeSlide slide;
-  slide.nodes = 60;
+  slide.nodes = 59;
   g_pFakeSlide = &slide;
   ASSERT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_26KEY, nullptr), 1);
-  SetInput(u"sabcd", KEYBOARD_26KEY, 0, "40000");  // 5 + 59 = 64 nodes
-  EXPECT_EQ(Parse(), 0);
-  slide.nodes = 59;  // 63
-  EXPECT_EQ(Parse(), 1);
+  SetInput(u"sabcd", KEYBOARD_26KEY, 0, "40000");  // 5 + 58 = 63 nodes
+  ASSERT_EQ(Parse(), 1);
   EXPECT_EQ(m_net.GetNodeCount(), 63);
+  // The last unit's letter lies on the last two nodes.
+  EXPECT_NE(FindArc(62, 63, c_nLetterIdBase + ('d' - 'a')), nullptr);
+  slide.nodes = 60;  // 64
+  EXPECT_EQ(Parse(), 0);
+  // The earlier network is gone, and the later passes find nothing.
+  EXPECT_EQ(m_net.GetNodes(), nullptr);
+  EXPECT_EQ(m_net.GetNodeCount(), 0);
+  EXPECT_EQ(m_net.ParseForCorrect(false), 0);
+  EXPECT_EQ(m_net.ParseForEnInCn(nullptr), 1);
+  // Also when the inserter does not cap what it answers.
+  slide.extra = 1000;
+  EXPECT_EQ(Parse(), 0);
 }
 
 TEST_F(PyNetwork, SixtyThreeUnitsParse) {
