@@ -56,7 +56,18 @@ TEST_F(PyNetwork, ArcsOfOneSyllable) {
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->matchType, static_cast<u32>(ARC_WHOLE | ARC_EN_OR_NUM));
   EXPECT_EQ(Narrow(x->text), "x");
-  EXPECT_EQ(ArcAt(m_net.GetNodes()[0].outArcs.GetHeadPos())->pyIdFirst > static_cast<i16>(c_nMaxPinyinId), true);
+  EXPECT_GT(ArcAt(m_net.GetNodes()[0].outArcs.GetHeadPos())->pyIdFirst, static_cast<i16>(c_nMaxPinyinId));
+  // AddArc puts arcs above the syllables at the heads, syllables at the tails.
+  t_arcPy* syllable = m_net.AddArc(0, 1, 1, ARC_WHOLE, 5, 6, 1.0f, 1.0f, false, 0, nullptr, nullptr, nullptr);
+  t_arcPy* letter = m_net.AddArc(0, 1, 1, ARC_WHOLE, 420, 421, 1.0f, 1.0f, false, 0, nullptr, nullptr, nullptr);
+  EXPECT_EQ(ArcAt(m_net.GetNodes()[0].outArcs.GetHeadPos()), letter);
+  EXPECT_EQ(ArcAt(m_net.GetNodes()[1].inArcs.GetHeadPos()), letter);
+  EXPECT_EQ(*static_cast<t_arcPy* const*>(m_net.GetNodes()[0].outArcs.GetTailData()), syllable);
+  EXPECT_EQ(*static_cast<t_arcPy* const*>(m_net.GetNodes()[1].inArcs.GetTailData()), syllable);
+  // Outside the nodes nothing is added.
+  EXPECT_EQ(m_net.AddArc(3, 5, 2, ARC_WHOLE, 5, 6, 1.0f, 1.0f, false, 0, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(m_net.AddArc(2, 2, 0, ARC_WHOLE, 5, 6, 1.0f, 1.0f, false, 0, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(m_net.AddArc(-1, 1, 2, ARC_WHOLE, 5, 6, 1.0f, 1.0f, false, 0, nullptr, nullptr, nullptr), nullptr);
   // Nodes are reached forward and backward.
   const t_node* n = m_net.GetNodes();
   EXPECT_FLOAT_EQ(n[0].prFwd, 1.0f);
@@ -77,7 +88,7 @@ TEST_F(PyNetwork, PrefixesCoverTheSyllablesUnderThem) {
   EXPECT_EQ(zh->pyIdEnd, Py("zhuo") + 1);
   const t_arcPy* z = FindArc(0, 1, Py("zuo"));
   ASSERT_NE(z, nullptr);
-  EXPECT_TRUE(z->Has(ARC_PREFIX | ARC_ONE_LETTER_PREFIX));
+  EXPECT_EQ(z->matchType & (ARC_PREFIX | ARC_ONE_LETTER_PREFIX), static_cast<u32>(ARC_PREFIX | ARC_ONE_LETTER_PREFIX));
   EXPECT_EQ(z->pyIdFirst, Py("za"));
   // No whole syllable is spelled by z, h or zh: only prefixes.
   EXPECT_EQ(Arcs(), (std::vector<std::string>{"0-1:z", "0-2:zh", "1-2:h"}));
@@ -185,7 +196,7 @@ TEST_F(PyNetwork, NineKeyDigitsStandForLettersAndThemselves) {
   SetInput(u"64", KEYBOARD_9KEY);
   ASSERT_EQ(Parse(), 1);
   for (const char* s : {"ni", "mi"}) EXPECT_TRUE(Reads({Py(s)}, {2})) << s;
-  EXPECT_TRUE(Reads({Py("o"), Py("ha")}, {1, 2}) || !FindArc(1, 2, Py("ha")));
+  EXPECT_TRUE(Reads({Py("o"), Py("ha")}, {1, 2}));  // o, then the prefix h at the end
   SetInput(u"ni");
   ASSERT_EQ(Parse(), 1);
   EXPECT_TRUE(Reads({Py("ni")}, {2}));
@@ -225,7 +236,7 @@ TEST_F(PyNetwork, DoublePinyinKeyPairs) {
   ASSERT_EQ(Parse(), 1);
   const t_arcPy* prefix = FindArc(0, 1, Py("zhuang"));
   ASSERT_NE(prefix, nullptr);
-  EXPECT_TRUE(prefix->Has(ARC_PREFIX | ARC_PREFIX_AT_END));
+  EXPECT_EQ(prefix->matchType & (ARC_PREFIX | ARC_PREFIX_AT_END), static_cast<u32>(ARC_PREFIX | ARC_PREFIX_AT_END));
   EXPECT_EQ(prefix->pyIdFirst, Py("zha"));
 }
 
@@ -252,6 +263,40 @@ TEST_F(PyNetwork, LetterArcs) {
   SetInput(u"v'", KEYBOARD_26KEY, 0, "", INPUT_ENGLISH);
   ASSERT_EQ(Parse(), 1);
   EXPECT_EQ(FindArc(0, 2, c_nLetterIdBase + ('v' - 'a')), nullptr);
+}
+
+TEST_F(PyNetwork, WhichLettersAndDigitsGetArcs) {
+  struct Row {
+    const char* name;
+    EKeyboardType kb;
+    InputType type;
+    e_SplitType seg;
+    const char16_t* chosen;  // the segment's chosen text
+    u16 ch;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {"alternative, pinyin digit", KEYBOARD_9KEY, INPUT_PINYIN, SPLIT_ALTERNATIVE, u"", '5', true},
+      {"alternative, English digit", KEYBOARD_9KEY, INPUT_ENGLISH, SPLIT_ALTERNATIVE, u"", '5', false},
+      {"alternative, English 1", KEYBOARD_9KEY, INPUT_ENGLISH, SPLIT_ALTERNATIVE, u"", '1', true},
+      {"number segment, letter", KEYBOARD_9KEY, INPUT_PINYIN, SPLIT_NUMBER, u"", 'A', false},
+      {"number segment, digit", KEYBOARD_9KEY, INPUT_PINYIN, SPLIT_NUMBER, u"", '5', true},
+      {"calculator type, letter", KEYBOARD_26KEY, INPUT_PINYIN_CALC, SPLIT_COMMON_PY, u"", 'A', false},
+      {"26 keys, English run, digit", KEYBOARD_26KEY, INPUT_ENGLISH, SPLIT_EN_OR_NUM, u"", '1', false},
+      {"26 keys, pinyin, digit", KEYBOARD_26KEY, INPUT_PINYIN, SPLIT_COMMON_PY, u"", '1', true},
+      {"chosen text, its letter", KEYBOARD_9KEY, INPUT_PINYIN, SPLIT_CHOOSEN, u"b", 'B', true},
+      {"chosen text, another letter", KEYBOARD_9KEY, INPUT_PINYIN, SPLIT_CHOOSEN, u"b", 'A', false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SetInput(u"2", r.kb, 0, "", r.type);
+    t_SplitSegInfo seg = {};
+    seg.start = 0;
+    seg.end = 1;
+    seg.type = r.seg;
+    (void)s_strcpy16(seg.text, r.chosen);
+    EXPECT_EQ(m_net.CheckAddEnNum(r.ch, &seg, 0), r.accepted);
+  }
 }
 
 TEST_F(PyNetwork, SymbolArcs) {
