@@ -42,15 +42,10 @@ void t_pyNetwork::UpdateKey(bool useSequenceKeys) {
 
 int t_pyNetwork::Parse(t_pyDictInterface* dict, t_node*& nodes, t_alternativePySeam* alt) {
   const int count = CalPynetNodeCount();
-  if (count > c_nMaxNetworkNodes) {
-    // The nodes of an earlier parse no longer match the settings' count; the
-    // later passes must find nothing to work on.
-    Clear();
-    nodes = nullptr;
-    return 0;
-  }
+  if (count > c_nMaxNetworkNodes) return Refuse(PARSE_TOO_MANY_NODES, nodes);
   m_nNodeCount = count;
-  if (!InitPyNetwork(dict, nodes)) return 0;
+  if (!InitPyNetwork(dict, nodes)) return Refuse(PARSE_NO_MEMORY, nodes);
+  m_eParseError = PARSE_OK;
   t_heap scratch(&m_heap);
   (void)m_split.InitSplitInfo(m_pSlide);
   const t_parameters* params = t_parameters::GetInstance();
@@ -60,6 +55,15 @@ int t_pyNetwork::Parse(t_pyDictInterface* dict, t_node*& nodes, t_alternativePyS
   CreatePyArray(alt, scratch);
   RemoveDeleted();
   return 1;
+}
+
+int t_pyNetwork::Refuse(e_parseError why, t_node*& nodes) {
+  // The nodes of an earlier parse no longer match the settings' count; the
+  // later passes must find nothing to work on.
+  Clear();
+  nodes = nullptr;
+  m_eParseError = why;
+  return 0;
 }
 
 bool t_pyNetwork::InitPyNetwork(t_pyDictInterface* dict, t_node*& nodes) {

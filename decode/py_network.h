@@ -34,6 +34,13 @@ constexpr int c_nChoosenBufferUnits = 65;
 
 class t_pyNetwork {
  public:
+  // Why the last Parse refused the input.
+  enum e_parseError : u32 {
+    PARSE_OK = 0,
+    PARSE_TOO_MANY_NODES = 1,  // the input, slide segments expanded, needs more than 63 nodes
+    PARSE_NO_MEMORY = 2,       // the arena had no room for the nodes
+  };
+
   // The arena draws on owner's pool (created there first when it has none).
   explicit t_pyNetwork(t_heap* owner);
   ~t_pyNetwork();
@@ -52,8 +59,9 @@ class t_pyNetwork {
   // Builds the network of the current input; nodes receives the node array
   // (node count + 1 used). 0 when the input needs more than 63 nodes or the
   // arena has no room for the nodes; the network is then empty and the later
-  // passes do nothing. Else 1.
+  // passes do nothing. Else 1. GetParseError tells the causes apart.
   [[nodiscard]] int Parse(t_pyDictInterface* dict, t_node*& nodes, t_alternativePySeam* alt);
+  e_parseError GetParseError() const { return m_eParseError; }
   // The nine-key correction pass; 1 when correction arcs were added.
   int ParseForCorrect(bool cacheOnly);
   // The English-inside-Chinese pass; 1.
@@ -143,6 +151,8 @@ class t_pyNetwork {
   void CreatePyArray(t_alternativePySeam* alt, t_heap& scratch);
   void AddArcForPyArray(t_alternativePySeam* alt, t_heap& scratch);
   bool NodeInside(int node) const { return node >= 0 && node <= m_nNodeCount; }
+  // The one way out of a refused parse: the network is left empty.
+  int Refuse(e_parseError why, t_node*& nodes);
   // Copy of n units of s (terminated) in the arena; null when out of room.
   u16* DupText(const u16* s, int n);
 
@@ -161,4 +171,5 @@ class t_pyNetwork {
   t_splitInputString m_split;
   t_pyDictInterface* m_pDict = nullptr;
   t_slideEnWords m_slideEnWords;
+  e_parseError m_eParseError = PARSE_OK;
 };

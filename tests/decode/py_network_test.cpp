@@ -323,13 +323,13 @@ TEST_F(PyNetwork, ChosenSyllableArcs) {
   };
   const u16 xian = static_cast<u16>(Py("xian"));
   const Row rows[] = {
-      {"one chosen syllable", u"xianzai", xian, static_cast<u16>(xian + 1), 0, 4, 0x1, u"xian", 0, {"0-4:xian"}},
-      {"per-unit filter", u"ab@", c_nSymbolId, c_nSymbolIdEnd, 0, 3, 0x1001, u"ab@", 0, {"0-1:a", "1-2:b", "2-3:@"}},
-      {"ids out of range", u"xian", 450, 452, 0, 4, 0x1, u"xian", 0, {}},
-      {"fuzzy rebuild", u"zi", static_cast<u16>(Py("zi")), static_cast<u16>(Py("zi") + 1), 0, 2, 0x1, u"zi", 1,
+      {"one chosen syllable", u"xianzai", xian, static_cast<u16>(xian + 1), 0, 4, c_uFilterSingleId, u"xian", 0, {"0-4:xian"}},
+      {"per-unit filter", u"ab@", c_nSymbolId, c_nSymbolIdEnd, 0, 3, c_uFilterSymbolRun | c_uFilterSingleId, u"ab@", 0, {"0-1:a", "1-2:b", "2-3:@"}},
+      {"ids out of range", u"xian", 450, 452, 0, 4, c_uFilterSingleId, u"xian", 0, {}},
+      {"fuzzy rebuild", u"zi", static_cast<u16>(Py("zi")), static_cast<u16>(Py("zi") + 1), 0, 2, c_uFilterSingleId, u"zi", 1,
        {"0-2:zh", "0-2:zi"}},
-      {"text longer than the input", u"a", 0, 1, 0, 1, 0x1, std::u16string(65, u'a'), 0, {"0-1:" + std::string(65, 'a')}},
-      {"long text through the matcher", u"aa", 0, 1, 1, 2, 0x1, std::u16string(65, u'a'), 1, {}},
+      {"text longer than the input", u"a", 0, 1, 0, 1, c_uFilterSingleId, std::u16string(65, u'a'), 0, {"0-1:" + std::string(65, 'a')}},
+      {"long text through the matcher", u"aa", 0, 1, 1, 2, c_uFilterSingleId, std::u16string(65, u'a'), 1, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -498,7 +498,7 @@ TEST_F(PyNetwork, DigitChoicesAfterTheFilters) {
   }
   // After a filter over the first two units the choices start behind it.
   SetInput(u"64646", KEYBOARD_9KEY);
-  AddFilter(static_cast<u16>(Py("ni")), static_cast<u16>(Py("ni") + 1), 0, 2, 0x1, u"ni");
+  AddFilter(static_cast<u16>(Py("ni")), static_cast<u16>(Py("ni") + 1), 0, 2, c_uFilterSingleId, u"ni");
   ASSERT_EQ(m_net.GetDigitalArray(out, t_parameters::GetInstance()->GetInputStr()), 3);
   EXPECT_EQ(Narrow(out[0].m_szText), "6");
   EXPECT_EQ(out[0].m_nStart, 2);
@@ -507,7 +507,7 @@ TEST_F(PyNetwork, DigitChoicesAfterTheFilters) {
 
 TEST_F(PyNetwork, ChosenTextsOverASegment) {
   SetInput(u"abcdef");
-  AddFilter(static_cast<u16>(Py("a")), static_cast<u16>(Py("a") + 1), 0, 3, 0x1, u"xyz");
+  AddFilter(static_cast<u16>(Py("a")), static_cast<u16>(Py("a") + 1), 0, 3, c_uFilterSingleId, u"xyz");
   t_SplitSegInfo seg = {};
   seg.start = 2;
   seg.end = 5;
@@ -536,7 +536,7 @@ TEST_F(PyNetwork, AlternativeSegmentArcsAreRemoved) {
   } alt;
   alt.net = &m_net;
   SetInput(u"xian");
-  AddFilter(static_cast<u16>(Py("xian")), static_cast<u16>(Py("xian") + 1), 0, 4, 0x1, u"xian");
+  AddFilter(static_cast<u16>(Py("xian")), static_cast<u16>(Py("xian") + 1), 0, 4, c_uFilterSingleId, u"xian");
   ASSERT_EQ(Parse(&alt), 1);
   EXPECT_EQ(alt.nodes, 4);
   EXPECT_GT(alt.marked, 0);
@@ -628,8 +628,10 @@ TEST_F(PyNetworkSlide, MoreThan63NodesStopTheConversion) {
   EXPECT_EQ(m_net.GetNodeCount(), 63);
   // The last unit's letter lies on the last two nodes.
   EXPECT_NE(FindArc(62, 63, c_nLetterIdBase + ('d' - 'a')), nullptr);
+  EXPECT_EQ(m_net.GetParseError(), t_pyNetwork::PARSE_OK);
   slide.nodes = 60;  // 64
   EXPECT_EQ(Parse(), 0);
+  EXPECT_EQ(m_net.GetParseError(), t_pyNetwork::PARSE_TOO_MANY_NODES);
   // The earlier network is gone, and the later passes find nothing.
   EXPECT_EQ(m_net.GetNodes(), nullptr);
   EXPECT_EQ(m_net.GetNodeCount(), 0);
@@ -638,6 +640,7 @@ TEST_F(PyNetworkSlide, MoreThan63NodesStopTheConversion) {
   // Also when the inserter does not cap what it answers.
   slide.extra = 1000;
   EXPECT_EQ(Parse(), 0);
+  EXPECT_EQ(m_net.GetParseError(), t_pyNetwork::PARSE_TOO_MANY_NODES);
 }
 
 TEST_F(PyNetwork, SixtyThreeUnitsParse) {
@@ -669,7 +672,7 @@ TEST_F(PyNetwork, RandomInputsBuildValidNetworks) {
     if (len > 2 && rng() % 3 == 0) {
       const u8 s = static_cast<u8>(rng() % len);
       const u8 e = static_cast<u8>(s + 1 + rng() % (len - s));
-      AddFilter(static_cast<u16>(rng() % 460), static_cast<u16>(rng() % 460), s, e, rng() % 2 ? 0x1 : 0x1001,
+      AddFilter(static_cast<u16>(rng() % 460), static_cast<u16>(rng() % 460), s, e, rng() % 2 ? c_uFilterSingleId : (c_uFilterSymbolRun | c_uFilterSingleId),
                 std::u16string(rng() % 66, u'a'));
     }
     SCOPED_TRACE(round);

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.m_nEndId = static_cast<u16>(f.m_nFirstId + 1 + data[i + 2] % 8);
     f.m_nStart = static_cast<u8>(data[i + 3] % len);
     f.m_nEnd = static_cast<u8>(f.m_nStart + 1 + (data[i + 2] >> 3) % (len - f.m_nStart));
-    f.m_uFlags = (data[i + 2] & 0x80) ? 0x1001 : 0x1;
+    f.m_uFlags = (data[i + 2] & 0x80) ? (c_uFilterSymbolRun | c_uFilterSingleId) : c_uFilterSingleId;
     for (size_t k = 0; k < 65 && i + 4 + k < size; ++k) f.m_szText[k] = c_alphabet[data[i + 4 + k] % 16];
     (void)comp.SetSyllableFilter(f);
   }
