@@ -149,7 +149,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
         alternatives = 1;
       } else {
         key = keyMode ? m_pKeyMap->GetKeyByChar(input[d]) : m_pKeyMap->GetKeyByPos(d + base);
-        alternatives = key ? key->count : 0;
+        alternatives = key && key->letters && key->weights ? key->count : 0;
       }
     }
     if (d < len && f.nextAlt < alternatives) {
@@ -158,9 +158,9 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       const u16* letters = letterMode ? typed : key->letters[a];
       const int w = letterMode ? 100 : key->weights[a];
       if (!letters || !letters[0]) continue;
-      int r = 1;
       if (m_bSp) {
-        r = d == 0 ? w : w - f.part;
+        // The first key's part code is odd; the second's is one more.
+        const int r = d == 0 ? w : w - f.part;
         const bool allowed = (d == 0 && (r & 1)) || (d == 1 && r == 1);
         if (!allowed) continue;
       }
@@ -190,7 +190,6 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       g.nextAlt = 0;
       g.cursorLink = -1;
       std::memcpy(g.shown, shown, sizeof(shown));
-      (void)r;
       ++d;
       continue;
     }
@@ -213,10 +212,11 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
         if (text) {
           int t = 0;
           for (int k = 1; k <= d; ++k) {
-            const int piece = s_strlen16(frames[k].shown);
-            if (t + piece > c_nEntryTextUnits) continue;
-            std::memcpy(text + t, frames[k].shown, sizeof(u16) * static_cast<size_t>(piece));
-            t += piece;
+            const int units = s_strlen16(frames[k].shown);
+            // A unit's letters that would not fit are left out whole.
+            if (t + units > c_nEntryTextUnits) continue;
+            std::memcpy(text + t, frames[k].shown, sizeof(u16) * static_cast<size_t>(units));
+            t += units;
           }
           text[t] = 0;
           pyEntry& e = out[count++];

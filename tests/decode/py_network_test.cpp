@@ -308,6 +308,15 @@ TEST_F(PyNetwork, SymbolArcs) {
   EXPECT_EQ(a->matchType, static_cast<u32>(ARC_WHOLE | ARC_PER_UNIT));
   EXPECT_EQ(a->pyIdFirst, static_cast<i16>(c_nSymbolId));
   EXPECT_EQ(a->pyIdEnd, static_cast<i16>(c_nSymbolIdEnd));
+
+  // Symbol arcs do not carry the reach on: the pinyin after them starts afresh.
+  SetInput(u"ni@h", KEYBOARD_26KEY, 0, "0030");
+  ASSERT_EQ(Parse(), 1);
+  EXPECT_TRUE(HasArc("2-3:@", true));
+  const t_arcPy* h = FindArc(3, 4, Py("ha"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(h->Has(ARC_PREFIX));
+  EXPECT_GT(m_net.GetNodes()[4].prFwd, 0.0f);
 }
 
 TEST_F(PyNetwork, ChosenSyllableArcs) {
