@@ -1,0 +1,155 @@
+// Building the syllable network over the sample letter tree: whole typed
+// lines of 6, 12 and 24 letters, and typing a line key by key (one parse per
+// key added at the end, the way a keyboard types). The counters give the
+// time and the general-heap allocations per key; the network's arena keeps
+// its blocks between parses, so a warm key press should allocate nothing.
+// The tree comes from build/data when it holds the sample files
+// (tools/make_sample_data), else it is built in memory.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "decode/key_mapping.h"
+#include "decode/py_network.h"
+#include "dict/dict_folder_path.h"
+#include "dict/py_tree.h"
+#include "runtime/parameters.h"
+#include "runtime/str16.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/sample_data.h"
+
+namespace {
+std::atomic<long> g_nAllocs{0};
+}  // namespace
+
+// Counting replacements of the global allocation functions. The helpers are
+// kept out of line so the compiler does not pair a malloc seen through one
+// with a free seen through another.
+[[gnu::noinline]] static void* CountedAlloc(size_t n) {
+  g_nAllocs.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+[[gnu::noinline]] static void Release(void* p) { std::free(p); }
+
+void* operator new(size_t n) {
+  if (void* p = CountedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) {
+  if (void* p = CountedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+struct t_sample {
+  t_memoryDictProvider provider;
+  t_heap pool;
+  t_KeyMapping* keys = nullptr;
+  t_pyNetwork* net = nullptr;
+  bool ok = false;
+
+  t_sample() {
+    SetDictBaseProvider(&provider);
+    if (provider.LoadFolder("build/data") < 2) {
+      std::map<std::string, std::vector<u8>> files;
+      t_sampleStats stats;
+      if (!BuildSampleData(c_szRimePinyinSimp, files, stats)) return;
+      for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
+    }
+    (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
+    keys = new t_KeyMapping(&pool);
+    net = new t_pyNetwork(&pool);
+    net->SetKeyMap(keys);
+    ok = t_pyTree::GetInstance()->IsLoaded();
+  }
+};
+
+// Built once and kept for the whole run.
+t_sample& Sample() {
+  static t_sample* s = new t_sample();
+  return *s;
+}
+
+std::u16string Widen(const char* s) {
+  std::u16string r;
+  for (; *s; ++s) r += static_cast<u16>(*s);
+  return r;
+}
+
+int ParseLine(const std::u16string& line, EKeyboardType kb) {
+  t_parameters& p = *t_parameters::GetInstance();
+  p.SetKeyboardType(kb);
+  if (!p.SetInputStr(line.c_str())) return 0;
+  t_pyNetwork& net = *Sample().net;
+  net.Clear();
+  t_node* nodes = nullptr;
+  return net.Parse(nullptr, nodes, nullptr);
+}
+
+void SetUp(EKeyboardType kb) {
+  t_parameters& p = *t_parameters::GetInstance();
+  p.SetKeyboardType(kb);
+  p.SetInputType(INPUT_PINYIN);
+  (void)p.GetCompInfoNonConst().ResetAll();
+}
+
+const char* const c_aLines[] = {"woaini", "jintiantianq", "womenyiqiquxuexiaoshangk"};
+const char* const c_aDigitLines[] = {"926464", "546826826827", "966364947494782392674265"};
+
+// The whole line at once.
+void BM_ParseLine(benchmark::State& state, EKeyboardType kb, const char* const* lines) {
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data");
+    return;
+  }
+  SetUp(kb);
+  const std::u16string line = Widen(lines[state.range(0)]);
+  (void)ParseLine(line, kb);  // warm the arena
+  const long before = g_nAllocs.load();
+  for (auto _ : state) benchmark::DoNotOptimize(ParseLine(line, kb));
+  state.counters["letters"] = static_cast<double>(line.size());
+  state.counters["allocs_per_parse"] =
+      benchmark::Counter(static_cast<double>(g_nAllocs.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+// One parse per key added at the end: the time of a whole line typed key by
+// key, with per-key rates.
+void BM_TypeLine(benchmark::State& state, EKeyboardType kb, const char* const* lines) {
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data");
+    return;
+  }
+  SetUp(kb);
+  const std::u16string line = Widen(lines[state.range(0)]);
+  std::vector<std::u16string> typed;
+  for (size_t k = 1; k <= line.size(); ++k) typed.push_back(line.substr(0, k));
+  for (const std::u16string& t : typed) (void)ParseLine(t, kb);
+  const long before = g_nAllocs.load();
+  for (auto _ : state) {
+    for (const std::u16string& t : typed) benchmark::DoNotOptimize(ParseLine(t, kb));
+  }
+  const double keys = static_cast<double>(line.size()) * static_cast<double>(state.iterations());
+  state.counters["keys_per_s"] = benchmark::Counter(keys, benchmark::Counter::kIsRate);
+  state.counters["allocs_per_key"] = static_cast<double>(g_nAllocs.load() - before) / (keys > 0 ? keys : 1);
+}
+
+BENCHMARK_CAPTURE(BM_ParseLine, qwerty, KEYBOARD_26KEY, c_aLines)->DenseRange(0, 2);
+BENCHMARK_CAPTURE(BM_ParseLine, ninekey, KEYBOARD_9KEY, c_aDigitLines)->DenseRange(0, 2);
+BENCHMARK_CAPTURE(BM_TypeLine, qwerty, KEYBOARD_26KEY, c_aLines)->DenseRange(0, 2);
+BENCHMARK_CAPTURE(BM_TypeLine, ninekey, KEYBOARD_9KEY, c_aDigitLines)->DenseRange(0, 2);
+
+}  // namespace

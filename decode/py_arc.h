@@ -1,0 +1,108 @@
+// Node and arc of the syllable network: one node per network position, and
+// arcs between nodes each standing for a syllable (or a syllable prefix, a
+// letter, a digit, a symbol, an English word state, a slide syllable) that
+// the typed units between its nodes can mean. Everything lives in the
+// network's arena and is dropped with it.
+#pragma once
+
+#include "decode/key_correct_info.h"
+#include "runtime/heap.h"
+#include "runtime/hybrid.h"
+#include "runtime/slide_info.h"
+#include "runtime/types.h"
+
+// Bits of t_arcPy::matchType. Chosen-syllable arcs carry the syllable
+// filter's own flags, which use the same bits.
+enum e_ArcMatchType : u32 {
+  ARC_WHOLE = 0x1,            // whole syllable, or one letter, digit or symbol
+  ARC_PREFIX = 0x2,           // syllable prefix
+  ARC_KEY_CORRECT = 0x4,      // key-correction arc of the 26-key keyboard
+  ARC_FUZZY = 0x8,            // reached through a fuzzy-pinyin link
+  ARC_COMPLETED = 0x10,       // completed through a plain letter-tree link
+  ARC_PREFIX_AT_END = 0x20,   // syllable prefix that reaches the last node
+  ARC_EN_OR_NUM = 0x40,       // English letter or digit arc
+  ARC_WEAK_KEY = 0x80,        // a letter came from a key alternative weighted below 100
+  ARC_CORRECT_PAST_MARGIN = 0x100,  // a correction past the sure margin
+  ARC_CORRECT_CACHED = 0x200,       // the correction came from the correction cache
+  ARC_PER_UNIT = 0x1000,      // one arc per typed unit (symbols, symbol-run filters)
+  ARC_9KEY_CORRECT = 0x10000, // key-correction arc of the nine-key keyboard
+  ARC_SLIDE = 0x20000,        // slide syllable
+  ARC_ONE_LETTER_PREFIX = 0x100000,  // syllable prefix of one letter
+};
+
+// A symbol arc covers [c_nSymbolId, c_nSymbolIdEnd).
+constexpr u16 c_nSymbolIdEnd = c_nSymbolId + 1;
+// Every arc built by this subsystem weighs its transition 1.0.
+constexpr float c_fArcProb = 1.0f;
+// score16 of a chosen syllable: a sure match.
+constexpr u16 c_nChosenScore16 = 10000;
+// Units an arc text may hold, terminator included: a chosen text has up to
+// 65 units.
+constexpr int c_nArcTextCapacity = 66;
+
+struct t_arcPy {
+  i32 start = 0;  // nodes, 0 <= start < end <= node count
+  i32 end = 0;
+  i32 letterCount = 0;  // input units the arc matched (trailing apostrophes of syllables not counted)
+  u32 matchType = 0;    // e_ArcMatchType bits
+  t_KeyCorrectInfo keyCorrect;
+  i16 pyIdFirst = 0;  // ids [pyIdFirst, pyIdEnd)
+  i16 pyIdEnd = 0;
+  float prob = c_fArcProb;
+  float score = 0;
+  float matchScore = 0;  // above 0.99 the arc is confident
+  u8 weak = 0;     // dropped when a confident arc covers its end
+  u8 deleted = 0;  // marked for removal
+  u8 kept = 0;     // a correction arc the correction search keeps
+  u16* text = nullptr;  // shown letters, zero-terminated; may be null
+  u16 score16 = 0;      // match score x 10000
+  u8 onlyReading = 0;
+  u8 spare = 0;
+  u32 slideScore = 0;
+  t_SlideInfo slideRef;  // slide arcs only
+
+  bool Has(u32 bits) const { return (matchType & bits) != 0; }
+  bool HoldsId(int id) const { return id >= pyIdFirst && id < pyIdEnd; }
+};
+
+// The English words of the first slide segment, kept on node 0 for the
+// syllable-list filler.
+struct t_slideEnWords {
+  static constexpr int kMaxWords = 3;
+  int count = 0;
+  u32 offsets[kMaxWords] = {};  // system-dictionary word offsets
+  i32 punish[kMaxWords] = {};
+};
+
+struct t_node {
+  i32 coverStart = -1;  // rewritten by the covering pass
+  float prFwd = 0;      // forward reach probability
+  float prBack = 0;     // probability of reaching the end from here
+  t_heapLink outArcs;   // t_arcPy* of the arcs that start here
+  t_heapLink inArcs;    // t_arcPy* of the arcs that end here
+  const t_slideEnWords* slideEnWords = nullptr;  // node 0 only
+};
+
+// Walking an arc list: for (auto pos = list.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos))
+inline t_arcPy* ArcAt(t_heapLink::t_pos pos) {
+  void* p = t_heapLink::GetDataPtr(pos);
+  return p ? *static_cast<t_arcPy**>(p) : nullptr;
+}
+inline const t_arcPy* ArcAt(t_heapLink::t_constPos pos) {
+  const void* p = t_heapLink::GetDataPtr(pos);
+  return p ? *static_cast<t_arcPy* const*>(p) : nullptr;
+}
+// Links arc into list at its head or tail; false when the arena has no room.
+inline bool LinkArc(t_heapLink& list, t_heap* heap, t_arcPy* arc, bool atHead) {
+  void* p = atHead ? list.InsertHead(heap, static_cast<int>(sizeof(t_arcPy*)))
+                   : list.InsertTail(heap, static_cast<int>(sizeof(t_arcPy*)));
+  if (!p) return false;
+  *static_cast<t_arcPy**>(p) = arc;
+  return true;
+}
+
+// A copy of proto in heap, linked at the head (or tail) of the out-list of
+// node proto.start and of the in-list of node proto.end. The caller has
+// checked both nodes against the node array. Null when the arena has no room
+// (the arc is then in neither list).
+t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool atHead);

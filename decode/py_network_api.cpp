@@ -1,0 +1,474 @@
+#include "decode/py_network_api.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "runtime/parameters.h"
+#include "runtime/str16.h"
+
+namespace {
+
+constexpr u16 c_uApostrophe = u'\'';
+// A link's continuation is scored below the child it stands beside.
+constexpr float c_fLinkScore = 0.8f;
+// Each arc multiplies the reach probability by prob x this.
+constexpr double c_dArcStep = 0.99;
+// Below this a node counts as unreachable when a segment starts there.
+constexpr double c_dUnreachable = 1e-11;
+// A unit no syllable can hold is passed at this share of its predecessor's reach.
+constexpr float c_fPassUnparsable = 0.495f;
+
+u16 Score16(float score) {
+  const double v = static_cast<double>(score) * 10000.0;
+  if (!(v > 0)) return 0;
+  return v >= 65535.0 ? u16{65535} : static_cast<u16>(v);
+}
+
+bool IsDoublePinyin(EKeyboardType kb) { return kb == KEYBOARD_26KEY_SP || kb == KEYBOARD_9KEY_SP; }
+
+bool EndsWith(const u16* text, int len, const char* tail) {
+  const int n = static_cast<int>(std::strlen(tail));
+  if (len < n) return false;
+  for (int i = 0; i < n; ++i)
+    if (text[len - n + i] != static_cast<u16>(tail[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+// One level of the depth-first walk: the tree node reached after `depth`
+// units, the next key alternative to try, and the link cursor over the child
+// last reached (its links are tried after its subtree).
+struct t_BasePyNetworkAPI::t_frame {
+  const t_pyTree::Node* node;
+  u32 flags;
+  float score;
+  bool viaLink;
+  int part;  // double pinyin: part code of the first key
+  int nextAlt;
+  u16 shown[c_nEntryTextUnits + 1];  // letters shown for the unit that reached this frame
+  // Link cursor.
+  const t_pyTree::Node* cursor;
+  int cursorLink;  // -1: off
+  int cursorWeight;
+  u32 cursorFlags;
+  int cursorPart;
+  u16 cursorShown[c_nEntryTextUnits + 1];
+};
+
+t_BasePyNetworkAPI::t_BasePyNetworkAPI(t_heap* netHeap, t_node* nodes, int nodeCount)
+    : m_heap(netHeap), m_pNetHeap(netHeap), m_pNodes(nodes), m_nGivenNodeCount(nodeCount) {
+  m_bReach[0] = 1;
+}
+
+bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKeys) {
+  const t_parameters* params = t_parameters::GetInstance();
+  if (!m_pEntries) {
+    m_pEntries = static_cast<pyEntry*>(m_heap.Alloc(sizeof(pyEntry) * kMaxEntries));
+    if (!m_pEntries) return false;
+  }
+  m_eKeyboard = params->GetKeyboardType();
+  m_bSp = IsDoublePinyin(m_eKeyboard);
+  if (m_pKeyMap) m_pKeyMap->UpdateKey(m_eKeyboard, useSequenceKeys);
+  m_pInput = params->GetInputStr();
+  m_nInputLength = params->GetInputLength();
+  const u32 nodes = m_nGivenNodeCount >= 0 ? static_cast<u32>(m_nGivenNodeCount) : params->GetPynetNodeCount();
+  m_nNodeCount = nodes > static_cast<u32>(c_nMaxInputUnits) ? c_nMaxInputUnits : static_cast<int>(nodes);
+  m_nSegStart = start;
+  m_nSegEnd = end;
+  m_nWholeEnd = m_nPrefixPos = -1;
+  m_uFuzzy = params->GetFuzzyInfo();
+  m_pTree = t_pyTree::GetInstance();
+  static const char* const c_aVowels[3] = {"a", "e", "o"};
+  for (int i = 0; i < 3; ++i) {
+    const t_pyTree::Node* n = m_pTree ? m_pTree->Find(c_aVowels[i]) : nullptr;
+    m_aVowelIds[i] = n && t_pyTree::IsWholeSyllable(n) ? t_pyTree::FirstId(n) : -1;
+  }
+  if (!m_pNodes || start < 0 || start >= end || offset < 0 || !NodeInside(start + offset) || !NodeInside(end + offset))
+    return false;
+  if (m_pNodes[start + offset].prFwd <= c_dUnreachable) {
+    for (int n = start + offset; n <= end + offset; ++n) m_pNodes[n].prFwd = 0;
+    m_pNodes[start + offset].prFwd = 1.0f;
+  }
+  return true;
+}
+
+int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
+  if (!input || !out || len < 1 || len > kMaxMatchUnits || !m_pTree || !m_pTree->Root()) return 0;
+  const bool prefixMode = (mode & 1u) != 0;
+  const bool letterMode = mode == MATCH_LETTER_WHOLE || mode == MATCH_LETTER_PREFIX;
+  const bool seqMode = mode == MATCH_SEQ_WHOLE || mode == MATCH_SEQ_PREFIX;
+  const bool keyMode = !letterMode && !seqMode;
+  if (!letterMode && !m_pKeyMap) return 0;
+  auto scale = [&](int w, float x) -> float {
+    if (m_bSp || letterMode) return x;
+    if (seqMode && w > 100) w -= 100;
+    return x * static_cast<float>(w) / 100.0f;
+  };
+
+  t_frame frames[kMaxMatchUnits + 1];
+  std::memset(frames, 0, sizeof(frames));
+  frames[0].node = m_pTree->Root();
+  frames[0].flags = prefixMode ? ARC_PREFIX : ARC_WHOLE;
+  frames[0].score = 1.0f;
+  frames[0].part = 1;
+  frames[0].cursorLink = -1;
+  int count = 0;
+  int d = 0;
+  while (d >= 0 && count < kMaxEntries) {
+    t_frame& f = frames[d];
+    if (d < len && f.cursorLink >= 0) {
+      if (f.cursorLink >= t_pyTree::LinkCount(f.cursor)) {
+        f.cursorLink = -1;
+        continue;
+      }
+      const int i = f.cursorLink++;
+      const u8 rule = t_pyTree::LinkRule(f.cursor, i);
+      if (rule > 0 && (rule > 32 || !(m_uFuzzy & (1u << (rule - 1))))) continue;
+      if (seqMode) continue;
+      const t_pyTree::Node* target = m_pTree->LinkTarget(f.cursor, i);
+      if (!target) continue;
+      t_frame& g = frames[d + 1];
+      g.node = target;
+      g.flags = f.cursorFlags | (rule > 0 ? ARC_FUZZY : ARC_COMPLETED);
+      g.score = f.score * scale(f.cursorWeight, c_fLinkScore);
+      g.viaLink = true;
+      g.part = f.cursorPart;
+      g.nextAlt = 0;
+      g.cursorLink = -1;
+      std::memcpy(g.shown, f.cursorShown, sizeof(g.shown));
+      ++d;
+      continue;
+    }
+
+    // The next key alternative of unit d.
+    const _keynode* key = nullptr;
+    int alternatives = 0;
+    if (d < len) {
+      if (letterMode) {
+        alternatives = 1;
+      } else {
+        key = keyMode ? m_pKeyMap->GetKeyByChar(input[d]) : m_pKeyMap->GetKeyByPos(d + base);
+        alternatives = key && key->letters && key->weights ? key->count : 0;
+      }
+    }
+    if (d < len && f.nextAlt < alternatives) {
+      const int a = f.nextAlt++;
+      u16 typed[2] = {input[d], 0};
+      const u16* letters = letterMode ? typed : key->letters[a];
+      const int w = letterMode ? 100 : key->weights[a];
+      if (!letters || !letters[0]) continue;
+      if (m_bSp) {
+        // The first key's part code is odd; the second's is one more.
+        const int r = d == 0 ? w : w - f.part;
+        const bool allowed = (d == 0 && (r & 1)) || (d == 1 && r == 1);
+        if (!allowed) continue;
+      }
+      if (f.viaLink && (letters[0] == u'g' || letters[0] == u'h')) continue;
+      const t_pyTree::Node* n = f.node;
+      for (const u16* p = letters; *p && n; ++p) n = m_pTree->Next(n, *p);
+      if (!n) continue;
+      u16 shown[c_nEntryTextUnits + 1];
+      if (m_pKeyMap) {
+        m_pKeyMap->FindOriginalInputLetters(letters, shown, input[d], w, c_nEntryTextUnits + 1);
+      } else {
+        (void)s_strncpy16(shown, letters, c_nEntryTextUnits);
+      }
+      const u32 flags = f.flags | ((w < 100 && !m_bSp) ? ARC_WEAK_KEY : 0u);
+      f.cursor = n;
+      f.cursorLink = 0;
+      f.cursorWeight = w;
+      f.cursorFlags = flags;
+      f.cursorPart = d == 0 ? w : f.part;
+      std::memcpy(f.cursorShown, shown, sizeof(shown));
+      t_frame& g = frames[d + 1];
+      g.node = n;
+      g.flags = flags;
+      g.score = f.score * scale(w, 1.0f);
+      g.viaLink = false;
+      g.part = f.cursorPart;
+      g.nextAlt = 0;
+      g.cursorLink = -1;
+      std::memcpy(g.shown, shown, sizeof(shown));
+      ++d;
+      continue;
+    }
+
+    // The frame is done: offer it, then go back.
+    if (d >= 1) {
+      const t_pyTree::Node* n = f.node;
+      const u16 first = t_pyTree::FirstId(n);
+      const u16 endId = t_pyTree::EndId(n);
+      bool result;
+      if (prefixMode) {
+        result = !(f.flags & ARC_COMPLETED) && first < endId &&
+                 (!t_pyTree::IsWholeSyllable(n) || (m_eKeyboard == KEYBOARD_26KEY && IsVowelId(first)));
+        if (m_bSp && d == 1 && first < endId) result = true;
+      } else {
+        result = t_pyTree::IsWholeSyllable(n) && (!m_bSp || d == 2);
+      }
+      if (result) {
+        u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
+        if (text) {
+          int t = 0;
+          for (int k = 1; k <= d; ++k) {
+            const int units = s_strlen16(frames[k].shown);
+            // A unit's letters that would not fit are left out whole.
+            if (t + units > c_nEntryTextUnits) continue;
+            std::memcpy(text + t, frames[k].shown, sizeof(u16) * static_cast<size_t>(units));
+            t += units;
+          }
+          text[t] = 0;
+          pyEntry& e = out[count++];
+          e.text = text;
+          e.flags = f.flags;
+          e.pyIdFirst = first;
+          e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
+          e.letterCount = static_cast<u16>(d);
+          e.score = f.score;
+          e.score16 = Score16(f.score);
+        }
+      }
+    }
+    --d;
+  }
+  return count;
+}
+
+bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int letterCount, u32 flags,
+                                      const t_KeyCorrectInfo* kc, bool atHead, bool updateReach) {
+  if (start < 0 || start >= end || end > m_nNodeCount) return false;
+  t_arcPy proto;
+  proto.start = start;
+  proto.end = end;
+  proto.letterCount = letterCount;
+  proto.matchType = flags;
+  if (kc) proto.keyCorrect = *kc;
+  proto.pyIdFirst = static_cast<i16>(e.pyIdFirst);
+  proto.pyIdEnd = static_cast<i16>(e.pyIdEnd);
+  proto.prob = c_fArcProb;
+  proto.score = proto.matchScore = e.score;
+  proto.score16 = e.score16;
+  proto.text = e.text;
+  proto.deleted = m_bRemove;
+  if (!NewLinkedArc(m_pNetHeap, m_pNodes, proto, atHead)) return false;
+  if (updateReach) {
+    const double reach = static_cast<double>(m_pNodes[start].prFwd) * proto.prob * c_dArcStep;
+    if (reach > m_pNodes[end].prFwd) m_pNodes[end].prFwd = static_cast<float>(reach);
+  }
+  return true;
+}
+
+int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorrectInfo* kc) {
+  if ((e.flags & ARC_WHOLE) && (e.flags & ARC_PREFIX)) return 0;
+  int end = pos + e.letterCount;
+  if (e.text) {
+    int t = s_strlen16(e.text);
+    while (end < m_nInputLength && m_pInput[end] == c_uApostrophe) {
+      ++end;
+      if (t >= c_nEntryTextUnits) break;
+      e.text[t++] = c_uApostrophe;
+      e.text[t] = 0;
+    }
+  }
+  u32 flags = e.flags;
+  if (flags & ARC_PREFIX) {
+    if (end + offset == m_nNodeCount) flags |= ARC_PREFIX_AT_END;
+    if (e.text && s_strlen16(e.text) == 1) flags |= ARC_ONE_LETTER_PREFIX;
+  }
+  const bool head = !(flags & (ARC_PREFIX | ARC_KEY_CORRECT));
+  if (!LinkEntryArc(e, pos + offset, end + offset, e.letterCount, flags, kc, head, true)) return 0;
+  return end;
+}
+
+bool t_BasePyNetworkAPI::IsOneLetterVowel(const pyEntry& e) {
+  return e.text && e.text[0] && !e.text[1] && (e.text[0] == u'a' || e.text[0] == u'e' || e.text[0] == u'o');
+}
+
+bool t_BasePyNetworkAPI::IsArcCovered(const pyEntry& e, int pos, int segEnd, int base) const {
+  (void)base;
+  const int len = e.text ? s_strlen16(e.text) : 0;
+  if ((m_eKeyboard == KEYBOARD_9KEY || m_eKeyboard == KEYBOARD_9KEY_SP) && (e.flags & ARC_COMPLETED) && len >= 2 &&
+      e.text[1] == u'v')
+    return true;
+  if (len >= 3 && (e.flags & ARC_COMPLETED) &&
+      (EndsWith(e.text, len, "uen") || EndsWith(e.text, len, "uei") || EndsWith(e.text, len, "iou")))
+    return true;
+  if (e.flags & (ARC_KEY_CORRECT | ARC_WEAK_KEY)) return false;
+  if (m_eKeyboard == KEYBOARD_26KEY && IsOneLetterVowel(e)) return false;
+  if (e.flags & ARC_WHOLE) return false;
+  int end = pos + e.letterCount;
+  if (!m_bSp) {
+    while (end < m_nSegEnd && end < m_nInputLength && m_pInput[end] == c_uApostrophe) ++end;
+  }
+  if (end == segEnd) return false;
+  const bool wholeEndReached = m_nWholeEnd >= 0 && m_nWholeEnd < kMaxPositions && m_bReach[m_nWholeEnd];
+  const bool posReached = pos >= 0 && pos < kMaxPositions && m_bReach[pos];
+  if (pos >= m_nPrefixPos && end <= m_nWholeEnd && (wholeEndReached || !posReached)) return true;
+  if (len == 1) return false;
+  if (len == 2 && e.text[1] == u'h' && (e.text[0] == u'c' || e.text[0] == u's' || e.text[0] == u'z')) return false;
+  return true;
+}
+
+bool t_BasePyNetworkAPI::CheckNodeReachable(int node, u16 prevChar, bool fromPrevious) {
+  if (!NodeInside(node)) return false;
+  if (m_pNodes[node].prFwd > 0) return true;
+  if (IsCannotParseChar(prevChar) && node >= 1) {
+    m_pNodes[node].prFwd = m_pNodes[fromPrevious ? node - 1 : node].prFwd * c_fPassUnparsable;
+    return true;
+  }
+  return false;
+}
+
+bool t_BasePyNetworkAPI::IsCannotParseChar(u16 ch) const {
+  static const char c_szSp[] = "AEIUVaeiuv";
+  static const char c_szOther[] = "01IUViuv";
+  const char* set = m_bSp ? c_szSp : c_szOther;
+  if (ch == 0 || ch > 0x7F) return false;
+  return std::strchr(set, static_cast<char>(ch)) != nullptr;
+}
+
+int t_BasePyNetworkAPI::GetNodeEnd(int pos, int end, const u16* input) const {
+  if (!input || pos < 0 || pos >= end) return 0;
+  if (!m_bSp && input[pos] == c_uApostrophe) return 0;
+  int p = pos;
+  while (p < end && t_Hybrid::IsLegalChar(input[p], m_eKeyboard)) ++p;
+  const int cap = pos + (m_bSp ? 2 : kMaxMatchUnits);
+  return p < cap ? p : cap;
+}
+
+void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {
+  const int length = t_parameters::GetInstance()->GetInputLength();
+  if (start < 0 || start >= end || end > length) return;
+  if (!Init(start, end, offset, false)) return;
+  std::memset(m_bVisited, 0, sizeof(m_bVisited));
+  for (int pos = start; pos < end; ++pos) {
+    const int nodeEnd = GetNodeEnd(pos, end, m_pInput);
+    if (nodeEnd <= pos) continue;
+    if (!m_bVisited[pos]) {
+      const int whole = AddSubSyllableNetFromPos(pos, end, offset);
+      if (whole > m_nWholeEnd) m_nWholeEnd = whole;
+    }
+    m_nPrefixPos = pos;
+    const u16 prev = pos > 0 ? m_pInput[pos - 1] : u16{0};
+    if (!CheckNodeReachable(pos + offset, prev, false)) continue;
+    const int n = MatchPySyllable(m_pInput + pos, nodeEnd - pos, m_pEntries, pos, MATCH_KEY_PREFIX);
+    for (int i = 0; i < n; ++i) {
+      pyEntry& e = m_pEntries[i];
+      if (!(IsOneLetterVowel(e) || !(e.flags & ARC_WHOLE))) continue;
+      if (IsArcCovered(e, pos, end, 0)) continue;
+      // The whole syllable itself came from the whole-syllable search.
+      if (IsVowelId(e.pyIdFirst) && e.pyIdFirst + 1 < e.pyIdEnd) ++e.pyIdFirst;
+      (void)AddArc(e, pos, offset, nullptr);
+    }
+  }
+}
+
+int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset) {
+  int ring[kMaxPositions];
+  u8 queued[kMaxPositions] = {};
+  int head = 0, tail = 0;
+  int furthest = 0;
+  if (pos < 0 || pos >= kMaxPositions) return 0;
+  ring[tail++ % kMaxPositions] = pos;
+  queued[pos] = 1;
+  while (head < tail) {
+    const int p = ring[head++ % kMaxPositions];
+    if (m_bVisited[p]) continue;
+    m_bVisited[p] = 1;
+    const u16 prev = p > 0 ? m_pInput[p - 1] : u16{0};
+    const bool reach = CheckNodeReachable(p + offset, prev, true);
+    const int nodeEnd = GetNodeEnd(p, end, m_pInput);
+    if (nodeEnd <= p) continue;
+    const int n = MatchPySyllable(m_pInput + p, nodeEnd - p, m_pEntries, p, MATCH_KEY_WHOLE);
+    for (int i = 0; i < n; ++i) {
+      pyEntry& e = m_pEntries[i];
+      if (IsArcCovered(e, p, end, 0)) continue;
+      const int q = AddArc(e, p, offset, nullptr);
+      if (!reach || q <= 0 || q >= kMaxPositions) continue;
+      if (m_bReach[p]) m_bReach[q] = 1;
+      if (!m_bVisited[q] && !queued[q]) {
+        if (q > furthest) furthest = q;
+        if (q < m_nSegEnd) {
+          queued[q] = 1;
+          ring[tail++ % kMaxPositions] = q;
+        }
+      }
+    }
+  }
+  return furthest;
+}
+
+void t_CommonPyNetworkAPI::CreateAlterNetwork(int start, int end) {
+  if (!Init(start, end, 0, false)) return;
+  std::memset(m_bVisited, 0, sizeof(m_bVisited));
+  m_bAllowWeak = 0;
+  const int nodeEnd = GetNodeEnd(start, end, m_pInput);
+  if (end > m_nInputLength || nodeEnd <= start) return;
+  const bool dropWeak = t_parameters::GetInstance()->Is26KeyCorrect() && !m_bAllowWeak;
+  for (const e_PyMatchMode mode : {MATCH_KEY_WHOLE, MATCH_KEY_PREFIX}) {
+    const int n = MatchPySyllable(m_pInput + start, nodeEnd - start, m_pEntries, start, mode);
+    for (int i = 0; i < n; ++i) {
+      pyEntry& e = m_pEntries[i];
+      if (mode == MATCH_KEY_PREFIX && (e.flags & ARC_WHOLE)) continue;
+      if (dropWeak && (e.flags & ARC_WEAK_KEY)) continue;
+      (void)AddArc(e, start, 0, nullptr);
+    }
+  }
+}
+
+bool t_ChosenPyNetworkAPI::CreatePyNetwork(int start, int end, int offset, const u16* text) {
+  if (!text || !Init(start, end, offset, false)) return false;
+  // The text lies at index start, as the typed units it stands for would;
+  // what does not fit before the end of the buffer is left out.
+  u16 buffer[kMaxPositions + 1] = {};
+  const int room = kMaxPositions - start;
+  if (room <= 0) return false;
+  (void)s_strncpy16(buffer + start, text, room - 1 < 0 ? 0 : room - 1);
+  const int len = end - start;
+  switch (m_eKeyboard) {
+    case KEYBOARD_9KEY:
+    case KEYBOARD_26KEY:
+      return AddChosenArc(buffer, start, len, offset) > 0;
+    case KEYBOARD_26KEY_SP:
+    case KEYBOARD_9KEY_SP: {
+      if (m_eKeyboard == KEYBOARD_9KEY_SP && m_pKeyMap) m_pKeyMap->UpdateKey(KEYBOARD_26KEY_SP, false);
+      const int n = AddKeyArc(buffer, start, len, offset);
+      if (m_pKeyMap) m_pKeyMap->UpdateKey(m_eKeyboard, false);
+      return n > 0;
+    }
+    default:
+      return false;
+  }
+}
+
+int t_ChosenPyNetworkAPI::AddChosenMatches(const u16* text, int start, int len, int offset, e_PyMatchMode whole,
+                                           e_PyMatchMode prefix, int trailing) {
+  const int letters = s_strlen16(text + start) - trailing;
+  int added = 0;
+  for (const e_PyMatchMode mode : {whole, prefix}) {
+    const int n = MatchPySyllable(text + start, letters, m_pEntries, start, mode);
+    const bool isWhole = mode == whole;
+    for (int i = 0; i < n; ++i) {
+      const pyEntry& e = m_pEntries[i];
+      if (isWhole && e.letterCount + trailing < len) continue;
+      u32 flags = e.flags;
+      if (!isWhole && start + offset + len == m_nNodeCount) flags |= ARC_PREFIX_AT_END;
+      if (LinkEntryArc(e, start + offset, start + offset + len, len, flags, nullptr, isWhole, true)) ++added;
+    }
+    if (added) break;
+  }
+  return added;
+}
+
+int t_ChosenPyNetworkAPI::AddChosenArc(const u16* text, int start, int len, int offset) {
+  if (!text || start < 0 || start >= kMaxPositions) return 0;
+  int trailing = 0;
+  for (int i = s_strlen16(text + start) - 1; i >= 0 && text[start + i] == c_uApostrophe; --i) ++trailing;
+  return AddChosenMatches(text, start, len, offset, MATCH_LETTER_WHOLE, MATCH_LETTER_PREFIX, trailing);
+}
+
+int t_ChosenPyNetworkAPI::AddKeyArc(const u16* text, int start, int len, int offset) {
+  if (!text || start < 0 || start >= kMaxPositions) return 0;
+  return AddChosenMatches(text, start, len, offset, MATCH_KEY_WHOLE, MATCH_KEY_PREFIX, 0);
+}

@@ -1,0 +1,142 @@
+// Fuzz target of the syllable network: arbitrary inputs of up to 63 units on
+// every keyboard, with arbitrary fuzzy bits, input modes, caps and one
+// syllable filter, over the engine's letter tree (with fuzzy links) and the
+// built-in double-pinyin schemes. Every arc must lie inside the network and
+// be in both of its lists; the queries run over every node.
+//
+// Bytes: keyboard, input type, fuzzy bits, switches, then per unit one byte
+// for the unit (an index into a small alphabet, or with bit 7 set a raw
+// 16-bit unit taking the next byte too) and, when switch bit 0 is set, one
+// byte of input mode; a trailing filter when switch bit 1 is set.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "decode/key_mapping.h"
+#include "decode/py_network.h"
+#include "dict/dict_folder_path.h"
+#include "dict/py_tree.h"
+#include "runtime/lstring.h"
+#include "runtime/parameters.h"
+#include "runtime/str16.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/py_tree_writer.h"
+#include "testsupport/sp_scheme_writer.h"
+
+namespace {
+
+struct t_world {
+  t_memoryDictProvider provider;
+  t_heap pool;
+  t_KeyMapping* keys = nullptr;
+  t_pyNetwork* net = nullptr;
+
+  t_world() {
+    SetDictBaseProvider(&provider);
+    t_pyTreeImageDesc desc = EnginePyTreeDesc();
+    desc.links = {{"z", "zh", 1}, {"zh", "z", 1}, {"c", "ch", 1}, {"fan", "fang", 2}, {"gu", "guo", 0}};
+    std::vector<u8> img;
+    if (!WritePyTreeImage(desc, img)) std::abort();
+    (void)provider.SetFile("lumo_py.bin", img);
+    std::vector<u8> sp;
+    if (!WriteSpImage(BuiltinSpImageDesc(), sp)) std::abort();
+    (void)provider.SetFile("lumo_sp.bin", sp);
+    (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
+    if (!t_pyTree::GetInstance()->IsLoaded()) std::abort();
+    keys = new t_KeyMapping(&pool);
+    net = new t_pyNetwork(&pool);
+    net->SetKeyMap(keys);
+  }
+};
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static t_world* w = new t_world();
+  if (size < 4) return 0;
+  static const EKeyboardType c_kbs[] = {KEYBOARD_9KEY, KEYBOARD_26KEY, KEYBOARD_HALF_QWERTY, KEYBOARD_26KEY_SP,
+                                        KEYBOARD_9KEY_SP, KEYBOARD_NONE};
+  static const u16 c_alphabet[] = {'a', 'e', 'i', 'o', 'u', 'v', 'n', 'g', 'h', 'z', 'c', 's', 'x', 'q', 'l', 'f',
+                                   '\'', '0', '1', '2', '3', '4', '6', '8', '9', 'A', 'Z', '@', ' ', 'r', 'y', 'w'};
+  const EKeyboardType kb = c_kbs[data[0] % 6];
+  const InputType type = static_cast<InputType>(data[1] % 4);
+  const u32 fuzzy = data[2];
+  const u8 sw = data[3];
+  t_parameters& p = *t_parameters::GetInstance();
+  p.SetKeyboardType(kb);
+  p.SetInputType(type);
+  p.SetFuzzyInfo(fuzzy);
+  p.Set26KeyCorrect((sw & 4) != 0);
+  p.Set9KeyCorrect((sw & 8) != 0);
+  p.Set9KeySplitWordOpen((sw & 16) != 0);
+  if (kb == KEYBOARD_26KEY_SP || kb == KEYBOARD_9KEY_SP)
+    (void)w->keys->SelectSpScheme(kb == KEYBOARD_26KEY_SP ? SP_26KEY_ZIRANMA : SP_9KEY_ZIRANMA);
+  t_compInfo& comp = p.GetCompInfoNonConst();
+  (void)comp.ResetAll();
+
+  u16 input[c_nMaxInputUnits + 1] = {};
+  int len = 0;
+  size_t i = 4;
+  const bool withModes = (sw & 1) != 0;
+  while (i < size && len < c_nMaxInputUnits) {
+    const u8 b = data[i++];
+    if ((b & 0x80) && i < size) {
+      input[len] = static_cast<u16>(((b & 0x7F) << 8) | data[i++]);
+    } else {
+      input[len] = c_alphabet[b % (sizeof(c_alphabet) / sizeof(c_alphabet[0]))];
+    }
+    if (input[len] == 0) input[len] = 'a';
+    if (withModes && i < size) {
+      const u8 m = data[i++];
+      (void)comp.SetInputMode(len, len + 1, m % 4);
+      (void)comp.SetCaps(len, len + 1, (m & 4) != 0);
+    }
+    ++len;
+  }
+  if ((sw & 2) && len > 0 && i + 4 <= size) {
+    t_SyllableFilterInfo f;
+    f.m_nFirstId = static_cast<u16>(data[i] | (data[i + 1] << 8));
+    f.m_nEndId = static_cast<u16>(f.m_nFirstId + 1 + data[i + 2] % 8);
+    f.m_nStart = static_cast<u8>(data[i + 3] % len);
+    f.m_nEnd = static_cast<u8>(f.m_nStart + 1 + (data[i + 2] >> 3) % (len - f.m_nStart));
+    f.m_uFlags = (data[i + 2] & 0x80) ? (c_uFilterSymbolRun | c_uFilterSingleId) : c_uFilterSingleId;
+    for (size_t k = 0; k < 65 && i + 4 + k < size; ++k) f.m_szText[k] = c_alphabet[data[i + 4 + k] % 16];
+    (void)comp.SetSyllableFilter(f);
+  }
+  if (!p.SetInputStr(input)) return 0;
+
+  w->net->Clear();
+  t_node* nodes = nullptr;
+  if (!w->net->Parse(nullptr, nodes, nullptr)) return 0;
+  const int n = w->net->GetNodeCount();
+  Check(n <= c_nMaxNetworkNodes && nodes != nullptr);
+  int out = 0, in = 0;
+  for (int k = 0; k <= n; ++k) {
+    for (auto pos = nodes[k].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+      Check(a->start == k && a->start < a->end && a->end <= n);
+      if (a->text) Check(s_strnlen16(a->text, c_nArcTextCapacity) < c_nArcTextCapacity);
+      ++out;
+    }
+    for (auto pos = nodes[k].inArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+      Check(a->end == k);
+      ++in;
+    }
+  }
+  Check(out == in);
+  u16 text[c_nArcTextCapacity];
+  int id = 0;
+  for (int k = 0; k <= n; ++k) {
+    (void)w->net->GetMaxPrBackPyStr(k, text, id);
+    (void)w->net->GetShowString(static_cast<i16>(k * 7), k, k + 1);
+  }
+  t_SyllableFilterInfo digits[c_nMaxDigitChoices];
+  (void)w->net->GetDigitalArray(digits, p.GetInputStr());
+  (void)w->net->ParseForCorrect(false);
+  (void)w->net->ParseForEnInCn(nullptr);
+  return 0;
+}
