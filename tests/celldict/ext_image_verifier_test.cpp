@@ -54,7 +54,7 @@ TEST(t_extImageVerifierTest, DamagedImagesAreRefusedWithTheirReason) {
       {"version", [](std::vector<u8>& b) { Put32(b, 4 * e_hwVersion, c_nVersion + 1); }, V::e_extBadVersion},
       {"older version", [](std::vector<u8>& b) { Put32(b, 4 * e_hwVersion, c_nOldVersion); }, V::e_extBadVersion},
       {"slot count", [](std::vector<u8>& b) { Put32(b, 4 * e_hwSlotCount, 482); }, V::e_extBadSlotCount},
-      {"hash offset", [](std::vector<u8>& b) { Put32(b, 4 * e_hwOffHash, 68); }, V::e_extBadTableOffset},
+      {"hash offset", [](std::vector<u8>& b) { Put32(b, 4 * e_hwOffHash, c_nHeaderSize + 4); }, V::e_extBadTableOffset},
       {"input count", [](std::vector<u8>& b) { Put32(b, 4 * e_hwInputCount, 4); }, V::e_extBadTableOffset},
       {"huge input count",
        [](std::vector<u8>& b) {

@@ -181,7 +181,8 @@ TEST(t_qdxBuilderTest, FoldsStopBeforeTheRecordOverflows) {
     size_t maxPairs;
   } rows[] = {
       {"300 folds of one key", 300, 1, 255},
-      {"long strings stop at the total", 50, 200, (32767 - 6 - 4) / (2 * (2 + 400))},
+      {"long strings stop at the total", 50, 200,
+       (n_qdixLayout::c_nMaxAttachedTotal - n_qdixLayout::c_nAttOffKey - (2 + 2)) / (2 * (2 + 2 * 200))},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -109,7 +109,7 @@ TEST(t_qdxParserTest, ReadsEverySection) {
   EXPECT_EQ(p.words[0].m_pLabels->m_nFileId, 1u);
   EXPECT_EQ(p.words[0].m_pLabels->m_pNext, nullptr);
   ASSERT_EQ(p.att.size(), 1u);
-  EXPECT_EQ(ReadLe16(p.att[0].m_pRecord), 6u + 4 + 4 + 4);
+  EXPECT_EQ(ReadLe16(p.att[0].m_pRecord), c_nAttachedHeadSize + 3 * (2 + 2));  // key and one pair of one unit each
   ASSERT_EQ(p.del.size(), 1u);
   EXPECT_EQ(Text(p.del[0].m_pWord), u"删");
   EXPECT_TRUE(p.parser.HasDelWords());
