@@ -240,6 +240,13 @@ TEST(t_qdxBuilderTest, BuildFailuresAreNamed) {
       {"a refused attached record", [](t_qdixDesc& d) { d.attached = {Att(u"k", {})}; d.attached[0].total = 2; },
        B::e_cellReaderFailed},
       {"a refused deleted word", [](t_qdixDesc& d) { d.delWords = {{u"x", 40000}}; }, B::e_cellReaderFailed},
+      // The header's count fits the file's bytes, but not the cap of all files together.
+      {"too many deleted words",
+       [](t_qdixDesc& d) {
+         d.delWordCount = static_cast<i32>(t_qdxMerger_ng::c_nMaxDelWords + 1);
+         d.delWords.assign(32, {std::u16string(n_qdixLayout::c_nMaxDelWordUnits, u'x'), {}});
+       },
+       B::e_cellTooManyDelWords},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -281,6 +288,21 @@ TEST(t_qdxBuilderTest, TwoSampleFilesBuildOneImageOnEveryHost) {
   // The bytes depend on the files only: this digest holds on every build, 64-bit and 32-bit.
   EXPECT_EQ(b.size, 6216u);
   EXPECT_EQ(Fnv1a(b.image, b.size), 1871827358673113403ull);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(t_qdxBuilderTest, LabelsOfOneCandidateStopAtTheirCountField) {
+  t_qdixDesc d;
+  t_qdixGroup g{{Py("a")}, std::vector<t_qdixWord>(40000, t_qdixWord{u"x", 0, 0, {}, {}, {}}), {}, {}};
+  d.groups = {g, g};
+  t_build b;
+  ASSERT_TRUE(b.Run({Bytes(d)})) << b.Error();
+  const t_imageView v{b.image, b.size};
+  ASSERT_EQ(v.Hw(e_hwCandCount), 1u);
+  EXPECT_EQ(v.CandLabels(0).size(), static_cast<size_t>(c_nMaxLabelsPerCand));
 }
 
 }  // namespace
