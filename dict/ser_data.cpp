@@ -134,9 +134,13 @@ e_serDataRefusal VerifyBhSerData(t_byteSpan file, const t_sysDict& dict, t_bhSer
     const u32 begin = ReadLe32(parts.m_starts.m_pData + 4 * static_cast<size_t>(c));
     const u32 end =
         c + 1 < c_nCodeCount ? ReadLe32(parts.m_starts.m_pData + 4 * static_cast<size_t>(c + 1)) : parts.m_nCount;
+    // Every id names a record; the first of each character is decoded to see
+    // that it begins with it. Decoding every id would cost what the cache saves.
     for (u32 i = begin; i < end; ++i) {
       const u32 id = ReadLe32(parts.m_ids.m_pData + 4 * static_cast<size_t>(i));
-      if (!dict.GetSysWord(id, info, INPUT_STROKE) || info.word[0] != c_nFirstCode + c) return e_serDataBadStrokeId;
+      if (i == begin ? !dict.GetSysWord(id, info, INPUT_STROKE) || info.word[0] != c_nFirstCode + c
+                     : dict.GetSysWordLen(id, INPUT_STROKE) == 65535)
+        return e_serDataBadStrokeId;
     }
   }
   out = parts;

@@ -6,8 +6,9 @@
 // version (the attached system dictionary's), the counts of the body against
 // the file's length, the structure of what it holds, and its fit to the
 // attached dictionary (every word id it lists names a record of that
-// dictionary, with the reading length, uuid or first character it is filed
-// under). Each verifier answers the first failed rule as a named reason; a
+// dictionary, with the reading length or uuid it is filed under; the first
+// id of each character of the stroke index begins with that character). Each
+// verifier answers the first failed rule as a named reason; a
 // refused cache changes nothing, and its index is then built from the image.
 #pragma once
 
@@ -30,7 +31,7 @@ enum e_serDataRefusal {
   e_serDataTreeWordMismatch, // a node lists an id that is no word of the dictionary with that many syllables
   e_serDataBadUuid,          // an entry names no word carrying its uuid
   e_serDataBadStartTable,    // the start indexes decrease or pass the id count
-  e_serDataBadStrokeId,      // an id is no stroke-form word starting with the character it is filed under
+  e_serDataBadStrokeId,      // an id names no stroke-form record, or a character's first id does not begin with it
 };
 
 // The parts of a verified tree cache; the spans point into the checked bytes.

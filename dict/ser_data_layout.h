@@ -1,5 +1,6 @@
 // Layout of the three cached index files of the system folder, shared by
-// their readers and writers (dict/sys_dict_index.cpp, dict/ser_data.cpp), the
+// their readers and writers (dict/sys_dict_index.cpp, dict/stroke_index.cpp,
+// with the checks and the file writer of dict/ser_data.cpp), the
 // test writer (testsupport/ser_data_writer.cpp), the tests and the fuzz
 // target. docs/formats/ser_data.md describes them in prose; the trailer that
 // ends each file is runtime/file_crc.h's (docs/formats/crc_trailer.md).

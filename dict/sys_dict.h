@@ -57,7 +57,8 @@ class t_sysDict {
   // "mem_new_sys_dic" and verifies it. 1 at once when already attached; 0 when
   // the block cannot be opened or the image fails verification.
   [[nodiscard]] bool Attach(const u16* path);
-  // Drops the image and everything derived from it, the syllable tree included.
+  // Drops the image and everything derived from it: the syllable tree, the
+  // stroke index, the uuid array and the first-stroke table.
   void Reset();
   bool IsAttached() const { return m_bAttached; }
   u32 GetVersion() const { return m_bAttached ? m_nVersion : 0; }
