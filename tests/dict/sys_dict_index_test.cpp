@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -292,6 +293,31 @@ TEST_F(t_indexTest, CachesAnswerAsTheBuildDid) {
   ASSERT_TRUE(t_sysDict::Instance()->OnlineMakeTree());
   ASSERT_TRUE(t_sysDict::Instance()->OnlineMakeForBhInput());
   EXPECT_EQ(Answers(), built);
+  // An array of another size is built while the table stays a view; neither
+  // the rebuild nor the reset frees the view (the sanitizers watch).
+  ASSERT_TRUE(t_sysDict::Instance()->MakeUuidToOffset(c_nMaxUuid + 3));
+  EXPECT_FALSE(t_sysDict::Instance()->IsUuidFromCache());
+  EXPECT_EQ(t_sysDict::Instance()->GetHzStroke(0x9F9F), 4);
+  t_sysDict::Instance()->Reset();
+  EXPECT_EQ(t_sysDict::Instance()->GetHzStroke(0x9F9F), 0);
+}
+
+TEST_F(t_indexTest, ACacheWrittenWithoutADictionaryCarriesVersionZero) {
+  t_sysDict::Instance()->Reset();
+  t_sysTree& tree = *t_sysTree::Instance();
+  t_pyIDAndOffset e;
+  e.m_nSyllableCount = 1;
+  e.m_aPyIds[0] = 3;
+  e.m_nOffset = 127;
+  ASSERT_TRUE(tree.AddOffsetToTree(e));
+  ASSERT_TRUE(tree.WriteTreeToFile());
+  ASSERT_TRUE(tree.StoreSysDictSerData2file(m_folder.c_str()));
+  const std::vector<u8> f = File("lumo_sys_serdata.bin");
+  ASSERT_GE(f.size(), c_nTrailerSize);
+  EXPECT_EQ(SerDataU32(f, f.size() - c_nTrailerSize + c_nTrailerOffVersion), 0u);
+  EXPECT_EQ(f, WriteTreeSerData(DescribeTree(tree), 0));
+  EXPECT_FALSE(t_sysDict::Instance()->StoreUuidAndStroke2Offset(m_folder.c_str()));  // nothing to fill a table from
+  EXPECT_FALSE(tree.StoreSysDictSerData2file(nullptr));
 }
 
 TEST_F(t_indexTest, StoreKeepsALegalCacheAndReplacesAStaleOne) {
@@ -321,6 +347,12 @@ TEST_F(t_indexTest, StoreKeepsALegalCacheAndReplacesAStaleOne) {
   ServeCaches();
   ASSERT_TRUE(ReadAll());
   EXPECT_EQ(Answers(), built);
+
+  // A legal tree cache stays; the uuid cache is still written when absent.
+  ASSERT_EQ(std::remove(m_dir.Path("lumo_bigram_serdata.bin").c_str()), 0);
+  ASSERT_TRUE(t_sysDict::Instance()->StoreSysAndBigramSerData2file(m_folder.c_str()));
+  EXPECT_EQ(File("lumo_sys_serdata.bin"), replaced);
+  EXPECT_EQ(File("lumo_bigram_serdata.bin"), WriteUuidSerData(DescribeUuids(*t_sysDict::Instance()), c_nVersion + 1));
 
   // A legal cache stays as it is, even when a write would fail.
   const std::vector<u8> legal = File("lumo_sys_serdata.bin");
