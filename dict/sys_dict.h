@@ -131,8 +131,12 @@ class t_sysDict {
   // the cache is missing or refused (GetUuidCacheRefusal tells why).
   [[nodiscard]] bool ReadUuidAndStroke2Offset();
   e_serDataRefusal GetUuidCacheRefusal() const { return m_eUuidCacheRefusal; }
-  // Drops every index that is a view into a cache image, so that the cache
-  // slots can be mapped again; the next activation reads or builds them anew.
+  // Copies every index that is a view into a cache image (the syllable tree,
+  // the stroke index, the uuid array, the first-stroke table) into memory of
+  // its own and lets the images go, so that the cache slots can be mapped
+  // again: the store request calls it after writing the caches, before the
+  // facade maps their slots anew. An index whose copy finds no memory is
+  // dropped and built again on its next activation.
   void DropSerDataViews();
 
   // The two flag converters, chosen by the flag width at attach time.
