@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "dict/stroke_index.h"
 #include "dict/sys_tree.h"
 
 using namespace n_sysDictLayout;
@@ -91,18 +92,14 @@ void t_sysDict::Reset() {
   m_nSingleSpare = 0;
   m_pSectionStart = nullptr;
   m_nTotalSectionSize = 0;
-  if (m_bOwned) {
-    std::free(m_pUuidToOffset);
-    std::free(m_pFirstStroke);
-  }
-  m_pUuidToOffset = nullptr;
+  UnloadUuidToOffset();
+  if (m_bFirstStrokeOwned) std::free(m_pFirstStroke);
   m_pFirstStroke = nullptr;
-  m_nMaxUuid = 0;
-  m_bOwned = true;
-  m_bUuidFromCache = false;
+  m_bFirstStrokeOwned = false;
+  m_uuidCacheImage.Destroy();
   m_pfnFlagConverter = nullptr;
   t_sysTree::Delete_S();
-  // The stroke index, once it exists, is dropped here as well.
+  t_bhHash::Delete();
 }
 
 bool t_sysDict::Attach(const u16* path) {
@@ -501,11 +498,11 @@ void t_sysDict::AddHanziStroke(u16 unicode, u8 stroke) {
   const u32 c = unicode;
   if (c < c_nStrokeTableFirst || c >= c_nStrokeTableFirst + c_nStrokeTableSize) return;
   if (!m_pFirstStroke) {
-    if (!m_bOwned) return;
     m_pFirstStroke = static_cast<u8*>(std::calloc(c_nStrokeTableSize, 1));
     if (!m_pFirstStroke) return;
-  } else if (!m_bOwned) {
-    return;  // a view into the mapped cache is read-only
+    m_bFirstStrokeOwned = true;
+  } else if (!m_bFirstStrokeOwned) {
+    return;  // a view into the mapped cache is read-only; it holds the same strokes
   }
   m_pFirstStroke[c - c_nStrokeTableFirst] = stroke;
 }

@@ -14,6 +14,7 @@
 // built by the index builders, which walk the records with WalkRecords.
 #pragma once
 
+#include "dict/ser_data.h"
 #include "dict/sys_dict_layout.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/hybrid.h"
@@ -56,7 +57,8 @@ class t_sysDict {
   // "mem_new_sys_dic" and verifies it. 1 at once when already attached; 0 when
   // the block cannot be opened or the image fails verification.
   [[nodiscard]] bool Attach(const u16* path);
-  // Drops the image and everything derived from it, the syllable tree included.
+  // Drops the image and everything derived from it: the syllable tree, the
+  // stroke index, the uuid array and the first-stroke table.
   void Reset();
   bool IsAttached() const { return m_bAttached; }
   u32 GetVersion() const { return m_bAttached ? m_nVersion : 0; }
@@ -104,6 +106,39 @@ class t_sysDict {
   // attached.
   bool WalkRecords(t_recordVisitor& visitor) const;
 
+  // The indexes over the image and their caches (dict/sys_dict_index.cpp).
+  // Builds the index an input type needs: 0 deletes the stroke index and
+  // builds the syllable tree, 4 deletes the tree and builds the stroke index,
+  // other types answer 1. false when nothing is attached or the build failed.
+  [[nodiscard]] bool OnlineMakeDict(InputType type);
+  [[nodiscard]] bool OnlineMakeTree();
+  [[nodiscard]] bool OnlineMakeForBhInput();
+  // The uuid array for uuids 1 to maxUuid; 1 at once when one of that size is
+  // present. false when nothing is attached or memory runs out.
+  [[nodiscard]] bool MakeUuidToOffset(u32 maxUuid);
+  void UnloadUuidToOffset();
+  // The pinyin-form id of the word with uuid u; 0xFFFFFFFF for none, for u 0
+  // or above the largest uuid.
+  u32 UuidToOffset(u32 u) const;
+  u32 GetMaxUuid() const { return m_pUuidToOffset ? m_nMaxUuid : 0; }
+  bool IsUuidFromCache() const { return m_bUuidFromCache; }
+  // Cache files of folder; see each index for what is kept and replaced.
+  [[nodiscard]] bool StoreSysAndBigramSerData2file(const u16* folder);
+  [[nodiscard]] bool StoreBhSerData2file(const u16* folder);
+  [[nodiscard]] bool StoreUuidAndStroke2Offset(const u16* folder);
+  // Takes the uuid array, and the first-stroke table unless one is owned, from
+  // the system folder's cache; 1 at once when an array is present. 0 when
+  // the cache is missing or refused (GetUuidCacheRefusal tells why).
+  [[nodiscard]] bool ReadUuidAndStroke2Offset();
+  e_serDataRefusal GetUuidCacheRefusal() const { return m_eUuidCacheRefusal; }
+  // Copies every index that is a view into a cache image (the syllable tree,
+  // the stroke index, the uuid array, the first-stroke table) into memory of
+  // its own and lets the images go, so that the cache slots can be mapped
+  // again: the store request calls it after writing the caches, before the
+  // facade maps their slots anew. An index whose copy finds no memory is
+  // dropped and built again on its next activation.
+  void DropSerDataViews();
+
   // The two flag converters, chosen by the flag width at attach time.
   static u32 Exchange_info_ios(u32 v);
   static u32 Exchange_info_android_or_windows_or_linux(u32 v);
@@ -139,6 +174,7 @@ class t_sysDict {
   e_readResult ReadWord(const t_section& sec, int widthClass, int length, u64 startBit, t_wordInfo* info,
                         bool fullRecord, u64& endBit) const;
   bool ReadSingle(u32 bytePos, t_wordInfo& info) const;
+  void FillHanziStrokes();
   // Where a field of a record starts: the bytes and bit, the end of the
   // record's bits, and whether the record stores a uuid.
   struct t_fieldPos {
@@ -185,13 +221,17 @@ class t_sysDict {
   const u8* m_pSectionStart = nullptr;
   u32 m_nTotalSectionSize = 0;
 
-  // Uuid array and its cache image (built and read by the index builders).
-  u32* m_pUuidToOffset = nullptr;
+  // Uuid array (little-endian u32 per uuid 0 to N) and first-stroke table,
+  // built here (dict/sys_dict_index.cpp) or views into the uuid cache image.
+  // Each has its own owned flag: a view is never written or freed.
+  u8* m_pUuidToOffset = nullptr;
   u32 m_nMaxUuid = 0;
-  bool m_bOwned = true;
+  bool m_bUuidOwned = false;
   bool m_bUuidFromCache = false;
   t_fileMapping m_uuidCacheImage;
   u8* m_pFirstStroke = nullptr;
+  bool m_bFirstStrokeOwned = false;
+  e_serDataRefusal m_eUuidCacheRefusal = e_serDataOk;
 
   u32 (*m_pfnFlagConverter)(u32) = nullptr;
 };

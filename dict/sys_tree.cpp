@@ -156,8 +156,19 @@ bool t_sysTree::AppendChild(t_treeNode* parent, t_treeNode* child) {
 
 bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
   if (node->m_nIdCount >= c_nMaxWordIds) {
-    Fail(e_buildTooManyIds);
-    return false;
+    // A full node keeps its most frequent ids: the least frequent of the node
+    // and the new one, the later of equal ones, is left out and counted.
+    ++m_nDroppedIds;
+    u32 worst = 0;
+    for (u32 i = 1; i < node->m_nIdCount; ++i)
+      if (node->m_pFreqs[i] >= node->m_pFreqs[worst]) worst = i;
+    if (freq >= node->m_pFreqs[worst]) return true;
+    const u32 after = node->m_nIdCount - worst - 1;
+    std::memmove(node->m_pIds + worst, node->m_pIds + worst + 1, sizeof(u32) * after);
+    std::memmove(node->m_pFreqs + worst, node->m_pFreqs + worst + 1, sizeof(u16) * after);
+    node->m_pIds[node->m_nIdCount - 1] = id;
+    node->m_pFreqs[node->m_nIdCount - 1] = freq;
+    return true;
   }
   if (node->m_nIdCount == node->m_nIdCapacity) {
     const u32 cap = node->m_nIdCapacity ? node->m_nIdCapacity + 2u : 1u;

@@ -7,8 +7,10 @@
 // Building: AddOffsetToTree for every dictionary entry, then WriteTreeToFile,
 // which serialises the tree and frees the build. An entry without syllables,
 // with more than 25 or with a pinyin id above 450 is refused on its own. A
-// build that cannot be represented (a node with more than 127 word ids, a
-// child 2^23 bytes or more away, a full queue, exhausted memory) fails as a whole:
+// node holds at most 127 word ids: a full node keeps its 127 most frequent
+// (smallest frequency field, the earlier of equal ones) and the build counts
+// each id it leaves out. A build that cannot be represented (a child 2^23
+// bytes or more away, a full queue, exhausted memory) fails as a whole:
 // the tree stays not ready and GetBuildError tells why; a failed tree takes
 // no further entries and is deleted by its owner.
 //
@@ -16,6 +18,7 @@
 // that is not ready they answer 0 or false.
 #pragma once
 
+#include "dict/ser_data.h"
 #include "dict/sys_tree_layout.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/mem_sharable.h"
@@ -39,7 +42,6 @@ class t_sysTree {
   enum e_buildError {
     e_buildOk = 0,
     e_buildNoMemory,       // the arena, the queue or the buffer could not be had
-    e_buildTooManyIds,     // a node would list more than 127 word ids
     e_buildOffsetTooFar,   // a child lies 2^23 bytes or more past its parent
     e_buildQueueFull,      // more nodes waiting than the breadth-first queue holds
     e_buildAlreadyReady,   // entries after the tree was made
@@ -178,10 +180,12 @@ class t_sysTree {
   e_buildError GetBuildError() const { return m_eBuildError; }
 
   // Adds one entry to the build. false for a refused entry (counted, the
-  // build goes on), for a node past 127 ids or exhausted memory (the build
-  // fails), and once the tree is ready.
+  // build goes on), for exhausted memory (the build fails), and once the tree
+  // is ready.
   bool AddOffsetToTree(const t_pyIDAndOffset& entry);
   u32 GetRefusedEntryCount() const { return m_nRefusedEntries; }
+  // Word ids left out of full nodes.
+  u32 GetDroppedIdCount() const { return m_nDroppedIds; }
   // Serialises the built tree into the buffer and the first-level tables,
   // then frees the build. Despite its name it writes no file. false when the
   // build failed at any step; the tree then stays not ready.
@@ -213,6 +217,20 @@ class t_sysTree {
   // Copies min(word-id count, max) ids; an id past the buffer reads as 0.
   int GetOffset(u32 pos, u32* ids, int max) const;
 
+  // The cache lumo_sys_serdata.bin (dict/sys_dict_index.cpp). Store: the
+  // ready tree into folder, stamped with the system dictionary's version; an
+  // existing cache that passes every check stays (1), any other is replaced;
+  // 0 when the tree is not ready or a write fails (the old file stays).
+  // Read: the system folder's cache after every check (dict/ser_data.h); 1 at
+  // once when ready; 0, the tree as it was, when missing or refused.
+  [[nodiscard]] bool StoreSysDictSerData2file(const u16* folder) const;
+  [[nodiscard]] bool ReadSysDictSerDataFromFile();
+  e_serDataRefusal GetCacheRefusal() const { return m_eCacheRefusal; }
+  // A tree taken from the cache copies its bytes into memory of its own and
+  // lets the image go. false when memory runs out: the tree is then dropped
+  // (not ready).
+  bool CopyOutOfCache();
+
   // The serialised form, for the cache writer.
   const t_buffer& GetBuffer() const { return m_buffer; }
   const u32* GetFirstLevelPos() const { return m_aFirstLevelPos; }
@@ -237,6 +255,8 @@ class t_sysTree {
   bool m_bReady = false;
   e_buildError m_eBuildError = e_buildOk;
   u32 m_nRefusedEntries = 0;
+  u32 m_nDroppedIds = 0;
+  e_serDataRefusal m_eCacheRefusal = e_serDataOk;
   // Build only.
   t_testHeap* m_pHeap = nullptr;
   t_treeNode* m_pRoot = nullptr;

@@ -96,6 +96,7 @@ class t_fileMapping : public t_memSharable {
  public:
   // The image of the data file `fileName` under `blockName`.
   int OpenFile(const u16* fileName, const u16* blockName) { return Create(true, blockName, 0, fileName); }
+  void Swap(t_fileMapping& other) { SwapHandle(other); }
 };
 
 // Writable blocks, created or opened by name.

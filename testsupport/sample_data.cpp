@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dict/sys_tree_layout.h"
+#include "dict/stroke_index.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
 #include "dict/syllable_table.h"
+#include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
+#include "testsupport/ser_data_writer.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sys_dict_writer.h"
 
@@ -89,8 +93,9 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
     size_t entry;
     u16 freq;
   };
-  // Entries by reading; a tree node lists at most 127 ids, so each reading
-  // keeps its 127 most frequent entries.
+  // Entries by reading, most frequent first. Every entry goes into the image;
+  // the syllable tree keeps the 127 most frequent of a reading and counts the
+  // rest (t_sampleStats::treeDroppedIds).
   std::map<std::vector<u16>, std::vector<t_item>> byReading;
   for (size_t i = 0; i < src.entries.size(); ++i) {
     const t_sampleEntry& e = src.entries[i];
@@ -99,10 +104,6 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
   t_sysDictBuilder builder;
   for (auto& [reading, items] : byReading) {
     std::stable_sort(items.begin(), items.end(), [](const t_item& a, const t_item& b) { return a.freq < b.freq; });
-    if (items.size() > n_sysTreeLayout::c_nMaxWordIds) {
-      stats.overNodeLimit += items.size() - n_sysTreeLayout::c_nMaxWordIds;
-      items.resize(n_sysTreeLayout::c_nMaxWordIds);
-    }
   }
   // Characters first, so that a word's characters take their own readings.
   for (const auto& [reading, items] : byReading) {
@@ -126,6 +127,64 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
   t_sysDictImage img;
   if (!builder.Write(layout, img, error)) return false;
   out = std::move(img.bytes);
+  return true;
+}
+
+// The three cached indexes, built by the engine's own index build over the
+// sample dictionary. Built once for a set of sources and shared by the three
+// cache tables; the engine's dictionary singletons are used and left empty.
+struct t_sampleCaches {
+  const t_sampleSources* src = nullptr;
+  size_t entries = 0;
+  u64 totalWeight = 0;
+  bool ok = false;
+  std::string error;
+  u64 treeDroppedIds = 0;
+  std::vector<u8> files[3];  // tree, uuid, stroke
+};
+
+const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
+  static t_sampleCaches c;
+  if (c.src == &src && c.entries == src.entries.size() && c.totalWeight == src.totalWeight) return c;
+  c = t_sampleCaches();
+  c.src = &src;
+  c.entries = src.entries.size();
+  c.totalWeight = src.totalWeight;
+  std::vector<u8> sys;
+  t_sampleStats scratch;
+  if (!WriteSampleSysDict(src, sys, scratch, &c.error)) return c;
+  {
+    t_memoryDictProvider provider;
+    t_dictBaseProviderScope scope(&provider);
+    provider.SetFile("lumo_sys.bin", sys);
+    t_sysDict& dict = *t_sysDict::Instance();
+    dict.Reset();
+    if (!dict.Attach(u"/sample/lumo_sys.bin")) {
+      c.error = "the sample dictionary does not attach";
+    } else if (!dict.OnlineMakeTree()) {
+      c.error = "the syllable tree cannot be built";
+    } else if (!dict.MakeUuidToOffset(0)) {  // the sample words carry no uuids
+      c.error = "the uuid array cannot be built";
+    } else if (!dict.OnlineMakeForBhInput()) {
+      c.error = "the stroke index cannot be built";
+    } else {
+      c.treeDroppedIds = t_sysTree::Instance()->GetDroppedIdCount();
+      c.files[0] = WriteTreeSerData(DescribeTree(*t_sysTree::Instance()), dict.GetVersion());
+      c.files[1] = WriteUuidSerData(DescribeUuids(dict), dict.GetVersion());
+      c.files[2] = WriteBhSerData(DescribeBhHash(*t_bhHash::Instance()), dict.GetVersion());
+      c.ok = true;
+    }
+    dict.Reset();  // the provider's bytes go with this scope
+  }
+  return c;
+}
+
+template <int k>
+bool WriteSampleCache(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  const t_sampleCaches& c = SampleCaches(src);
+  if (!c.ok) return Fail(error, c.error);
+  stats.treeDroppedIds = c.treeDroppedIds;
+  out = c.files[k];
   return true;
 }
 
@@ -229,6 +288,9 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sys.bin", WriteSampleSysDict},
       {"lumo_py.bin", WriteSamplePyTree},
       {"lumo_sp.bin", WriteSampleSpSchemes},
+      {"lumo_sys_serdata.bin", WriteSampleCache<0>},
+      {"lumo_bigram_serdata.bin", WriteSampleCache<1>},
+      {"lumo_bh_serdata.bin", WriteSampleCache<2>},
   };
   return tables;
 }

@@ -35,7 +35,7 @@ struct t_sampleStats {
   u64 remappedReadings = 0;  // lue/nue spelled lve/nve
   u64 nonBmp = 0;            // a character outside the 16-bit range
   u64 badLength = 0;         // reading count differs from the characters, or over 10 characters
-  u64 overNodeLimit = 0;     // beyond the 127 best entries of one reading
+  u64 treeDroppedIds = 0;    // word ids the syllable tree left out: beyond the 127 most frequent of a reading
   u64 chars = 0;
   u64 words = 0;
   std::map<std::string, u64> fileBytes;

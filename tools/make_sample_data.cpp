@@ -59,15 +59,15 @@ int main(int argc, char** argv) {
   std::printf("lines %llu, entries kept %llu, readings spelled lve/nve %llu\n",
               static_cast<unsigned long long>(stats.lines), static_cast<unsigned long long>(stats.entries),
               static_cast<unsigned long long>(stats.remappedReadings));
-  std::printf("skipped: syllable not in the table %llu, outside 16-bit range %llu, bad length %llu, malformed %llu,"
-              " beyond 127 per reading %llu\n",
+  std::printf("skipped: syllable not in the table %llu, outside 16-bit range %llu, bad length %llu, malformed %llu\n",
               static_cast<unsigned long long>(stats.unknownSyllable), static_cast<unsigned long long>(stats.nonBmp),
-              static_cast<unsigned long long>(stats.badLength), static_cast<unsigned long long>(stats.malformed),
-              static_cast<unsigned long long>(stats.overNodeLimit));
+              static_cast<unsigned long long>(stats.badLength), static_cast<unsigned long long>(stats.malformed));
   for (const auto& [s, n] : stats.unknownSpellings)
     std::printf("  unknown syllable %s: %llu\n", s.c_str(), static_cast<unsigned long long>(n));
   std::printf("characters %llu, words %llu\n", static_cast<unsigned long long>(stats.chars),
               static_cast<unsigned long long>(stats.words));
+  std::printf("left out of the syllable tree (beyond the 127 most frequent of a reading): %llu word ids\n",
+              static_cast<unsigned long long>(stats.treeDroppedIds));
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;

@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include "dict/dict_folder_path.h"
+#include "dict/stroke_index.h"
+#include "runtime/str16.h"
 #include "sys_dict_fixture.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/sys_tree_builder.h"
@@ -57,6 +60,21 @@ TEST_F(t_sampleDataTest, SampleDictionaryFromTheRimeFile) {
   EXPECT_LT(Rank(di, u"地"), Rank(di, u"的"));
   EXPECT_EQ(Words(Pys({"de"}))[0], u"的");
   EXPECT_GE(Rank(Words(Pys({"lve"})), u"略"), 0);
+  // Every entry is in the image; the tree keeps 127 per reading and counts the rest.
+  EXPECT_GT(stats.treeDroppedIds, 0u);
+  EXPECT_EQ(stats.treeDroppedIds, t_sysTree::Instance()->GetDroppedIdCount());
+  // The cache files hold the same tree and a stroke index.
+  u16 saved[t_DictFolderPath::c_nCapacity];
+  s_strcpy16(saved, t_DictFolderPath::ms_szSysDictFolderPath);
+  s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
+  t_sysTree::Delete_S();
+  EXPECT_TRUE(t_sysTree::Instance()->ReadSysDictSerDataFromFile());
+  EXPECT_EQ(Words(Pys({"shi", "shi"})), shishi);
+  EXPECT_TRUE(t_sysDict::Instance()->ReadUuidAndStroke2Offset());
+  EXPECT_TRUE(t_bhHash::Instance()->ReadDataFromFile());
+  EXPECT_GT(t_bhHash::Instance()->GetOffsetNum(u'我'), 10);
+  t_sysDict::Instance()->DropSerDataViews();
+  s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, saved);
   // The letter tree spells the same syllables.
   const t_pyTree::Node* n = py.Find("zhuang");
   ASSERT_NE(n, nullptr);

@@ -174,17 +174,29 @@ TEST_F(t_sysTreeTest, WordIdsByFrequency) {
   EXPECT_EQ(t.GetOffsetNum(t.GetBuffer().m_nSize), 0);
 }
 
+TEST_F(t_sysTreeTest, AFullNodeKeepsItsMostFrequentIds) {
+  // 127 ids of frequency 10 + i, then newcomers: better ones push the worst
+  // out, worse or equal ones are left out; every id left out is counted.
+  t_sysTree t;
+  for (u32 i = 0; i < 127; ++i) ASSERT_TRUE(t.AddOffsetToTree(Entry({5, 6}, i, static_cast<u16>(10 + i))));
+  EXPECT_EQ(t.GetDroppedIdCount(), 0u);
+  ASSERT_TRUE(t.AddOffsetToTree(Entry({5, 6}, 1000, 136)));  // the worst (id 126, 136) is equal: the newcomer goes
+  ASSERT_TRUE(t.AddOffsetToTree(Entry({5, 6}, 1001, 500)));  // worse than all
+  ASSERT_TRUE(t.AddOffsetToTree(Entry({5, 6}, 1002, 0)));    // best: id 126 goes
+  ASSERT_TRUE(t.AddOffsetToTree(Entry({5, 6}, 1003, 10)));   // equal to id 0, better than id 125: id 125 goes
+  ASSERT_TRUE(t.AddOffsetToTree(Entry({5}, 50, 1)));         // other nodes are not touched
+  EXPECT_EQ(t.GetDroppedIdCount(), 4u);
+  ASSERT_TRUE(t.WriteTreeToFile());
+  const std::vector<u32> ids = Ids(t, Node(t, {5, 6}));
+  ASSERT_EQ(ids.size(), 127u);
+  EXPECT_EQ(ids[0], 1002u);
+  EXPECT_EQ(ids[1], 0u);
+  EXPECT_EQ(ids[2], 1003u);  // after the earlier id of equal frequency
+  EXPECT_EQ(ids[126], 124u);
+  EXPECT_EQ(Ids(t, Node(t, {5})), (std::vector<u32>{50}));
+}
+
 TEST_F(t_sysTreeTest, BuildsThatCannotBeRepresentedFail) {
-  {
-    SCOPED_TRACE("128 words of one reading");
-    t_sysTree t;
-    for (u32 i = 0; i < 127; ++i) ASSERT_TRUE(t.AddOffsetToTree(Entry({5, 6}, i, 0)));
-    EXPECT_FALSE(t.AddOffsetToTree(Entry({5, 6}, 127, 0)));
-    EXPECT_FALSE(t.WriteTreeToFile());
-    EXPECT_FALSE(t.IsReady());
-    EXPECT_EQ(t.GetBuildError(), t_sysTree::e_buildTooManyIds);
-    EXPECT_EQ(t.GetOffsetNum(0), 0);
-  }
   {
     SCOPED_TRACE("bad entries are refused alone");
     t_sysTree t;
