@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "sys_dict_fixture.h"
+#include "tests/dict/sys_dict_fixture.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/sys_tree_builder.h"
 
