@@ -30,13 +30,13 @@ class t_sampleDataTest : public t_sysDictFixture {
   }
 };
 
-TEST_F(t_sampleDataTest, SampleDictionaryFromTheRimeFile) {
+TEST_F(t_sampleDataTest, SampleDictionaryFromThePinyinSimpFile) {
   struct stat st;
-  if (stat(c_szRimePinyinSimp, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
+  if (stat(c_szPinyinSimpDictPath, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
   std::map<std::string, std::vector<u8>> files;
   t_sampleStats stats;
   std::string error;
-  ASSERT_TRUE(BuildSampleData(c_szRimePinyinSimp, files, stats, &error)) << error;
+  ASSERT_TRUE(BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error)) << error;
   EXPECT_GT(stats.entries, 60000u);
   EXPECT_GT(stats.unknownSyllable, 0u);  // readings outside the syllable table are counted
   EXPECT_GT(stats.remappedReadings, 0u);
