@@ -324,6 +324,18 @@ bool t_sysTree::WriteTreeToFile() {
   return true;
 }
 
+const char* t_sysTree::BuildErrorText(e_buildError e) {
+  switch (e) {
+    case e_buildOk: return "built";
+    case e_buildNoMemory: return "out of memory";
+    case e_buildTooManyIds: return "more than 127 words of one reading";
+    case e_buildOffsetTooFar: return "a child too far from its parent";
+    case e_buildQueueFull: return "too many nodes on one level";
+    case e_buildAlreadyReady: return "entries after the tree was made";
+  }
+  return "unknown";
+}
+
 const char* t_sysTree::RefusalText(e_refusal r) {
   switch (r) {
     case e_accepted: return "accepted";

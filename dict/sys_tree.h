@@ -44,6 +44,7 @@ class t_sysTree {
     e_buildQueueFull,      // more nodes waiting than the breadth-first queue holds
     e_buildAlreadyReady,   // entries after the tree was made
   };
+  static const char* BuildErrorText(e_buildError e);
 
   // Why AttachSerialized refused its bytes. The verification answers through
   // Refuse, so exactly one cause is recorded.

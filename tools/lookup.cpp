@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
                  noBlock ? t_memSharable::RefusalText(py.GetBlockRefusal()) : "");
     rc = 1;
   } else if (!BuildSysTree(*dict, *t_sysTree::Instance())) {
-    std::fprintf(stderr, "lookup: the syllable tree does not build (error %d)\n",
-                 static_cast<int>(t_sysTree::Instance()->GetBuildError()));
+    std::fprintf(stderr, "lookup: the syllable tree does not build: %s\n",
+                 t_sysTree::BuildErrorText(t_sysTree::Instance()->GetBuildError()));
     rc = 1;
   }
   const t_sysTree& tree = *t_sysTree::Instance();

@@ -184,6 +184,7 @@ TEST_F(t_sysTreeTest, BuildsThatCannotBeRepresentedFail) {
     EXPECT_FALSE(t.WriteTreeToFile());
     EXPECT_FALSE(t.IsReady());
     EXPECT_EQ(t.GetBuildError(), t_sysTree::e_buildTooManyIds);
+    EXPECT_STREQ(t_sysTree::BuildErrorText(t.GetBuildError()), "more than 127 words of one reading");
     EXPECT_EQ(t.GetOffsetNum(0), 0);
   }
   {
