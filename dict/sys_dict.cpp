@@ -423,6 +423,8 @@ u16 t_sysDict::GetSysWordLen(u32 id, InputType type) const {
 // fields follow its characters, the uuid only when its flag says so. The
 // fields asked for (frequency, flag, uuid, aca presence) come in record order
 // in e_widthField as well.
+static_assert(e_fieldFreq < e_fieldFlag && e_fieldFlag < e_fieldUuid && e_fieldUuid < e_fieldAcaPresence,
+              "FieldStart compares fields by record order");
 bool t_sysDict::FieldStart(const t_location& loc, e_widthField field, t_fieldPos& f) const {
   if (loc.m_bSingle) {
     const u64 begin = u64{8} * loc.m_nBytePos;

@@ -62,6 +62,12 @@ constexpr t_widthField c_aWidthFields[e_fieldCount] = {
     {38, e_fieldScaPresence, c_nMaxFieldWidth},
     {39, e_fieldScaValue, c_nMaxByteFieldWidth},
 };
+constexpr bool WidthFieldsInOrder() {
+  for (int i = 0; i < e_fieldCount; ++i)
+    if (c_aWidthFields[i].m_eField != i || c_aWidthFields[i].m_nOffset != c_aWidthFields[0].m_nOffset + i) return false;
+  return true;
+}
+static_assert(WidthFieldsInOrder(), "row i of the width table is field i, at byte 28 + i");
 constexpr size_t WidthFieldOffset(e_widthField f) { return c_aWidthFields[f].m_nOffset; }
 
 // Version rule: version / 10,000,000 must equal 60.
