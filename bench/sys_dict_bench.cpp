@@ -1,7 +1,7 @@
 // Lookups in the sample system dictionary: all words of two- and three-
 // syllable readings, and prefix search of syllables. The data comes from
 // build/data when it holds the sample files (tools/make_sample_data), else
-// it is built in memory from the rime dictionary during set-up.
+// it is built in memory from the Debian pinyin_simp dictionary during set-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,7 +29,7 @@ struct t_sample {
     if (provider.LoadFolder("build/data") < 2) {
       std::map<std::string, std::vector<u8>> files;
       t_sampleStats stats;
-      if (!BuildSampleData(c_szRimePinyinSimp, files, stats)) return;
+      if (!BuildSampleData(c_szPinyinSimpDictPath, files, stats)) return;
       for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
     }
     ok = t_sysDict::Instance()->Attach(u"/data/lumo_sys.bin") && py.Attach(u"/data") &&

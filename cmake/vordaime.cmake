@@ -1,8 +1,45 @@
 # Helpers shared by the subsystem folders, tests, benchmarks and tools.
 
+# The layer table, cmake/layers.txt: VORDAIME_LAYERS lists the folders lowest
+# first, VORDAIME_ADMITS_<folder> the folders its sources may include (itself
+# among them). scripts/check_layers.py reads the same table.
+function(vordaime_read_layers)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt rows)
+  set(layers "")
+  foreach(row ${rows})
+    string(REGEX REPLACE "#.*" "" row "${row}")
+    string(STRIP "${row}" row)
+    if(row STREQUAL "")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" words "${row}")
+    list(GET words 0 folder)
+    list(APPEND layers ${folder})
+    set(VORDAIME_ADMITS_${folder} ${words} PARENT_SCOPE)
+  endforeach()
+  set(VORDAIME_LAYERS ${layers} PARENT_SCOPE)
+endfunction()
+vordaime_read_layers()
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
+
+# The archives a program of layer <folder> may link: the subsystems and the
+# test writers of that folder and of the folders it admits, those that exist.
+function(vordaime_layer_archives folder out)
+  set(libs "")
+  foreach(f ${VORDAIME_ADMITS_${folder}})
+    foreach(t vd_${f} vd_testsupport_${f})
+      if(TARGET ${t})
+        list(APPEND libs ${t})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
 # vordaime_subsystem(<name> [DEPS <subsystem>...] [SYSTEM_LIBS <lib>...])
 # Builds every .cpp of the calling folder into the static archive vd_<name>.
-# DEPS names lower subsystems only: an include that points upward then fails to link.
+# DEPS names lower subsystems only (cmake/layers.txt): an include that points
+# upward then fails to link.
 function(vordaime_subsystem name)
   cmake_parse_arguments(A "" "" "DEPS;SYSTEM_LIBS;EXTRA_DIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

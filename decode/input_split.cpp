@@ -10,7 +10,7 @@ namespace {
 const t_compInfo& Comp() { return t_parameters::GetInstance()->GetCompInfo(); }
 int InputLength() { return t_parameters::GetInstance()->GetInputLength(); }
 u32 ModeAt(int pos) { return Comp().GetInputMode(pos, false); }
-bool IsPinyinMode(u32 mode) { return mode == 0 || mode == 1; }
+bool IsPinyinMode(u32 mode) { return mode == KEYBOARD_STATE_NORMAL || mode == KEYBOARD_STATE_MIXED; }
 
 }  // namespace
 
@@ -114,8 +114,8 @@ int t_splitInputString::FindSegmentEnd(int start, e_SplitType& type) {
   const int length = InputLength();
   if (end > length) end = length;
   switch (ModeAt(start)) {
-    case 0:
-    case 1:
+    case KEYBOARD_STATE_NORMAL:
+    case KEYBOARD_STATE_MIXED:
       if (type != SPLIT_EN_IN_CN) type = SPLIT_COMMON_PY;
       break;
     case KEYBOARD_STATE_KEEP:
@@ -142,8 +142,8 @@ int t_splitInputString::AddCommonSeg(int start, int limit, e_SplitType type) {
   const t_parameters* params = t_parameters::GetInstance();
   if (params->GetInputType() == INPUT_ENGLISH && t == SPLIT_COMMON_PY) {
     const u32 mode = ModeAt(start);
-    if (mode == 1) t = SPLIT_EN_IN_CN;
-    else if (mode == 0) t = SPLIT_EN_OR_NUM;
+    if (mode == KEYBOARD_STATE_MIXED) t = SPLIT_EN_IN_CN;
+    else if (mode == KEYBOARD_STATE_NORMAL) t = SPLIT_EN_OR_NUM;
   }
   if (t == SPLIT_SLIDE && !HasSlideSegResult(start)) {
     const u16 key = params->GetInputChar(static_cast<unsigned>(start));
@@ -169,7 +169,7 @@ int t_splitInputString::FindNoEnChoosenEnd(int end) {
   for (int i = filters - 1; i >= 0; --i) {
     const t_SyllableFilterInfo f = comp.GetSyllableFilterInfo(static_cast<u32>(i), false);
     const bool letter = f.m_nFirstId >= c_nLetterIdBase && f.m_nFirstId < c_nDigitIdBase;
-    if (!(letter && ModeAt(f.m_nStart) == 1)) return f.m_nEnd;
+    if (!(letter && ModeAt(f.m_nStart) == KEYBOARD_STATE_MIXED)) return f.m_nEnd;
   }
   return comp.GetSyllableFilterInfo(0, false).m_nStart;
 }

@@ -11,15 +11,16 @@
 #include "runtime/comp_info.h"
 #include "runtime/types.h"
 
+// Input modes are the composition state's e_KeyboardState (runtime/comp_info.h).
 enum e_SplitType : u32 {
-  SPLIT_COMMON_PY = 0,    // pinyin of input modes 0 and 1
+  SPLIT_COMMON_PY = 0,    // pinyin of input modes KEYBOARD_STATE_NORMAL and KEYBOARD_STATE_MIXED
   SPLIT_CHOOSEN = 1,      // a chosen syllable
-  SPLIT_EN_OR_NUM = 2,    // English input type: a run starting in input mode 0
-  SPLIT_NUMBER = 3,       // input mode 2
-  SPLIT_SYMBOL = 4,       // input mode 3, or a slide code without a result on a non-letter key
+  SPLIT_EN_OR_NUM = 2,    // English input type: a run starting in KEYBOARD_STATE_NORMAL
+  SPLIT_NUMBER = 3,       // input mode KEYBOARD_STATE_KEEP
+  SPLIT_SYMBOL = 4,       // KEYBOARD_STATE_SYMBOL, or a slide code without a result on a non-letter key
   SPLIT_EN_IN_CN = 5,     // English typed inside Chinese
   SPLIT_ALTERNATIVE = 6,  // made by the network for the alternative-syllable pass only
-  SPLIT_SLIDE = 7,        // a slide code or a slide syllable
+  SPLIT_SLIDE = 7,        // a slide code (KEYBOARD_STATE_SLIDE) or a slide syllable
 };
 
 constexpr int c_nMaxSplitSegments = 64;

@@ -24,20 +24,20 @@ class t_shuangPin;
 enum ESpType : u32 {
   SP_NONE = 0,  // nothing selected, also after a scheme failed to load
   SP_USER = 1,
-  SP_9KEY_ZIRANMA = 2,  // the default scheme
-  SP_9KEY_MICROSOFT = 4,
-  SP_9KEY_XIAOHE = 5,
-  SP_9KEY_ZIGUANG = 6,
-  SP_9KEY_PYJJ = 7,
-  SP_9KEY_ABC = 8,
-  SP_9KEY_SOGOU = 9,
-  SP_26KEY_ZIRANMA = 12,  // the default scheme
-  SP_26KEY_MICROSOFT = 13,
-  SP_26KEY_XIAOHE = 14,
-  SP_26KEY_ZIGUANG = 15,
-  SP_26KEY_PYJJ = 16,
-  SP_26KEY_ABC = 17,
-  SP_26KEY_SOGOU = 18,
+  SP_9KEY_2 = 2,  // the default scheme: section 1
+  SP_9KEY_4 = 4,  // section 2, and so on up to
+  SP_9KEY_5 = 5,
+  SP_9KEY_6 = 6,
+  SP_9KEY_7 = 7,
+  SP_9KEY_8 = 8,
+  SP_9KEY_9 = 9,  // section 7
+  SP_26KEY_12 = 12,  // the default scheme: section 1
+  SP_26KEY_13 = 13,  // section 2, and so on up to
+  SP_26KEY_14 = 14,
+  SP_26KEY_15 = 15,
+  SP_26KEY_16 = 16,
+  SP_26KEY_17 = 17,
+  SP_26KEY_18 = 18,  // section 7
 };
 
 // True for the scheme numbers backed by a section of lumo_sp.bin.

@@ -16,46 +16,51 @@
 
 #include "runtime/types.h"
 
-namespace sp_layout {
+namespace n_spLayout {
 
-constexpr size_t kHeaderSize = 56;
+constexpr size_t c_nHeaderSize = 56;
 
 // Header fields (byte offsets). The fields at 0, 8 and 12 are not read; the
 // writer puts the tag, the format version and the header size there.
-constexpr size_t kOffTag = 0;
-constexpr size_t kOffDataOffset = 4;
-constexpr size_t kOffVersion = 8;
-constexpr size_t kOffHeaderSize = 12;
-constexpr size_t kOffKeyCount = 16;
-constexpr size_t kOffLengthBits = 20;
-// Size of section i (i32; 0 or less: absent) at kOffSectionSize + 4 * i.
-constexpr size_t kOffSectionSize = 24;
+constexpr size_t c_nOffTag = 0;
+constexpr size_t c_nOffDataOffset = 4;
+constexpr size_t c_nOffVersion = 8;
+constexpr size_t c_nOffHeaderSize = 12;
+constexpr size_t c_nOffKeyCount = 16;
+constexpr size_t c_nOffLengthBits = 20;
+// Size of section i (i32; 0 or less: absent) at SectionSizeOffset(i).
+constexpr size_t c_nOffSectionSize = 24;
+constexpr size_t c_nSectionSizeField = 4;
 
-constexpr u32 kTag = 0x5053554Cu;  // "LUSP" read as bytes
-constexpr u32 kVersion = 1;
+constexpr u32 c_nTag = 0x5053554Cu;  // "LUSP" read as bytes
+constexpr u32 c_nVersion = 1;
 
-constexpr int kSectionCount = 8;
-constexpr int kCodeSection = 0;
-constexpr int kFirstSchemeSection = 1;
-constexpr int kLastSchemeSection = 7;
+constexpr int c_nSectionCount = 8;
+constexpr int c_nCodeSection = 0;
+constexpr int c_nFirstSchemeSection = 1;
+constexpr int c_nLastSchemeSection = 7;
 
 // Key records per scheme section: the 26 letters and one more key.
-constexpr int kMaxKeyCount = 27;
-constexpr int kExtraKey = 26;
+constexpr int c_nMaxKeyCount = 27;
+constexpr int c_nExtraKey = 26;
 // A code byte can address only the first 256 bytes of the code table.
-constexpr size_t kMaxCodeIndex = 255;
+constexpr size_t c_nMaxCodeIndex = 255;
 // Widths of the head byte: S bits of length, 8 - S of part code.
-constexpr u32 kMaxLengthBits = 8;
+constexpr u32 c_nMaxLengthBits = 8;
 
-inline size_t SectionSizeOffset(int section) { return kOffSectionSize + 4 * static_cast<size_t>(section); }
+constexpr size_t SectionSizeOffset(int section) {
+  return c_nOffSectionSize + c_nSectionSizeField * static_cast<size_t>(section);
+}
+// The head byte of a code-table entry, with S length bits.
+constexpr u8 MakeCodeHead(u32 code, u32 length, u32 lengthBits) { return static_cast<u8>((code << lengthBits) | length); }
 
 // Nine-key grouping of the keys: key index -> phone digit (0 when the key does
 // not begin a digit), and the number of consecutive key records per digit.
-constexpr u8 kDigitOfFirstKey[kMaxKeyCount] = {
+constexpr u8 c_aDigitOfFirstKey[c_nMaxKeyCount] = {
     2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0,  // a..o
     7, 0, 0, 0, 8, 0, 0, 9, 0, 0, 0,              // p..z
     1,                                            // the 27th key
 };
-constexpr u8 kKeysOfDigit[10] = {0, 1, 3, 3, 3, 3, 3, 4, 3, 4};
+constexpr u8 c_aKeysOfDigit[10] = {0, 1, 3, 3, 3, 3, 3, 4, 3, 4};
 
-}  // namespace sp_layout
+}  // namespace n_spLayout

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/core_log.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 
@@ -21,12 +22,17 @@ T* AllocArray(t_heap* heap, size_t n) {
 
 }  // namespace
 
-bool IsValidSpScheme(u32 scheme) { return scheme < 19 && ((0x7F3F4u >> scheme) & 1u) != 0; }
+bool IsValidSpScheme(u32 scheme) {
+  return scheme == SP_9KEY_2 || (scheme >= SP_9KEY_4 && scheme <= SP_9KEY_9) ||
+         (scheme >= SP_26KEY_12 && scheme <= SP_26KEY_18);
+}
 
 int SpSchemeSection(u32 scheme) {
-  if (scheme >= SP_9KEY_MICROSOFT && scheme <= SP_9KEY_SOGOU) return static_cast<int>(scheme) - 2;
-  if (scheme >= SP_26KEY_MICROSOFT && scheme <= SP_26KEY_SOGOU) return static_cast<int>(scheme) - 11;
-  return sp_layout::kFirstSchemeSection;
+  // The schemes after the default read the sections after the first, in order.
+  const int second = n_spLayout::c_nFirstSchemeSection + 1;
+  if (scheme >= SP_9KEY_4 && scheme <= SP_9KEY_9) return second + static_cast<int>(scheme - SP_9KEY_4);
+  if (scheme >= SP_26KEY_13 && scheme <= SP_26KEY_18) return second + static_cast<int>(scheme - SP_26KEY_13);
+  return n_spLayout::c_nFirstSchemeSection;
 }
 
 // ---------------------------------------------------------------------------
@@ -44,60 +50,71 @@ void t_shuangPin::Detach() {
   for (t_byteSpan& s : m_schemes) s = t_byteSpan{};
 }
 
+const char* t_shuangPin::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedNoBlock: return "the file's block cannot be opened";
+    case e_refusedShortHeader: return "shorter than its header";
+    case e_refusedDataOffset: return "data offset inside the header";
+    case e_refusedKeyCount: return "key count outside 1 to 27";
+    case e_refusedLengthBits: return "more than 8 length bits";
+    case e_refusedSectionPastEnd: return "a section past the end";
+    case e_refusedNoCodeTable: return "no code table";
+    case e_refusedKeyRecords: return "a scheme section shorter than its key records";
+  }
+  return "unknown";
+}
+
+int t_shuangPin::Refuse(e_refusal why) {
+  Detach();
+  m_eRefusal = why;
+  LogAttachRefusal("lumo_sp.bin", RefusalText(why));
+  return 0;
+}
+
 int t_shuangPin::Attach() {
+  using namespace n_spLayout;
   Detach();
   // The named-block table finds the data-file slot by the file's own name;
   // which folder the slot was mapped from is the facade's business.
-  if (!m_mapping.OpenFile(c_szSpFileName, c_szSpBlockName)) return 0;
+  if (!m_mapping.OpenFile(c_szSpFileName, c_szSpBlockName)) return Refuse(e_refusedNoBlock);
   const t_byteCursor file(m_mapping.GetData(), m_mapping.GetSize());
 
   u32 dataOffset = 0, keyCount = 0, lengthBits = 0;
-  if (!file.Has(0, sp_layout::kHeaderSize) || !file.U32At(sp_layout::kOffDataOffset, dataOffset) ||
-      !file.U32At(sp_layout::kOffKeyCount, keyCount) || !file.U32At(sp_layout::kOffLengthBits, lengthBits) ||
-      dataOffset < sp_layout::kHeaderSize || keyCount < 1 || keyCount > sp_layout::kMaxKeyCount ||
-      lengthBits > sp_layout::kMaxLengthBits) {
-    Detach();
-    return 0;
-  }
+  if (!file.Has(0, c_nHeaderSize) || !file.U32At(c_nOffDataOffset, dataOffset) ||
+      !file.U32At(c_nOffKeyCount, keyCount) || !file.U32At(c_nOffLengthBits, lengthBits))
+    return Refuse(e_refusedShortHeader);
+  if (dataOffset < c_nHeaderSize) return Refuse(e_refusedDataOffset);
+  if (keyCount < 1 || keyCount > c_nMaxKeyCount) return Refuse(e_refusedKeyCount);
+  if (lengthBits > c_nMaxLengthBits) return Refuse(e_refusedLengthBits);
 
   // Sections lie back to back from the data offset; each must lie in the file.
-  t_byteSpan sections[sp_layout::kSectionCount];
+  t_byteSpan sections[c_nSectionCount];
   size_t at = dataOffset;
-  for (int i = 0; i < sp_layout::kSectionCount; ++i) {
+  for (int i = 0; i < c_nSectionCount; ++i) {
     i32 size = 0;
-    if (!file.I32At(sp_layout::SectionSizeOffset(i), size)) {
-      Detach();
-      return 0;
-    }
+    if (!file.I32At(SectionSizeOffset(i), size)) return Refuse(e_refusedShortHeader);
     if (size <= 0) continue;
-    if (!file.SpanAt(at, static_cast<size_t>(size), 1, sections[i])) {
-      Detach();
-      return 0;
-    }
+    if (!file.SpanAt(at, static_cast<size_t>(size), 1, sections[i])) return Refuse(e_refusedSectionPastEnd);
     at += static_cast<size_t>(size);
   }
-  if (sections[sp_layout::kCodeSection].Empty()) {
-    Detach();
-    return 0;
-  }
+  if (sections[c_nCodeSection].Empty()) return Refuse(e_refusedNoCodeTable);
   // Every scheme section must hold its K key records.
-  for (int i = sp_layout::kFirstSchemeSection; i <= sp_layout::kLastSchemeSection; ++i) {
+  for (int i = c_nFirstSchemeSection; i <= c_nLastSchemeSection; ++i) {
     if (sections[i].Empty()) continue;
     t_byteCursor cur(sections[i]);
     for (u32 k = 0; k < keyCount; ++k) {
       u8 n = 0;
-      if (!cur.TakeU8(n) || !cur.Skip(n)) {
-        Detach();
-        return 0;
-      }
+      if (!cur.TakeU8(n) || !cur.Skip(n)) return Refuse(e_refusedKeyRecords);
     }
   }
 
-  std::memcpy(m_header, file.Data(), sp_layout::kHeaderSize);
+  std::memcpy(m_header, file.Data(), c_nHeaderSize);
   m_nKeyCount = keyCount;
   m_nLengthBits = lengthBits;
-  m_codes = sections[sp_layout::kCodeSection];
-  for (int i = sp_layout::kFirstSchemeSection; i <= sp_layout::kLastSchemeSection; ++i) m_schemes[i] = sections[i];
+  m_codes = sections[c_nCodeSection];
+  for (int i = c_nFirstSchemeSection; i <= c_nLastSchemeSection; ++i) m_schemes[i] = sections[i];
+  m_eRefusal = e_accepted;
   m_bAttached = true;
   return 1;
 }
@@ -183,10 +200,10 @@ bool t_shuangPin::SetKeys(_keynode*& keys26, _keynode*& keys9, t_heap* heap, t_b
     const t_byteSpan rest{section.m_pData + at, section.m_nSize - at};
     const u32 used = SetOneKey(k26[k], heap, rest, 1);
     if (used == 0) return false;
-    const u8 digit = sp_layout::kDigitOfFirstKey[k];
+    const u8 digit = n_spLayout::c_aDigitOfFirstKey[k];
     if (digit != 0) {
       // A digit of the last keys may find fewer records than its group.
-      int n = sp_layout::kKeysOfDigit[digit];
+      int n = n_spLayout::c_aKeysOfDigit[digit];
       if (n > static_cast<int>(m_nKeyCount - k)) n = static_cast<int>(m_nKeyCount - k);
       if (SetOneKey(k9[digit], heap, rest, n) == 0) return false;
     }
@@ -285,43 +302,43 @@ int t_KeyMapping::InsertSpKey(u16 ch, u16** letters, u16* weights, int n) {
 namespace {
 
 const t_spSchemeDef c_builtinSchemes[7] = {
-    {"ziranma",
+    {"2/12",
      "viu",
      {"a", "ou", "iao", "uang iang", "e", "en", "eng", "ang", "i", "an", "ao", "ai", "ian", "in", "uo o", "un", "iu",
       "uan", "ong iong", "ue ve", "u", "ui v", "ua ia", "ie", "uai ing", "ei", ""},
      {{"a", "aa"}, {"ai", "ai"}, {"an", "an"}, {"ang", "ah"}, {"ao", "ao"}, {"e", "ee"}, {"ei", "ei"}, {"en", "en"},
       {"eng", "eg"}, {"er", "er"}, {"o", "oo"}, {"ou", "ou"}}},
-    {"microsoft",
+    {"4/13",
      "viu",
      {"a", "ou", "iao", "uang iang", "e", "en", "eng", "ang", "i", "an", "ao", "ai", "ian", "in", "uo o", "un", "iu",
       "uan", "ong iong", "ue ve", "u", "ui", "ua ia", "ie", "uai v", "ei", "ing"},
      {{"a", "oa"}, {"ai", "ol"}, {"an", "oj"}, {"ang", "oh"}, {"ao", "ok"}, {"e", "oe"}, {"ei", "oz"}, {"en", "of"},
       {"eng", "og"}, {"er", "or"}, {"o", "oo"}, {"ou", "ob"}}},
-    {"xiaohe",
+    {"5/14",
      "viu",
      {"a", "in", "ao", "ai", "e", "en", "eng", "ang", "i", "an", "uai ing", "uang iang", "ian", "iao", "uo o", "ie",
       "iu", "uan", "ong iong", "ue ve", "u", "ui v", "ei", "ua ia", "un", "ou", ""},
      {{"a", "aa"}, {"ai", "ai"}, {"an", "an"}, {"ang", "ah"}, {"ao", "ao"}, {"e", "ee"}, {"ei", "ei"}, {"en", "en"},
       {"eng", "eg"}, {"er", "er"}, {"o", "oo"}, {"ou", "ou"}}},
-    {"ziguang",
+    {"6/15",
      "uai",
      {"a", "iao", "", "ie", "e", "ian", "uang iang", "ong iong", "i", "iu", "ei", "uan", "un", "ui ue ve", "uo o",
       "ai", "ao", "an", "ang", "eng", "u", "v", "en", "ua ia", "uai in", "ou", "ing"},
      {{"a", "oa"}, {"ai", "op"}, {"an", "or"}, {"ang", "os"}, {"ao", "oq"}, {"e", "oe"}, {"ei", "ok"}, {"en", "ow"},
       {"eng", "ot"}, {"er", "oj"}, {"o", "oo"}, {"ou", "oz"}}},
-    {"pinyinjiajia",
+    {"7/16",
      "vui",
      {"a", "ua ia", "uan", "ao", "e", "an", "ang", "uang iang", "i", "ian", "iao", "in", "ie", "iu", "uo o", "ou",
       "ing", "en", "ai", "eng", "u", "ui v", "ei", "uai ue ve", "ong iong", "un", ""},
      {{"a", "aa"}, {"ai", "as"}, {"an", "af"}, {"ang", "ag"}, {"ao", "ad"}, {"e", "ee"}, {"ei", "ew"}, {"en", "er"},
       {"eng", "et"}, {"er", "eq"}, {"o", "oo"}, {"ou", "op"}}},
-    {"abc",
+    {"8/17",
      "aev",
      {"a", "ou", "in uai", "ua ia", "e", "en", "eng", "ang", "i", "an", "ao", "ai", "ui ue ve", "un", "uo o", "uan",
       "ei", "iu", "ong iong", "uang iang", "u", "v", "ian", "ie", "ing", "iao", ""},
      {{"a", "oa"}, {"ai", "ol"}, {"an", "oj"}, {"ang", "oh"}, {"ao", "ok"}, {"e", "oe"}, {"ei", "oq"}, {"en", "of"},
       {"eng", "og"}, {"er", "or"}, {"o", "oo"}, {"ou", "ob"}}},
-    {"sogou",
+    {"9/18",
      "viu",
      {"a", "ou", "iao", "uang iang", "e", "en", "eng", "ang", "i", "an", "ao", "ai", "ian", "in", "uo o", "un", "iu",
       "uan", "ong iong", "ue ve", "u", "ui", "ua ia", "ie", "uai v", "ei", "ing"},
@@ -333,7 +350,7 @@ constexpr const char* c_szPlainInitials = "bpmfdtnlgkhjqxrzcsyw";
 
 int KeyIndexOf(char c) {
   if (c >= 'a' && c <= 'z') return c - 'a';
-  if (c == ';' || c == '\'') return sp_layout::kExtraKey;
+  if (c == ';' || c == '\'') return n_spLayout::c_nExtraKey;
   return -1;
 }
 
@@ -354,8 +371,8 @@ bool AddAlternative(t_spKeyAlternatives& key, const char* text, size_t len, u8 c
 }  // namespace
 
 const t_spSchemeDef* GetBuiltinSpScheme(int section) {
-  if (section < sp_layout::kFirstSchemeSection || section > sp_layout::kLastSchemeSection) return nullptr;
-  return &c_builtinSchemes[section - sp_layout::kFirstSchemeSection];
+  if (section < n_spLayout::c_nFirstSchemeSection || section > n_spLayout::c_nLastSchemeSection) return nullptr;
+  return &c_builtinSchemes[section - n_spLayout::c_nFirstSchemeSection];
 }
 
 u8 SpZeroInitialCode(char c) {
@@ -367,7 +384,7 @@ u8 SpZeroInitialCode(char c) {
   }
 }
 
-bool BuildSpSchemeKeys(const t_spSchemeDef& def, t_spKeyAlternatives (&out)[sp_layout::kMaxKeyCount]) {
+bool BuildSpSchemeKeys(const t_spSchemeDef& def, t_spKeyAlternatives (&out)[n_spLayout::c_nMaxKeyCount]) {
   for (t_spKeyAlternatives& k : out) k.count = 0;
   for (const char* p = c_szPlainInitials; *p; ++p) {
     if (!AddAlternative(out[*p - 'a'], p, 1, c_spCodeInitial)) return false;
@@ -378,7 +395,7 @@ bool BuildSpSchemeKeys(const t_spSchemeDef& def, t_spKeyAlternatives (&out)[sp_l
     const int k = KeyIndexOf(def.zhChSh[i]);
     if (k < 0 || !AddAlternative(out[k], c_retroflex[i], 2, c_spCodeInitial)) return false;
   }
-  for (int k = 0; k < sp_layout::kMaxKeyCount; ++k) {
+  for (int k = 0; k < n_spLayout::c_nMaxKeyCount; ++k) {
     const char* p = def.finals[k] ? def.finals[k] : "";
     while (*p) {
       while (*p == ' ') ++p;

@@ -27,12 +27,30 @@ class t_shuangPin {
   t_shuangPin(const t_shuangPin&) = delete;
   t_shuangPin& operator=(const t_shuangPin&) = delete;
 
+  // Why the last Attach left the file unattached. Attach answers through
+  // Refuse, so exactly one cause is recorded.
+  enum e_refusal {
+    e_accepted = 0,            // attached
+    e_refusedNoBlock,          // the named block could not be opened (GetBlockRefusal tells why)
+    e_refusedShortHeader,      // shorter than the 56-byte header
+    e_refusedDataOffset,       // the data offset lies inside the header
+    e_refusedKeyCount,         // key count K outside 1 to 27
+    e_refusedLengthBits,       // more than 8 length bits
+    e_refusedSectionPastEnd,   // a present section runs past the file
+    e_refusedNoCodeTable,      // section 0 is absent
+    e_refusedKeyRecords,       // a scheme section cannot hold its K key records
+  };
+  static const char* RefusalText(e_refusal r);
+
   // Opens lumo_sp.bin of the system folder as block "mem_lumo_sp" and checks
   // the whole image: the header, every section against the file, and the K
   // key records of every scheme section against their section. 1 when
-  // attached; 0 (unattached, nothing kept) for a missing, short or corrupt file.
+  // attached; 0 (unattached, nothing kept) for a missing, short or corrupt
+  // file: GetRefusal then tells why, and the core log has a line saying so.
   int Attach();
   bool IsAttached() const { return m_bAttached; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_mapping.GetRefusal(); }
 
   // Builds the 26-key table (K records) and the nine-key table (10 records)
   // of `scheme` in heap, attaching first when needed. 1 on success; 0 with
@@ -57,16 +75,19 @@ class t_shuangPin {
 
  private:
   void Detach();
+  // The refusal funnel of Attach: detaches, records why and answers 0.
+  int Refuse(e_refusal why);
   // The alternatives of n consecutive key records; -1 when they do not fit.
   int CountAlternatives(t_byteSpan records, int n) const;
 
   t_fileMapping m_mapping;
   bool m_bAttached = false;
-  u8 m_header[sp_layout::kHeaderSize] = {};
+  e_refusal m_eRefusal = e_accepted;
+  u8 m_header[n_spLayout::c_nHeaderSize] = {};
   u32 m_nKeyCount = 0;
   u32 m_nLengthBits = 0;
   t_byteSpan m_codes;
-  t_byteSpan m_schemes[sp_layout::kSectionCount];  // [0] unused
+  t_byteSpan m_schemes[n_spLayout::c_nSectionCount];  // [0] unused
 };
 
 // The built-in schemes, one per scheme section of lumo_sp.bin.
@@ -80,9 +101,9 @@ struct t_spZeroInitial {
   const char* keys;
 };
 struct t_spSchemeDef {
-  const char* name;
+  const char* name;  // the scheme numbers that read its section
   const char* zhChSh;
-  const char* finals[sp_layout::kMaxKeyCount];
+  const char* finals[n_spLayout::c_nMaxKeyCount];
   t_spZeroInitial zero[12];
 };
 
@@ -111,4 +132,4 @@ u8 SpZeroInitialCode(char c);
 // alternative twice). false for a definition that names an unknown key, a
 // syllable without an initial that does not begin with a, e or o, or that
 // would give a key more than kCapacity alternatives.
-bool BuildSpSchemeKeys(const t_spSchemeDef& def, t_spKeyAlternatives (&out)[sp_layout::kMaxKeyCount]);
+bool BuildSpSchemeKeys(const t_spSchemeDef& def, t_spKeyAlternatives (&out)[n_spLayout::c_nMaxKeyCount]);

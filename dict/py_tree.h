@@ -18,6 +18,26 @@ class t_pyTree {
   // A node is named by the address of its first byte inside the image.
   using Node = u8;
 
+  // Why the last Attach left the tree unloaded. Verification answers through
+  // Refuse, so exactly one cause is recorded.
+  enum e_refusal {
+    e_accepted = 0,               // loaded
+    e_refusedNoFolder,            // no folder given
+    e_refusedPathTooLong,         // folder and file name do not fit a path
+    e_refusedNoBlock,             // the named block could not be opened
+    e_refusedShortHeader,         // shorter than the 16-byte header
+    e_refusedVersion,             // version / 10,000,000 outside 40 to 60
+    e_refusedRowWidth,            // spelling rows of width 0
+    e_refusedRowsPastEnd,         // the spelling table runs past the image
+    e_refusedUnterminatedRow,     // a spelling row without its terminator
+    e_refusedNodePastEnd,         // a reachable node runs past the image
+    e_refusedIdRange,             // a node's id range is reversed or passes the id count
+    e_refusedEmptyWholeSyllable,  // a whole-syllable node with no id
+    e_refusedChildOrder,          // a node's children are not in ascending letter order
+    e_refusedNoMemory,            // the spelling copy or the walk's tables could not be allocated
+  };
+  static const char* RefusalText(e_refusal r);
+
   // The singleton, attached from the system folder when it is created.
   static t_pyTree* GetInstance();
   static void DestroyInstance();
@@ -30,8 +50,12 @@ class t_pyTree {
   // Maps folder/lumo_py.bin under "mem_pinyin_dic" and verifies it. false,
   // leaving the tree unloaded, when the path cannot be formed, the block
   // cannot be opened, the version lies outside 400,000,000 to 609,999,999, or
-  // the image fails verification.
+  // the image fails verification: GetRefusal tells why, and the core log has
+  // a line saying so.
   [[nodiscard]] bool Attach(const u16* folder);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  // The named-block table's answer when the block could not be opened.
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
   // Drops the image; the tree is unloaded.
   void Detach();
   bool IsLoaded() const { return m_bLoaded; }
@@ -67,6 +91,8 @@ class t_pyTree {
 
  private:
   bool Verify(const u8* data, size_t size);
+  // The refusal funnel: records why and answers false.
+  bool Refuse(e_refusal why);
   const Node* At(u16 offset) const { return m_pTreeBase + offset; }
 
   static t_pyTree* ms_pInstance;
@@ -77,6 +103,7 @@ class t_pyTree {
   int m_nRowWidth = 0;
   int m_nIdCount = 0;
   bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_accepted;
   // Spelling rows decoded out of the image, so that GetSpelling can hand out
   // u16 pointers whatever the image's alignment and the host's byte order.
   u16* m_pSpellingCopy = nullptr;

@@ -6,6 +6,7 @@
 
 #include "dict/stroke_index.h"
 #include "dict/sys_tree.h"
+#include "runtime/core_log.h"
 
 using namespace n_sysDictLayout;
 
@@ -78,10 +79,8 @@ void t_sysDict::Reset() {
   std::memset(m_aHeader, 0, sizeof(m_aHeader));
   m_nVersion = 0;
   m_nGroups = m_nWidthClasses = m_nLengths = 0;
-  m_nFreqWidth = m_nFlagWidth = 0;
+  std::memset(m_aWidth, 0, sizeof(m_aWidth));
   m_nCharRecordSize = 0;
-  m_nCodeWidth = m_nPyIdWidth = m_nValidityWidth = m_nFirstStrokeWidth = m_nUuidWidth = 0;
-  m_nAcaPresenceWidth = m_nAcaValueWidth = m_nScaPresenceWidth = m_nScaValueWidth = 0;
   std::memset(m_aGroupValue, 0, sizeof(m_aGroupValue));
   std::memset(m_aBitsPerChar, 0, sizeof(m_aBitsPerChar));
   for (t_section& s : m_aSection) s = t_section();
@@ -102,14 +101,54 @@ void t_sysDict::Reset() {
   t_bhHash::Delete();
 }
 
+const char* t_sysDict::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedNoPath: return "no path";
+    case e_refusedNoBlock: return "the file's block cannot be opened";
+    case e_refusedShortHeader: return "shorter than its header";
+    case e_refusedHeaderSize: return "header size is not 40";
+    case e_refusedVersion: return "version is not 60xxxxxxx";
+    case e_refusedGroupCount: return "more than 2 groups";
+    case e_refusedWidthClassCount: return "more than 3 width classes";
+    case e_refusedLengthCount: return "more than 9 word lengths";
+    case e_refusedFlagWidth: return "flag width neither 4 nor 7";
+    case e_refusedRecordSize: return "character record size 0";
+    case e_refusedFieldWidth: return "a field width above its limit";
+    case e_refusedRecordTooSmall: return "character record smaller than its fields";
+    case e_refusedTruncated: return "ends inside its tables";
+    case e_refusedBitsPerChar: return "bits per character above 32";
+    case e_refusedZeroBitsPerChar: return "a width class with words has 0 bits per character";
+    case e_refusedSectionReach: return "a section beyond an id's reach";
+    case e_refusedTableReach: return "the character table beyond an id's reach";
+    case e_refusedSectionsPastEnd: return "sections past the end of the image";
+    case e_refusedTablePastEnd: return "character table past the end of the image";
+  }
+  return "unknown";
+}
+
+bool t_sysDict::Refuse(e_refusal why) {
+  m_eRefusal = why;
+  return false;
+}
+
 bool t_sysDict::Attach(const u16* path) {
   if (m_bAttached) return true;
   Reset();
-  if (!path || !m_image.OpenFile(path, u"mem_new_sys_dic")) return false;
-  if (!Verify(t_byteSpan{m_image.GetData(), m_image.GetSize()})) {
+  bool ok;
+  if (!path) {
+    ok = Refuse(e_refusedNoPath);
+  } else if (!m_image.OpenFile(path, u"mem_new_sys_dic")) {
+    ok = Refuse(e_refusedNoBlock);
+  } else {
+    ok = Verify(t_byteSpan{m_image.GetData(), m_image.GetSize()});
+  }
+  if (!ok) {
     Reset();
+    LogAttachRefusal("lumo_sys.bin", RefusalText(m_eRefusal));
     return false;
   }
+  m_eRefusal = e_accepted;
   m_bAttached = true;
   return true;
 }
@@ -117,61 +156,48 @@ bool t_sysDict::Attach(const u16* path) {
 bool t_sysDict::Verify(t_byteSpan image) {
   t_byteCursor cur(image);
   t_byteSpan head;
-  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return false;
+  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return Refuse(e_refusedShortHeader);
   std::memcpy(m_aHeader, head.m_pData, c_nHeaderSize);
 
   u16 headerSize = 0, groups = 0, widthClasses = 0, lengths = 0;
   if (!cur.U32At(c_nOffVersion, m_nVersion) || !cur.U16At(c_nOffHeaderSize, headerSize) ||
       !cur.U16At(c_nOffGroupCount, groups) || !cur.U16At(c_nOffWidthClassCount, widthClasses) ||
       !cur.U16At(c_nOffLengthCount, lengths))
-    return false;
-  if (headerSize != c_nHeaderSize || m_nVersion / c_nVersionDivisor != c_nVersionMajor) return false;
+    return Refuse(e_refusedShortHeader);
+  if (headerSize != c_nHeaderSize) return Refuse(e_refusedHeaderSize);
+  if (m_nVersion / c_nVersionDivisor != c_nVersionMajor) return Refuse(e_refusedVersion);
   // The reader's slot table has room for these many; more would overrun it.
-  if (groups > c_nMaxGroups || widthClasses > c_nMaxWidthClasses || lengths > c_nMaxLengths) return false;
+  if (groups > c_nMaxGroups) return Refuse(e_refusedGroupCount);
+  if (widthClasses > c_nMaxWidthClasses) return Refuse(e_refusedWidthClassCount);
+  if (lengths > c_nMaxLengths) return Refuse(e_refusedLengthCount);
   m_nGroups = groups;
   m_nWidthClasses = widthClasses;
   m_nLengths = lengths;
 
-  const u8* h = m_aHeader;
-  m_nFreqWidth = h[c_nOffFreqWidth];
-  m_nFlagWidth = h[c_nOffFlagWidth];
-  m_nCharRecordSize = h[c_nOffCharRecordSize];
-  m_nCodeWidth = h[c_nOffCodeWidth];
-  m_nPyIdWidth = h[c_nOffPyIdWidth];
-  m_nValidityWidth = h[c_nOffValidityWidth];
-  m_nFirstStrokeWidth = h[c_nOffFirstStrokeWidth];
-  m_nUuidWidth = h[c_nOffUuidWidth];
-  m_nAcaPresenceWidth = h[c_nOffAcaPresenceWidth];
-  m_nAcaValueWidth = h[c_nOffAcaValueWidth];
-  m_nScaPresenceWidth = h[c_nOffScaPresenceWidth];
-  m_nScaValueWidth = h[c_nOffScaValueWidth];
-
-  if (m_nFlagWidth == c_nShortFlagWidth) {
+  for (const t_widthField& f : c_aWidthFields) m_aWidth[f.m_eField] = m_aHeader[f.m_nOffset];
+  m_nCharRecordSize = static_cast<u32>(Width(e_fieldRecordSize));
+  if (static_cast<u32>(Width(e_fieldFlag)) == c_nShortFlagWidth) {
     m_pfnFlagConverter = Exchange_info_ios;
-  } else if (m_nFlagWidth == c_nFullFlagWidth) {
+  } else if (static_cast<u32>(Width(e_fieldFlag)) == c_nFullFlagWidth) {
     m_pfnFlagConverter = Exchange_info_android_or_windows_or_linux;
   } else {
-    return false;  // no converter for any other layout
+    return Refuse(e_refusedFlagWidth);
   }
-  if (m_nCharRecordSize == 0) return false;
-  if (m_nFreqWidth > c_nMaxFreqWidth || m_nCodeWidth > c_nMaxCodeWidth || m_nPyIdWidth > c_nMaxPyIdWidth ||
-      m_nFirstStrokeWidth > c_nMaxByteFieldWidth || m_nAcaValueWidth > c_nMaxByteFieldWidth ||
-      m_nScaValueWidth > c_nMaxByteFieldWidth || m_nValidityWidth > c_nMaxFieldWidth ||
-      m_nUuidWidth > c_nMaxFieldWidth || m_nAcaPresenceWidth > c_nMaxFieldWidth ||
-      m_nScaPresenceWidth > c_nMaxFieldWidth)
-    return false;
+  if (m_nCharRecordSize == 0) return Refuse(e_refusedRecordSize);
+  for (const t_widthField& f : c_aWidthFields)
+    if (static_cast<u32>(m_aWidth[f.m_eField]) > f.m_nLimit) return Refuse(e_refusedFieldWidth);
   // The fields every single-character record holds must fit in one record.
-  const u64 singleBits = static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth + m_nFreqWidth +
-                         m_nFlagWidth + m_nFirstStrokeWidth + m_nUuidWidth + m_nAcaPresenceWidth +
-                         m_nScaPresenceWidth;
-  if (singleBits > u64{8} * m_nCharRecordSize) return false;
+  const u64 singleBits = static_cast<u64>(Width(e_fieldCode)) + Width(e_fieldPyId) + Width(e_fieldValidity) +
+                         Width(e_fieldFreq) + Width(e_fieldFlag) + Width(e_fieldFirstStroke) + Width(e_fieldUuid) +
+                         Width(e_fieldAcaPresence) + Width(e_fieldScaPresence);
+  if (singleBits > u64{8} * m_nCharRecordSize) return Refuse(e_refusedRecordTooSmall);
 
-  if (!cur.Seek(c_nHeaderSize)) return false;
+  if (!cur.Seek(c_nHeaderSize)) return Refuse(e_refusedTruncated);
   for (int g = 0; g < m_nGroups; ++g)
-    if (!cur.TakeU32(m_aGroupValue[g])) return false;
+    if (!cur.TakeU32(m_aGroupValue[g])) return Refuse(e_refusedTruncated);
   for (int w = 0; w < m_nWidthClasses; ++w) {
-    if (!cur.TakeU32(m_aBitsPerChar[w])) return false;
-    if (m_aBitsPerChar[w] > static_cast<u32>(c_nMaxFieldWidth)) return false;
+    if (!cur.TakeU32(m_aBitsPerChar[w])) return Refuse(e_refusedTruncated);
+    if (m_aBitsPerChar[w] > c_nMaxFieldWidth) return Refuse(e_refusedBitsPerChar);
   }
 
   u64 total = 0;
@@ -181,26 +207,27 @@ bool t_sysDict::Verify(t_byteSpan image) {
       for (int l = 0; l < m_nLengths; ++l) {
         const int slot = SlotIndex(g, w, l + c_nMinWordLength);
         t_section& s = m_aSection[slot];
-        if (!cur.TakeU32(s.m_nSize) || !cur.TakeU32(s.m_nSpare)) return false;
+        if (!cur.TakeU32(s.m_nSize) || !cur.TakeU32(s.m_nSpare)) return Refuse(e_refusedTruncated);
         // A record's byte position has 22 bits in the id.
-        if (s.m_nSize > c_nMaxSectionSize) return false;
+        if (s.m_nSize > c_nMaxSectionSize) return Refuse(e_refusedSectionReach);
         // Records of zero bits would never advance a walk.
-        if (s.m_nSize != 0 && m_aBitsPerChar[w] == 0) return false;
+        if (s.m_nSize != 0 && m_aBitsPerChar[w] == 0) return Refuse(e_refusedZeroBitsPerChar);
         total += s.m_nSize;
-        if (total > c_nMaxStrokeSpace) return false;
         s.m_nCumEnd = static_cast<u32>(total);
         m_aFileOrderSlot[m_nFileOrderCount++] = static_cast<u8>(slot);
       }
     }
   }
   m_nTotalSectionSize = static_cast<u32>(total);
-  if (!cur.TakeU32(m_nSingleTableSize) || !cur.TakeU32(m_nSingleSpare)) return false;
-  if (m_nSingleTableSize > c_nMaxSectionSize || total + m_nSingleTableSize > c_nMaxStrokeSpace) return false;
+  if (!cur.TakeU32(m_nSingleTableSize) || !cur.TakeU32(m_nSingleSpare)) return Refuse(e_refusedTruncated);
+  if (m_nSingleTableSize > c_nMaxSectionSize) return Refuse(e_refusedTableReach);
+  // Sections and table within an id's reach are within the stroke form's too.
+  static_assert(u64{c_nSlotCount + 1} * c_nMaxSectionSize <= c_nMaxStrokeSpace, "stroke ids must reach every record");
 
   const size_t start = cur.Position();
   t_byteSpan sections, table;
-  if (!cur.SpanAt(start, 1, m_nTotalSectionSize, sections)) return false;
-  if (!cur.SpanAt(start + m_nTotalSectionSize, 1, m_nSingleTableSize, table)) return false;
+  if (!cur.SpanAt(start, 1, m_nTotalSectionSize, sections)) return Refuse(e_refusedSectionsPastEnd);
+  if (!cur.SpanAt(start + m_nTotalSectionSize, 1, m_nSingleTableSize, table)) return Refuse(e_refusedTablePastEnd);
   m_pSectionStart = image.m_pData + start;
   for (int i = 0; i < m_nFileOrderCount; ++i) {
     t_section& s = m_aSection[m_aFileOrderSlot[i]];
@@ -217,7 +244,7 @@ bool t_sysDict::ValidSingleBytePos(u64 p) const {
 bool t_sysDict::LocatePinyin(u32 id, t_location& loc) const {
   if (!m_bAttached || id == c_nNoWord || id == c_nSpecialId1 || id == c_nSpecialId2) return false;
   const u32 bytePos = (id >> c_nBytePosShift) & c_nBytePosMask;
-  loc.m_nBitPos = static_cast<int>(id >> c_nBitPosShift);
+  loc.m_nBitPos = IdBitPos(id);
   loc.m_nBytePos = bytePos;
   if ((id & c_nSingleCharMark) == c_nSingleCharMark) {
     if (loc.m_nBitPos != 0 || !ValidSingleBytePos(bytePos)) return false;
@@ -225,9 +252,9 @@ bool t_sysDict::LocatePinyin(u32 id, t_location& loc) const {
     loc.m_nLength = 1;
     return true;
   }
-  const int group = static_cast<int>(id & 1);
-  const int widthClass = static_cast<int>((id >> 1) & 3);
-  const int length = static_cast<int>((id >> 3) & 15) + c_nMinWordLength;
+  const int group = static_cast<int>(id & c_nGroupMask);
+  const int widthClass = static_cast<int>((id >> c_nWidthClassShift) & c_nWidthClassMask);
+  const int length = static_cast<int>((id >> c_nLengthShift) & c_nLengthMask) + c_nMinWordLength;
   if (group >= m_nGroups || widthClass >= m_nWidthClasses || length - c_nMinWordLength >= m_nLengths) return false;
   const t_section& s = m_aSection[SlotIndex(group, widthClass, length)];
   if (bytePos >= s.m_nSize) return false;
@@ -241,7 +268,7 @@ bool t_sysDict::LocatePinyin(u32 id, t_location& loc) const {
 bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
   if (!m_bAttached) return false;
   const u32 v = id & c_nStrokePosMask;
-  loc.m_nBitPos = static_cast<int>(id >> c_nBitPosShift);
+  loc.m_nBitPos = IdBitPos(id);
   if (v >= m_nTotalSectionSize) {
     const u32 p = v - m_nTotalSectionSize;
     if (!ValidSingleBytePos(p)) return false;
@@ -264,8 +291,9 @@ bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
   if (lo >= m_nFileOrderCount || m_nLengths == 0 || m_nWidthClasses == 0) return false;
   const t_section& s = m_aSection[m_aFileOrderSlot[lo]];
   loc.m_bSingle = false;
-  loc.m_nLength = lo % m_nLengths + c_nMinWordLength;
-  loc.m_nWidthClass = (lo / m_nLengths) % m_nWidthClasses;
+  const t_sectionKey key = SectionOfFileIndex(lo, m_nWidthClasses, m_nLengths);
+  loc.m_nLength = key.m_nLength;
+  loc.m_nWidthClass = key.m_nWidthClass;
   loc.m_nBytePos = v - (s.m_nCumEnd - s.m_nSize);
   loc.m_pSection = &s;
   return true;
@@ -275,14 +303,14 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   const u64 begin = u64{8} * bytePos;
   t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize);
   u32 code, py, validity, freq, flag, stroke, uuid, acaP, acaV = 0, scaP, scaV = 0;
-  if (!r.Take(m_nCodeWidth, code) || !r.Take(m_nPyIdWidth, py) || !r.Take(m_nValidityWidth, validity)) return false;
-  if ((validity & 0xFF) == 0) return false;
-  if (!r.Take(m_nFreqWidth, freq) || !r.Take(m_nFlagWidth, flag) || !r.Take(m_nFirstStrokeWidth, stroke) ||
-      !r.Take(m_nUuidWidth, uuid) || !r.Take(m_nAcaPresenceWidth, acaP))
+  if (!r.Take(Width(e_fieldCode), code) || !r.Take(Width(e_fieldPyId), py) || !r.Take(Width(e_fieldValidity), validity)) return false;
+  if ((validity & c_nValidityMask) == 0) return false;
+  if (!r.Take(Width(e_fieldFreq), freq) || !r.Take(Width(e_fieldFlag), flag) || !r.Take(Width(e_fieldFirstStroke), stroke) ||
+      !r.Take(Width(e_fieldUuid), uuid) || !r.Take(Width(e_fieldAcaPresence), acaP))
     return false;
-  if (acaP == 1 && !r.Take(m_nAcaValueWidth, acaV)) return false;
-  if (!r.Take(m_nScaPresenceWidth, scaP)) return false;
-  if (scaP != 0 && !r.Take(m_nScaValueWidth, scaV)) return false;
+  if (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) return false;
+  if (!r.Take(Width(e_fieldScaPresence), scaP)) return false;
+  if (scaP != 0 && !r.Take(Width(e_fieldScaValue), scaV)) return false;
   info.word[0] = static_cast<u16>(code);
   info.word[1] = 0;
   info.pyCount = 1;
@@ -313,24 +341,24 @@ t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass
     t_bitReader c(m_pSingleTable, 8 * p, 8 * (p + m_nCharRecordSize));
     u32 code, py, skip, stroke = 0;
     // The single-record check at attach time guarantees these fit.
-    if (!c.Take(m_nCodeWidth, code) || !c.Take(m_nPyIdWidth, py)) return e_readOutside;
-    if (i == 0 && (!c.Take(m_nValidityWidth, skip) || !c.Take(m_nFreqWidth, skip) || !c.Take(m_nFlagWidth, skip) ||
-                   !c.Take(m_nFirstStrokeWidth, stroke)))
+    if (!c.Take(Width(e_fieldCode), code) || !c.Take(Width(e_fieldPyId), py)) return e_readOutside;
+    if (i == 0 && (!c.Take(Width(e_fieldValidity), skip) || !c.Take(Width(e_fieldFreq), skip) || !c.Take(Width(e_fieldFlag), skip) ||
+                   !c.Take(Width(e_fieldFirstStroke), stroke)))
       return e_readOutside;
     info->word[i] = static_cast<u16>(code);
     info->pyIds[i] = static_cast<u16>(py);
     if (i == 0) info->firstStroke = static_cast<u8>(stroke);
   }
   u32 freq, flag = 0, uuid = 0, acaP = 0, acaV = 0, scaP = 0, scaV = 0;
-  if (!r.Take(m_nFreqWidth, freq)) return e_readOutside;
+  if (!r.Take(Width(e_fieldFreq), freq)) return e_readOutside;
   if (fullRecord) {
-    if (!r.Take(m_nFlagWidth, flag)) return e_readOutside;
+    if (!r.Take(Width(e_fieldFlag), flag)) return e_readOutside;
     flag = m_pfnFlagConverter(flag);
-    if ((flag & c_nFlagHasUuid) && !r.Take(m_nUuidWidth, uuid)) return e_readOutside;
-    if (!r.Take(m_nAcaPresenceWidth, acaP)) return e_readOutside;
-    if (acaP == 1 && !r.Take(m_nAcaValueWidth, acaV)) return e_readOutside;
-    if (!r.Take(m_nScaPresenceWidth, scaP)) return e_readOutside;
-    if (scaP != 0 && !r.Take(m_nScaValueWidth, scaV)) return e_readOutside;
+    if ((flag & c_nFlagHasUuid) && !r.Take(Width(e_fieldUuid), uuid)) return e_readOutside;
+    if (!r.Take(Width(e_fieldAcaPresence), acaP)) return e_readOutside;
+    if (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) return e_readOutside;
+    if (!r.Take(Width(e_fieldScaPresence), scaP)) return e_readOutside;
+    if (scaP != 0 && !r.Take(Width(e_fieldScaValue), scaV)) return e_readOutside;
   }
   endBit = r.Pos();
   if (!charsOk) return e_readBadChar;
@@ -378,30 +406,29 @@ int t_sysDict::GetSysWord(u32 id, t_wordInfo& info, InputType type) const {
 u16 t_sysDict::GetSysWordLen(u32 id, InputType type) const {
   t_location loc;
   if (type == INPUT_PINYIN) {
-    if (!LocatePinyin(id, loc)) return 65535;
+    if (!LocatePinyin(id, loc)) return c_nNoLength;
   } else if (type == INPUT_STROKE) {
-    if (!LocateStroke(id, loc)) return 65535;
+    if (!LocateStroke(id, loc)) return c_nNoLength;
   } else {
-    return 65535;
+    return c_nNoLength;
   }
   return static_cast<u16>(loc.m_nLength);
 }
 
-// Field numbers for direct reads.
-namespace {
-enum { c_nFieldFreq, c_nFieldFlag, c_nFieldUuid, c_nFieldAca };
-}
-
 // Finds where a field of the record at loc starts without decoding the
 // record. A character's record holds every field, the uuid always; a word's
-// fields follow its characters, the uuid only when its flag says so.
-bool t_sysDict::FieldStart(const t_location& loc, int field, t_fieldPos& f) const {
+// fields follow its characters, the uuid only when its flag says so. The
+// fields asked for (frequency, flag, uuid, aca presence) come in record order
+// in e_widthField as well.
+static_assert(e_fieldFreq < e_fieldFlag && e_fieldFlag < e_fieldUuid && e_fieldUuid < e_fieldAcaPresence,
+              "FieldStart compares fields by record order");
+bool t_sysDict::FieldStart(const t_location& loc, e_widthField field, t_fieldPos& f) const {
   if (loc.m_bSingle) {
     const u64 begin = u64{8} * loc.m_nBytePos;
-    u64 skip = static_cast<u64>(m_nCodeWidth) + m_nPyIdWidth + m_nValidityWidth;
-    if (field > c_nFieldFreq) skip += static_cast<u64>(m_nFreqWidth);
-    if (field > c_nFieldFlag) skip += static_cast<u64>(m_nFlagWidth) + m_nFirstStrokeWidth;
-    if (field > c_nFieldUuid) skip += static_cast<u64>(m_nUuidWidth);
+    u64 skip = static_cast<u64>(Width(e_fieldCode)) + Width(e_fieldPyId) + Width(e_fieldValidity);
+    if (field > e_fieldFreq) skip += static_cast<u64>(Width(e_fieldFreq));
+    if (field > e_fieldFlag) skip += static_cast<u64>(Width(e_fieldFlag)) + Width(e_fieldFirstStroke);
+    if (field > e_fieldUuid) skip += static_cast<u64>(Width(e_fieldUuid));
     f.m_pData = m_pSingleTable;
     f.m_nEnd = begin + u64{8} * m_nCharRecordSize;
     f.m_bHasUuid = true;
@@ -416,67 +443,65 @@ bool t_sysDict::FieldStart(const t_location& loc, int field, t_fieldPos& f) cons
   f.m_bHasUuid = false;
   t_bitReader r(f.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), f.m_nEnd);
   if (!r.Skip(static_cast<u64>(loc.m_nLength) * m_aBitsPerChar[loc.m_nWidthClass])) return false;
-  if (field > c_nFieldFreq && !r.Skip(static_cast<u64>(m_nFreqWidth))) return false;
-  if (field > c_nFieldFlag) {
+  if (field > e_fieldFreq && !r.Skip(static_cast<u64>(Width(e_fieldFreq)))) return false;
+  if (field > e_fieldFlag) {
     u32 raw;
-    if (!r.Take(m_nFlagWidth, raw)) return false;
+    if (!r.Take(Width(e_fieldFlag), raw)) return false;
     f.m_bHasUuid = (m_pfnFlagConverter(raw) & c_nFlagHasUuid) != 0;
   }
-  if (field > c_nFieldUuid && f.m_bHasUuid && !r.Skip(static_cast<u64>(m_nUuidWidth))) return false;
+  if (field > e_fieldUuid && f.m_bHasUuid && !r.Skip(static_cast<u64>(Width(e_fieldUuid)))) return false;
   f.m_nBit = r.Pos();
   return true;
 }
 
-u16 t_sysDict::GetSysWordFreq(u32 id) const {
+bool t_sysDict::LocateField(u32 id, e_widthField field, t_fieldPos& f) const {
   t_location loc;
+  return LocatePinyin(id, loc) && FieldStart(loc, field, f);
+}
+
+u16 t_sysDict::GetSysWordFreq(u32 id) const {
   t_fieldPos f;
   u32 v;
-  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldFreq, f)) return 65535;
-  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
-  return r.Take(m_nFreqWidth, v) ? static_cast<u16>(v) : 65535;
+  if (!LocateField(id, e_fieldFreq, f)) return c_nNoFreq;
+  return t_bitReader(f.m_pData, f.m_nBit, f.m_nEnd).Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
 }
 
 u8 t_sysDict::GetFlag(u32 id, InputType type) const {
-  t_location loc;
   t_fieldPos f;
   u32 v;
-  if (type != INPUT_PINYIN || !LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldFlag, f)) return 0;
-  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
-  return r.Take(m_nFlagWidth, v) ? static_cast<u8>(m_pfnFlagConverter(v)) : 0;
+  if (type != INPUT_PINYIN || !LocateField(id, e_fieldFlag, f)) return 0;
+  return t_bitReader(f.m_pData, f.m_nBit, f.m_nEnd).Take(Width(e_fieldFlag), v) ? static_cast<u8>(m_pfnFlagConverter(v))
+                                                                              : 0;
 }
 
 u32 t_sysDict::GetUuid(u32 id, InputType type) const {
   if (type != INPUT_PINYIN) return 0;
   if (id == c_nSpecialId1) return 1;
   if (id == c_nSpecialId2) return 2;
-  t_location loc;
   t_fieldPos f;
   u32 v;
-  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldUuid, f) || !f.m_bHasUuid) return 0;
-  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
-  return r.Take(m_nUuidWidth, v) ? v : 0;
+  if (!LocateField(id, e_fieldUuid, f) || !f.m_bHasUuid) return 0;
+  return t_bitReader(f.m_pData, f.m_nBit, f.m_nEnd).Take(Width(e_fieldUuid), v) ? v : 0;
 }
 
 int t_sysDict::GetScaInfo(u32 id) const {
-  t_location loc;
   t_fieldPos f;
   u32 acaP, acaV, scaP, scaV = 0;
-  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldAca, f)) return 0;
+  if (!LocateField(id, e_fieldAcaPresence, f)) return 0;
   t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
   // The aca value is present exactly when the decoder reads it: presence 1.
-  if (!r.Take(m_nAcaPresenceWidth, acaP) || (acaP == 1 && !r.Take(m_nAcaValueWidth, acaV)) ||
-      !r.Take(m_nScaPresenceWidth, scaP) || (scaP != 0 && !r.Take(m_nScaValueWidth, scaV)))
+  if (!r.Take(Width(e_fieldAcaPresence), acaP) || (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) ||
+      !r.Take(Width(e_fieldScaPresence), scaP) || (scaP != 0 && !r.Take(Width(e_fieldScaValue), scaV)))
     return 0;
   return scaP != 0 ? static_cast<int>(scaV) + 1 : 0;
 }
 
 int t_sysDict::GetAcaInfo(u32 id) const {
-  t_location loc;
   t_fieldPos f;
   u32 acaP, acaV;
-  if (!LocatePinyin(id, loc) || !FieldStart(loc, c_nFieldAca, f)) return 0;
+  if (!LocateField(id, e_fieldAcaPresence, f)) return 0;
   t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
-  if (!r.Take(m_nAcaPresenceWidth, acaP) || acaP != 1 || !r.Take(m_nAcaValueWidth, acaV)) return 0;
+  if (!r.Take(Width(e_fieldAcaPresence), acaP) || acaP != 1 || !r.Take(Width(e_fieldAcaValue), acaV)) return 0;
   return static_cast<int>(acaV);
 }
 
@@ -514,15 +539,15 @@ u16 t_sysDict::GetSingleWordUnicode(u32 n) const {
   const u64 b = u64{8} * n * m_nCharRecordSize;
   t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
   u32 code;
-  return r.Take(m_nCodeWidth, code) ? static_cast<u16>(code) : 0;
+  return r.Take(Width(e_fieldCode), code) ? static_cast<u16>(code) : 0;
 }
 
 u16 t_sysDict::GetSingleWordPyID(u32 n) const {
-  if (n >= GetSingleWordCount()) return 0xFFFF;
+  if (n >= GetSingleWordCount()) return c_nNoPyId;
   const u64 b = u64{8} * n * m_nCharRecordSize;
   t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
   u32 code, py;
-  return r.Take(m_nCodeWidth, code) && r.Take(m_nPyIdWidth, py) ? static_cast<u16>(py) : 0xFFFF;
+  return r.Take(Width(e_fieldCode), code) && r.Take(Width(e_fieldPyId), py) ? static_cast<u16>(py) : c_nNoPyId;
 }
 
 bool t_sysDict::WalkRecords(t_recordVisitor& visitor) const {
@@ -531,10 +556,11 @@ bool t_sysDict::WalkRecords(t_recordVisitor& visitor) const {
   for (int i = 0; i < m_nFileOrderCount; ++i) {
     const int slot = m_aFileOrderSlot[i];
     const t_section& s = m_aSection[slot];
-    const int length = i % m_nLengths + c_nMinWordLength;
-    const int widthClass = (i / m_nLengths) % m_nWidthClasses;
-    const int group = i / (m_nLengths * m_nWidthClasses);
-    const u64 minBits = static_cast<u64>(m_nFreqWidth) + static_cast<u64>(length) * m_aBitsPerChar[widthClass];
+    const t_sectionKey key = SectionOfFileIndex(i, m_nWidthClasses, m_nLengths);
+    const int length = key.m_nLength;
+    const int widthClass = key.m_nWidthClass;
+    const int group = key.m_nGroup;
+    const u64 minBits = static_cast<u64>(Width(e_fieldFreq)) + static_cast<u64>(length) * m_aBitsPerChar[widthClass];
     const u64 sizeBits = u64{8} * s.m_nSize;
     u64 pos = 0;
     while (pos < sizeBits && sizeBits - pos >= minBits) {

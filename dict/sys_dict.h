@@ -50,13 +50,44 @@ class t_sysDict {
   static constexpr u32 c_nStrokeTableFirst = 0x4E00;
   static constexpr u32 c_nStrokeTableSize = 20896;
 
+  // Why the last Attach refused its image. Verification answers through
+  // Refuse, so exactly one cause is recorded.
+  enum e_refusal {
+    e_accepted = 0,              // attached
+    e_refusedNoPath,             // no path given
+    e_refusedNoBlock,            // the named block could not be opened (GetBlockRefusal tells why)
+    e_refusedShortHeader,        // shorter than the 40-byte header
+    e_refusedHeaderSize,         // the header-size field is not 40
+    e_refusedVersion,            // version / 10,000,000 is not 60
+    e_refusedGroupCount,         // more groups than the slot table holds
+    e_refusedWidthClassCount,    // more width classes than the slot table holds
+    e_refusedLengthCount,        // more word lengths than the slot table holds
+    e_refusedFlagWidth,          // a flag width without a converter (neither 4 nor 7)
+    e_refusedRecordSize,         // single-character record size 0
+    e_refusedFieldWidth,         // a width field above its limit (c_aWidthFields)
+    e_refusedRecordTooSmall,     // a character record cannot hold the fields every one stores
+    e_refusedTruncated,          // ends inside the group values, bits per character or descriptors
+    e_refusedBitsPerChar,        // bits per character above 32
+    e_refusedZeroBitsPerChar,    // a width class with words but 0 bits per character
+    e_refusedSectionReach,       // a section larger than a word id's byte position can address
+    e_refusedTableReach,         // a character table larger than an id's byte position can address
+    e_refusedSectionsPastEnd,    // the sections run past the image
+    e_refusedTablePastEnd,       // the character table runs past the image
+  };
+  // A short text naming a refusal, for tools and the core log.
+  static const char* RefusalText(e_refusal r);
+
   static t_sysDict* Instance();
   static void Delete_S();
 
   // Maps the image at path (the system folder's lumo_sys.bin) under block name
   // "mem_new_sys_dic" and verifies it. 1 at once when already attached; 0 when
-  // the block cannot be opened or the image fails verification.
+  // the block cannot be opened or the image fails verification: GetRefusal
+  // then tells why and the core log has a line saying so.
   [[nodiscard]] bool Attach(const u16* path);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  // The named-block table's answer when the block could not be opened.
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
   // Drops the image and everything derived from it: the syllable tree, the
   // stroke index, the uuid array and the first-stroke table.
   void Reset();
@@ -69,9 +100,9 @@ class t_sysDict {
   // table and an unused single-character record answer 0. On 0 the contents
   // of info are unspecified. The stroke form leaves flag, uuid, aca and sca 0.
   int GetSysWord(u32 id, t_wordInfo& info, InputType type) const;
-  // Number of characters; 65535 when the id names no record.
+  // Number of characters; c_nNoLength (65535) when the id names no record.
   u16 GetSysWordLen(u32 id, InputType type) const;
-  // Frequency field of a pinyin-form id; 65535 when it names no record.
+  // Frequency field of a pinyin-form id; c_nNoFreq (65535) when it names no record.
   u16 GetSysWordFreq(u32 id) const;
   // Flag in the full layout; 0 for InputType other than 0 or no record.
   u8 GetFlag(u32 id, InputType type) const;
@@ -94,7 +125,7 @@ class t_sysDict {
   void AddHanziStroke(u16 unicode, u8 stroke);
 
   // Character code and pinyin id of single-character record number n; 0 and
-  // 0xFFFF when n is past the table or nothing is attached.
+  // c_nNoPyId (0xFFFF) when n is past the table or nothing is attached.
   u16 GetSingleWordUnicode(u32 n) const;
   u16 GetSingleWordPyID(u32 n) const;
   u32 GetSingleWordCount() const;
@@ -167,6 +198,8 @@ class t_sysDict {
   t_sysDict& operator=(const t_sysDict&) = delete;
 
   bool Verify(t_byteSpan image);
+  // The refusal funnel: records why and answers false.
+  bool Refuse(e_refusal why);
   bool LocatePinyin(u32 id, t_location& loc) const;
   bool LocateStroke(u32 id, t_location& loc) const;
   bool ValidSingleBytePos(u64 p) const;
@@ -183,7 +216,10 @@ class t_sysDict {
     u64 m_nEnd = 0;
     bool m_bHasUuid = false;
   };
-  bool FieldStart(const t_location& loc, int field, t_fieldPos& f) const;
+  bool FieldStart(const t_location& loc, n_sysDictLayout::e_widthField field, t_fieldPos& f) const;
+  // The record of a pinyin-form id and where its field starts.
+  bool LocateField(u32 id, n_sysDictLayout::e_widthField field, t_fieldPos& f) const;
+  int Width(n_sysDictLayout::e_widthField f) const { return m_aWidth[f]; }
 
   static t_sysDict* ms_pInstance;
 
@@ -194,19 +230,10 @@ class t_sysDict {
   int m_nGroups = 0;
   int m_nWidthClasses = 0;
   int m_nLengths = 0;
-  // Widths from the header.
-  int m_nFreqWidth = 0;
-  int m_nFlagWidth = 0;
+  e_refusal m_eRefusal = e_accepted;
+  // The header's width fields, by e_widthField.
+  int m_aWidth[n_sysDictLayout::e_fieldCount] = {};
   u32 m_nCharRecordSize = 0;
-  int m_nCodeWidth = 0;
-  int m_nPyIdWidth = 0;
-  int m_nValidityWidth = 0;
-  int m_nFirstStrokeWidth = 0;
-  int m_nUuidWidth = 0;
-  int m_nAcaPresenceWidth = 0;
-  int m_nAcaValueWidth = 0;
-  int m_nScaPresenceWidth = 0;
-  int m_nScaValueWidth = 0;
 
   u32 m_aGroupValue[n_sysDictLayout::c_nMaxGroups] = {};
   u32 m_aBitsPerChar[n_sysDictLayout::c_nMaxWidthClasses] = {};

@@ -18,19 +18,57 @@ constexpr size_t c_nOffHeaderSize = 8;       // u16, must be 40
 constexpr size_t c_nOffGroupCount = 10;      // u16 G
 constexpr size_t c_nOffWidthClassCount = 12; // u16 W
 constexpr size_t c_nOffLengthCount = 14;     // u16 L: word lengths 2 .. L + 1
-// One byte each from here: field widths in bits, except the record size.
-constexpr size_t c_nOffFreqWidth = 28;
-constexpr size_t c_nOffFlagWidth = 29;
-constexpr size_t c_nOffCharRecordSize = 30;  // bytes
-constexpr size_t c_nOffCodeWidth = 31;
-constexpr size_t c_nOffPyIdWidth = 32;
-constexpr size_t c_nOffValidityWidth = 33;
-constexpr size_t c_nOffFirstStrokeWidth = 34;
-constexpr size_t c_nOffUuidWidth = 35;
-constexpr size_t c_nOffAcaPresenceWidth = 36;
-constexpr size_t c_nOffAcaValueWidth = 37;
-constexpr size_t c_nOffScaPresenceWidth = 38;
-constexpr size_t c_nOffScaValueWidth = 39;
+// One byte each from 28 to 39: the widths of the record fields in bits, and
+// the single-character record size in bytes. Verification loops over this
+// table, the writer fills the header from it and the tests damage it by row.
+enum e_widthField : int {
+  e_fieldFreq,
+  e_fieldFlag,
+  e_fieldRecordSize,  // bytes, not bits
+  e_fieldCode,
+  e_fieldPyId,
+  e_fieldValidity,
+  e_fieldFirstStroke,
+  e_fieldUuid,
+  e_fieldAcaPresence,
+  e_fieldAcaValue,
+  e_fieldScaPresence,
+  e_fieldScaValue,
+  e_fieldCount,
+};
+struct t_widthField {
+  size_t m_nOffset;
+  e_widthField m_eField;
+  u32 m_nLimit;  // the largest value the reader takes
+};
+// Fields decoded into 16-bit or 8-bit members may not be wider than those;
+// every other width is at most 32 bits.
+constexpr u32 c_nMaxFieldWidth = 32;
+constexpr u32 c_nMaxByteFieldWidth = 8;
+constexpr u32 c_nFullFlagWidth = 7;
+constexpr u32 c_nShortFlagWidth = 4;
+constexpr u32 c_nMaxRecordSize = 255;
+constexpr t_widthField c_aWidthFields[e_fieldCount] = {
+    {28, e_fieldFreq, 16},
+    {29, e_fieldFlag, c_nFullFlagWidth},  // and only 4 or 7: one converter each
+    {30, e_fieldRecordSize, c_nMaxRecordSize},
+    {31, e_fieldCode, 16},
+    {32, e_fieldPyId, 16},
+    {33, e_fieldValidity, c_nMaxFieldWidth},
+    {34, e_fieldFirstStroke, c_nMaxByteFieldWidth},
+    {35, e_fieldUuid, c_nMaxFieldWidth},
+    {36, e_fieldAcaPresence, c_nMaxFieldWidth},
+    {37, e_fieldAcaValue, c_nMaxByteFieldWidth},
+    {38, e_fieldScaPresence, c_nMaxFieldWidth},
+    {39, e_fieldScaValue, c_nMaxByteFieldWidth},
+};
+constexpr bool WidthFieldsInOrder() {
+  for (int i = 0; i < e_fieldCount; ++i)
+    if (c_aWidthFields[i].m_eField != i || c_aWidthFields[i].m_nOffset != c_aWidthFields[0].m_nOffset + i) return false;
+  return true;
+}
+static_assert(WidthFieldsInOrder(), "row i of the width table is field i, at byte 28 + i");
+constexpr size_t WidthFieldOffset(e_widthField f) { return c_aWidthFields[f].m_nOffset; }
 
 // Version rule: version / 10,000,000 must equal 60.
 constexpr u32 c_nVersionDivisor = 10000000;
@@ -41,7 +79,14 @@ constexpr u32 c_nVersionMajor = 60;
 // group outermost, then width class, then length), u32 single-character
 // table size, u32 spare, the sections' bytes in descriptor order, the
 // single-character table.
+constexpr size_t c_nGroupValueSize = 4;
+constexpr size_t c_nBitsPerCharSize = 4;
 constexpr size_t c_nDescriptorSize = 8;
+constexpr size_t c_nTableSizeFieldSize = 8;  // u32 table size, u32 spare
+constexpr size_t BitsPerCharOffset(int groups, int widthClass) {
+  return c_nHeaderSize + c_nGroupValueSize * static_cast<size_t>(groups) +
+         c_nBitsPerCharSize * static_cast<size_t>(widthClass);
+}
 
 // Limits the reader enforces.
 constexpr int c_nMaxGroups = 2;
@@ -49,14 +94,20 @@ constexpr int c_nMaxWidthClasses = 3;
 constexpr int c_nMaxLengths = 9;
 constexpr int c_nMinWordLength = 2;
 constexpr int c_nMaxWordLength = c_nMinWordLength + c_nMaxLengths - 1;  // 10
-constexpr int c_nMaxFieldWidth = 32;
-// Fields decoded into 16-bit or 8-bit members may not be wider than those.
-constexpr int c_nMaxFreqWidth = 16;
-constexpr int c_nMaxCodeWidth = 16;
-constexpr int c_nMaxPyIdWidth = 16;
-constexpr int c_nMaxByteFieldWidth = 8;  // first stroke, aca value, sca value
-constexpr int c_nShortFlagWidth = 4;
-constexpr int c_nFullFlagWidth = 7;
+
+// A section's place in file (descriptor) order and back, for an image of W
+// width classes and L lengths.
+struct t_sectionKey {
+  int m_nGroup;
+  int m_nWidthClass;
+  int m_nLength;
+};
+constexpr t_sectionKey SectionOfFileIndex(int index, int widthClasses, int lengths) {
+  return {index / (lengths * widthClasses), (index / lengths) % widthClasses, index % lengths + c_nMinWordLength};
+}
+constexpr int FileIndexOfSection(int group, int widthClass, int length, int widthClasses, int lengths) {
+  return (group * widthClasses + widthClass) * lengths + (length - c_nMinWordLength);
+}
 
 // The fixed slot table of the reader: slot = group x 27 + width class x 9 +
 // (length - 2).
@@ -64,6 +115,9 @@ constexpr int c_nSlotCount = c_nMaxGroups * c_nMaxWidthClasses * c_nMaxLengths; 
 constexpr int SlotIndex(int group, int widthClass, int length) {
   return group * (c_nMaxWidthClasses * c_nMaxLengths) + widthClass * c_nMaxLengths + (length - c_nMinWordLength);
 }
+
+// A character record names a character when the low byte of its validity is set.
+constexpr u32 c_nValidityMask = 0xFF;
 
 // Flags in the full 7-bit layout.
 constexpr u8 c_nFlagHasUuid = 0x10;
@@ -80,6 +134,11 @@ constexpr u32 c_nSingleCharMark = 127;
 constexpr int c_nBytePosShift = 7;
 constexpr u32 c_nBytePosMask = 0x3FFFFF;  // 22 bits
 constexpr int c_nBitPosShift = 29;
+constexpr u32 c_nGroupMask = 1;
+constexpr int c_nWidthClassShift = 1;
+constexpr u32 c_nWidthClassMask = 3;
+constexpr int c_nLengthShift = 3;
+constexpr u32 c_nLengthMask = 15;
 constexpr u32 c_nNoWord = 0xFFFFFFFF;
 constexpr u32 c_nSpecialId1 = 0xFFFFFFFE;  // uuid 1
 constexpr u32 c_nSpecialId2 = 0xFFFFFFFD;  // uuid 2
@@ -93,10 +152,17 @@ constexpr u64 c_nMaxSectionSize = u64{1} << 22;
 constexpr u64 c_nMaxStrokeSpace = u64{1} << 29;
 
 constexpr u32 MakeWordId(int group, int widthClass, int length, u32 bytePos, int bitPos) {
-  return static_cast<u32>(group) | (static_cast<u32>(widthClass) << 1) |
-         (static_cast<u32>(length - c_nMinWordLength) << 3) | ((bytePos & c_nBytePosMask) << c_nBytePosShift) |
+  return static_cast<u32>(group) | (static_cast<u32>(widthClass) << c_nWidthClassShift) |
+         (static_cast<u32>(length - c_nMinWordLength) << c_nLengthShift) |
+         ((bytePos & c_nBytePosMask) << c_nBytePosShift) |
          (static_cast<u32>(bitPos) << c_nBitPosShift);
 }
 constexpr u32 MakeSingleCharId(u32 bytePos) { return ((bytePos & c_nBytePosMask) << c_nBytePosShift) | c_nSingleCharMark; }
+constexpr int IdBitPos(u32 id) { return static_cast<int>(id >> c_nBitPosShift); }
+
+// Answers of the queries for an id that names no record.
+constexpr u16 c_nNoLength = 0xFFFF;  // GetSysWordLen
+constexpr u16 c_nNoFreq = 0xFFFF;    // GetSysWordFreq
+constexpr u16 c_nNoPyId = 0xFFFF;    // GetSingleWordPyID
 
 }  // namespace n_sysDictLayout

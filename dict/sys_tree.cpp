@@ -6,7 +6,9 @@
 #include <iterator>
 #include <new>
 
+#include "runtime/byte_writer.h"
 #include "runtime/comp_info.h"
+#include "runtime/core_log.h"
 #include "runtime/lstring.h"
 
 using namespace n_sysTreeLayout;
@@ -15,14 +17,6 @@ namespace {
 
 constexpr u32 c_nInitialBufferSize = 100000;
 constexpr size_t c_nArenaAlign = alignof(void*);
-
-void PutLe16(u8* p, u32 v) {
-  p[0] = static_cast<u8>(v);
-  p[1] = static_cast<u8>(v >> 8);
-}
-void PutLe32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -212,7 +206,7 @@ bool t_sysTree::AddOffsetToTree(const t_pyIDAndOffset& entry) {
       return false;
     }
   }
-  if (!m_pRoot && !(m_pRoot = NewNode(0xFFFF))) {
+  if (!m_pRoot && !(m_pRoot = NewNode(c_nRootPyId))) {
     Fail(e_buildNoMemory);
     return false;
   }
@@ -264,71 +258,42 @@ bool t_sysTree::Append(const void* bytes, u32 n) {
   return true;
 }
 
-bool t_sysTree::WriteTreeToFile() {
-  if (m_bReady) return false;
-  bool ok = m_eBuildError == e_buildOk;
-  if (ok && !m_pHeap) {
+t_sysTree::e_buildError t_sysTree::Serialise() {
+  if (!m_pHeap) {
     // No entry at all: an empty tree of one root record.
     m_pHeap = new (std::nothrow) t_testHeap();
-    ok = m_pHeap && (m_pRoot = NewNode(0xFFFF)) != nullptr;
-    if (!ok) Fail(e_buildNoMemory);
+    if (!m_pHeap || !(m_pRoot = NewNode(c_nRootPyId))) return e_buildNoMemory;
   }
-  FreeBuffer();
-  std::fill(std::begin(m_aFirstLevelPos), std::end(m_aFirstLevelPos), 0u);
-  std::fill(std::begin(m_aFirstLevelIndex), std::end(m_aFirstLevelIndex), 0u);
-
-  if (ok) {
-    m_buffer.m_pData = static_cast<u8*>(std::malloc(c_nInitialBufferSize));
-    m_buffer.m_bOwned = true;
-    m_buffer.m_nCapacity = m_buffer.m_pData ? c_nInitialBufferSize : 0;
-    if (!m_buffer.m_pData) Fail(e_buildNoMemory);
-    ok = m_buffer.m_pData != nullptr;
-  }
+  m_buffer.m_pData = static_cast<u8*>(std::malloc(c_nInitialBufferSize));
+  m_buffer.m_bOwned = true;
+  if (!m_buffer.m_pData) return e_buildNoMemory;
+  m_buffer.m_nCapacity = c_nInitialBufferSize;
   t_queue queue;
-  if (ok && !queue.Init(*m_pHeap, m_nNodeCount)) {
-    Fail(e_buildNoMemory);
-    ok = false;
-  }
-  if (ok && !queue.Push(m_pRoot)) ok = false;
+  if (!queue.Init(*m_pHeap, m_nNodeCount)) return e_buildNoMemory;
+  if (!queue.Push(m_pRoot)) return e_buildQueueFull;
 
   // Position of the next unassigned record, relative to the node being written.
-  u64 next = ok ? RecordSize(m_pRoot->m_nChildCount, m_pRoot->m_nIdCount) : 0;
-  while (ok && !queue.Empty()) {
+  u64 next = RecordSize(m_pRoot->m_nChildCount, m_pRoot->m_nIdCount);
+  u8 tmp[c_nEntrySize];
+  while (!queue.Empty()) {
     t_treeNode* node = queue.Pop();
     t_treeNode** ch = node->m_ppChildren;
     const u32 nc = node->m_nChildCount;
     std::sort(ch, ch + nc, [](const t_treeNode* a, const t_treeNode* b) { return a->m_nPyId < b->m_nPyId; });
-    u8 tmp[4];
-    PutLe16(tmp, MakeHeader(nc, node->m_nIdCount));
-    if (!Append(tmp, 2)) {
-      Fail(e_buildNoMemory);
-      ok = false;
-      break;
-    }
-    for (u32 i = 0; i < nc && ok; ++i) {
+    StoreLe16(tmp, MakeHeader(nc, node->m_nIdCount));
+    if (!Append(tmp, c_nHeaderSize)) return e_buildNoMemory;
+    for (u32 i = 0; i < nc; ++i) {
       t_treeNode* c = ch[i];
-      if (next > c_nChildPosMask) {
-        Fail(e_buildOffsetTooFar);
-        ok = false;
-        break;
-      }
+      if (next > c_nChildPosMask) return e_buildOffsetTooFar;
       if (node == m_pRoot) {
         m_aFirstLevelPos[c->m_nPyId] = static_cast<u32>(next);
         m_aFirstLevelIndex[c->m_nPyId] = i;
       }
-      PutLe32(tmp, MakeChildEntry(c->m_nPyId, static_cast<u32>(next)));
-      if (!Append(tmp, 4)) {
-        Fail(e_buildNoMemory);
-        ok = false;
-        break;
-      }
+      StoreLe32(tmp, MakeChildEntry(c->m_nPyId, static_cast<u32>(next)));
+      if (!Append(tmp, c_nEntrySize)) return e_buildNoMemory;
       next += RecordSize(c->m_nChildCount, c->m_nIdCount);
-      if (!queue.Push(c)) {
-        Fail(e_buildQueueFull);
-        ok = false;
-      }
+      if (!queue.Push(c)) return e_buildQueueFull;
     }
-    if (!ok) break;
     // Stable insertion sort: words of equal frequency keep the order given.
     u32* ids = node->m_pIds;
     u16* fr = node->m_pFreqs;
@@ -344,18 +309,23 @@ bool t_sysTree::WriteTreeToFile() {
       fr[j] = f;
     }
     for (u32 i = 0; i < node->m_nIdCount; ++i) {
-      PutLe32(tmp, ids[i]);
-      if (!Append(tmp, 4)) {
-        Fail(e_buildNoMemory);
-        ok = false;
-        break;
-      }
+      StoreLe32(tmp, ids[i]);
+      if (!Append(tmp, c_nEntrySize)) return e_buildNoMemory;
     }
     next -= RecordSize(nc, node->m_nIdCount);
   }
+  return e_buildOk;
+}
 
+bool t_sysTree::WriteTreeToFile() {
+  if (m_bReady) return false;
+  FreeBuffer();
+  std::fill(std::begin(m_aFirstLevelPos), std::end(m_aFirstLevelPos), 0u);
+  std::fill(std::begin(m_aFirstLevelIndex), std::end(m_aFirstLevelIndex), 0u);
+  const e_buildError e = m_eBuildError != e_buildOk ? m_eBuildError : Serialise();
   FreeBuild();
-  if (!ok) {
+  if (e != e_buildOk) {
+    Fail(e);
     FreeBuffer();
     std::fill(std::begin(m_aFirstLevelPos), std::end(m_aFirstLevelPos), 0u);
     std::fill(std::begin(m_aFirstLevelIndex), std::end(m_aFirstLevelIndex), 0u);
@@ -365,59 +335,103 @@ bool t_sysTree::WriteTreeToFile() {
   return true;
 }
 
-bool t_sysTree::AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx) {
-  if (m_bReady || !tree.m_pData || !firstPos || !firstIdx || tree.m_nSize > 0xFFFFFFFFu) return false;
+const char* t_sysTree::BuildErrorText(e_buildError e) {
+  switch (e) {
+    case e_buildOk: return "built";
+    case e_buildNoMemory: return "out of memory";
+    case e_buildOffsetTooFar: return "a child too far from its parent";
+    case e_buildQueueFull: return "too many nodes on one level";
+    case e_buildAlreadyReady: return "entries after the tree was made";
+  }
+  return "unknown";
+}
+
+const char* t_sysTree::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedReady: return "the tree is ready already";
+    case e_refusedNoBytes: return "no bytes or tables";
+    case e_refusedTooLarge: return "larger than 32-bit positions reach";
+    case e_refusedRecordPastEnd: return "a node record past the end";
+    case e_refusedChildOrder: return "children out of order";
+    case e_refusedChildPosition: return "a child not at the next free record";
+    case e_refusedRootChildId: return "a first syllable id of 451 or more";
+    case e_refusedTrailingBytes: return "bytes after the last record";
+    case e_refusedFirstLevelPos: return "the first-level positions disagree with the root";
+    case e_refusedFirstLevelIndex: return "the first-level indexes disagree with the root";
+  }
+  return "unknown";
+}
+
+bool t_sysTree::Refuse(e_refusal why) {
+  m_eRefusal = why;
+  return false;
+}
+
+bool t_sysTree::VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos,
+                                 u32* checkIdx) {
+  if (m_bReady) return Refuse(e_refusedReady);
+  if (!tree.m_pData || !firstPos || !firstIdx) return Refuse(e_refusedNoBytes);
+  if (tree.m_nSize > 0xFFFFFFFFu) return Refuse(e_refusedTooLarge);
   const t_byteCursor cur(tree);
   const u64 size = tree.m_nSize;
-  u32 checkPos[c_nFirstLevelCount] = {};
-  u32 checkIdx[c_nFirstLevelCount] = {};
 
   // Records in order; every child must be the next record not yet assigned.
   u64 pos = 0;
   u16 h;
-  if (!cur.U16At(0, h)) return false;
+  if (!cur.U16At(0, h)) return Refuse(e_refusedRecordPastEnd);
   u64 nextFree = RecordSize(HeaderChildren(h), HeaderIds(h));
-  if (nextFree > size) return false;
+  if (nextFree > size) return Refuse(e_refusedRecordPastEnd);
   while (pos < nextFree) {
-    if (!cur.U16At(static_cast<size_t>(pos), h)) return false;
+    if (!cur.U16At(static_cast<size_t>(pos), h)) return Refuse(e_refusedRecordPastEnd);
     const u32 nc = HeaderChildren(h);
     const u64 recEnd = pos + RecordSize(nc, HeaderIds(h));
-    if (recEnd > size) return false;
+    if (recEnd > size) return Refuse(e_refusedRecordPastEnd);
     u32 lastId = 0;
     for (u32 i = 0; i < nc; ++i) {
       u32 e;
-      if (!cur.U32At(static_cast<size_t>(pos + c_nHeaderSize + c_nEntrySize * i), e)) return false;
+      if (!cur.U32At(static_cast<size_t>(pos + ChildEntryOffset(i)), e)) return Refuse(e_refusedRecordPastEnd);
       const u32 id = ChildEntryId(e);
-      if (i > 0 && id <= lastId) return false;
+      if (i > 0 && id <= lastId) return Refuse(e_refusedChildOrder);
       lastId = id;
-      if (pos + ChildEntryPos(e) != nextFree) return false;
+      if (pos + ChildEntryPos(e) != nextFree) return Refuse(e_refusedChildPosition);
       u16 ch;
-      if (!cur.U16At(static_cast<size_t>(nextFree), ch)) return false;
+      if (!cur.U16At(static_cast<size_t>(nextFree), ch)) return Refuse(e_refusedRecordPastEnd);
       nextFree += RecordSize(HeaderChildren(ch), HeaderIds(ch));
-      if (nextFree > size) return false;
+      if (nextFree > size) return Refuse(e_refusedRecordPastEnd);
       if (pos == 0) {
-        if (id >= static_cast<u32>(c_nFirstLevelCount)) return false;
+        if (id >= static_cast<u32>(c_nFirstLevelCount)) return Refuse(e_refusedRootChildId);
         checkPos[id] = ChildEntryPos(e);
         checkIdx[id] = i;
       }
     }
     pos = recEnd;
   }
-  if (pos != size) return false;
+  if (pos != size) return Refuse(e_refusedTrailingBytes);
   for (int i = 0; i < c_nFirstLevelCount; ++i) {
-    if (firstPos[i] != checkPos[i]) return false;
-    if (checkPos[i] != 0 && firstIdx[i] != checkIdx[i]) return false;
+    if (firstPos[i] != checkPos[i]) return Refuse(e_refusedFirstLevelPos);
+    if (checkPos[i] != 0 && firstIdx[i] != checkIdx[i]) return Refuse(e_refusedFirstLevelIndex);
   }
+  return true;
+}
 
+bool t_sysTree::AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx) {
+  u32 checkPos[c_nFirstLevelCount] = {};
+  u32 checkIdx[c_nFirstLevelCount] = {};
+  if (!VerifySerialized(tree, firstPos, firstIdx, checkPos, checkIdx)) {
+    LogAttachRefusal("syllable-tree cache", RefusalText(m_eRefusal));
+    return false;
+  }
   FreeBuild();
   m_buffer.m_pData = const_cast<u8*>(tree.m_pData);  // never written through: not owned
-  m_buffer.m_nSize = static_cast<u32>(size);
+  m_buffer.m_nSize = static_cast<u32>(tree.m_nSize);
   m_buffer.m_nCapacity = capacity;
   m_buffer.m_bOwned = false;
   m_buffer.m_bFromCache = true;
   std::memcpy(m_aFirstLevelPos, checkPos, sizeof(checkPos));
   std::memcpy(m_aFirstLevelIndex, checkIdx, sizeof(checkIdx));
   m_eBuildError = e_buildOk;
+  m_eRefusal = e_accepted;
   m_bReady = true;
   return true;
 }
@@ -430,7 +444,7 @@ bool t_sysTree::ReadHeader(u32 pos, u16& header) const {
 }
 
 bool t_sysTree::ReadChildEntry(u32 pos, u32 i, u32& childPos, u16& pyId) const {
-  const u64 at = u64{pos} + c_nHeaderSize + u64{c_nEntrySize} * i;
+  const u64 at = u64{pos} + ChildEntryOffset(i);
   u32 e;
   if (!m_bReady || at > m_buffer.m_nSize ||
       !t_byteCursor(m_buffer.m_pData, m_buffer.m_nSize).U32At(static_cast<size_t>(at), e)) {
@@ -476,7 +490,7 @@ bool t_sysTree::SearchNode(const u16* pyIds, int count, u32& pos) const {
   for (int i = 0; i < count; ++i) {
     t_treeIterator it(this);
     const u16 id = pyIds[i];
-    if (id == 0xFFFF || !it.Begin(at, id, static_cast<u16>(id + 1))) return false;
+    if (id == c_nRootPyId || !it.Begin(at, id, static_cast<u16>(id + 1))) return false;
     at = it.GetChildPos();
   }
   pos = at;
@@ -577,7 +591,7 @@ t_sysTree::t_subtreeIterator::t_subtreeIterator(u32 pos, const t_sysTree* tree)
   m_aLevel[0].m_nPos = pos;
   m_aLevel[0].m_nChildCount = static_cast<u16>(m_pTree ? m_pTree->GetChildNum(pos) : 0);
   m_aLevel[0].m_nChildIndex = 0;
-  m_aLevel[0].m_nPyId = 0xFFFF;
+  m_aLevel[0].m_nPyId = c_nRootPyId;
   m_nDepth = 0;
 }
 

@@ -37,7 +37,7 @@ struct t_pyIDAndOffset {
 class t_sysTree {
  public:
   static constexpr int c_nFirstLevelCount = n_sysTreeLayout::c_nFirstLevelCount;
-  static constexpr u32 c_nNoNode = 0xFFFFFFFF;
+  static constexpr u32 c_nNoNode = n_sysTreeLayout::c_nNoNode;
 
   enum e_buildError {
     e_buildOk = 0,
@@ -46,6 +46,24 @@ class t_sysTree {
     e_buildQueueFull,      // more nodes waiting than the breadth-first queue holds
     e_buildAlreadyReady,   // entries after the tree was made
   };
+  static const char* BuildErrorText(e_buildError e);
+
+  // Why AttachSerialized refused its bytes. The verification answers through
+  // Refuse, so exactly one cause is recorded.
+  enum e_refusal {
+    e_accepted = 0,            // attached
+    e_refusedReady,            // the tree is ready already
+    e_refusedNoBytes,          // no bytes or no first-level tables given
+    e_refusedTooLarge,         // more bytes than 32-bit positions reach
+    e_refusedRecordPastEnd,    // a node record (header or entries) runs past the bytes
+    e_refusedChildOrder,       // a node's children are not in ascending pinyin id
+    e_refusedChildPosition,    // a child is not the next record not yet assigned
+    e_refusedRootChildId,      // a root child's pinyin id is 451 or more
+    e_refusedTrailingBytes,    // bytes after the last record
+    e_refusedFirstLevelPos,    // the position table disagrees with the root's children
+    e_refusedFirstLevelIndex,  // the index table disagrees with the root's children
+  };
+  static const char* RefusalText(e_refusal r);
 
   // The serialised form: owned when built, a view into the cache image when
   // attached from it.
@@ -199,7 +217,9 @@ class t_sysTree {
   // agree with the root's children. false, leaving the tree as it was, when
   // the tree is ready already or the bytes fail; on success a build in
   // progress is dropped.
+  // GetRefusal tells why it refused; the core log has a line saying so.
   bool AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx);
+  e_refusal GetRefusal() const { return m_eRefusal; }
 
   // Node of a length-prefixed string of pinyin ids; the empty string is the
   // root (0). pos is 0xFFFFFFFF on failure.
@@ -245,6 +265,12 @@ class t_sysTree {
   // false (0, 0) when the entry lies outside the buffer.
   bool ReadChildEntry(u32 pos, u32 i, u32& childPos, u16& pyId) const;
   void Fail(e_buildError e);
+  // Writes the built tree breadth-first into the buffer and the first-level
+  // tables; the first error met, e_buildOk when all went out.
+  e_buildError Serialise();
+  // The refusal funnel of AttachSerialized: records why and answers false.
+  bool Refuse(e_refusal why);
+  bool VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos, u32* checkIdx);
   void FreeBuild();
   void FreeBuffer();
   t_treeNode* NewNode(u16 pyId);
@@ -254,6 +280,7 @@ class t_sysTree {
 
   bool m_bReady = false;
   e_buildError m_eBuildError = e_buildOk;
+  e_refusal m_eRefusal = e_accepted;
   u32 m_nRefusedEntries = 0;
   u32 m_nDroppedIds = 0;
   e_serDataRefusal m_eCacheRefusal = e_serDataOk;

@@ -26,6 +26,12 @@ constexpr u32 c_nChildPosMask = (1u << c_nChildIdShift) - 1;   // 23 bits
 // First-syllable tables: position and root-child index by pinyin id 0-450.
 constexpr int c_nFirstLevelCount = 451;
 
+// Sentinels: the position answered for no node, and the pinyin id of the
+// root (which stands for no syllable).
+constexpr u32 c_nNoNode = 0xFFFFFFFF;
+constexpr u16 c_nRootPyId = 0xFFFF;
+
+constexpr size_t ChildEntryOffset(u32 i) { return c_nHeaderSize + c_nEntrySize * static_cast<size_t>(i); }
 constexpr u16 MakeHeader(u32 children, u32 ids) { return static_cast<u16>((ids << c_nChildCountBits) + children); }
 constexpr u32 HeaderChildren(u16 h) { return h & c_nMaxChildren; }
 constexpr u32 HeaderIds(u16 h) { return static_cast<u32>(h) >> c_nChildCountBits; }

@@ -153,8 +153,8 @@ int IME::storeSerData2file(const u16* folder, int kind) {
   u16 record[kFolderUnits];
   if (result <= 0 || !UsableFolder(record, folder)) return result;
   DictFileMapping& files = DataFileMaps::Instance().Files();
-  if (kind == 1 || kind == 2) files.MmapFile(kBhSerDataSlot, record);
-  if (kind == 0 || kind == 2) {
+  if (kind == SER_DATA_STROKE || kind == SER_DATA_BOTH) files.MmapFile(kBhSerDataSlot, record);
+  if (kind == SER_DATA_PINYIN || kind == SER_DATA_BOTH) {
     files.MmapFile(kSysSerDataSlot, record);
     files.MmapFile(kBigramSerDataSlot, record);
   }
@@ -165,16 +165,16 @@ int IME::storeSerData2file(const u16* folder, int kind) {
 
 int IME::HandleInput(u32 key, u32 argument, u32 packed) {
   switch (static_cast<i32>(key)) {
-    case -255: return Commit(packed);
-    case -254: return Refresh(packed);
-    case -253: return StrokeFilter(packed);
-    case -252: return SingleFilter();
-    case -251: return CommitCloud(packed);
-    case -250: return Compose(4, argument, packed);
-    case -223: return PageUp();
-    case -222: return PageDown();
-    case -221: return PageFirst();
-    case -5: return Compose(8, argument, packed);
+    case CMD_COMMIT: return Commit(packed);
+    case CMD_REFRESH: return Refresh(packed);
+    case CMD_STROKE_FILTER: return StrokeFilter(packed);
+    case CMD_SINGLE_FILTER: return SingleFilter();
+    case CMD_COMMIT_CLOUD: return CommitCloud(packed);
+    case CMD_FLOAT_BACKSPACE: return Compose(COMPOSE_FLOAT_BACKSPACE, argument, packed);
+    case CMD_PAGE_UP: return PageUp();
+    case CMD_PAGE_DOWN: return PageDown();
+    case CMD_PAGE_FIRST: return PageFirst();
+    case CMD_BACKSPACE: return Compose(COMPOSE_BACKSPACE, argument, packed);
     default: return Compose(key, argument, packed);
   }
 }
@@ -183,28 +183,31 @@ int IME::HandleInput(u32 key, const u16* text, u32 flags) { return Compose(key, 
 
 int IME::HandleInput(u32 key, u32 argument, u32 flags, i16 x, i16 y) { return Compose(key, argument, flags, x, y); }
 
-int IME::Commit(u32 packed) { return VordaInputShell::Commit(packed & 0xFFFF, packed >> 24, (packed >> 16) & 0xFF); }
+int IME::Commit(u32 packed) {
+  return VordaInputShell::Commit(packed & kCommitIndexMask, packed >> kCommitModeShift,
+                                 (packed >> kCommitKindShift) & kModeFieldMask);
+}
 
 int IME::SetMode(u32 word) {
   if (word == m_uModeWord) return 0;
   m_uModeWord = word;
-  const int result = SetInputType(word & 0xFF);
-  SetKeyboardType((word >> 16) & 0xFF);
+  const int result = SetInputType((word >> kModeInputShift) & kModeFieldMask);
+  SetKeyboardType((word >> kModeKeyboardShift) & kModeFieldMask);
   return result;
 }
 
 int IME::GetCandidates(u16* out, int capacity, int width, int count, int kind) {
-  if (kind != 2 && kind != 4) return 0;
+  if (kind != CAND_WORDS && kind != CAND_CODES) return 0;
   if (width < 0 || count < 0) return -1;
   const i64 units = static_cast<i64>(width) * count * 2;
   if (!out || units + 1 > capacity) return -1;
-  return kind == 2 ? GetCandidateWords(out, static_cast<int>(units), count)
+  return kind == CAND_WORDS ? GetCandidateWords(out, static_cast<int>(units), count)
                    : GetCandidateCodes(out, static_cast<int>(units), count);
 }
 
 int IME::LearnWord(const u16* word, const u16* pinyin, int n) {
-  if (n == 9999) return VordaInputShell::LearnWord(word, nullptr, 10, aatoii(pinyin));
-  return VordaInputShell::LearnWord(word, pinyin, pinyin ? 5 : 8, n);
+  if (n == LEARN_BY_WORD_ID) return VordaInputShell::LearnWord(word, nullptr, LEARN_MODE_WORD_ID, aatoii(pinyin));
+  return VordaInputShell::LearnWord(word, pinyin, pinyin ? LEARN_MODE_PINYIN : LEARN_MODE_NO_PINYIN, n);
 }
 
 int IME::aatoii(const u16* text) {

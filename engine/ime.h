@@ -26,6 +26,54 @@ enum e_OpenResult : int {
   OPEN_NO_SESSION = -4,
 };
 
+// Key codes of HandleInput(key, argument, packed) that stand for commands;
+// every other key is composed as it is.
+enum e_InputCommand : i32 {
+  CMD_COMMIT = -255,           // commit a candidate: Commit(packed)
+  CMD_REFRESH = -254,          // Refresh(packed)
+  CMD_STROKE_FILTER = -253,    // StrokeFilter(packed)
+  CMD_SINGLE_FILTER = -252,    // SingleFilter()
+  CMD_COMMIT_CLOUD = -251,     // CommitCloud(packed)
+  CMD_FLOAT_BACKSPACE = -250,  // composed as COMPOSE_FLOAT_BACKSPACE
+  CMD_PAGE_UP = -223,          // PageUp()
+  CMD_PAGE_DOWN = -222,        // PageDown()
+  CMD_PAGE_FIRST = -221,       // PageFirst()
+  CMD_BACKSPACE = -5,          // composed as COMPOSE_BACKSPACE
+};
+// The keys the two backspace commands hand to the shell's Compose.
+enum e_ComposeKey : u32 {
+  COMPOSE_FLOAT_BACKSPACE = 4,
+  COMPOSE_BACKSPACE = 8,
+};
+// Bits of the packed commit argument.
+constexpr u32 kCommitIndexMask = 0xFFFF;  // bits 0-15 the candidate index
+constexpr int kCommitKindShift = 16;      // bits 16-23 the kind
+constexpr int kCommitModeShift = 24;      // bits 24-31 the mode
+// Bits of the mode word.
+constexpr u32 kModeFieldMask = 0xFF;
+constexpr int kModeInputShift = 0;     // bits 0-7 the Java input kind
+constexpr int kModeKeyboardShift = 16;  // bits 16-23 the Java keyboard kind
+
+// Which caches storeSerData2file writes and maps again.
+enum e_SerDataKind : int {
+  SER_DATA_PINYIN = 0,  // the pinyin caches (slots 36 and 37)
+  SER_DATA_STROKE = 1,  // the stroke cache (slot 35)
+  SER_DATA_BOTH = 2,
+};
+// What GetCandidates copies.
+enum e_CandidateKind : int {
+  CAND_WORDS = 2,  // the candidate words
+  CAND_CODES = 4,  // the candidate codes
+};
+// LearnWord: the n that makes the pinyin text a decimal word id, and the
+// learn modes handed to the shell.
+enum e_LearnWord : int {
+  LEARN_BY_WORD_ID = 9999,
+  LEARN_MODE_PINYIN = 5,     // a pinyin text is given
+  LEARN_MODE_NO_PINYIN = 8,  // no pinyin text
+  LEARN_MODE_WORD_ID = 10,   // the value is a word id
+};
+
 class IME : public VordaInputShell {
  public:
   // Longest folder in units; a record holds it and a terminator.
@@ -58,16 +106,16 @@ class IME : public VordaInputShell {
   // Maps "lumo_bigram.bin" of the system folder again.
   void LoadBigramDict();
   void ReleaseBigramDict();
-  // The session writes the caches of `kind` into the folder (0 the pinyin
-  // caches, 1 the stroke cache, 2 both); when it reports success they are
-  // mapped again from that folder. The session's answer.
+  // The session writes the caches of `kind` (e_SerDataKind) into the folder;
+  // when it reports success they are mapped again from that folder. The
+  // session's answer.
   int storeSerData2file(const u16* folder, int kind);
 
   // The bytes of a data-file slot: its own file, else its packed image (never
   // for the cell slot); false for a slot of 38 or more or one without bytes.
   static bool GetDictBase(unsigned slot, const u8*& data, size_t& size);
 
-  // Key input; the negative command codes become shell commands.
+  // Key input; the command codes (e_InputCommand) become shell commands.
   int HandleInput(u32 key, u32 argument, u32 packed);
   int HandleInput(u32 key, const u16* text, u32 flags);
   int HandleInput(u32 key, u32 argument, u32 flags, i16 x, i16 y);
@@ -78,13 +126,14 @@ class IME : public VordaInputShell {
   int SetMode(u32 word);
   u32 SavedModeWord() const { return m_uModeWord; }
 
-  // kind 2 the candidate words, kind 4 the candidate codes, as runs of
+  // kind CAND_WORDS the candidate words, CAND_CODES the candidate codes, as runs of
   // length-prefixed words of at most width x count x 2 units and a zero unit;
   // out holds capacity units. The number of candidates; 0 for another kind;
   // -1 when width or count is negative or the run does not fit out.
   int GetCandidates(u16* out, int capacity, int width, int count, int kind);
-  // n 9999: pinyin holds a decimal word id, learnt with mode 10 and no
-  // pinyin; otherwise value n with mode 5 (pinyin given) or 8.
+  // n LEARN_BY_WORD_ID: pinyin holds a decimal word id, learnt with
+  // LEARN_MODE_WORD_ID and no pinyin; otherwise value n with
+  // LEARN_MODE_PINYIN (pinyin given) or LEARN_MODE_NO_PINYIN.
   using VordaInputShell::LearnWord;
   int LearnWord(const u16* word, const u16* pinyin, int n);
   // Unsigned decimal after an optional sign (which is not applied); 0 when

@@ -6,6 +6,15 @@
 
 #include "runtime/types.h"
 
+// Stores v little-endian at p, which must have room for it.
+inline void StoreLe16(u8* p, u32 v) {
+  p[0] = static_cast<u8>(v);
+  p[1] = static_cast<u8>(v >> 8);
+}
+inline void StoreLe32(u8* p, u32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+}
+
 class t_byteWriter {
  public:
   void PutU8(u8 v) { m_buf.push_back(v); }
@@ -22,6 +31,7 @@ class t_byteWriter {
   }
   void PutZeros(size_t n) { m_buf.insert(m_buf.end(), n, 0); }
   // Overwrites bytes already written (offsets patched once a table's place is known).
+  void PatchU8(size_t off, u32 v) { m_buf.at(off) = static_cast<u8>(v); }
   void PatchU16(size_t off, u32 v) {
     m_buf.at(off) = static_cast<u8>(v);
     m_buf.at(off + 1) = static_cast<u8>(v >> 8);

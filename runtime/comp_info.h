@@ -19,6 +19,7 @@ struct t_candEntry;
 // Input mode of one position (bits 0-2 of its mode byte).
 enum e_KeyboardState : u32 {
   KEYBOARD_STATE_NORMAL = 0,
+  KEYBOARD_STATE_MIXED = 1,   // pinyin to the pinyin input type, English inside Chinese to the English one
   KEYBOARD_STATE_KEEP = 2,    // a digit or letter kept as typed
   KEYBOARD_STATE_SYMBOL = 3,  // not to be parsed as pinyin
   KEYBOARD_STATE_SLIDE = 4,   // one slide segment

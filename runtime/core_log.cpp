@@ -399,3 +399,8 @@ int t_newLog::MyVswprintf(u16* out, int capacity, const u16* format, va_list arg
   out[sink.m_nPos] = 0;
   return sink.m_bCut ? -1 : sink.m_nPos;
 }
+
+void LogAttachRefusal(const char* file, const char* why) {
+  (void)t_newLog::RecordLog(LOG_ERROR, LOG_ERROR, __FILE__, __func__, __LINE__, "%s refused: %s", file ? file : "?",
+                            why ? why : "?");
+}

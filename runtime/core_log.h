@@ -119,3 +119,7 @@ class t_newLog {
   char m_msg8[3 * kMaxLineUnits + 1] = {};
   u16 m_msg16[kMaxLineUnits + 1] = {};
 };
+
+// The one line an attach failure leaves in the log (never written from a
+// conversion path): "<file> refused: <why>" at ERROR level.
+void LogAttachRefusal(const char* file, const char* why);

@@ -24,8 +24,25 @@ void CalCRC(const void* data, unsigned len, unsigned& state);
 // Writes the trailer: crc, then version, little-endian. 1 when both went out.
 [[nodiscard]] int WriteCrcTrailer(FILE* f, unsigned crc, unsigned version);
 
-// 1 when f, read from its start to its end, holds at least the 8 trailer
-// bytes, the stored checksum is CalCRC over the bytes before the trailer and
-// the stored version equals version. 0 for a null f, a short file, a read
-// error, or any mismatch. Leaves f's position undefined.
+// Why a file's trailer was refused. CheckCrcTrailer answers through one
+// funnel, so exactly one cause is given.
+struct t_crcTrailer {
+  enum e_refusal {
+    e_accepted = 0,       // checksum and version match
+    e_refusedNoFile,      // a null stream
+    e_refusedSeek,        // the stream cannot be measured or rewound
+    e_refusedShort,       // shorter than the 8-byte trailer
+    e_refusedRead,        // a read came back short
+    e_refusedChecksum,    // the stored checksum is not that of the bytes before it
+    e_refusedVersion,     // the stored version is not the one asked for
+  };
+  static const char* RefusalText(e_refusal r);
+};
+
+// Reads f from its start to its end: e_accepted when it holds at least the 8
+// trailer bytes, the stored checksum is CalCRC over the bytes before the
+// trailer and the stored version equals version; else the first check that
+// failed. Leaves f's position undefined.
+[[nodiscard]] t_crcTrailer::e_refusal CheckCrcTrailer(FILE* f, unsigned version);
+// 1 when CheckCrcTrailer accepts f, else 0.
 [[nodiscard]] int isFileCrcLegalAndVersionMatch(FILE* f, unsigned version);

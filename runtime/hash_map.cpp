@@ -60,39 +60,66 @@ u32 HashKey16(const u16* key) {
 
 // ---- reader ----
 
+const char* t_hashMapSerialReader::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedShortHeader: return "shorter than its header";
+    case e_refusedMagic: return "no magic number";
+    case e_refusedNoBuckets: return "no buckets";
+    case e_refusedRefWidth: return "reference width other than 4";
+    case e_refusedTotalLength: return "recorded length outside the bytes";
+    case e_refusedBucketsPastEnd: return "bucket table past the end";
+    case e_refusedEmptyBucketOffset: return "an empty bucket with an offset";
+    case e_refusedBucketOffset: return "a bucket's entries not where the previous ones end";
+    case e_refusedEntriesPastEnd: return "entry records past the end";
+    case e_refusedKeyString: return "a bad key string";
+    case e_refusedValueString: return "a bad value string";
+    case e_refusedWrongBucket: return "a key in the wrong bucket";
+  }
+  return "unknown";
+}
+
+bool t_hashMapSerialReader::Refuse(e_refusal why) {
+  Detach();
+  m_eRefusal = why;
+  return false;
+}
+
 bool t_hashMapSerialReader::Attach(const void* data, size_t size, e_keyForm keyForm, e_valueForm valueForm) {
-  using namespace n_hmImage;
+  using namespace n_hashMapLayout;
   Detach();
   const t_byteCursor all(data, size);
   u32 magic, buckets, keyWidth, valueWidth, total;
   if (!all.U32At(c_nOffMagic, magic) || !all.U32At(c_nOffBucketCount, buckets) ||
       !all.U32At(c_nOffKeyWidth, keyWidth) || !all.U32At(c_nOffValueWidth, valueWidth) ||
-      !all.U32At(c_nOffTotalLen, total))
-    return false;
-  if (magic != c_uMagic || buckets == 0 || keyWidth != c_nRefWidth || valueWidth != c_nRefWidth) return false;
+      !all.U32At(c_nOffTotalLength, total))
+    return Refuse(e_refusedShortHeader);
+  if (magic != c_nMagic) return Refuse(e_refusedMagic);
+  if (buckets == 0) return Refuse(e_refusedNoBuckets);
+  if (keyWidth != c_nRefWidth || valueWidth != c_nRefWidth) return Refuse(e_refusedRefWidth);
   // The image is the first total bytes; bytes after it (a larger block) are not read.
   t_byteCursor img;
-  if (total < c_nHeaderBytes || !all.SubAt(0, total, img)) return false;
+  if (total < c_nHeaderSize || !all.SubAt(0, total, img)) return Refuse(e_refusedTotalLength);
   t_byteSpan bucketTable;
-  if (!img.SpanAt(c_nHeaderBytes, buckets, c_nBucketBytes, bucketTable)) return false;
+  if (!img.SpanAt(c_nHeaderSize, buckets, c_nBucketSize, bucketTable)) return Refuse(e_refusedBucketsPastEnd);
 
   // The entry records follow the bucket table, bucket by bucket in bucket
   // order: each bucket's first entry is where the previous bucket's ended.
-  const u64 entries0 = c_nHeaderBytes + static_cast<u64>(buckets) * c_nBucketBytes;
+  const u64 entries0 = EntriesOffset(buckets);
   u64 next = entries0;
   for (u32 b = 0; b < buckets; ++b) {
-    const u8* rec = bucketTable.m_pData + static_cast<size_t>(b) * c_nBucketBytes;
-    const u32 first = ReadLe32(rec);
-    const u16 count = ReadLe16(rec + 4);
+    const u8* rec = bucketTable.m_pData + static_cast<size_t>(b) * c_nBucketSize;
+    const u32 first = ReadLe32(rec + c_nOffBucketFirst);
+    const u16 count = ReadLe16(rec + c_nOffBucketEntries);
     if (count == 0) {
-      if (first != c_uEmptyBucket) return false;
+      if (first != c_nEmptyBucket) return Refuse(e_refusedEmptyBucketOffset);
       continue;
     }
-    if (first != next) return false;
-    next += static_cast<u64>(count) * c_nEntryBytes;
-    if (next > total) return false;
+    if (first != next) return Refuse(e_refusedBucketOffset);
+    next += static_cast<u64>(count) * c_nEntrySize;
+    if (next > total) return Refuse(e_refusedEntriesPastEnd);
   }
-  const u64 entryCount = (next - entries0) / c_nEntryBytes;
+  const u64 entryCount = (next - entries0) / c_nEntrySize;
 
   m_image = img;
   m_nBucketCount = buckets;
@@ -106,15 +133,10 @@ bool t_hashMapSerialReader::Attach(const void* data, size_t size, e_keyForm keyF
   for (u32 b = 0; b < buckets; ++b) {
     for (u32 k = 0, n = BucketEntryCount(b); k < n; ++k) {
       t_entry e;
-      if (!EntryAt(b, k, e)) {
-        Detach();
-        return false;
-      }
+      const e_refusal why = ReadEntry(b, k, e);
+      if (why != e_accepted) return Refuse(why);
       const u32 h = MurmurHash(e.m_key.m_pData, static_cast<int>(e.m_key.m_nSize));
-      if (h % buckets != b) {
-        Detach();
-        return false;
-      }
+      if (h % buckets != b) return Refuse(e_refusedWrongBucket);
     }
   }
   return true;
@@ -122,7 +144,7 @@ bool t_hashMapSerialReader::Attach(const void* data, size_t size, e_keyForm keyF
 
 u32 t_hashMapSerialReader::BucketEntryCount(u32 bucket) const {
   if (bucket >= m_nBucketCount) return 0;
-  return ReadLe16(m_image.Data() + n_hmImage::c_nHeaderBytes + static_cast<size_t>(bucket) * n_hmImage::c_nBucketBytes + 4);
+  return ReadLe16(m_image.Data() + n_hashMapLayout::BucketOffset(bucket) + n_hashMapLayout::c_nOffBucketEntries);
 }
 
 bool t_hashMapSerialReader::StringAt(u32 off, bool wide, t_byteSpan& out) const {
@@ -146,18 +168,24 @@ bool t_hashMapSerialReader::StringAt(u32 off, bool wide, t_byteSpan& out) const 
   return false;
 }
 
-bool t_hashMapSerialReader::EntryAt(u32 bucket, u32 k, t_entry& out) const {
-  if (k >= BucketEntryCount(bucket)) return false;
-  const u8* rec = m_image.Data() + n_hmImage::c_nHeaderBytes + static_cast<size_t>(bucket) * n_hmImage::c_nBucketBytes;
-  const size_t at = static_cast<size_t>(ReadLe32(rec)) + static_cast<size_t>(k) * n_hmImage::c_nEntryBytes;
+t_hashMapSerialReader::e_refusal t_hashMapSerialReader::ReadEntry(u32 bucket, u32 k, t_entry& out) const {
+  using namespace n_hashMapLayout;
+  if (k >= BucketEntryCount(bucket)) return e_refusedEntriesPastEnd;
+  const u8* rec = m_image.Data() + BucketOffset(bucket);
+  const size_t at = static_cast<size_t>(ReadLe32(rec + c_nOffBucketFirst)) + static_cast<size_t>(k) * c_nEntrySize;
   u32 keyOff, value;
-  if (!m_image.U32At(at, keyOff) || !m_image.U32At(at + 4, value)) return false;
+  if (!m_image.U32At(at + c_nOffEntryKey, keyOff) || !m_image.U32At(at + c_nOffEntryValue, value))
+    return e_refusedEntriesPastEnd;
   t_entry e{};
-  if (!StringAt(keyOff, m_eKeyForm == KEY_STR16, e.m_key)) return false;
+  if (!StringAt(keyOff, m_eKeyForm == KEY_STR16, e.m_key)) return e_refusedKeyString;
   e.m_nValue = static_cast<i32>(value);
-  if (m_eValueForm == VALUE_STR16 && !StringAt(value, true, e.m_value)) return false;
+  if (m_eValueForm == VALUE_STR16 && !StringAt(value, true, e.m_value)) return e_refusedValueString;
   out = e;
-  return true;
+  return e_accepted;
+}
+
+bool t_hashMapSerialReader::EntryAt(u32 bucket, u32 k, t_entry& out) const {
+  return ReadEntry(bucket, k, out) == e_accepted;
 }
 
 bool t_hashMapSerialReader::FindHashed(u32 h, size_t len, const void* key,

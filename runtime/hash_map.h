@@ -13,6 +13,8 @@
 #include <type_traits>
 
 #include "runtime/byte_cursor.h"
+#include "runtime/byte_writer.h"
+#include "runtime/hash_map_layout.h"
 #include "runtime/heap.h"
 #include "runtime/str16.h"
 #include "runtime/types.h"
@@ -25,23 +27,6 @@ u32 MurmurHash(const void* data, int len);
 // terminator excluded.
 u32 HashKey16(const u16* key);
 
-// Layout of the serialised image (little-endian; offsets from the image start).
-namespace n_hmImage {
-constexpr u32 c_uMagic = 0x5BD1E995;
-constexpr size_t c_nOffMagic = 0;
-constexpr size_t c_nOffBucketCount = 4;
-constexpr size_t c_nOffKeyWidth = 8;
-constexpr size_t c_nOffValueWidth = 12;
-constexpr size_t c_nOffTotalLen = 16;
-constexpr size_t c_nHeaderBytes = 20;
-constexpr u32 c_nRefWidth = 4;  // width of a key and of a value reference
-// Bucket record: u32 offset of its first entry record, u16 entry count.
-constexpr size_t c_nBucketBytes = 6;
-constexpr u32 c_uEmptyBucket = 0xFFFFFFFF;
-constexpr u32 c_nMaxBucketEntries = 0xFFFF;
-// Entry record: u32 key offset, u32 value (offset of a string, or a number).
-constexpr size_t c_nEntryBytes = 8;
-}  // namespace n_hmImage
 
 template <class V, unsigned B, int K>
 class t_hashMap {
@@ -276,17 +261,17 @@ class t_hashMapSerializeMaker {
   u32 GetSerializedLen() {
     if (!m_map.FinishRehash() || !m_map.CurrentTable()) return 0;
     const u32 buckets = m_map.BucketCount();
-    u64 len = n_hmImage::c_nHeaderBytes + static_cast<u64>(buckets) * n_hmImage::c_nBucketBytes;
+    u64 len = n_hashMapLayout::EntriesOffset(buckets);
     bool ok = true;
     for (u32 b = 0; b < buckets; ++b)
-      if (m_map.CurrentTable()[b].m_nCount > n_hmImage::c_nMaxBucketEntries) ok = false;
+      if (m_map.CurrentTable()[b].m_nCount > n_hashMapLayout::c_nMaxBucketEntries) ok = false;
     m_map.ForEach([&](const u16* key, const V& value) {
       const u16* v = value;
       if (!v) {
         ok = false;
         return;
       }
-      len += n_hmImage::c_nEntryBytes + 2ull * (s_strlen16(key) + 1) + 2ull * (s_strlen16(v) + 1);
+      len += n_hashMapLayout::c_nEntrySize + 2ull * (s_strlen16(key) + 1) + 2ull * (s_strlen16(v) + 1);
     });
     if (!ok || len > 0xFFFFFFFFull) return 0;
     return static_cast<u32>(len);
@@ -301,27 +286,27 @@ class t_hashMapSerializeMaker {
     u8* out = reinterpret_cast<u8*>(buf);
     const u32 buckets = m_map.BucketCount();
     const t_mapBucket* table = m_map.CurrentTable();
-    Put32(out + n_hmImage::c_nOffMagic, n_hmImage::c_uMagic);
-    Put32(out + n_hmImage::c_nOffBucketCount, buckets);
-    Put32(out + n_hmImage::c_nOffKeyWidth, n_hmImage::c_nRefWidth);
-    Put32(out + n_hmImage::c_nOffValueWidth, n_hmImage::c_nRefWidth);
-    Put32(out + n_hmImage::c_nOffTotalLen, len);
-    const u32 entries0 = n_hmImage::c_nHeaderBytes + buckets * static_cast<u32>(n_hmImage::c_nBucketBytes);
+    using namespace n_hashMapLayout;
+    StoreLe32(out + c_nOffMagic, c_nMagic);
+    StoreLe32(out + c_nOffBucketCount, buckets);
+    StoreLe32(out + c_nOffKeyWidth, c_nRefWidth);
+    StoreLe32(out + c_nOffValueWidth, c_nRefWidth);
+    StoreLe32(out + c_nOffTotalLength, len);
+    const u32 entries0 = static_cast<u32>(EntriesOffset(buckets));
     u32 entry = entries0;
-    u32 str = entries0 + m_map.Count() * static_cast<u32>(n_hmImage::c_nEntryBytes);
+    u32 str = entries0 + m_map.Count() * static_cast<u32>(c_nEntrySize);
     for (u32 b = 0; b < buckets; ++b) {
-      u8* rec = out + n_hmImage::c_nHeaderBytes + b * n_hmImage::c_nBucketBytes;
+      u8* rec = out + BucketOffset(b);
       const u32 count = table[b].m_nCount;
-      Put32(rec, count ? entry : n_hmImage::c_uEmptyBucket);
-      rec[4] = static_cast<u8>(count);
-      rec[5] = static_cast<u8>(count >> 8);
+      StoreLe32(rec + c_nOffBucketFirst, count ? entry : c_nEmptyBucket);
+      StoreLe16(rec + c_nOffBucketEntries, count);
       for (const auto* n = table[b].m_pHead; n; n = n->m_pNext) {
-        Put32(out + entry, str);
+        StoreLe32(out + entry + c_nOffEntryKey, str);
         str = PutStr(out, str, n->m_pKey);
-        Put32(out + entry + 4, str);
+        StoreLe32(out + entry + c_nOffEntryValue, str);
         const u16* v = n->m_value;
         str = PutStr(out, str, v);
-        entry += n_hmImage::c_nEntryBytes;
+        entry += c_nEntrySize;
       }
     }
     return 1;
@@ -330,9 +315,6 @@ class t_hashMapSerializeMaker {
  private:
   using t_mapBucket = typename t_hashMap<V, B, K>::t_bucket;
 
-  static void Put32(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-  }
   // Writes s with its terminator at off; returns the offset after it.
   static u32 PutStr(u8* out, u32 off, const u16* s) {
     for (;; ++s) {
@@ -362,9 +344,30 @@ class t_hashMapSerialReader {
     i32 m_nValue;        // the raw value word (string values: its offset)
   };
 
+  // Why the last Attach refused its image. Verification answers through
+  // Refuse, so exactly one cause is recorded.
+  enum e_refusal {
+    e_accepted = 0,              // attached (or never asked)
+    e_refusedShortHeader,        // shorter than the 20-byte header
+    e_refusedMagic,              // not the magic number
+    e_refusedNoBuckets,          // bucket count 0
+    e_refusedRefWidth,           // a key or value reference width other than 4
+    e_refusedTotalLength,        // the recorded length is below the header or past the bytes given
+    e_refusedBucketsPastEnd,     // the bucket table runs past the recorded length
+    e_refusedEmptyBucketOffset,  // a bucket without entries whose offset is not 0xFFFFFFFF
+    e_refusedBucketOffset,       // a bucket's entries do not start where the previous bucket's end
+    e_refusedEntriesPastEnd,     // entry records run past the recorded length
+    e_refusedKeyString,          // a key outside the string area, misaligned or unterminated
+    e_refusedValueString,        // a string value outside the string area, misaligned or unterminated
+    e_refusedWrongBucket,        // a key stored in a bucket its hash does not select
+  };
+  static const char* RefusalText(e_refusal r);
+
   // False, leaving the reader detached, when any part of the image does not
-  // check out. The bytes must stay valid while the reader is attached.
+  // check out; GetRefusal tells why. The bytes must stay valid while the
+  // reader is attached.
   [[nodiscard]] bool Attach(const void* data, size_t size, e_keyForm keyForm, e_valueForm valueForm);
+  e_refusal GetRefusal() const { return m_eRefusal; }
   void Detach() { *this = t_hashMapSerialReader(); }
   bool IsAttached() const { return m_nBucketCount != 0; }
 
@@ -390,6 +393,10 @@ class t_hashMapSerialReader {
   }
 
  private:
+  // The refusal funnel: detaches, records why and answers false.
+  bool Refuse(e_refusal why);
+  // Entry k of bucket b, or the cause that makes it unreadable.
+  e_refusal ReadEntry(u32 bucket, u32 k, t_entry& out) const;
   bool FindHashed(u32 h, size_t len, const void* key, bool (*equal)(const u8*, const void*, size_t),
                   t_entry& out) const;
   // Length in bytes of the string at off, terminator excluded; false when it
@@ -402,4 +409,5 @@ class t_hashMapSerialReader {
   u32 m_nStringStart = 0;
   e_keyForm m_eKeyForm = KEY_STR16;
   e_valueForm m_eValueForm = VALUE_STR16;
+  e_refusal m_eRefusal = e_accepted;
 };

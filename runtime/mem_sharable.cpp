@@ -112,20 +112,45 @@ void t_memSharable::Take(u8* data, size_t size, u64 id, bool unsharedView) {
   m_bUnsharedView = unsharedView;
 }
 
+const char* t_memSharable::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedNoName: return "no block name";
+    case e_refusedLongName: return "block name too long";
+    case e_refusedTooSmall: return "the block is smaller than asked";
+    case e_refusedReadOnly: return "the block is a read-only image";
+    case e_refusedUnknownName: return "no block of that name";
+    case e_refusedTableFull: return "the block table is full";
+    case e_refusedNoMemory: return "no memory for the block";
+    case e_refusedNoSlot: return "no data-file slot of that name";
+    case e_refusedNoProvider: return "no provider of data-file bytes";
+    case e_refusedNoBytes: return "the data file is not mapped";
+    case e_refusedViewTableFull: return "the table of unshared views is full";
+    case e_refusedNegativeSize: return "negative block size";
+  }
+  return "unknown";
+}
+
+int t_memSharable::Refuse(e_refusal why) {
+  m_eRefusal = why;
+  return 0;
+}
+
 int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16* fileName, unsigned,
                           unsigned, unsigned, unsigned) {
   Destroy();
-  if (!name) return 0;
+  m_eRefusal = e_accepted;
+  if (!name) return Refuse(e_refusedNoName);
   // A longer name is refused: cut to 511 units it could be another block's name.
   const int nameLen = s_strnlen16(name, kNameCapacity);
-  if (nameLen >= kNameCapacity) return 0;
+  if (nameLen >= kNameCapacity) return Refuse(e_refusedLongName);
 
   if (t_entry* e = FindByName(name)) {
     if (!fileName) {
       // The caller will use `size` bytes of it; a writable request must not be
       // handed a read-only image.
-      if (e->size < size) return 0;
-      if (create && !e->owned) return 0;
+      if (e->size < size) return Refuse(e_refusedTooSmall);
+      if (create && !e->owned) return Refuse(e_refusedReadOnly);
     }
     ++e->refs;
     Take(e->data, e->size, e->id, false);
@@ -133,35 +158,37 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
   }
 
   if (!fileName) {
-    if (!create || m_FilemappingTableLength >= kMaxEntries) return 0;
+    if (!create) return Refuse(e_refusedUnknownName);
+    if (m_FilemappingTableLength >= kMaxEntries) return Refuse(e_refusedTableFull);
     u8* block = static_cast<u8*>(std::calloc(size ? size : 1, 1));
-    if (!block) return 0;
+    if (!block) return Refuse(e_refusedNoMemory);
     u64 id = 0;
     if (!Append(name, nameLen, block, size, true, id)) {
       std::free(block);
-      return 0;
+      return Refuse(e_refusedTableFull);
     }
     Take(block, size, id, false);
     return 1;
   }
 
   const int slot = FindDataFileSlot16(fileName);
-  if (slot < 0) return 0;
+  if (slot < 0) return Refuse(e_refusedNoSlot);
   t_dictBaseProvider* provider = GetDictBaseProvider();
-  if (!provider) return 0;
+  if (!provider) return Refuse(e_refusedNoProvider);
   const u8* bytes = nullptr;
   size_t length = 0;
-  if (!provider->GetDictBase(static_cast<unsigned>(slot), bytes, length) || !bytes || length == 0) return 0;
+  if (!provider->GetDictBase(static_cast<unsigned>(slot), bytes, length) || !bytes || length == 0)
+    return Refuse(e_refusedNoBytes);
   // Read-only bytes of the facade; see GetData.
   u8* data = const_cast<u8*>(bytes);
 
   if (s_strcmp16(name, kUnsharedBlockName) == 0) {
-    if (!TakeUnsharedView(bytes, length)) return 0;
+    if (!TakeUnsharedView(bytes, length)) return Refuse(e_refusedViewTableFull);
     Take(data, length, 0, true);
     return 1;
   }
   u64 id = 0;
-  if (!Append(name, nameLen, data, length, false, id)) return 0;
+  if (!Append(name, nameLen, data, length, false, id)) return Refuse(e_refusedTableFull);
   Take(data, length, id, false);
   return 1;
 }
@@ -196,7 +223,7 @@ void t_memSharable::SwapHandle(t_memSharable& other) {
 int t_shareMem::CreateMem(const u16* name, int size) {
   if (size < 0) {
     Destroy();
-    return 0;
+    return Refuse(e_refusedNegativeSize);
   }
   return Create(true, name, static_cast<unsigned>(size) + kHeaderArea, nullptr);
 }

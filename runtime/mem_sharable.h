@@ -20,6 +20,26 @@ class t_memSharable {
   static constexpr int kMaxEntries = 100;
   static constexpr int kNameCapacity = 512;
 
+  // Why the last Create left the handle without a block. Create answers
+  // through Refuse, so exactly one cause is recorded.
+  enum e_refusal {
+    e_accepted = 0,           // the handle holds a block
+    e_refusedNoName,          // null name
+    e_refusedLongName,        // a name of 512 units or more
+    e_refusedTooSmall,        // the entry of that name is smaller than the size asked for
+    e_refusedReadOnly,        // a writable request for a read-only data-file image
+    e_refusedUnknownName,     // no entry of that name, and neither a file name nor create
+    e_refusedTableFull,       // all kMaxEntries entries in use
+    e_refusedNoMemory,        // the zeroed block could not be allocated
+    e_refusedNoSlot,          // the file name names no data-file slot
+    e_refusedNoProvider,      // no provider of data-file bytes is registered
+    e_refusedNoBytes,         // the provider has no bytes for the slot
+    e_refusedViewTableFull,   // all kMaxEntries unshared views in use
+    e_refusedNegativeSize,    // CreateMem with a negative size
+  };
+  // A short text naming a refusal, for tools and the core log.
+  static const char* RefusalText(e_refusal r);
+
   t_memSharable() = default;
   ~t_memSharable() { Destroy(); }
   // A handle owns one reference; a copy would release it twice.
@@ -50,7 +70,8 @@ class t_memSharable {
   // Returns 1 when the handle holds a block afterwards, else 0 with a null
   // handle: null name or a name of more than 511 units, unknown name without
   // `create`, no matching slot, no provider or no bytes for the slot, full
-  // table, failed allocation. The last four arguments are not used.
+  // table, failed allocation; GetRefusal tells which. The last four arguments
+  // are not used.
   int Create(bool create, const u16* name, unsigned size, const u16* fileName, unsigned, unsigned,
              unsigned, unsigned);
   int Create(bool create, const u16* name, unsigned size, const u16* fileName) {
@@ -61,12 +82,16 @@ class t_memSharable {
   // frees the block when the table allocated it. Nothing for a null handle.
   void Destroy();
 
+  e_refusal GetRefusal() const { return m_eRefusal; }
+
   // Number of table entries in use.
   static int GetTableLength();
 
  protected:
   // Exchanges what two handles hold; reference counts are unchanged.
   void SwapHandle(t_memSharable& other);
+  // The refusal funnel of Create: records why and answers 0.
+  int Refuse(e_refusal why);
 
  private:
   struct t_entry;
@@ -86,6 +111,7 @@ class t_memSharable {
   // Set for a "mem_gram_dic" opening, which is tallied apart from the table so
   // that the provider still learns that the bytes are in use.
   bool m_bUnsharedView = false;
+  e_refusal m_eRefusal = e_accepted;
 
   static t_entry m_FilemappingTable[kMaxEntries];
   static i32 m_FilemappingTableLength;

@@ -2,17 +2,18 @@
 
 #include "runtime/byte_writer.h"
 #include "runtime/hash_map.h"
+#include "runtime/hash_map_layout.h"
 
 std::vector<u8> BuildHashMapImage(u32 buckets, const std::vector<t_hmImageEntry>& entries, bool key8, bool valueI32) {
-  using namespace n_hmImage;
+  using namespace n_hashMapLayout;
   if (buckets == 0) return {};
   std::vector<std::vector<const t_hmImageEntry*>> byBucket(buckets);
   for (const t_hmImageEntry& e : entries) {
     const u32 h = key8 ? MurmurHash(e.m_key8.data(), static_cast<int>(e.m_key8.size())) : HashKey16(e.m_key16.c_str());
     byBucket[h % buckets].push_back(&e);
   }
-  const u32 entries0 = static_cast<u32>(c_nHeaderBytes + buckets * c_nBucketBytes);
-  const u32 strings0 = entries0 + static_cast<u32>(entries.size() * c_nEntryBytes);
+  const u32 entries0 = static_cast<u32>(EntriesOffset(buckets));
+  const u32 strings0 = entries0 + static_cast<u32>(entries.size() * c_nEntrySize);
 
   t_byteWriter strings;
   t_byteWriter records;
@@ -31,25 +32,27 @@ std::vector<u8> BuildHashMapImage(u32 buckets, const std::vector<t_hmImageEntry>
   };
 
   t_byteWriter w;
-  w.PutU32(c_uMagic);
-  w.PutU32(buckets);
-  w.PutU32(c_nRefWidth);
-  w.PutU32(c_nRefWidth);
-  const size_t totalAt = w.Size();
-  w.PutU32(0);
+  w.PutZeros(entries0);
+  w.PatchU32(c_nOffMagic, c_nMagic);
+  w.PatchU32(c_nOffBucketCount, buckets);
+  w.PatchU32(c_nOffKeyWidth, c_nRefWidth);
+  w.PatchU32(c_nOffValueWidth, c_nRefWidth);
   u32 entry = entries0;
   for (u32 b = 0; b < buckets; ++b) {
     const auto& list = byBucket[b];
-    w.PutU32(list.empty() ? c_uEmptyBucket : entry);
-    w.PutU16(static_cast<u32>(list.size()));
+    w.PatchU32(BucketOffset(b) + c_nOffBucketFirst, list.empty() ? c_nEmptyBucket : entry);
+    w.PatchU16(BucketOffset(b) + c_nOffBucketEntries, static_cast<u32>(list.size()));
     for (const t_hmImageEntry* e : list) {
-      records.PutU32(key8 ? putStr8(e->m_key8) : putStr16(e->m_key16));
-      records.PutU32(valueI32 ? static_cast<u32>(e->m_nValue) : putStr16(e->m_value16));
-      entry += c_nEntryBytes;
+      const u32 key = key8 ? putStr8(e->m_key8) : putStr16(e->m_key16);
+      const u32 value = valueI32 ? static_cast<u32>(e->m_nValue) : putStr16(e->m_value16);
+      records.PutZeros(c_nEntrySize);
+      records.PatchU32(records.Size() - c_nEntrySize + c_nOffEntryKey, key);
+      records.PatchU32(records.Size() - c_nEntrySize + c_nOffEntryValue, value);
+      entry += c_nEntrySize;
     }
   }
   w.PutBytes(records.Bytes().data(), records.Size());
   w.PutBytes(strings.Bytes().data(), strings.Size());
-  w.PatchU32(totalAt, static_cast<u32>(w.Size()));
+  w.PatchU32(c_nOffTotalLength, static_cast<u32>(w.Size()));
   return w.Take();
 }

@@ -32,7 +32,7 @@ struct t_node {
 bool WritePyTreeImage(const t_pyTreeImageDesc& layout, std::vector<u8>& out, std::string* error) {
   out.clear();
   if (layout.rowWidth == 0) return Fail(error, "row width 0");
-  if (layout.syllables.size() > 0xFFFF) return Fail(error, "too many syllables");
+  if (layout.syllables.size() >= c_nMaxNodeOffsets) return Fail(error, "too many syllables");
   std::map<std::string, t_node> nodes;
   nodes[""];
   std::set<std::string> seen;
@@ -79,14 +79,13 @@ bool WritePyTreeImage(const t_pyTreeImageDesc& layout, std::vector<u8>& out, std
     n.offset = at;
     at += NodeSize(static_cast<u32>(n.children.size()), static_cast<u32>(n.links.size()));
   }
-  if (!order.empty() && nodes[order.back()].offset > 0xFFFF) return Fail(error, "tree past 16-bit offsets");
+  if (!order.empty() && nodes[order.back()].offset >= c_nMaxNodeOffsets) return Fail(error, "tree past 16-bit offsets");
 
   t_byteWriter w;
-  w.PutZeros(4);
-  w.PutU32(layout.version);
-  w.PutZeros(4);
-  w.PutU16(layout.rowWidth);
-  w.PutU16(static_cast<u32>(layout.syllables.size()));
+  w.PutZeros(c_nHeaderSize);
+  w.PatchU32(c_nOffVersion, layout.version);
+  w.PatchU16(c_nOffRowWidth, layout.rowWidth);
+  w.PatchU16(c_nOffIdCount, static_cast<u32>(layout.syllables.size()));
   for (const std::string& s : layout.syllables) {
     for (size_t k = 0; k < layout.rowWidth; ++k) w.PutU16(k < s.size() ? static_cast<u8>(s[k]) : 0);
   }

@@ -211,7 +211,7 @@ u16 SampleWeightToFreq(u64 weight, u64 total) {
   return static_cast<u16>(std::min(cost, 2047.0));
 }
 
-bool LoadRimeDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
+bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
   out = t_sampleSources();
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return Fail(error, "cannot read " + path);
@@ -295,11 +295,11 @@ const std::vector<t_sampleTable>& SampleTables() {
   return tables;
 }
 
-bool BuildSampleData(const std::string& rimePath, std::map<std::string, std::vector<u8>>& files,
+bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vector<u8>>& files,
                      t_sampleStats& stats, std::string* error) {
   files.clear();
   t_sampleSources src;
-  if (!LoadRimeDict(rimePath, src, stats, error)) return false;
+  if (!LoadPinyinSimpDict(dictPath, src, stats, error)) return false;
   for (const t_sampleTable& t : SampleTables()) {
     std::vector<u8> bytes;
     std::string why;

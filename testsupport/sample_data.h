@@ -10,7 +10,7 @@
 
 #include "runtime/types.h"
 
-constexpr const char* c_szRimePinyinSimp = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+constexpr const char* c_szPinyinSimpDictPath = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 // Version stamped into the sample images.
 constexpr u32 c_nSampleVersion = 600000001;
 
@@ -42,7 +42,7 @@ struct t_sampleStats {
 };
 
 // Reads the dictionary file. false when it cannot be read or has no header end.
-bool LoadRimeDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error = nullptr);
+bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error = nullptr);
 
 // The frequency field of an entry: the integer part of ln(p) / -0.0755682
 // with p = max(weight, 0.5) / total, the cost scale of the engine's
@@ -56,5 +56,5 @@ struct t_sampleTable {
 const std::vector<t_sampleTable>& SampleTables();
 
 // Loads the sources and runs every table writer; files maps file names to bytes.
-bool BuildSampleData(const std::string& rimePath, std::map<std::string, std::vector<u8>>& files,
+bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vector<u8>>& files,
                      t_sampleStats& stats, std::string* error = nullptr);

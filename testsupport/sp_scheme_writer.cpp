@@ -10,7 +10,7 @@
 bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out) {
   out.clear();
   const u32 s = layout.lengthBits;
-  if (s > sp_layout::kMaxLengthBits || layout.schemes.size() > sp_layout::kLastSchemeSection) return false;
+  if (s > n_spLayout::c_nMaxLengthBits || layout.schemes.size() > n_spLayout::c_nLastSchemeSection) return false;
   const u32 maxLen = (1u << s) - 1u;
   const u32 maxCode = (1u << (8 - s)) - 1u;
 
@@ -26,16 +26,16 @@ bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out) {
         if (a.text.size() > maxLen || a.code > maxCode) return false;
         const auto k = std::make_pair(a.text, a.code);
         if (index.count(k)) continue;
-        if (codes.Size() > sp_layout::kMaxCodeIndex) return false;
+        if (codes.Size() > n_spLayout::c_nMaxCodeIndex) return false;
         index[k] = static_cast<u8>(codes.Size());
-        codes.PutU8((static_cast<u32>(a.code) << s) | static_cast<u32>(a.text.size()));
+        codes.PutU8(n_spLayout::MakeCodeHead(a.code, static_cast<u32>(a.text.size()), s));
         codes.PutBytes(a.text.data(), a.text.size());
       }
     }
   }
 
-  std::vector<std::vector<u8>> sections(sp_layout::kSectionCount);
-  sections[sp_layout::kCodeSection] = codes.Bytes();
+  std::vector<std::vector<u8>> sections(n_spLayout::c_nSectionCount);
+  sections[n_spLayout::c_nCodeSection] = codes.Bytes();
   for (size_t i = 0; i < layout.schemes.size(); ++i) {
     if (!layout.schemes[i]) continue;
     t_byteWriter w;
@@ -48,17 +48,19 @@ bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out) {
       w.PutU8(static_cast<u32>(key.size()));
       for (const t_spWriterAlt& a : key) w.PutU8(index[std::make_pair(a.text, a.code)]);
     }
-    sections[i + 1] = w.Bytes();
+    sections[i + n_spLayout::c_nFirstSchemeSection] = w.Bytes();
   }
 
   t_byteWriter img;
-  img.PutU32(sp_layout::kTag);
-  img.PutU32(static_cast<u32>(sp_layout::kHeaderSize));
-  img.PutU32(sp_layout::kVersion);
-  img.PutU32(static_cast<u32>(sp_layout::kHeaderSize));
-  img.PutU32(layout.keyCount);
-  img.PutU32(s);
-  for (const auto& sec : sections) img.PutU32(static_cast<u32>(sec.size()));
+  img.PutZeros(n_spLayout::c_nHeaderSize);
+  img.PatchU32(n_spLayout::c_nOffTag, n_spLayout::c_nTag);
+  img.PatchU32(n_spLayout::c_nOffDataOffset, static_cast<u32>(n_spLayout::c_nHeaderSize));
+  img.PatchU32(n_spLayout::c_nOffVersion, n_spLayout::c_nVersion);
+  img.PatchU32(n_spLayout::c_nOffHeaderSize, static_cast<u32>(n_spLayout::c_nHeaderSize));
+  img.PatchU32(n_spLayout::c_nOffKeyCount, layout.keyCount);
+  img.PatchU32(n_spLayout::c_nOffLengthBits, s);
+  for (int i = 0; i < n_spLayout::c_nSectionCount; ++i)
+    img.PatchU32(n_spLayout::SectionSizeOffset(i), static_cast<u32>(sections[static_cast<size_t>(i)].size()));
   for (const auto& sec : sections) img.PutBytes(sec.data(), sec.size());
   out = img.Take();
   return true;
@@ -66,10 +68,10 @@ bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out) {
 
 t_spImageDesc BuiltinSpImageDesc() {
   t_spImageDesc layout;
-  layout.keyCount = sp_layout::kMaxKeyCount;
+  layout.keyCount = n_spLayout::c_nMaxKeyCount;
   layout.lengthBits = 3;
-  for (int section = sp_layout::kFirstSchemeSection; section <= sp_layout::kLastSchemeSection; ++section) {
-    t_spKeyAlternatives keys[sp_layout::kMaxKeyCount];
+  for (int section = n_spLayout::c_nFirstSchemeSection; section <= n_spLayout::c_nLastSchemeSection; ++section) {
+    t_spKeyAlternatives keys[n_spLayout::c_nMaxKeyCount];
     const t_spSchemeDef* def = GetBuiltinSpScheme(section);
     if (!def || !BuildSpSchemeKeys(*def, keys)) {
       layout.schemes.emplace_back(std::nullopt);

@@ -32,5 +32,6 @@ struct t_spImageDesc {
 // would start past byte 255 of the code table, or there are more than 7 schemes.
 bool WriteSpImage(const t_spImageDesc& layout, std::vector<u8>& out);
 
-// The seven built-in schemes, section by section.
+// The seven built-in schemes, section by section: the section of schemes
+// 2/12 first, then those of 4/13 to 9/18.
 t_spImageDesc BuiltinSpImageDesc();

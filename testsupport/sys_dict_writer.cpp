@@ -36,6 +36,26 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// The description's value of one header width field.
+u8 DescWidth(const t_sysDictImageDesc& s, e_widthField f, u8 recordBytes) {
+  switch (f) {
+    case e_fieldFreq: return s.freqWidth;
+    case e_fieldFlag: return s.flagWidth;
+    case e_fieldRecordSize: return recordBytes;
+    case e_fieldCode: return s.codeWidth;
+    case e_fieldPyId: return s.pyIdWidth;
+    case e_fieldValidity: return s.validityWidth;
+    case e_fieldFirstStroke: return s.firstStrokeWidth;
+    case e_fieldUuid: return s.uuidWidth;
+    case e_fieldAcaPresence: return s.acaPresenceWidth;
+    case e_fieldAcaValue: return s.acaValueWidth;
+    case e_fieldScaPresence: return s.scaPresenceWidth;
+    case e_fieldScaValue: return s.scaValueWidth;
+    case e_fieldCount: break;
+  }
+  return 0;
+}
+
 int BitsFor(u64 maxValue) {
   int b = 0;
   while (b < 64 && (u64{1} << b) <= maxValue) ++b;
@@ -46,18 +66,17 @@ int BitsFor(u64 maxValue) {
 
 bool WriteSysDictImage(const t_sysDictImageDesc& s, t_sysDictImage& out, std::string* error) {
   out = t_sysDictImage();
-  const int widths[] = {s.freqWidth, s.flagWidth, s.codeWidth, s.pyIdWidth, s.validityWidth, s.firstStrokeWidth,
-                        s.uuidWidth, s.acaPresenceWidth, s.acaValueWidth, s.scaPresenceWidth, s.scaValueWidth};
-  for (int w : widths)
-    if (w > 32) return Fail(error, "field width above 32");
+  for (const t_widthField& f : c_aWidthFields)
+    if (f.m_eField != e_fieldRecordSize && DescWidth(s, f.m_eField, 0) > c_nMaxFieldWidth)
+      return Fail(error, "field width above 32");
   if (s.bitsPerChar.size() < s.widthClassCount) return Fail(error, "too few bits-per-character values");
   for (u32 b : s.bitsPerChar)
-    if (b > 32) return Fail(error, "bits per character above 32");
+    if (b > c_nMaxFieldWidth) return Fail(error, "bits per character above 32");
 
   // Flags are given in the full layout; the short one keeps bits 0, 4, 5, 6.
   auto storeFlag = [&](u8 full, u32& stored) {
     if (s.flagWidth == c_nShortFlagWidth) {
-      if (full & 0x0E) return false;
+      if (full & ~ShortFlagToFull(0xF) & 0x7F) return false;  // bits the short layout cannot hold
       stored = (full & 1u) | (static_cast<u32>(full >> 4) << 1);
     } else {
       stored = full;
@@ -112,7 +131,7 @@ bool WriteSysDictImage(const t_sysDictImageDesc& s, t_sysDictImage& out, std::st
     if (s.charRecordSize < recordBytes) return Fail(error, "record size too small for its fields");
     recordBytes = s.charRecordSize;
   }
-  if (recordBytes > 255) return Fail(error, "record size above 255");
+  if (recordBytes > c_nMaxRecordSize) return Fail(error, "record size above 255");
   std::vector<u8> table;
   for (const auto& r : charRecords) {
     table.insert(table.end(), r.begin(), r.end());
@@ -139,13 +158,14 @@ bool WriteSysDictImage(const t_sysDictImageDesc& s, t_sysDictImage& out, std::st
     if (wc >= s.widthClassCount || !Fits(maxRec, static_cast<int>(s.bitsPerChar[wc])))
       return Fail(error, "no width class holds the word's record numbers");
     chosenClass[i] = wc;
-    members[(static_cast<size_t>(w.group) * s.widthClassCount + wc) * s.lengthCount + (len - c_nMinWordLength)].push_back(i);
+    members[static_cast<size_t>(FileIndexOfSection(w.group, wc, len, s.widthClassCount, s.lengthCount))].push_back(i);
   }
   out.wordIds.assign(s.words.size(), c_nNoWord);
   for (size_t sec = 0; sec < sectionCount; ++sec) {
-    const int len = static_cast<int>(sec % s.lengthCount) + c_nMinWordLength;
-    const int wc = static_cast<int>((sec / s.lengthCount) % s.widthClassCount);
-    const int group = static_cast<int>(sec / (size_t{s.lengthCount} * s.widthClassCount));
+    const t_sectionKey key = SectionOfFileIndex(static_cast<int>(sec), s.widthClassCount, s.lengthCount);
+    const int len = key.m_nLength;
+    const int wc = key.m_nWidthClass;
+    const int group = key.m_nGroup;
     t_bitWriter& bw = sections[sec];
     for (size_t i : members[sec]) {
       const t_sysDictWriterWord& w = s.words[i];
@@ -173,17 +193,14 @@ bool WriteSysDictImage(const t_sysDictImageDesc& s, t_sysDictImage& out, std::st
   }
 
   t_byteWriter bw;
-  bw.PutZeros(4);
-  bw.PutU32(s.version);
-  bw.PutU16(s.headerSize);
-  bw.PutU16(s.groupCount);
-  bw.PutU16(s.widthClassCount);
-  bw.PutU16(s.lengthCount);
-  bw.PutZeros(12);
-  const u8 bytes[] = {s.freqWidth,        s.flagWidth,        static_cast<u8>(recordBytes), s.codeWidth,
-                      s.pyIdWidth,        s.validityWidth,    s.firstStrokeWidth,           s.uuidWidth,
-                      s.acaPresenceWidth, s.acaValueWidth,    s.scaPresenceWidth,           s.scaValueWidth};
-  bw.PutBytes(bytes, sizeof(bytes));
+  bw.PutZeros(c_nHeaderSize);
+  bw.PatchU32(c_nOffVersion, s.version);
+  bw.PatchU16(c_nOffHeaderSize, s.headerSize);
+  bw.PatchU16(c_nOffGroupCount, s.groupCount);
+  bw.PatchU16(c_nOffWidthClassCount, s.widthClassCount);
+  bw.PatchU16(c_nOffLengthCount, s.lengthCount);
+  for (const t_widthField& f : c_aWidthFields)
+    bw.PatchU8(f.m_nOffset, DescWidth(s, f.m_eField, static_cast<u8>(recordBytes)));
   for (u32 g = 0; g < s.groupCount; ++g) bw.PutU32(g < s.groupValues.size() ? s.groupValues[g] : 0);
   for (u32 w = 0; w < s.widthClassCount; ++w) bw.PutU32(s.bitsPerChar[w]);
   out.descriptorsOffset = bw.Size();

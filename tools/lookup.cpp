@@ -68,14 +68,20 @@ int main(int argc, char** argv) {
   t_pyTree py;
   int rc = 0;
   if (!dict->Attach(path16)) {
-    std::fprintf(stderr, "lookup: %s/lumo_sys.bin does not attach\n", folder.c_str());
+    const bool noBlock = dict->GetRefusal() == t_sysDict::e_refusedNoBlock;
+    std::fprintf(stderr, "lookup: %s/lumo_sys.bin does not attach: %s%s%s\n", folder.c_str(),
+                 t_sysDict::RefusalText(dict->GetRefusal()), noBlock ? ": " : "",
+                 noBlock ? t_memSharable::RefusalText(dict->GetBlockRefusal()) : "");
     rc = 1;
   } else if (!py.Attach(folder16)) {
-    std::fprintf(stderr, "lookup: %s/lumo_py.bin does not attach\n", folder.c_str());
+    const bool noBlock = py.GetRefusal() == t_pyTree::e_refusedNoBlock;
+    std::fprintf(stderr, "lookup: %s/lumo_py.bin does not attach: %s%s%s\n", folder.c_str(),
+                 t_pyTree::RefusalText(py.GetRefusal()), noBlock ? ": " : "",
+                 noBlock ? t_memSharable::RefusalText(py.GetBlockRefusal()) : "");
     rc = 1;
   } else if (!BuildSysTree(*dict, *t_sysTree::Instance())) {
-    std::fprintf(stderr, "lookup: the syllable tree does not build (error %d)\n",
-                 static_cast<int>(t_sysTree::Instance()->GetBuildError()));
+    std::fprintf(stderr, "lookup: the syllable tree does not build: %s\n",
+                 t_sysTree::BuildErrorText(t_sysTree::Instance()->GetBuildError()));
     rc = 1;
   }
   const t_sysTree& tree = *t_sysTree::Instance();

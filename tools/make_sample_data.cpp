@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   }
   std::string folder = argv[1];
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string rime = argc == 3 ? argv[2] : c_szRimePinyinSimp;
+  const std::string dictPath = argc == 3 ? argv[2] : c_szPinyinSimpDictPath;
   std::map<std::string, std::vector<u8>> files;
   t_sampleStats stats;
   std::string error;
-  if (!BuildSampleData(rime, files, stats, &error)) {
+  if (!BuildSampleData(dictPath, files, stats, &error)) {
     std::fprintf(stderr, "make_sample_data: %s\n", error.c_str());
     return 1;
   }
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("source: %s (rime-data-pinyin-simp, Apache-2.0)\n", rime.c_str());
+  std::printf("source: %s (rime-data-pinyin-simp, Apache-2.0)\n", dictPath.c_str());
   std::printf("lines %llu, entries kept %llu, readings spelled lve/nve %llu\n",
               static_cast<unsigned long long>(stats.lines), static_cast<unsigned long long>(stats.entries),
               static_cast<unsigned long long>(stats.remappedReadings));

@@ -28,13 +28,39 @@ struct Filter {
   u8 slideSegment;
 };
 
+// Input modes in the rows, one letter a position.
+u32 ModeOf(char c) {
+  switch (c) {
+    case 'n': return KEYBOARD_STATE_NORMAL;
+    case 'm': return KEYBOARD_STATE_MIXED;
+    case 'k': return KEYBOARD_STATE_KEEP;
+    case 's': return KEYBOARD_STATE_SYMBOL;
+    case 'l': return KEYBOARD_STATE_SLIDE;
+    default: ADD_FAILURE() << "no mode letter " << c; return KEYBOARD_STATE_NORMAL;
+  }
+}
+
+const char* TypeName(e_SplitType t) {
+  switch (t) {
+    case SPLIT_COMMON_PY: return "py";
+    case SPLIT_CHOOSEN: return "chosen";
+    case SPLIT_EN_OR_NUM: return "en";
+    case SPLIT_NUMBER: return "num";
+    case SPLIT_SYMBOL: return "sym";
+    case SPLIT_EN_IN_CN: return "en-in-cn";
+    case SPLIT_ALTERNATIVE: return "alt";
+    case SPLIT_SLIDE: return "slide";
+  }
+  return "?";
+}
+
 // "type:start-end" per segment, "+offset" when it has one.
 std::string Describe(t_splitInputString& split) {
   std::string r;
   split.ReSet();
   while (const t_SplitSegInfo* s = split.GetNextSegment()) {
     if (!r.empty()) r += ' ';
-    r += std::to_string(s->type) + ":" + std::to_string(s->start) + "-" + std::to_string(s->end);
+    r += std::string(TypeName(s->type)) + ":" + std::to_string(s->start) + "-" + std::to_string(s->end);
     if (s->slideOffset) r += "+" + std::to_string(s->slideOffset);
   }
   return r;
@@ -44,7 +70,7 @@ class InputSplit : public ::testing::Test {
  protected:
   void TearDown() override { t_parameters::DestroyInstance(); }
 
-  // Lays the input, one mode digit per unit, and the filters into the settings.
+  // Lays the input, one mode letter per unit (ModeOf), and the filters into the settings.
   static void SetInput(InputType type, const std::u16string& input, const std::string& modes,
                        const std::vector<Filter>& filters) {
     t_parameters& p = *t_parameters::GetInstance();
@@ -54,7 +80,7 @@ class InputSplit : public ::testing::Test {
     t_compInfo& comp = p.GetCompInfoNonConst();
     comp.ResetAll();
     for (size_t i = 0; i < modes.size(); ++i) {
-      ASSERT_EQ(comp.SetInputMode(static_cast<int>(i), static_cast<int>(i) + 1, static_cast<u32>(modes[i] - '0')), 1);
+      ASSERT_EQ(comp.SetInputMode(static_cast<int>(i), static_cast<int>(i) + 1, ModeOf(modes[i])), 1);
     }
     for (const Filter& f : filters) {
       t_SyllableFilterInfo info;
@@ -81,25 +107,28 @@ TEST_F(InputSplit, SegmentsOfMixedInput) {
     const char* segments;
   };
   const std::u16string sixtyThree(63, u'a');
+  // A chosen letter or digit key, and the id of digit 5.
+  constexpr u32 kChosenKey = c_uFilterSingleId | c_uFilterNumOrLetter;
+  constexpr u16 kDigit5 = c_nDigitIdBase + 5;
   const Row rows[] = {
-      {"pinyin", INPUT_PINYIN, u"nihao", "00000", {}, {}, "0:0-5 5:0-5"},
-      {"pinyin with an apostrophe", INPUT_PINYIN, u"xi'an", "00000", {}, {}, "0:0-5 5:0-5"},
-      {"chosen syllable then pinyin", INPUT_PINYIN, u"nihao", "00000", {{250, 251, 0, 2, 0x1, 0}}, {},
-       "1:0-2 0:2-5 5:0-5"},
-      {"chosen digit then pinyin", INPUT_PINYIN, u"5hao", "2000", {{444, 445, 0, 1, 0x41, 0}}, {}, "1:0-1 0:1-4"},
-      {"symbols inside pinyin", INPUT_PINYIN, u"ni@#hao", "0033000", {}, {}, "0:0-2 4:2-4 0:4-7"},
-      {"digits kept as typed", INPUT_PINYIN, u"ni12", "0022", {}, {}, "0:0-2 3:2-4"},
-      {"English in mode 0", INPUT_ENGLISH, u"abc", "000", {}, {}, "2:0-3"},
-      {"English in mode 1", INPUT_ENGLISH, u"abc", "111", {}, {}, "5:0-3"},
-      {"English modes 1 and 0 are one run", INPUT_ENGLISH, u"ab", "10", {}, {}, "5:0-2"},
-      {"English after a chosen letter", INPUT_ENGLISH, u"ab", "11", {{413, 414, 0, 1, 0x41, 0}}, {}, "1:0-1 5:0-2"},
-      {"slide code with a result", INPUT_PINYIN, u"nika", "0040", {}, {3}, "0:0-2 7:2-3 0:3-4+2"},
-      {"slide code without a result on a letter key", INPUT_PINYIN, u"nika", "0040", {}, {0}, "0:0-2 0:2-3 0:3-4"},
-      {"slide code without a result on a comma", INPUT_PINYIN, u"ni,a", "0040", {}, {0}, "0:0-2 4:2-3 0:3-4"},
-      {"slide filters going back are skipped", INPUT_PINYIN, u"ab", "44",
-       {{250, 251, 0, 1, 0x20000, 1}, {260, 261, 1, 2, 0x20000, 0}}, {2, 2}, "7:0-1 7:1-2+1"},
+      {"pinyin", INPUT_PINYIN, u"nihao", "nnnnn", {}, {}, "py:0-5 en-in-cn:0-5"},
+      {"pinyin with an apostrophe", INPUT_PINYIN, u"xi'an", "nnnnn", {}, {}, "py:0-5 en-in-cn:0-5"},
+      {"chosen syllable then pinyin", INPUT_PINYIN, u"nihao", "nnnnn", {{250, 251, 0, 2, c_uFilterSingleId, 0}}, {},
+       "chosen:0-2 py:2-5 en-in-cn:0-5"},
+      {"chosen digit then pinyin", INPUT_PINYIN, u"5hao", "knnn", {{kDigit5, kDigit5 + 1, 0, 1, kChosenKey, 0}}, {}, "chosen:0-1 py:1-4"},
+      {"symbols inside pinyin", INPUT_PINYIN, u"ni@#hao", "nnssnnn", {}, {}, "py:0-2 sym:2-4 py:4-7"},
+      {"digits kept as typed", INPUT_PINYIN, u"ni12", "nnkk", {}, {}, "py:0-2 num:2-4"},
+      {"English in the normal mode", INPUT_ENGLISH, u"abc", "nnn", {}, {}, "en:0-3"},
+      {"English in the mixed mode", INPUT_ENGLISH, u"abc", "mmm", {}, {}, "en-in-cn:0-3"},
+      {"English mixed and normal modes are one run", INPUT_ENGLISH, u"ab", "mn", {}, {}, "en-in-cn:0-2"},
+      {"English after a chosen letter", INPUT_ENGLISH, u"ab", "mm", {{c_nLetterIdBase, c_nLetterIdBase + 1, 0, 1, kChosenKey, 0}}, {}, "chosen:0-1 en-in-cn:0-2"},
+      {"slide code with a result", INPUT_PINYIN, u"nika", "nnln", {}, {3}, "py:0-2 slide:2-3 py:3-4+2"},
+      {"slide code without a result on a letter key", INPUT_PINYIN, u"nika", "nnln", {}, {0}, "py:0-2 py:2-3 py:3-4"},
+      {"slide code without a result on a comma", INPUT_PINYIN, u"ni,a", "nnln", {}, {0}, "py:0-2 sym:2-3 py:3-4"},
+      {"slide filters going back are skipped", INPUT_PINYIN, u"ab", "ll",
+       {{250, 251, 0, 1, c_uFilterSlide, 1}, {260, 261, 1, 2, c_uFilterSlide, 0}}, {2, 2}, "slide:0-1 slide:1-2+1"},
       {"empty input", INPUT_PINYIN, u"", "", {}, {}, ""},
-      {"63 units", INPUT_PINYIN, sixtyThree, std::string(63, '0'), {}, {}, "0:0-63 5:0-63"},
+      {"63 units", INPUT_PINYIN, sixtyThree, std::string(63, 'n'), {}, {}, "py:0-63 en-in-cn:0-63"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -113,7 +142,7 @@ TEST_F(InputSplit, SegmentsOfMixedInput) {
 }
 
 TEST_F(InputSplit, ChosenSegmentCarriesTheFilter) {
-  SetInput(INPUT_PINYIN, u"nihao", "00000", {{250, 251, 0, 2, 0x1041, 0}});
+  SetInput(INPUT_PINYIN, u"nihao", "nnnnn", {{250, 251, 0, 2, 0x1041, 0}});
   t_splitInputString split;
   ASSERT_GE(split.InitSplitInfo(nullptr), 1);
   const t_SplitSegInfo* seg = split.GetNextSegment();

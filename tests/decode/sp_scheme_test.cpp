@@ -9,6 +9,8 @@
 #include "decode/key_mapping.h"
 #include "dict/syllable_table.h"
 #include "runtime/data_file_slots.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/byte_writer.h"
 #include "runtime/dict_base_provider.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/parameters.h"
@@ -96,7 +98,7 @@ class SpScheme : public ::testing::Test {
 TEST_F(SpScheme, TablesOfOneSchemeFromASmallImage) {
   ASSERT_TRUE(WriteSpImage(SmallLayout(), provider_.image));
   t_KeyMapping map(&pool_);
-  ASSERT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 1);
+  ASSERT_EQ(map.SelectSpScheme(SP_26KEY_12), 1);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
   ASSERT_EQ(map.GetCurKeyCount(), 27);
   EXPECT_EQ(Describe(*map.GetKeyByChar('a')), "a/2 a/3");
@@ -107,9 +109,10 @@ TEST_F(SpScheme, TablesOfOneSchemeFromASmallImage) {
   EXPECT_EQ(map.GetKeyByChar(u'\u4e00'), nullptr);
 
   // With S = 3 the head byte of "uan" with code 5 is 0x2B.
+  static_assert(n_spLayout::MakeCodeHead(5, 3, 3) == 0x2B, "head byte: code above the length bits");
   bool found = false;
-  for (size_t i = 56; i + 3 < provider_.image.size(); ++i) {
-    found = found || (provider_.image[i] == 0x2B && provider_.image[i + 1] == 'u');
+  for (size_t i = n_spLayout::c_nHeaderSize; i + 3 < provider_.image.size(); ++i) {
+    found = found || (provider_.image[i] == n_spLayout::MakeCodeHead(5, 3, 3) && provider_.image[i + 1] == 'u');
   }
   EXPECT_TRUE(found);
 
@@ -141,8 +144,8 @@ TEST_F(SpScheme, SelectionOfSchemeNumbers) {
   };
   const Row rows[] = {
       {3, 0, SP_USER},  {10, 0, SP_USER},  {11, 0, SP_USER},  {19, 0, SP_USER},
-      {0, 0, SP_USER},  {1, 1, SP_USER},   {12, 1, SP_26KEY_ZIRANMA}, {12, 1, SP_26KEY_ZIRANMA},
-      {2, 1, SP_9KEY_ZIRANMA}, {18, 1, SP_26KEY_SOGOU}, {0xFFFFFFFFu, 0, SP_USER},
+      {0, 0, SP_USER},  {1, 1, SP_USER},   {12, 1, SP_26KEY_12}, {12, 1, SP_26KEY_12},
+      {2, 1, SP_9KEY_2}, {18, 1, SP_26KEY_18}, {0xFFFFFFFFu, 0, SP_USER},
   };
   t_KeyMapping map(&pool_);
   for (const Row& r : rows) {
@@ -152,11 +155,11 @@ TEST_F(SpScheme, SelectionOfSchemeNumbers) {
   }
 
   // 2 and 12 read the same section.
-  ASSERT_EQ(map.SelectSpScheme(SP_9KEY_ZIRANMA), 1);
+  ASSERT_EQ(map.SelectSpScheme(SP_9KEY_2), 1);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
   std::string nine;
   for (u16 c = 'a'; c <= 'z'; ++c) nine += Describe(*map.GetKeyByChar(c)) + ";";
-  ASSERT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 1);
+  ASSERT_EQ(map.SelectSpScheme(SP_26KEY_12), 1);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
   std::string qwerty;
   for (u16 c = 'a'; c <= 'z'; ++c) qwerty += Describe(*map.GetKeyByChar(c)) + ";";
@@ -167,19 +170,19 @@ TEST_F(SpScheme, AFailedLoadIsNotRecordedAndIsRetried) {
   ASSERT_TRUE(WriteSpImage(SmallLayout(), provider_.image));
   provider_.present = false;
   t_KeyMapping map(&pool_);
-  EXPECT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 0);
+  EXPECT_EQ(map.SelectSpScheme(SP_26KEY_12), 0);
   EXPECT_EQ(map.GetSpScheme(), SP_NONE);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
   EXPECT_EQ(map.GetKeyByChar('a'), nullptr);
 
   provider_.present = true;
-  EXPECT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 1);
+  EXPECT_EQ(map.SelectSpScheme(SP_26KEY_12), 1);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
   ASSERT_NE(map.GetKeyByChar('a'), nullptr);
 
   // A section that is absent builds nothing: schemes 5 and 14 read section 3.
-  EXPECT_EQ(map.SelectSpScheme(SP_9KEY_XIAOHE), 0);
-  EXPECT_EQ(map.SelectSpScheme(SP_26KEY_XIAOHE), 0);
+  EXPECT_EQ(map.SelectSpScheme(SP_9KEY_5), 0);
+  EXPECT_EQ(map.SelectSpScheme(SP_26KEY_14), 0);
   map.UpdateKey(KEYBOARD_26KEY_SP, false);
   EXPECT_EQ(map.GetCurKeys(), nullptr);
 }
@@ -187,38 +190,42 @@ TEST_F(SpScheme, AFailedLoadIsNotRecordedAndIsRetried) {
 TEST_F(SpScheme, CorruptImagesAreRefused) {
   std::vector<u8> good;
   ASSERT_TRUE(WriteSpImage(SmallLayout(), good));
-  const auto put32 = [](std::vector<u8>& b, size_t off, u32 v) {
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<u8>(v >> (8 * i));
-  };
-  const u32 codeSize = good[24] | (good[25] << 8);
+  using namespace n_spLayout;
+  const auto put32 = [](std::vector<u8>& b, size_t off, u32 v) { StoreLe32(b.data() + off, v); };
+  const u32 codeSize = ReadLe32(good.data() + SectionSizeOffset(c_nCodeSection));
+  const size_t scheme1Size = SectionSizeOffset(c_nFirstSchemeSection);
+  const size_t scheme2Size = SectionSizeOffset(c_nFirstSchemeSection + 1);
+  const size_t scheme3Size = SectionSizeOffset(c_nFirstSchemeSection + 2);
   struct Row {
     const char* name;
     size_t off;
     u32 value;
+    t_shuangPin::e_refusal refusal;
   };
   const Row rows[] = {
-      {"data offset past the file", 4, 100000},
-      {"data offset inside the header", 4, 8},
-      {"no keys", 16, 0},
-      {"28 keys", 16, 28},
-      {"length bits above 8", 20, 9},
-      {"code table past the file", 24, 0x7FFFFFFF},
-      {"scheme section past the file", 28, 0x10000},
-      {"no code table", 24, 0},
-      {"scheme section shorter than its key records", 28, 5},
-      {"section sizes that wrap", 32, 0x7FFFFFFF},
+      {"data offset past the file", c_nOffDataOffset, 100000, t_shuangPin::e_refusedSectionPastEnd},
+      {"data offset inside the header", c_nOffDataOffset, 8, t_shuangPin::e_refusedDataOffset},
+      {"no keys", c_nOffKeyCount, 0, t_shuangPin::e_refusedKeyCount},
+      {"28 keys", c_nOffKeyCount, c_nMaxKeyCount + 1, t_shuangPin::e_refusedKeyCount},
+      {"length bits above 8", c_nOffLengthBits, c_nMaxLengthBits + 1, t_shuangPin::e_refusedLengthBits},
+      {"code table past the file", SectionSizeOffset(c_nCodeSection), 0x7FFFFFFF, t_shuangPin::e_refusedSectionPastEnd},
+      {"scheme section past the file", scheme1Size, 0x10000, t_shuangPin::e_refusedSectionPastEnd},
+      {"no code table", SectionSizeOffset(c_nCodeSection), 0, t_shuangPin::e_refusedNoCodeTable},
+      {"scheme section shorter than its key records", scheme1Size, 5, t_shuangPin::e_refusedKeyRecords},
+      {"section sizes that wrap", scheme2Size, 0x7FFFFFFF, t_shuangPin::e_refusedSectionPastEnd},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     std::vector<u8> bad = good;
     put32(bad, r.off, r.value);
-    if (r.off == 32) put32(bad, 36, 0x7FFFFFFF);
+    if (r.off == scheme2Size) put32(bad, scheme3Size, 0x7FFFFFFF);
     provider_.image = bad;
     t_shuangPin sp;
     EXPECT_FALSE(sp.IsAttached());
+    EXPECT_EQ(sp.GetRefusal(), r.refusal);
     _keynode* k26 = reinterpret_cast<_keynode*>(1);
     _keynode* k9 = k26;
-    EXPECT_EQ(sp.SetKeyMap(k26, k9, &pool_, SP_26KEY_ZIRANMA), 0);
+    EXPECT_EQ(sp.SetKeyMap(k26, k9, &pool_, SP_26KEY_12), 0);
     EXPECT_EQ(k26, nullptr);
     EXPECT_EQ(k9, nullptr);
   }
@@ -228,24 +235,32 @@ TEST_F(SpScheme, CorruptImagesAreRefused) {
     provider_.image.assign(good.begin(), good.begin() + static_cast<long>(n));
     t_shuangPin sp;
     EXPECT_FALSE(sp.IsAttached()) << n;
+    EXPECT_NE(sp.GetRefusal(), t_shuangPin::e_accepted) << n;
+  }
+  provider_.image.clear();
+  {
+    t_shuangPin sp;
+    EXPECT_EQ(sp.GetRefusal(), t_shuangPin::e_refusedNoBlock);
+    EXPECT_EQ(sp.GetBlockRefusal(), t_memSharable::e_refusedNoBytes);
   }
 
   // A negative section size only means the section is absent.
   provider_.image = good;
-  put32(provider_.image, 32, 0xFFFFFFFFu);
+  put32(provider_.image, scheme2Size, 0xFFFFFFFFu);
   {
     t_shuangPin sp;
     EXPECT_TRUE(sp.IsAttached());
+    EXPECT_EQ(sp.GetRefusal(), t_shuangPin::e_accepted);
   }
 
   // A code outside the code table ends its key record; the key keeps what came before.
   provider_.image = good;
-  const size_t scheme = 56 + codeSize;
+  const size_t scheme = c_nHeaderSize + codeSize;
   ASSERT_EQ(provider_.image[scheme], 2);  // key a: two codes
   provider_.image[scheme + 1] = 250;
   {
     t_KeyMapping map(&pool_);
-    ASSERT_EQ(map.SelectSpScheme(SP_26KEY_ZIRANMA), 1);
+    ASSERT_EQ(map.SelectSpScheme(SP_26KEY_12), 1);
     map.UpdateKey(KEYBOARD_26KEY_SP, false);
     EXPECT_EQ(map.GetKeyByChar('a')->count, 0);
     EXPECT_EQ(Describe(*map.GetKeyByChar('b')), "b/1 ou/2");
@@ -256,7 +271,7 @@ TEST_F(SpScheme, CorruptImagesAreRefused) {
     provider_.image = good;
     provider_.image[i] ^= 0xA5;
     t_KeyMapping map(&pool_);
-    (void)map.SelectSpScheme(SP_9KEY_ZIRANMA);
+    (void)map.SelectSpScheme(SP_9KEY_2);
     t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY_SP);
     map.UpdateKey(KEYBOARD_9KEY_SP, false);
     u16 out[8];
@@ -279,21 +294,21 @@ TEST_F(SpScheme, BuiltinSchemesTurnKeyPairsIntoSyllables) {
     const char* syllable;
   };
   const Row rows[] = {
-      {SP_26KEY_ZIRANMA, "vi", "zhi"},   {SP_26KEY_ZIRANMA, "iu", "chu"},    {SP_26KEY_ZIRANMA, "ul", "shai"},
-      {SP_26KEY_ZIRANMA, "jd", "jiang"}, {SP_26KEY_ZIRANMA, "xy", "xing"},   {SP_26KEY_ZIRANMA, "lv", "lv"},
-      {SP_26KEY_ZIRANMA, "aa", "a"},     {SP_26KEY_ZIRANMA, "ah", "ang"},    {SP_26KEY_ZIRANMA, "ao", "ao"},
-      {SP_26KEY_ZIRANMA, "eg", "eng"},   {SP_26KEY_ZIRANMA, "er", "er"},     {SP_26KEY_ZIRANMA, "oo", "o"},
-      {SP_26KEY_MICROSOFT, "vr", "zhuan"}, {SP_26KEY_MICROSOFT, "m'", "ming"}, {SP_26KEY_MICROSOFT, "ly", "lv"},
-      {SP_26KEY_MICROSOFT, "oa", "a"},   {SP_26KEY_MICROSOFT, "ol", "ai"},   {SP_26KEY_MICROSOFT, "or", "er"},
-      {SP_26KEY_MICROSOFT, "ob", "ou"},  {SP_26KEY_XIAOHE, "ul", "shuang"},  {SP_26KEY_XIAOHE, "xk", "xing"},
-      {SP_26KEY_XIAOHE, "zz", "zou"},    {SP_26KEY_XIAOHE, "ah", "ang"},     {SP_26KEY_XIAOHE, "ee", "e"},
-      {SP_26KEY_ZIGUANG, "ua", "zha"},   {SP_26KEY_ZIGUANG, "ai", "chi"},    {SP_26KEY_ZIGUANG, "iq", "shao"},
-      {SP_26KEY_ZIGUANG, "m'", "ming"},  {SP_26KEY_ZIGUANG, "oj", "er"},     {SP_26KEY_PYJJ, "ve", "zhe"},
-      {SP_26KEY_PYJJ, "ui", "chi"},      {SP_26KEY_PYJJ, "id", "shao"},      {SP_26KEY_PYJJ, "lq", "ling"},
-      {SP_26KEY_PYJJ, "as", "ai"},       {SP_26KEY_PYJJ, "eq", "er"},        {SP_26KEY_ABC, "ae", "zhe"},
-      {SP_26KEY_ABC, "ei", "chi"},       {SP_26KEY_ABC, "vu", "shu"},        {SP_26KEY_ABC, "ly", "ling"},
-      {SP_26KEY_ABC, "oq", "ei"},        {SP_26KEY_SOGOU, "vi", "zhi"},      {SP_26KEY_SOGOU, "l'", "ling"},
-      {SP_26KEY_SOGOU, "oa", "a"},
+      {SP_26KEY_12, "vi", "zhi"},   {SP_26KEY_12, "iu", "chu"},    {SP_26KEY_12, "ul", "shai"},
+      {SP_26KEY_12, "jd", "jiang"}, {SP_26KEY_12, "xy", "xing"},   {SP_26KEY_12, "lv", "lv"},
+      {SP_26KEY_12, "aa", "a"},     {SP_26KEY_12, "ah", "ang"},    {SP_26KEY_12, "ao", "ao"},
+      {SP_26KEY_12, "eg", "eng"},   {SP_26KEY_12, "er", "er"},     {SP_26KEY_12, "oo", "o"},
+      {SP_26KEY_13, "vr", "zhuan"}, {SP_26KEY_13, "m'", "ming"}, {SP_26KEY_13, "ly", "lv"},
+      {SP_26KEY_13, "oa", "a"},   {SP_26KEY_13, "ol", "ai"},   {SP_26KEY_13, "or", "er"},
+      {SP_26KEY_13, "ob", "ou"},  {SP_26KEY_14, "ul", "shuang"},  {SP_26KEY_14, "xk", "xing"},
+      {SP_26KEY_14, "zz", "zou"},    {SP_26KEY_14, "ah", "ang"},     {SP_26KEY_14, "ee", "e"},
+      {SP_26KEY_15, "ua", "zha"},   {SP_26KEY_15, "ai", "chi"},    {SP_26KEY_15, "iq", "shao"},
+      {SP_26KEY_15, "m'", "ming"},  {SP_26KEY_15, "oj", "er"},     {SP_26KEY_16, "ve", "zhe"},
+      {SP_26KEY_16, "ui", "chi"},      {SP_26KEY_16, "id", "shao"},      {SP_26KEY_16, "lq", "ling"},
+      {SP_26KEY_16, "as", "ai"},       {SP_26KEY_16, "eq", "er"},        {SP_26KEY_17, "ae", "zhe"},
+      {SP_26KEY_17, "ei", "chi"},       {SP_26KEY_17, "vu", "shu"},        {SP_26KEY_17, "ly", "ling"},
+      {SP_26KEY_17, "oq", "ei"},        {SP_26KEY_18, "vi", "zhi"},      {SP_26KEY_18, "l'", "ling"},
+      {SP_26KEY_18, "oa", "a"},
   };
   t_KeyMapping map(&pool_);
   for (const Row& r : rows) {
@@ -321,9 +336,11 @@ TEST_F(SpScheme, BuiltinSchemesTurnKeyPairsIntoSyllables) {
 TEST_F(SpScheme, BuiltinSchemesTypeEverySyllable) {
   ASSERT_TRUE(WriteSpImage(BuiltinSpImageDesc(), provider_.image));
   t_KeyMapping map(&pool_);
-  for (int section = 1; section <= 7; ++section) {
+  for (int section = n_spLayout::c_nFirstSchemeSection; section <= n_spLayout::c_nLastSchemeSection; ++section) {
     SCOPED_TRACE(GetBuiltinSpScheme(section)->name);
-    ASSERT_EQ(map.SelectSpScheme(static_cast<ESpType>(section + 11)), 1);
+    const ESpType scheme = static_cast<ESpType>(SP_26KEY_12 + section - n_spLayout::c_nFirstSchemeSection);
+    ASSERT_EQ(SpSchemeSection(scheme), section);
+    ASSERT_EQ(map.SelectSpScheme(scheme), 1);
     map.UpdateKey(KEYBOARD_26KEY_SP, false);
     std::set<std::string> typed;
     for (int a = 0; a < 27; ++a) {
@@ -346,11 +363,11 @@ TEST_F(SpScheme, BuiltinSchemesTypeEverySyllable) {
 TEST_F(SpScheme, BuiltinZeroInitialPiecesMakeNoOtherSyllable) {
   ASSERT_TRUE(WriteSpImage(BuiltinSpImageDesc(), provider_.image));
   t_KeyMapping map(&pool_);
-  for (int section = 1; section <= 7; ++section) {
+  for (int section = n_spLayout::c_nFirstSchemeSection; section <= n_spLayout::c_nLastSchemeSection; ++section) {
     const t_spSchemeDef* def = GetBuiltinSpScheme(section);
     ASSERT_NE(def, nullptr);
     SCOPED_TRACE(def->name);
-    ASSERT_EQ(map.SelectSpScheme(static_cast<ESpType>(section + 11)), 1);
+    ASSERT_EQ(map.SelectSpScheme(static_cast<ESpType>(SP_26KEY_12 + section - n_spLayout::c_nFirstSchemeSection)), 1);
     map.UpdateKey(KEYBOARD_26KEY_SP, false);
     for (u16 a = 'a'; a <= 'z'; ++a) {
       for (u16 b = 'a'; b <= 'z'; ++b) {
@@ -363,8 +380,8 @@ TEST_F(SpScheme, BuiltinZeroInitialPiecesMakeNoOtherSyllable) {
       }
     }
   }
-  EXPECT_EQ(GetBuiltinSpScheme(0), nullptr);
-  EXPECT_EQ(GetBuiltinSpScheme(8), nullptr);
+  EXPECT_EQ(GetBuiltinSpScheme(n_spLayout::c_nCodeSection), nullptr);
+  EXPECT_EQ(GetBuiltinSpScheme(n_spLayout::c_nLastSchemeSection + 1), nullptr);
 }
 
 }  // namespace

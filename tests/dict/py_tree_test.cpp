@@ -84,15 +84,20 @@ TEST_F(t_pyTreeTest, LinksAndVersions) {
 
   struct {
     u32 version;
-    bool attaches;
-  } rows[] = {{399999999, false}, {400000000, true}, {609999999, true}, {610000000, false}};
+    t_pyTree::e_refusal refusal;
+  } rows[] = {{399999999, t_pyTree::e_refusedVersion},
+              {400000000, t_pyTree::e_accepted},
+              {609999999, t_pyTree::e_accepted},
+              {610000000, t_pyTree::e_refusedVersion}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.version);
     layout.version = r.version;
     ASSERT_TRUE(WritePyTreeImage(layout, img));
-    EXPECT_EQ(AttachPy(tree, img), r.attaches);
-    EXPECT_EQ(tree.Find("za") != nullptr, r.attaches);
-    EXPECT_EQ(tree.GetSpelling(0) != nullptr, r.attaches);
+    const bool attaches = r.refusal == t_pyTree::e_accepted;
+    EXPECT_EQ(AttachPy(tree, img), attaches);
+    EXPECT_EQ(tree.GetRefusal(), r.refusal);
+    EXPECT_EQ(tree.Find("za") != nullptr, attaches);
+    EXPECT_EQ(tree.GetSpelling(0) != nullptr, attaches);
   }
 }
 
@@ -106,29 +111,50 @@ TEST_F(t_pyTreeTest, DamagedImagesAreRefusedOrReadSafely) {
   t_pyTree tree;
   ASSERT_TRUE(AttachPy(tree, good));
 
-  // Rows: the spelling rows' terminators, the id range, a child offset.
-  const size_t tree0 = n_pyTreeLayout::c_nHeaderSize + 2 * 5 * layout.syllables.size();
+  // Rows: the header, the spelling rows' terminators, the root node (children
+  // a and b; the tree is laid out depth first, so node "a" follows the root).
+  using namespace n_pyTreeLayout;
+  const u32 width = layout.rowWidth;
+  const u32 count = static_cast<u32>(layout.syllables.size());
+  const size_t root = TreeOffset(count, width);
+  const size_t lastUnitOfRow5 = RowOffset(5, width) + c_nUnitSize * (width - 1);
+  const u8 wholeEmpty = MakeNodeFlags(true, 2, 0);
   struct {
     const char* name;
     size_t at;
     u8 value;
+    t_pyTree::e_refusal refusal;
   } rows[] = {
-      {"row width 0", n_pyTreeLayout::c_nOffRowWidth, 0},
-      {"a row without terminator", n_pyTreeLayout::c_nHeaderSize + 2 * (5 * 5 + 4), 'x'},
-      {"id range past the count", tree0 + n_pyTreeLayout::c_nOffEndId, 7},
-      {"child offset past the tree", tree0 + n_pyTreeLayout::c_nNodeHeadSize + 2, 0x40},
-      {"too many children", tree0, 0x7C},
+      {"version 0", c_nOffVersion + 3, 0, t_pyTree::e_refusedVersion},
+      {"row width 0", c_nOffRowWidth, 0, t_pyTree::e_refusedRowWidth},
+      {"rows past the image", c_nOffIdCount + 1, 0x40, t_pyTree::e_refusedRowsPastEnd},
+      {"a row without terminator", lastUnitOfRow5, 'x', t_pyTree::e_refusedUnterminatedRow},
+      {"id range past the count", root + c_nOffEndId, static_cast<u8>(count + 1), t_pyTree::e_refusedIdRange},
+      {"id range reversed", root + c_nOffFirstId, static_cast<u8>(count + 1), t_pyTree::e_refusedIdRange},
+      {"whole syllable without ids", root, wholeEmpty, t_pyTree::e_refusedEmptyWholeSyllable},
+      {"children out of order", root + EntryOffset(1), 'a', t_pyTree::e_refusedChildOrder},
+      {"child offset past the tree", root + EntryOffset(0) + c_nOffEntryNode + 1, 0x40,
+       t_pyTree::e_refusedNodePastEnd},
+      {"too many children", root, MakeNodeFlags(false, c_nMaxChildren, 0), t_pyTree::e_refusedNodePastEnd},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     std::vector<u8> b = good;
+    if (r.refusal == t_pyTree::e_refusedEmptyWholeSyllable) {
+      b[root + c_nOffFirstId] = 0;
+      b[root + c_nOffFirstId + 1] = 0;
+      b[root + c_nOffEndId] = 0;
+      b[root + c_nOffEndId + 1] = 0;
+    }
     b[r.at] = r.value;
     EXPECT_FALSE(AttachPy(tree, b));
+    EXPECT_EQ(tree.GetRefusal(), r.refusal);
     EXPECT_EQ(tree.Find("a"), nullptr);
   }
   for (size_t n = 0; n < good.size(); ++n) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(AttachPy(tree, std::vector<u8>(good.begin(), good.begin() + n)));
+    EXPECT_NE(tree.GetRefusal(), t_pyTree::e_accepted);
   }
   for (size_t n = 0; n < good.size(); ++n) {
     for (u8 mask : {u8{0xFF}, u8{0x01}, u8{0x80}}) {

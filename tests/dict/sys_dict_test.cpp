@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include "sys_dict_fixture.h"
 #include "dict/sys_dict_layout.h"
+#include "runtime/core_log.h"
 #include "testsupport/sys_dict_writer.h"
+#include "testsupport/temp_dir.h"
 #include "testsupport/sys_tree_builder.h"
 
 using namespace n_sysDictLayout;
@@ -65,7 +70,9 @@ const std::vector<t_layout> kLayouts = {
     {"no context ids, no uuid", 2, {8, 12}, 2, 7, 0, 0, 0, 0, 0},
 };
 
-u8 FlagIn(const t_layout& l, u8 full) { return l.flagWidth == 4 ? static_cast<u8>(full & 0x71) : full; }
+u8 FlagIn(const t_layout& l, u8 full) {
+  return l.flagWidth == c_nShortFlagWidth ? static_cast<u8>(full & ShortFlagToFull(0xF)) : full;
+}
 
 // The image of the tables above in one layout; ids of chars and words out.
 t_sysDictImage MakeImage(const t_layout& l, t_sysDictImageDesc* specOut = nullptr) {
@@ -193,7 +200,7 @@ TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
       EXPECT_EQ(d.GetScaInfo(id), w.sca < 0 ? 0 : w.sca + 1);
 
       const u32 stroke = d.ConvertOffset(id);
-      EXPECT_EQ(stroke >> 29, id >> 29);
+      EXPECT_EQ(IdBitPos(stroke), IdBitPos(id));
       ASSERT_EQ(d.GetSysWord(stroke, info, INPUT_STROKE), 1);
       EXPECT_EQ(info.pyCount, len);
       EXPECT_EQ(info.word[0], layout.chars[w.chars[0]].code);
@@ -217,9 +224,13 @@ TEST_F(t_sysDictTest, VersionAndHeaderSizeDecideAttach) {
   struct {
     u32 version;
     u16 headerSize;
-    bool attaches;
+    t_sysDict::e_refusal refusal;
   } rows[] = {
-      {600000000, 40, true}, {609999999, 40, true}, {599999999, 40, false}, {610000000, 40, false}, {600000000, 41, false},
+      {600000000, c_nHeaderSize, t_sysDict::e_accepted},
+      {609999999, c_nHeaderSize, t_sysDict::e_accepted},
+      {599999999, c_nHeaderSize, t_sysDict::e_refusedVersion},
+      {610000000, c_nHeaderSize, t_sysDict::e_refusedVersion},
+      {600000000, c_nHeaderSize + 1, t_sysDict::e_refusedHeaderSize},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.version);
@@ -229,9 +240,11 @@ TEST_F(t_sysDictTest, VersionAndHeaderSizeDecideAttach) {
     s.chars.push_back({u'我', Py("wo"), 1, 10, 0, 0, 0, -1, -1});
     t_sysDictImage img;
     ASSERT_TRUE(WriteSysDictImage(s, img));
-    EXPECT_EQ(AttachSys(img.bytes), r.attaches);
-    EXPECT_EQ(t_sysDict::Instance()->GetVersion(), r.attaches ? r.version : 0u);
-    EXPECT_EQ(t_sysDict::Instance()->GetSysWordFreq(img.charIds[0]), r.attaches ? 10 : 65535);
+    const bool attaches = r.refusal == t_sysDict::e_accepted;
+    EXPECT_EQ(AttachSys(img.bytes), attaches);
+    EXPECT_EQ(t_sysDict::Instance()->GetRefusal(), r.refusal);
+    EXPECT_EQ(t_sysDict::Instance()->GetVersion(), attaches ? r.version : 0u);
+    EXPECT_EQ(t_sysDict::Instance()->GetSysWordFreq(img.charIds[0]), attaches ? 10 : c_nNoFreq);
   }
 }
 
@@ -239,23 +252,23 @@ TEST_F(t_sysDictTest, SpecialAndForeignIds) {
   const t_sysDictImage img = MakeImage(kLayouts[0]);
   const t_sysDict& d = *t_sysDict::Instance();
   // Before attaching: every query answers its error value.
-  EXPECT_EQ(d.GetSysWordLen(img.wordIds[0], INPUT_PINYIN), 65535);
-  EXPECT_EQ(d.GetSysWordFreq(img.wordIds[0]), 65535);
-  EXPECT_EQ(d.ConvertOffset(img.wordIds[0]), 0xFFFFFFFFu);
+  EXPECT_EQ(d.GetSysWordLen(img.wordIds[0], INPUT_PINYIN), c_nNoLength);
+  EXPECT_EQ(d.GetSysWordFreq(img.wordIds[0]), c_nNoFreq);
+  EXPECT_EQ(d.ConvertOffset(img.wordIds[0]), c_nNoWord);
   ASSERT_TRUE(AttachSys(img.bytes));
 
   t_sysDict::t_wordInfo info;
-  EXPECT_EQ(d.GetSysWordLen(0xFFFFFFFF, INPUT_PINYIN), 65535);
-  EXPECT_EQ(d.GetSysWordLen(127, INPUT_PINYIN), 1);
-  EXPECT_EQ(d.GetUuid(0xFFFFFFFE, INPUT_PINYIN), 1u);
-  EXPECT_EQ(d.GetUuid(0xFFFFFFFD, INPUT_PINYIN), 2u);
-  EXPECT_EQ(d.GetUuid(0xFFFFFFFF, INPUT_PINYIN), 0u);
-  EXPECT_EQ(d.GetSysWord(0xFFFFFFFE, info, INPUT_PINYIN), 0);
-  EXPECT_EQ(d.GetSysWord(0xFFFFFFFF, info, INPUT_PINYIN), 0);
-  EXPECT_EQ(d.ConvertOffset(0xFFFFFFFE), 0xFFFFFFFFu);
-  EXPECT_EQ(d.ConvertOffset(0xFFFFFFFD), 0xFFFFFFFFu);
+  EXPECT_EQ(d.GetSysWordLen(c_nNoWord, INPUT_PINYIN), c_nNoLength);
+  EXPECT_EQ(d.GetSysWordLen(c_nSingleCharMark, INPUT_PINYIN), 1);
+  EXPECT_EQ(d.GetUuid(c_nSpecialId1, INPUT_PINYIN), 1u);
+  EXPECT_EQ(d.GetUuid(c_nSpecialId2, INPUT_PINYIN), 2u);
+  EXPECT_EQ(d.GetUuid(c_nNoWord, INPUT_PINYIN), 0u);
+  EXPECT_EQ(d.GetSysWord(c_nSpecialId1, info, INPUT_PINYIN), 0);
+  EXPECT_EQ(d.GetSysWord(c_nNoWord, info, INPUT_PINYIN), 0);
+  EXPECT_EQ(d.ConvertOffset(c_nSpecialId1), c_nNoWord);
+  EXPECT_EQ(d.ConvertOffset(c_nSpecialId2), c_nNoWord);
   EXPECT_EQ(d.GetSysWord(img.wordIds[0], info, INPUT_ENGLISH), 0);
-  EXPECT_EQ(d.GetSysWordLen(img.wordIds[0], INPUT_ENGLISH), 65535);
+  EXPECT_EQ(d.GetSysWordLen(img.wordIds[0], INPUT_ENGLISH), c_nNoLength);
   EXPECT_EQ(d.GetFlag(img.wordIds[0], INPUT_STROKE), 0);
   EXPECT_EQ(d.GetUuid(img.wordIds[0], INPUT_STROKE), 0u);
 
@@ -279,13 +292,13 @@ TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
     u32 id;
     InputType type;
   } rows[] = {
-      {"width class 3", (word & ~0x6u) | 0x6u, INPUT_PINYIN},
-      {"length bits 9 (11 characters)", (word & ~0x78u) | (9u << 3), INPUT_PINYIN},
-      {"length bits 15", (word & ~0x78u) | (15u << 3), INPUT_PINYIN},
-      {"byte position past its section", MakeWordId(0, 0, 2, 0x3FFFFF, 0), INPUT_PINYIN},
+      {"width class 3", word | (c_nWidthClassMask << c_nWidthClassShift), INPUT_PINYIN},
+      {"length bits 9 (11 characters)", (word & ~(c_nLengthMask << c_nLengthShift)) | (9u << c_nLengthShift), INPUT_PINYIN},
+      {"length bits 15", word | (c_nLengthMask << c_nLengthShift), INPUT_PINYIN},
+      {"byte position past its section", MakeWordId(0, 0, 2, c_nBytePosMask, 0), INPUT_PINYIN},
       {"character past the table", MakeSingleCharId(tableSize), INPUT_PINYIN},
       {"character between records", MakeSingleCharId(recSize + 1), INPUT_PINYIN},
-      {"character id with a bit position", MakeSingleCharId(0) | (1u << 29), INPUT_PINYIN},
+      {"character id with a bit position", MakeSingleCharId(0) | (1u << c_nBitPosShift), INPUT_PINYIN},
       {"stroke form past the table", total + tableSize, INPUT_STROKE},
       {"stroke form between records", total + 1, INPUT_STROKE},
   };
@@ -293,14 +306,14 @@ TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
     SCOPED_TRACE(r.name);
     t_sysDict::t_wordInfo info;
     EXPECT_EQ(d.GetSysWord(r.id, info, r.type), 0);
-    EXPECT_EQ(d.GetSysWordLen(r.id, r.type), 65535);
+    EXPECT_EQ(d.GetSysWordLen(r.id, r.type), c_nNoLength);
     if (r.type == INPUT_PINYIN) {
-      EXPECT_EQ(d.GetSysWordFreq(r.id), 65535);
+      EXPECT_EQ(d.GetSysWordFreq(r.id), c_nNoFreq);
       EXPECT_EQ(d.GetFlag(r.id, INPUT_PINYIN), 0);
       EXPECT_EQ(d.GetUuid(r.id, INPUT_PINYIN), 0u);
       EXPECT_EQ(d.GetAcaInfo(r.id), 0);
       EXPECT_EQ(d.GetScaInfo(r.id), 0);
-      EXPECT_EQ(d.ConvertOffset(r.id), 0xFFFFFFFFu);
+      EXPECT_EQ(d.ConvertOffset(r.id), c_nNoWord);
     }
   }
   // A group the image does not have.
@@ -315,7 +328,7 @@ TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
   ASSERT_TRUE(AttachSys(img1.bytes));
   t_sysDict::t_wordInfo info;
   EXPECT_EQ(d.GetSysWord(img1.wordIds[0], info, INPUT_PINYIN), 1);
-  EXPECT_EQ(d.GetSysWord(img1.wordIds[0] | 1u, info, INPUT_PINYIN), 0);
+  EXPECT_EQ(d.GetSysWord(img1.wordIds[0] | c_nGroupMask, info, INPUT_PINYIN), 0);
 }
 
 TEST_F(t_sysDictTest, CharacterRecordsAreCheckedInsideWords) {
@@ -358,7 +371,7 @@ TEST_F(t_sysDictTest, ShortFlagsAndLongestWords) {
   ASSERT_TRUE(AttachSys(img.bytes));
   const t_sysDict& d = *t_sysDict::Instance();
   const u32 id = img.wordIds[0];
-  EXPECT_EQ((id >> 3) & 15, 8u);
+  EXPECT_EQ((id >> c_nLengthShift) & c_nLengthMask, static_cast<u32>(c_nMaxWordLength - c_nMinWordLength));
   EXPECT_EQ(d.GetSysWordLen(id, INPUT_PINYIN), 10);
   EXPECT_EQ(d.GetFlag(id, INPUT_PINYIN), 0x11);
   EXPECT_EQ(d.GetUuid(id, INPUT_PINYIN), 777u);
@@ -393,16 +406,19 @@ TEST_F(t_sysDictTest, HeaderLimitsAreEnforced) {
   struct {
     const char* name;
     void (*change)(t_sysDictImageDesc&);
+    t_sysDict::e_refusal refusal;
   } rows[] = {
-      {"three groups", [](t_sysDictImageDesc& s) { s.groupCount = 3; }},
-      {"four width classes", [](t_sysDictImageDesc& s) { s.widthClassCount = 4; s.bitsPerChar = {8, 12, 16, 20}; }},
-      {"ten lengths", [](t_sysDictImageDesc& s) { s.lengthCount = 10; }},
-      {"flag width 5", [](t_sysDictImageDesc& s) { s.flagWidth = 5; }},
-      {"flag width 0", [](t_sysDictImageDesc& s) { s.flagWidth = 0; }},
-      {"frequency width 17", [](t_sysDictImageDesc& s) { s.freqWidth = 17; }},
-      {"code width 17", [](t_sysDictImageDesc& s) { s.codeWidth = 17; }},
-      {"first-stroke width 9", [](t_sysDictImageDesc& s) { s.firstStrokeWidth = 9; }},
-      {"zero bits per character", [](t_sysDictImageDesc& s) { s.bitsPerChar = {0, 12, 16}; }},
+      {"three groups", [](t_sysDictImageDesc& s) { s.groupCount = 3; }, t_sysDict::e_refusedGroupCount},
+      {"four width classes", [](t_sysDictImageDesc& s) { s.widthClassCount = 4; s.bitsPerChar = {8, 12, 16, 20}; },
+       t_sysDict::e_refusedWidthClassCount},
+      {"ten lengths", [](t_sysDictImageDesc& s) { s.lengthCount = 10; }, t_sysDict::e_refusedLengthCount},
+      {"flag width 5", [](t_sysDictImageDesc& s) { s.flagWidth = 5; }, t_sysDict::e_refusedFlagWidth},
+      {"flag width 0", [](t_sysDictImageDesc& s) { s.flagWidth = 0; }, t_sysDict::e_refusedFlagWidth},
+      {"frequency width 17", [](t_sysDictImageDesc& s) { s.freqWidth = 17; }, t_sysDict::e_refusedFieldWidth},
+      {"code width 17", [](t_sysDictImageDesc& s) { s.codeWidth = 17; }, t_sysDict::e_refusedFieldWidth},
+      {"first-stroke width 9", [](t_sysDictImageDesc& s) { s.firstStrokeWidth = 9; }, t_sysDict::e_refusedFieldWidth},
+      {"zero bits per character", [](t_sysDictImageDesc& s) { s.bitsPerChar = {0, 12, 16}; },
+       t_sysDict::e_refusedZeroBitsPerChar},
   };
   t_sysDictImage good;
   ASSERT_TRUE(WriteSysDictImage(base, good));
@@ -418,13 +434,31 @@ TEST_F(t_sysDictTest, HeaderLimitsAreEnforced) {
       // Widths the writer cannot produce are patched into a good image.
       img = good;
       if (s.bitsPerChar[0] == 0) {
-        img.bytes[40 + 4 * s.groupCount] = 0;
+        img.bytes[BitsPerCharOffset(s.groupCount, 0)] = 0;
       } else {
         FAIL() << err;
       }
     }
     EXPECT_FALSE(AttachSys(img.bytes));
-    EXPECT_EQ(t_sysDict::Instance()->GetSysWordFreq(good.charIds[0]), 65535);
+    EXPECT_EQ(t_sysDict::Instance()->GetRefusal(), r.refusal);
+    EXPECT_EQ(t_sysDict::Instance()->GetSysWordFreq(good.charIds[0]), c_nNoFreq);
+  }
+}
+
+TEST_F(t_sysDictTest, EveryWidthFieldAboveItsLimitIsRefused) {
+  const t_sysDictImage good = MakeImage(kLayouts[0]);
+  for (const t_widthField& f : c_aWidthFields) {
+    SCOPED_TRACE(static_cast<int>(f.m_eField));
+    if (f.m_nLimit >= c_nMaxRecordSize) continue;  // a byte cannot exceed it
+    std::vector<u8> b = good.bytes;
+    b[f.m_nOffset] = static_cast<u8>(f.m_nLimit + 1);
+    EXPECT_FALSE(AttachSys(b));
+    EXPECT_EQ(t_sysDict::Instance()->GetRefusal(),
+              f.m_eField == e_fieldFlag ? t_sysDict::e_refusedFlagWidth : t_sysDict::e_refusedFieldWidth);
+    // At the limit the check lets the field pass (the image may still fail on other grounds).
+    b[f.m_nOffset] = static_cast<u8>(f.m_nLimit);
+    (void)AttachSys(b);
+    EXPECT_NE(t_sysDict::Instance()->GetRefusal(), t_sysDict::e_refusedFieldWidth);
   }
 }
 
@@ -432,32 +466,78 @@ TEST_F(t_sysDictTest, DamagedCountsAndSizesAreRefused) {
   const t_sysDictImage good = MakeImage(kLayouts[0]);
   ASSERT_TRUE(AttachSys(good.bytes));
   const size_t desc = good.descriptorsOffset;
-  const size_t tableSizeAt = good.sectionsOffset - 8;
+  const size_t tableSizeAt = good.sectionsOffset - c_nTableSizeFieldSize;
   struct {
     const char* name;
     size_t offset;
     u32 value;
     int bytes;
+    t_sysDict::e_refusal refusal;
   } rows[] = {
-      {"record size 0", c_nOffCharRecordSize, 0, 1},
-      {"record size smaller than its fields", c_nOffCharRecordSize, 2, 1},
-      {"bits per character 33", 40 + 4 * 2, 33, 4},
-      {"section past the image", desc, 0x00100000, 4},
-      {"section beyond an id's reach", desc, 0x00400001, 4},
-      {"section size wraps the total", desc, 0xFFFFFFFF, 4},
-      {"table past the image", tableSizeAt, static_cast<u32>(good.bytes.size()), 4},
-      {"table larger by one", tableSizeAt, static_cast<u32>(good.bytes.size() - good.singleTableOffset + 1), 4},
-      {"header size 0", c_nOffHeaderSize, 0, 2},
-      {"group count 65535", c_nOffGroupCount, 0xFFFF, 2},
+      {"record size 0", WidthFieldOffset(e_fieldRecordSize), 0, 1, t_sysDict::e_refusedRecordSize},
+      {"record size smaller than its fields", WidthFieldOffset(e_fieldRecordSize), 2, 1,
+       t_sysDict::e_refusedRecordTooSmall},
+      {"bits per character 33", BitsPerCharOffset(kLayouts[0].groups, 0), c_nMaxFieldWidth + 1, 4,
+       t_sysDict::e_refusedBitsPerChar},
+      {"section past the image", desc, 0x00100000, 4, t_sysDict::e_refusedSectionsPastEnd},
+      {"section beyond an id's reach", desc, static_cast<u32>(c_nMaxSectionSize + 1), 4,
+       t_sysDict::e_refusedSectionReach},
+      {"section size wraps the total", desc, 0xFFFFFFFF, 4, t_sysDict::e_refusedSectionReach},
+      {"table beyond an id's reach", tableSizeAt, static_cast<u32>(c_nMaxSectionSize + 1), 4,
+       t_sysDict::e_refusedTableReach},
+      {"table past the image", tableSizeAt, static_cast<u32>(good.bytes.size()), 4, t_sysDict::e_refusedTablePastEnd},
+      {"table larger by one", tableSizeAt, static_cast<u32>(good.bytes.size() - good.singleTableOffset + 1), 4,
+       t_sysDict::e_refusedTablePastEnd},
+      {"header size 0", c_nOffHeaderSize, 0, 2, t_sysDict::e_refusedHeaderSize},
+      {"group count 65535", c_nOffGroupCount, 0xFFFF, 2, t_sysDict::e_refusedGroupCount},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     std::vector<u8> b = good.bytes;
     for (int i = 0; i < r.bytes; ++i) b[r.offset + i] = static_cast<u8>(r.value >> (8 * i));
     EXPECT_FALSE(AttachSys(b));
+    EXPECT_EQ(t_sysDict::Instance()->GetRefusal(), r.refusal);
     t_sysDict::t_wordInfo info;
     EXPECT_EQ(t_sysDict::Instance()->GetSysWord(good.wordIds[0], info, INPUT_PINYIN), 0);
   }
+}
+
+TEST_F(t_sysDictTest, RefusalsAreReported) {
+  t_sysDict& d = *t_sysDict::Instance();
+  EXPECT_FALSE(d.Attach(nullptr));
+  EXPECT_EQ(d.GetRefusal(), t_sysDict::e_refusedNoPath);
+  EXPECT_FALSE(d.Attach(u"/sys/lumo_sys.bin"));  // nothing served
+  EXPECT_EQ(d.GetRefusal(), t_sysDict::e_refusedNoBlock);
+  EXPECT_EQ(d.GetBlockRefusal(), t_memSharable::e_refusedNoBytes);
+  EXPECT_FALSE(AttachSys(std::vector<u8>(c_nHeaderSize - 1, 0)));
+  EXPECT_EQ(d.GetRefusal(), t_sysDict::e_refusedShortHeader);
+  EXPECT_STREQ(t_sysDict::RefusalText(t_sysDict::e_refusedSectionReach), "a section beyond an id's reach");
+  ASSERT_TRUE(AttachSys(MakeImage(kLayouts[0]).bytes));
+  EXPECT_EQ(d.GetRefusal(), t_sysDict::e_accepted);
+}
+
+TEST_F(t_sysDictTest, AnAttachFailureLeavesOneLogLine) {
+  t_tempDir dir("sys_dict_log");
+  ASSERT_TRUE(dir.IsValid());
+  const std::string folder = dir.Folder();
+  const char* folders[] = {folder.c_str()};
+  t_newLog::DestroyInstance();
+  ASSERT_EQ(t_newLog::SetCandidateFolders(folders, 1), 1);
+  std::vector<u8> bad = MakeImage(kLayouts[0]).bytes;
+  bad[c_nOffHeaderSize] = 0;
+  EXPECT_FALSE(AttachSys(bad));
+  ASSERT_TRUE(AttachSys(MakeImage(kLayouts[0]).bytes));  // success logs nothing
+  t_newLog::DestroyInstance();
+  t_newLog::UseBuiltInFolders();
+
+  std::ifstream in(dir.Path("CoreLog.log"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;  // the ASCII of the UTF-16LE lines
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+  EXPECT_NE(text.find(std::string("lumo_sys.bin refused: ") + t_sysDict::RefusalText(t_sysDict::e_refusedHeaderSize)),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 
 // Runs every query on ids of the undamaged image and the walk with a tree
@@ -490,6 +570,7 @@ TEST_F(t_sysDictTest, EveryProperPrefixIsRefused) {
     for (size_t n = 0; n < good.bytes.size(); ++n) {
       SCOPED_TRACE(n);
       EXPECT_FALSE(AttachSys(std::vector<u8>(good.bytes.begin(), good.bytes.begin() + n)));
+      EXPECT_NE(t_sysDict::Instance()->GetRefusal(), t_sysDict::e_accepted);
     }
     EXPECT_TRUE(AttachSys(good.bytes));
   }
@@ -503,7 +584,11 @@ TEST_F(t_sysDictTest, EveryFlippedByteIsRefusedOrReadSafely) {
       for (u8 mask : {u8{0xFF}, u8{0x01}, u8{0x80}}) {
         std::vector<u8> b = good.bytes;
         b[n] ^= mask;
-        if (AttachSys(b)) ExerciseAttached(good);
+        if (AttachSys(b)) {
+          ExerciseAttached(good);
+        } else {
+          EXPECT_NE(t_sysDict::Instance()->GetRefusal(), t_sysDict::e_accepted);
+        }
       }
     }
   }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "sys_dict_fixture.h"
+#include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/sys_tree_builder.h"
@@ -278,17 +279,67 @@ TEST_F(t_sysTreeTest, SerialisedTreeIsVerifiedWhenAttached) {
   ASSERT_TRUE(Attach(copy, s, s.bytes.size()));
   EXPECT_EQ(Ids(copy, Node(copy, {6})), (std::vector<u32>{66, 6}));
   EXPECT_EQ(Ids(copy, Node(copy, {400, 1})), (std::vector<u32>{4001}));
-  EXPECT_FALSE(Attach(copy, s, s.bytes.size()));  // ready already
+  EXPECT_EQ(copy.GetRefusal(), t_sysTree::e_accepted);
+  EXPECT_FALSE(Attach(copy, s, s.bytes.size()));
+  EXPECT_EQ(copy.GetRefusal(), t_sysTree::e_refusedReady);
+  t_sysTree none;
+  EXPECT_FALSE(none.AttachSerialized(t_byteSpan{}, 0, s.firstPos.data(), s.firstIdx.data()));
+  EXPECT_EQ(none.GetRefusal(), t_sysTree::e_refusedNoBytes);
 
-  t_serialised wrongTable = s;
-  wrongTable.firstPos[6] += 4;
-  t_sysTree t1;
-  EXPECT_FALSE(Attach(t1, wrongTable, s.bytes.size()));
+  // The root's first two child entries, as the rows below damage them.
+  using namespace n_sysTreeLayout;
+  const u32 child0 = ReadLe32(s.bytes.data() + ChildEntryOffset(0));
+  const u32 child1 = ReadLe32(s.bytes.data() + ChildEntryOffset(1));
+  struct {
+    const char* name;
+    void (*damage)(t_serialised&, u32 child0, u32 child1);
+    t_sysTree::e_refusal refusal;
+  } rows[] = {
+      {"children out of order",
+       [](t_serialised& d, u32 c0, u32 c1) {
+         StoreLe32(d.bytes.data() + ChildEntryOffset(1), MakeChildEntry(ChildEntryId(c0), ChildEntryPos(c1)));
+       },
+       t_sysTree::e_refusedChildOrder},
+      {"child past the next free record",
+       [](t_serialised& d, u32 c0, u32) {
+         StoreLe32(d.bytes.data() + ChildEntryOffset(0), MakeChildEntry(ChildEntryId(c0), ChildEntryPos(c0) + c_nEntrySize));
+       },
+       t_sysTree::e_refusedChildPosition},
+      {"first syllable id 451",
+       [](t_serialised& d, u32 c0, u32) {
+         StoreLe32(d.bytes.data() + ChildEntryOffset(0),
+                   MakeChildEntry(static_cast<u32>(t_sysTree::c_nFirstLevelCount), ChildEntryPos(c0)));
+       },
+       t_sysTree::e_refusedRootChildId},
+      {"a byte after the last record", [](t_serialised& d, u32, u32) { d.bytes.push_back(0); },
+       t_sysTree::e_refusedTrailingBytes},
+      {"last record cut short", [](t_serialised& d, u32, u32) { d.bytes.pop_back(); },
+       t_sysTree::e_refusedRecordPastEnd},
+      {"root with more children than records", [](t_serialised& d, u32, u32) {
+         const u16 h = ReadLe16(d.bytes.data());
+         StoreLe16(d.bytes.data(), MakeHeader(c_nMaxChildren, HeaderIds(h)));
+       },
+       t_sysTree::e_refusedRecordPastEnd},
+      {"first-level position table", [](t_serialised& d, u32, u32) { d.firstPos[6] += c_nEntrySize; },
+       t_sysTree::e_refusedFirstLevelPos},
+      {"first-level index table", [](t_serialised& d, u32, u32) { d.firstIdx[6] += 1; },
+       t_sysTree::e_refusedFirstLevelIndex},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_serialised d = s;
+    r.damage(d, child0, child1);
+    t_sysTree t;
+    EXPECT_FALSE(Attach(t, d, d.bytes.size()));
+    EXPECT_EQ(t.GetRefusal(), r.refusal);
+    EXPECT_FALSE(t.IsReady());
+  }
 
   for (size_t n = 0; n < s.bytes.size(); ++n) {
     SCOPED_TRACE(n);
     t_sysTree t;
     EXPECT_FALSE(Attach(t, s, n));
+    EXPECT_NE(t.GetRefusal(), t_sysTree::e_accepted);
   }
   for (size_t n = 0; n < s.bytes.size(); ++n) {
     for (u8 mask : {u8{0xFF}, u8{0x01}, u8{0x80}}) {

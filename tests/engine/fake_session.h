@@ -51,6 +51,13 @@ class t_recordingSession : public t_neutralSession {
   int Commit(u32 index, u32 mode, u32 kind) override {
     return Add("commit " + std::to_string(index) + " " + std::to_string(mode) + " " + std::to_string(kind)), 15;
   }
+  int Refresh(u32 argument) override { return Add("refresh " + std::to_string(argument)), 21; }
+  int SetStrokeFilter(u32 type) override { return Add("stroke filter " + std::to_string(type)), 22; }
+  int SingleFilter() override { return Add("single filter"), 23; }
+  int CommitCloud(u32 packed) override { return Add("commit cloud " + std::to_string(packed)), 24; }
+  int PageUp() override { return Add("page up"), 25; }
+  int PageDown() override { return Add("page down"), 26; }
+  int PageFirst() override { return Add("page first"), 27; }
   int Compose(u32 key, u32 rawKey, u32 flags) override {
     return Add("compose " + std::to_string(static_cast<i32>(key)) + " " + std::to_string(rawKey) + " " +
                std::to_string(flags)),

@@ -294,8 +294,11 @@ TEST_F(ImeTest, RemapsFromAnotherFolderKeepTheSystemFolder) {
     int answer;
     const char* expected;  // slots 35, 36, 37
   };
-  const Row rows[] = {{1, 1, "BH <none> <none>"}, {0, 1, "<none> SYS BG"}, {2, 1, "BH SYS BG"},
-                      {3, 1, "<none> <none> <none>"}, {2, 0, "<none> <none> <none>"}};
+  const Row rows[] = {{kest::SER_DATA_STROKE, 1, "BH <none> <none>"},
+                      {kest::SER_DATA_PINYIN, 1, "<none> SYS BG"},
+                      {kest::SER_DATA_BOTH, 1, "BH SYS BG"},
+                      {kest::SER_DATA_BOTH + 1, 1, "<none> <none> <none>"},
+                      {kest::SER_DATA_BOTH, 0, "<none> <none> <none>"}};
   for (const Row& row : rows) {
     SCOPED_TRACE("kind " + std::to_string(row.kind) + " answer " + std::to_string(row.answer));
     for (unsigned s = kest::kBhSerDataSlot; s <= kest::kBigramSerDataSlot; ++s) {
@@ -303,7 +306,9 @@ TEST_F(ImeTest, RemapsFromAnotherFolderKeepTheSystemFolder) {
     }
     t_recordingSession::StoreAnswer() = row.answer;
     EXPECT_EQ(m_ime->storeSerData2file(folder.c_str(), row.kind), row.answer);
-    EXPECT_EQ(SlotBytes(35) + " " + SlotBytes(36) + " " + SlotBytes(37), row.expected);
+    EXPECT_EQ(SlotBytes(kest::kBhSerDataSlot) + " " + SlotBytes(kest::kSysSerDataSlot) + " " +
+                  SlotBytes(kest::kBigramSerDataSlot),
+              row.expected);
     EXPECT_EQ(std::u16string(m_ime->SystemFolderRecord()), Wide(m_sys));
   }
 }

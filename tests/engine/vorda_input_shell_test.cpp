@@ -111,20 +111,42 @@ TEST_F(ShellTest, FacadeDecodesModeWordsCommandsAndLearning) {
   EXPECT_EQ(ime.Init(), 5);  // applied again after a new session
   EXPECT_EQ(TakeLog(), (Log{"release", "destroy", "make", "init", "hw off", "input 5", "keyboard 1"}));
 
-  EXPECT_EQ(ime.HandleInput(static_cast<u32>(-255), 0u, 0x01020003u), 15);
-  EXPECT_EQ(ime.HandleInput(static_cast<u32>(-5), 9u, 2u), 71);
-  EXPECT_EQ(ime.HandleInput(static_cast<u32>(-250), 9u, 2u), 71);
-  EXPECT_EQ(ime.HandleInput(u32{'a'}, u32{'A'}, 16u), 71);
-  EXPECT_EQ(TakeLog(), (Log{"commit 3 1 2", "compose 8 9 2", "compose 4 9 2", "compose 97 65 16"}));
+  // Every command code, with argument 9 and packed word 0x01020003.
+  struct {
+    i32 key;
+    int answer;
+    const char* call;
+  } commands[] = {
+      {kest::CMD_COMMIT, 15, "commit 3 1 2"},
+      {kest::CMD_REFRESH, 21, "refresh 16908291"},
+      {kest::CMD_STROKE_FILTER, 22, "stroke filter 16908291"},
+      {kest::CMD_SINGLE_FILTER, 23, "single filter"},
+      {kest::CMD_COMMIT_CLOUD, 24, "commit cloud 16908291"},
+      {kest::CMD_FLOAT_BACKSPACE, 71, "compose 4 9 16908291"},
+      {kest::CMD_PAGE_UP, 25, "page up"},
+      {kest::CMD_PAGE_DOWN, 26, "page down"},
+      {kest::CMD_PAGE_FIRST, 27, "page first"},
+      {kest::CMD_BACKSPACE, 71, "compose 8 9 16908291"},
+      {'a', 71, "compose 97 9 16908291"},
+      {-6, 71, "compose -6 9 16908291"},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(ime.HandleInput(static_cast<u32>(c.key), 9u, 0x01020003u), c.answer);
+    EXPECT_EQ(TakeLog(), (Log{c.call}));
+  }
+  static_assert(kest::COMPOSE_FLOAT_BACKSPACE == 4 && kest::COMPOSE_BACKSPACE == 8, "the keys the Java side expects");
 
-  ime.LearnWord(u"w", u"123", 9999);
-  ime.LearnWord(u"w", u"-12", 9999);
-  ime.LearnWord(u"w", u"x1", 9999);
-  ime.LearnWord(u"w", u"99999999999", 9999);
+  ime.LearnWord(u"w", u"123", kest::LEARN_BY_WORD_ID);
+  ime.LearnWord(u"w", u"-12", kest::LEARN_BY_WORD_ID);
+  ime.LearnWord(u"w", u"x1", kest::LEARN_BY_WORD_ID);
+  ime.LearnWord(u"w", u"99999999999", kest::LEARN_BY_WORD_ID);
   ime.LearnWord(u"w", u"ni'hao", 3);
   ime.LearnWord(u"w", nullptr, 3);
   EXPECT_EQ(TakeLog(), (Log{"learn none 10 123", "learn none 10 12", "learn none 10 0",
                             "learn none 10 " + std::to_string(INT_MAX), "learn pinyin 5 3", "learn none 8 3"}));
+  static_assert(kest::LEARN_MODE_WORD_ID == 10 && kest::LEARN_MODE_PINYIN == 5 && kest::LEARN_MODE_NO_PINYIN == 8,
+                "the modes the session expects");
 }
 
 TEST_F(ShellTest, FacadeChecksTheCandidateArray) {
@@ -132,13 +154,13 @@ TEST_F(ShellTest, FacadeChecksTheCandidateArray) {
   ASSERT_EQ(ime.VordaInputShell::Init(u"/sys/", u"/usr/"), 0);
   TakeLog();
   u16 out[13] = {9, 9, 9};
-  EXPECT_EQ(ime.GetCandidates(out, 13, 2, 3, 3), 0);  // unknown kind: untouched
+  EXPECT_EQ(ime.GetCandidates(out, 13, 2, 3, kest::CAND_WORDS + 1), 0);  // unknown kind: untouched
   EXPECT_EQ(out[0], 9);
-  EXPECT_EQ(ime.GetCandidates(out, 12, 2, 3, 2), -1);  // 2 x 3 x 2 units and a zero need 13
-  EXPECT_EQ(ime.GetCandidates(out, 13, -2, -3, 2), -1);
-  EXPECT_EQ(ime.GetCandidates(out, 13, 0x40000000, 4, 2), -1);
+  EXPECT_EQ(ime.GetCandidates(out, 12, 2, 3, kest::CAND_WORDS), -1);  // 2 x 3 x 2 units and a zero need 13
+  EXPECT_EQ(ime.GetCandidates(out, 13, -2, -3, kest::CAND_WORDS), -1);
+  EXPECT_EQ(ime.GetCandidates(out, 13, 0x40000000, 4, kest::CAND_WORDS), -1);
   EXPECT_TRUE(TakeLog().empty());
-  EXPECT_EQ(ime.GetCandidates(out, 13, 2, 3, 2), 1);
+  EXPECT_EQ(ime.GetCandidates(out, 13, 2, 3, kest::CAND_WORDS), 1);
   EXPECT_EQ(TakeLog(), (Log{"words 12 3"}));
 }
 

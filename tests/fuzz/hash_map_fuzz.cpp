@@ -34,7 +34,10 @@ void Exercise(const u8* data, size_t size) {
   for (auto k : kKeys) {
     for (auto v : kValues) {
       t_hashMapSerialReader r;
-      if (!r.Attach(data, size, k, v)) continue;
+      const bool attached = r.Attach(data, size, k, v);
+      // A refusal always names its cause.
+      if (attached != (r.GetRefusal() == t_hashMapSerialReader::e_accepted)) __builtin_trap();
+      if (!attached) continue;
       t_hashMapSerialReader::t_entry e;
       (void)r.Find(u"zhong", e);
       (void)r.Find(u"", e);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode/key_mapping.h"
+#include "decode/sp_scheme.h"
 #include "runtime/data_file_slots.h"
 #include "runtime/dict_base_provider.h"
 #include "runtime/parameters.h"
@@ -63,12 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   provider.size = image.size();
   SetDictBaseProvider(&provider);
   {
+    // A refusal always names its cause.
+    t_shuangPin sp;
+    if (sp.IsAttached() != (sp.GetRefusal() == t_shuangPin::e_accepted)) __builtin_trap();
+  }
+  {
     t_heap pool;
     t_KeyMapping map(&pool);
     t_parameters* params = t_parameters::GetInstance();
-    static const u32 c_schemes[] = {2, 4, 5, 6, 7, 8, 9};
-    for (u32 scheme : c_schemes) {
-      (void)map.SelectSpScheme(static_cast<ESpType>(scheme));
+    static const ESpType c_schemes[] = {SP_9KEY_2, SP_9KEY_4, SP_9KEY_5, SP_9KEY_6, SP_9KEY_7, SP_9KEY_8, SP_9KEY_9};
+    for (ESpType scheme : c_schemes) {
+      (void)map.SelectSpScheme(scheme);
       params->SetKeyboardType(KEYBOARD_26KEY_SP);
       map.UpdateKey(KEYBOARD_26KEY_SP, false);
       WalkTable(map, 0, 0xFF);

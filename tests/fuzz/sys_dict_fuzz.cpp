@@ -168,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Damage(img, in);
     }
     provider.SetFile("lumo_sys.bin", img);
-    if (t_sysDict::Instance()->Attach(u"/sys/lumo_sys.bin")) ExerciseDict(known, in);
+    const bool attached = t_sysDict::Instance()->Attach(u"/sys/lumo_sys.bin");
+    if (attached != (t_sysDict::Instance()->GetRefusal() == t_sysDict::e_accepted)) __builtin_trap();
+    if (attached) ExerciseDict(known, in);
     t_sysDict::Delete_S();
   } else if (mode == 1 || mode == 4) {
     std::vector<u8> img;
@@ -213,20 +215,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Damage(img, in);
     }
     // Tables that agree with the root's children, as a cache would hold them.
+    using namespace n_sysTreeLayout;
     const t_byteCursor cur(img.data(), img.size());
     u16 h = 0;
     if (cur.U16At(0, h)) {
-      for (u32 i = 0; i < (h & 511u); ++i) {
+      for (u32 i = 0; i < HeaderChildren(h); ++i) {
         u32 e;
-        if (!cur.U32At(2 + 4 * i, e)) break;
-        if ((e >> 23) < static_cast<u32>(t_sysTree::c_nFirstLevelCount)) {
-          firstPos[e >> 23] = e & 0x7FFFFF;
-          firstIdx[e >> 23] = i;
+        if (!cur.U32At(ChildEntryOffset(i), e)) break;
+        if (ChildEntryId(e) < static_cast<u32>(t_sysTree::c_nFirstLevelCount)) {
+          firstPos[ChildEntryId(e)] = ChildEntryPos(e);
+          firstIdx[ChildEntryId(e)] = i;
         }
       }
     }
     t_sysTree tree;
-    if (tree.AttachSerialized(t_byteSpan{img.data(), img.size()}, 0, firstPos, firstIdx)) ExerciseTree(tree, in);
+    const bool attached = tree.AttachSerialized(t_byteSpan{img.data(), img.size()}, 0, firstPos, firstIdx);
+    // A refusal always names its cause.
+    if (attached != (tree.GetRefusal() == t_sysTree::e_accepted)) __builtin_trap();
+    if (attached) ExerciseTree(tree, in);
   }
   return 0;
 }

@@ -228,3 +228,13 @@ TEST_F(CoreLogTest, WithoutAFolderNothingIsWritten) {
   t_newLog::DestroyInstance();
   t_newLog::DestroyInstance();  // nothing left to delete
 }
+
+TEST_F(CoreLogTest, AnAttachRefusalIsOneErrorLine) {
+  LogAttachRefusal("lumo_sys.bin", "version is not 60xxxxxxx");
+  const std::vector<std::u16string> lines = ReadLines(Path("CoreLog.log"));
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string line = Narrow(lines[0]);
+  EXPECT_EQ(line.rfind("[ERROR]", 0), 0u) << line;
+  EXPECT_NE(line.find("] lumo_sys.bin refused: version is not 60xxxxxxx\n"), std::string::npos) << line;
+  EXPECT_EQ(ReadLines(Path("CoreLog.log.ef")), lines);
+}

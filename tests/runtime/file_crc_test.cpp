@@ -1,4 +1,5 @@
 #include "runtime/file_crc.h"
+#include "runtime/file_crc_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,13 @@ class CrcFile : public ::testing::Test {
     if (f) std::fclose(f);
     return r;
   }
+  t_crcTrailer::e_refusal Reason(unsigned version) {
+    FILE* f = std::fopen(Path().c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    const t_crcTrailer::e_refusal r = CheckCrcTrailer(f, version);
+    if (f) std::fclose(f);
+    return r;
+  }
   std::string Path() const { return m_dir.Path("cache.bin"); }
 
   t_tempDir m_dir{"vd_file_crc"};
@@ -94,30 +102,51 @@ TEST_F(CrcFile, TrailerRoundTripsAndAnyChangeIsRefused) {
   const unsigned version = 600000123;
   std::vector<u8> body(40000);
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<u8>(i * 7 + 1);
+  using namespace n_crcTrailerLayout;
   WriteCache(body, version);
   EXPECT_EQ(Check(version), 1);
+  EXPECT_EQ(Reason(version), t_crcTrailer::e_accepted);
   EXPECT_EQ(Check(version + 1), 0);
+  EXPECT_EQ(Reason(version + 1), t_crcTrailer::e_refusedVersion);
 
   const std::vector<u8> good = ReadRaw();
-  ASSERT_EQ(good.size(), body.size() + 8);
-  EXPECT_EQ(good[good.size() - 4], static_cast<u8>(version));  // little-endian
-  for (size_t at : {size_t{0}, size_t{16383}, size_t{16384}, body.size() - 1, body.size(),
-                    body.size() + 3, body.size() + 4, good.size() - 1}) {
-    SCOPED_TRACE(at);
+  ASSERT_EQ(good.size(), body.size() + c_nTrailerSize);
+  EXPECT_EQ(good[body.size() + c_nOffVersion], static_cast<u8>(version));  // little-endian
+  const size_t crcAt = body.size() + c_nOffCrc;
+  const size_t versionAt = body.size() + c_nOffVersion;
+  struct {
+    size_t at;
+    t_crcTrailer::e_refusal refusal;
+  } rows[] = {
+      {0, t_crcTrailer::e_refusedChecksum},
+      {16383, t_crcTrailer::e_refusedChecksum},  // the last byte of the first piece read
+      {16384, t_crcTrailer::e_refusedChecksum},
+      {body.size() - 1, t_crcTrailer::e_refusedChecksum},
+      {crcAt, t_crcTrailer::e_refusedChecksum},
+      {crcAt + 3, t_crcTrailer::e_refusedChecksum},
+      {versionAt, t_crcTrailer::e_refusedVersion},
+      {good.size() - 1, t_crcTrailer::e_refusedVersion},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.at);
     std::vector<u8> bad = good;
-    bad[at] ^= 0x01;
+    bad[r.at] ^= 0x01;
     WriteRaw(bad);
     EXPECT_EQ(Check(version), 0);
+    EXPECT_EQ(Reason(version), r.refusal);
   }
 
   // The trailer alone over an empty body is legal; anything shorter is not.
   WriteCache({}, version);
   EXPECT_EQ(Check(version), 1);
-  WriteRaw({1, 2, 3, 4, 5, 6, 7});
+  WriteRaw(std::vector<u8>(c_nTrailerSize - 1, 1));
   EXPECT_EQ(Check(version), 0);
+  EXPECT_EQ(Reason(version), t_crcTrailer::e_refusedShort);
   WriteRaw({});
   EXPECT_EQ(Check(0), 0);
+  EXPECT_EQ(Reason(0), t_crcTrailer::e_refusedShort);
   EXPECT_EQ(isFileCrcLegalAndVersionMatch(nullptr, version), 0);
+  EXPECT_EQ(CheckCrcTrailer(nullptr, version), t_crcTrailer::e_refusedNoFile);
 
   // A read error is never taken for a legal file.
   WriteCache(body, version);
@@ -127,6 +156,8 @@ TEST_F(CrcFile, TrailerRoundTripsAndAnyChangeIsRefused) {
   const int reads = fs.Calls(e_fsRead);
   for (int n = 1; n <= reads; ++n) {
     SCOPED_TRACE(n);
+    fs.FailAt(e_fsRead, n);
+    EXPECT_EQ(Reason(version), t_crcTrailer::e_refusedRead);
     fs.FailAt(e_fsRead, n);
     EXPECT_EQ(Check(version), 0);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/byte_writer.h"
+#include "runtime/hash_map_layout.h"
 #include "testsupport/hash_map_image.h"
 
 namespace {
@@ -234,15 +236,16 @@ TEST_F(t_stringMapFixture, ImageLayoutMidRehashAndWhenEmpty) {
   t_strMap empty;
   ASSERT_EQ(empty.Init(3), 1);
   const std::vector<u8> img = Serialise(empty);
-  ASSERT_EQ(img.size(), 20u + 3 * 6);
+  using namespace n_hashMapLayout;
+  ASSERT_EQ(img.size(), EntriesOffset(3));
   t_byteCursor c(img.data(), img.size());
   u32 v;
-  ASSERT_TRUE(c.U32At(0, v));
-  EXPECT_EQ(v, 0x5BD1E995u);
-  ASSERT_TRUE(c.U32At(16, v));
+  ASSERT_TRUE(c.U32At(c_nOffMagic, v));
+  EXPECT_EQ(v, c_nMagic);
+  ASSERT_TRUE(c.U32At(c_nOffTotalLength, v));
   EXPECT_EQ(v, img.size());
-  ASSERT_TRUE(c.U32At(20, v));
-  EXPECT_EQ(v, 0xFFFFFFFFu);
+  ASSERT_TRUE(c.U32At(BucketOffset(0) + c_nOffBucketFirst, v));
+  EXPECT_EQ(v, c_nEmptyBucket);
 
   // The writer refuses a buffer shorter than the image.
   t_hashMapSerializeMaker<const u16*, 512, 4> maker(a);
@@ -263,6 +266,7 @@ TEST_F(t_stringMapFixture, CorruptImagesAreRefusedOrReadSafely) {
     std::vector<u8> prefix(img.begin(), img.begin() + static_cast<long>(n));  // own allocation: ASan sees overreads
     t_hashMapSerialReader r;
     EXPECT_FALSE(r.Attach(prefix.data(), prefix.size(), kKey, kVal)) << n;
+    EXPECT_NE(r.GetRefusal(), t_hashMapSerialReader::e_accepted) << n;
     EXPECT_FALSE(r.IsAttached());
   }
   for (size_t i = 0; i < img.size(); ++i) {
@@ -279,9 +283,83 @@ TEST_F(t_stringMapFixture, CorruptImagesAreRefusedOrReadSafely) {
   }
   // A changed bucket count no longer matches the records.
   std::vector<u8> bad = img;
-  bad[4] = static_cast<u8>(bad[4] + 1);
+  bad[n_hashMapLayout::c_nOffBucketCount] = static_cast<u8>(bad[n_hashMapLayout::c_nOffBucketCount] + 1);
   t_hashMapSerialReader r;
   EXPECT_FALSE(r.Attach(bad.data(), bad.size(), kKey, kVal));
+}
+
+TEST(HashMapImage, EachDamagedFieldIsRefusedForItsReason) {
+  using namespace n_hashMapLayout;
+  using R = t_hashMapSerialReader;
+  constexpr u32 kBuckets = 11;
+  const std::vector<t_hmImageEntry> entries = {
+      {u"zhong", "", u"1", 0}, {u"guo", "", u"2", 0}, {u"ren", "", u"33", 0}, {u"wo", "", u"", 0}};
+  const std::vector<u8> good = BuildHashMapImage(kBuckets, entries, false, false);
+  // The image's buckets: an empty one, the first and the last holding entries.
+  u32 empty = kBuckets, first = kBuckets, last = kBuckets;
+  for (u32 b = 0; b < kBuckets; ++b) {
+    if (ReadLe16(good.data() + BucketOffset(b) + c_nOffBucketEntries) == 0) {
+      if (empty == kBuckets) empty = b;
+    } else {
+      if (first == kBuckets) first = b;
+      last = b;
+    }
+  }
+  ASSERT_LT(empty, kBuckets);
+  ASSERT_LT(first, kBuckets);
+  const size_t entry0 = static_cast<size_t>(EntriesOffset(kBuckets));
+  const u32 key0 = ReadLe32(good.data() + entry0 + c_nOffEntryKey);
+  const u32 value0 = ReadLe32(good.data() + entry0 + c_nOffEntryValue);
+  // A first unit for the first key (of bucket `first`) that moves it to another bucket.
+  std::u16string key0Text;
+  for (u32 at = key0; ReadLe16(good.data() + at) != 0; at += 2) key0Text.push_back(ReadLe16(good.data() + at));
+  u16 moved = u'a';
+  for (; moved <= u'z'; ++moved) {
+    std::u16string probe = key0Text;
+    probe[0] = moved;
+    if (HashKey16(reinterpret_cast<const u16*>(probe.c_str())) % kBuckets != first) break;
+  }
+  ASSERT_LE(moved, u'z');
+  struct {
+    const char* name;
+    size_t at;
+    u32 value;
+    int bytes;
+    R::e_refusal refusal;
+  } rows[] = {
+      {"magic", c_nOffMagic, c_nMagic + 1, 4, R::e_refusedMagic},
+      {"no buckets", c_nOffBucketCount, 0, 4, R::e_refusedNoBuckets},
+      {"key width 2", c_nOffKeyWidth, 2, 4, R::e_refusedRefWidth},
+      {"value width 8", c_nOffValueWidth, 8, 4, R::e_refusedRefWidth},
+      {"length below the header", c_nOffTotalLength, static_cast<u32>(c_nHeaderSize - 1), 4, R::e_refusedTotalLength},
+      {"length past the bytes", c_nOffTotalLength, static_cast<u32>(good.size() + 1), 4, R::e_refusedTotalLength},
+      {"bucket table past the length", c_nOffBucketCount, 0x10000, 4, R::e_refusedBucketsPastEnd},
+      {"an empty bucket with an offset", BucketOffset(empty) + c_nOffBucketFirst, static_cast<u32>(entry0), 4,
+       R::e_refusedEmptyBucketOffset},
+      {"entries not where the previous ones end", BucketOffset(first) + c_nOffBucketFirst,
+       static_cast<u32>(entry0 + c_nEntrySize), 4, R::e_refusedBucketOffset},
+      {"entries past the length", BucketOffset(last) + c_nOffBucketEntries, c_nMaxBucketEntries, 2,
+       R::e_refusedEntriesPastEnd},
+      {"a key in the bucket table", entry0 + c_nOffEntryKey, static_cast<u32>(c_nHeaderSize), 4,
+       R::e_refusedKeyString},
+      {"a key at an odd offset", entry0 + c_nOffEntryKey, key0 + 1, 4, R::e_refusedKeyString},
+      {"a value past the end", entry0 + c_nOffEntryValue, static_cast<u32>(good.size()), 4, R::e_refusedValueString},
+      {"a value at an odd offset", entry0 + c_nOffEntryValue, value0 + 1, 4, R::e_refusedValueString},
+      {"a key in the wrong bucket", key0, moved, 2, R::e_refusedWrongBucket},
+  };
+  R r;
+  ASSERT_TRUE(r.Attach(good.data(), good.size(), R::KEY_STR16, R::VALUE_STR16));
+  EXPECT_EQ(r.GetRefusal(), R::e_accepted);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<u8> b = good;
+    for (int i = 0; i < row.bytes; ++i) b[row.at + i] = static_cast<u8>(row.value >> (8 * i));
+    EXPECT_FALSE(r.Attach(b.data(), b.size(), R::KEY_STR16, R::VALUE_STR16));
+    EXPECT_EQ(r.GetRefusal(), row.refusal);
+    EXPECT_FALSE(r.IsAttached());
+  }
+  EXPECT_FALSE(r.Attach(good.data(), c_nHeaderSize - 1, R::KEY_STR16, R::VALUE_STR16));
+  EXPECT_EQ(r.GetRefusal(), R::e_refusedShortHeader);
 }
 
 TEST(HashMapImage, EightBitKeysWithNumberValues) {

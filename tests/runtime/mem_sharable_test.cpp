@@ -60,21 +60,24 @@ TEST_F(MemSharable, DataFileImageComesFromTheSlotOfTheFilesOwnName) {
   struct Row {
     const char* what;
     const u16* file;
+    t_memSharable::e_refusal refusal;
   } refused[] = {
-      {"slot the provider has not mapped", u"/sys/lumo_py.bin"},
-      {"no slot", u"/sys/other.bin"},
-      {"slot prefix only in a folder", u"/lumo_sys./other.bin"},
+      {"slot the provider has not mapped", u"/sys/lumo_py.bin", t_memSharable::e_refusedNoBytes},
+      {"no slot", u"/sys/other.bin", t_memSharable::e_refusedNoSlot},
+      {"slot prefix only in a folder", u"/lumo_sys./other.bin", t_memSharable::e_refusedNoSlot},
   };
   for (const Row& r : refused) {
     SCOPED_TRACE(r.what);
     t_fileMapping m;
     EXPECT_EQ(m.OpenFile(r.file, u"mem_x"), 0);
+    EXPECT_EQ(m.GetRefusal(), r.refusal);
     EXPECT_FALSE(m.IsValid());
     EXPECT_EQ(m.GetSize(), 0u);
   }
   SetDictBaseProvider(nullptr);
   t_fileMapping noProvider;
   EXPECT_EQ(noProvider.OpenFile(u"lumo_sys.bin", u"mem_sys"), 0);
+  EXPECT_EQ(noProvider.GetRefusal(), t_memSharable::e_refusedNoProvider);
   EXPECT_EQ(t_memSharable::GetTableLength(), 0);
 }
 
@@ -146,7 +149,9 @@ TEST_F(MemSharable, SharedWritableBlockIsZeroedSharedAndFreedAfterItsLastHolder)
 }
 
 TEST_F(MemSharable, RequestsThatMustNotGetTheExistingBlock) {
-  provider_.SetSlot(4, {1, 2, 3, 4});
+  // Large enough for a writable request's header area, so that only its
+  // being read-only refuses the image below.
+  provider_.SetSlot(4, std::vector<u8>(t_shareMem::kHeaderArea + 1, 7));
   t_shareMem small;
   ASSERT_EQ(small.CreateMem(u"mem_user_ex", 10), 1);
   t_fileMapping image;
@@ -154,15 +159,22 @@ TEST_F(MemSharable, RequestsThatMustNotGetTheExistingBlock) {
 
   t_shareMem larger;
   EXPECT_EQ(larger.CreateMem(u"mem_user_ex", 11), 0);
+  EXPECT_EQ(larger.GetRefusal(), t_memSharable::e_refusedTooSmall);
   EXPECT_FALSE(larger.IsValid());
   EXPECT_EQ(larger.CreateMem(u"mem_user_ex", 5), 1);  // a smaller request shares it
+  EXPECT_EQ(larger.GetRefusal(), t_memSharable::e_accepted);
   EXPECT_EQ(larger.GetData(), small.GetData());
   EXPECT_EQ(larger.GetSize(), small.GetSize());
 
   t_shareMem writer;
   EXPECT_EQ(writer.CreateMem(u"mem_sys", 0), 0);  // a read-only image is never handed out as writable
+  EXPECT_EQ(writer.GetRefusal(), t_memSharable::e_refusedReadOnly);
   EXPECT_EQ(writer.CreateMem(u"mem_neg", -1), 0);
+  EXPECT_EQ(writer.GetRefusal(), t_memSharable::e_refusedNegativeSize);
   EXPECT_EQ(writer.OpenMem(nullptr), 0);
+  EXPECT_EQ(writer.GetRefusal(), t_memSharable::e_refusedNoName);
+  EXPECT_EQ(writer.OpenMem(u"mem_never_made"), 0);
+  EXPECT_EQ(writer.GetRefusal(), t_memSharable::e_refusedUnknownName);
 
   // A name of 512 units is refused rather than cut into the 511-unit name.
   std::u16string name511(511, u'n');
@@ -170,7 +182,9 @@ TEST_F(MemSharable, RequestsThatMustNotGetTheExistingBlock) {
   t_shareMem longName, cut;
   ASSERT_EQ(longName.CreateMem(name511.c_str(), 1), 1);
   EXPECT_EQ(cut.CreateMem(name512.c_str(), 1), 0);
+  EXPECT_EQ(cut.GetRefusal(), t_memSharable::e_refusedLongName);
   EXPECT_EQ(cut.OpenMem(name512.c_str()), 0);
+  EXPECT_EQ(cut.GetRefusal(), t_memSharable::e_refusedLongName);
   EXPECT_EQ(t_memSharable::GetTableLength(), 3);
 }
 
@@ -211,8 +225,10 @@ TEST_F(MemSharable, FullTableRefusesTheNextBlockCleanly) {
   }
   t_shareMem extra;
   EXPECT_EQ(extra.CreateMem(u"mem_extra", 1), 0);
+  EXPECT_EQ(extra.GetRefusal(), t_memSharable::e_refusedTableFull);
   t_fileMapping image;
   EXPECT_EQ(image.OpenFile(u"lumo_sys.bin", u"mem_sys"), 0);
+  EXPECT_EQ(image.GetRefusal(), t_memSharable::e_refusedTableFull);
   EXPECT_FALSE(image.IsValid());
   EXPECT_EQ(t_memSharable::GetTableLength(), t_memSharable::kMaxEntries);
   t_shareMem existing;

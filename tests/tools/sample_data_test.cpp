@@ -3,7 +3,7 @@
 #include "dict/dict_folder_path.h"
 #include "dict/stroke_index.h"
 #include "runtime/str16.h"
-#include "sys_dict_fixture.h"
+#include "tests/dict/sys_dict_fixture.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/sys_tree_builder.h"
 
@@ -33,13 +33,13 @@ class t_sampleDataTest : public t_sysDictFixture {
   }
 };
 
-TEST_F(t_sampleDataTest, SampleDictionaryFromTheRimeFile) {
+TEST_F(t_sampleDataTest, SampleDictionaryFromThePinyinSimpFile) {
   struct stat st;
-  if (stat(c_szRimePinyinSimp, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
+  if (stat(c_szPinyinSimpDictPath, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
   std::map<std::string, std::vector<u8>> files;
   t_sampleStats stats;
   std::string error;
-  ASSERT_TRUE(BuildSampleData(c_szRimePinyinSimp, files, stats, &error)) << error;
+  ASSERT_TRUE(BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error)) << error;
   EXPECT_GT(stats.entries, 60000u);
   EXPECT_GT(stats.unknownSyllable, 0u);  // readings outside the syllable table are counted
   EXPECT_GT(stats.remappedReadings, 0u);
