@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and JVM tests under ASan and UBSan,
-# then each fuzz target for a fixed, seeded number of inputs.
+# then each fuzz target for a fixed, seeded number of inputs, then the 64-bit
+# and 32-bit ARM builds with their tests under qemu-user (after the host build,
+# whose sample data they compare with their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --workflow --preset asan
 cmake --workflow --preset fuzz
+cmake --workflow --preset arm64
+cmake --workflow --preset arm32
