@@ -1,13 +1,14 @@
-# The sample data folder must come out byte for byte the same from this
-# build's tools (run under the emulator) and from the host build's, and each
-# build's lookup must read the other's folder with the same answers as its own.
+# The sample data folder, and the syllable tree built from it, must come out
+# byte for byte the same from this build's tools (run under the emulator) and
+# from the host build's, and each build must read the other's files with the
+# same answers as its own.
 #   cmake -DEMULATOR=<program|arg|...> -DTARGET_TOOLS=<dir> -DHOST_TOOLS=<dir> -DWORK=<dir> -P <this file>
 foreach(v EMULATOR TARGET_TOOLS HOST_TOOLS WORK)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "${v} is not set")
   endif()
 endforeach()
-foreach(tool make_sample_data lookup)
+foreach(tool make_sample_data lookup sys_tree_image)
   if(NOT EXISTS ${HOST_TOOLS}/${tool})
     message(FATAL_ERROR "No host ${tool} in ${HOST_TOOLS}: build the host preset first (cmake --workflow --preset asan)")
   endif()
@@ -52,6 +53,21 @@ foreach(f ${host_files})
   file(SIZE ${WORK}/host/${f} size)
   message(STATUS "${f}: ${size} bytes, the same on both")
 endforeach()
+
+# The syllable tree each build makes of its own folder, as its cache keeps it:
+# the same bytes, and each build accepts the other's.
+foreach(side host target)
+  run_tool(${side} ${tools_${side}}/sys_tree_image ${WORK}/${side} ${WORK}/${side}_tree.bin)
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/host_tree.bin ${WORK}/target_tree.bin
+                RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  message(FATAL_ERROR "the syllable tree differs between the host and the target")
+endif()
+run_tool(host ${tools_host}/sys_tree_image ${WORK}/host --check ${WORK}/target_tree.bin)
+run_tool(target ${tools_target}/sys_tree_image ${WORK}/target --check ${WORK}/host_tree.bin)
+file(SIZE ${WORK}/host_tree.bin size)
+message(STATUS "syllable tree: ${size} bytes, the same on both, and each build accepts the other's")
 
 # Readings, a partial syllable and a respelled one: each build reads
 # each folder, and all four answers must be the host's on its own folder.
