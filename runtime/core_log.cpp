@@ -173,7 +173,11 @@ void t_newLog::Init() {
   for (int i = 0; i < count; ++i) {
     const char* folder = builtIn ? kBuiltInFolders[i] : g_szCandidates[i];
     if (access(folder, F_OK) != 0) continue;
-    std::snprintf(m_szFolder, sizeof m_szFolder, "%s", folder);
+    // Every candidate is shorter than the buffer; one that were not is skipped
+    // rather than cut.
+    const size_t len = strnlen(folder, sizeof m_szFolder);
+    if (len >= sizeof m_szFolder) continue;
+    std::memcpy(m_szFolder, folder, len + 1);
     // A folder whose file paths cannot be formed would log nowhere.
     m_bFolderFound = SetPaths();
     if (!m_bFolderFound) m_szFolder[0] = 0;

@@ -74,7 +74,7 @@ int CombinePath(u16* out, int capacity, const u16* folder, const u16* name) {
   const int flen = folder ? s_strlen16(folder) : 0;
   const int nlen = s_strlen16(name);
   const bool sep = flen > 0 && folder[flen - 1] != u'/' && folder[flen - 1] != u'\\';
-  if (static_cast<long>(flen) + (sep ? 1 : 0) + nlen + 1 > capacity) return 0;
+  if (static_cast<i64>(flen) + (sep ? 1 : 0) + nlen + 1 > capacity) return 0;
   for (int i = 0; i < flen; ++i) out[pos++] = folder[i];
   if (sep) out[pos++] = u'/';
   for (int i = 0; i < nlen; ++i) out[pos++] = name[i];

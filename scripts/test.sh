@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks the layers of the includes, then builds and runs every test: the unit
 # and JVM tests under ASan and UBSan, then each fuzz target for a fixed, seeded
-# number of inputs.
+# number of inputs, then the 64-bit and 32-bit ARM builds with their tests
+# under qemu-user (after the host build, whose sample data they compare with
+# their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 python3 scripts/check_layers.py
 cmake --workflow --preset asan
 cmake --workflow --preset fuzz
+cmake --workflow --preset arm64
+cmake --workflow --preset arm32

@@ -12,6 +12,12 @@
 
 #include "runtime/types.h"
 
+// Java chars are copied as the engine's 16-bit units, and every JNI scalar has
+// its Java width on each target, 32-bit ones included.
+static_assert(sizeof(jchar) == sizeof(u16) && sizeof(jbyte) == 1 && sizeof(jshort) == 2 && sizeof(jint) == 4 &&
+                  sizeof(jlong) == 8 && sizeof(jfloat) == 4 && sizeof(jdouble) == 8,
+              "JNI scalar types have their Java widths");
+
 namespace vordaime_jni {
 
 // Zero-terminated copy of n elements, inline when short.

@@ -184,6 +184,27 @@ TEST_F(ImeTest, BadPackedRecordsServeNothing) {
   EXPECT_EQ(SlotBytes(8).substr(0, 4), "TAIL");
 }
 
+TEST_F(ImeTest, PackedImagesPastTwoGigabytesAreServed) {
+  // A sparse package whose image lies beyond what a 32-bit file offset holds:
+  // on 32-bit targets too the engine must see the file's true size and map there.
+  const std::string pkg = m_root + "/large.apk";
+  const u32 offset = 0xC0000000u;
+  const std::string image = "FAR-IMAGE";
+  {
+    // Written through the 64-bit calls, so that the file exists whatever off_t
+    // the build has.
+    const int fd = open(pkg.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_LARGEFILE, 0600);
+    ASSERT_GE(fd, 0);
+    const ssize_t n = pwrite64(fd, image.data(), image.size(), static_cast<off64_t>(offset));
+    close(fd);
+    if (n != static_cast<ssize_t>(image.size())) GTEST_SKIP() << "no sparse files of 3 GiB here";
+  }
+  std::vector<file_res_info_t> table = EmptyTable();
+  table[5] = {OpenFd(pkg), offset, static_cast<u32>(image.size())};
+  EXPECT_EQ(OpenDefault(table.data()), kest::OPEN_OK);
+  EXPECT_EQ(SlotBytes(5), image);
+}
+
 TEST_F(ImeTest, OpenCreatesMissingFoldersAndMakesTheSession) {
   EXPECT_EQ(OpenDefault(), kest::OPEN_OK);
   EXPECT_TRUE(IsFolder(m_usr));

@@ -40,7 +40,11 @@ TEST(Heap, HugeSizesFailWithoutWrapping) {
   EXPECT_EQ(h.Alloc(SIZE_MAX - 7), nullptr);
   EXPECT_EQ(h.Alloc(SIZE_MAX - 40), nullptr);
   t_smallHeap s;
-  EXPECT_EQ(s.Alloc(size_t(1) << 41), nullptr);  // block count beyond int
+  // More blocks than an int counts; where size_t is 32 bits wide that many
+  // cannot be asked for, and the largest size whose header still fits is
+  // refused because no trunk can hold its blocks.
+  const size_t huge = SIZE_MAX > 0xFFFFFFFFu ? static_cast<size_t>(u64{1} << 41) : SIZE_MAX - 1024;
+  EXPECT_EQ(s.Alloc(huge), nullptr);
   EXPECT_EQ(s.GetPool()->GetPoolSize(), 0u);
   EXPECT_NE(s.Alloc(16), nullptr);  // still usable
   EXPECT_EQ(h.DupBinToLstr("x", 0x10000), nullptr);

@@ -62,7 +62,12 @@ TEST(IeeeLog, RoundsEveryStepAsFdlibm) {
   } rows[] = {{0x3FE578BA2CC38508ull, 0xBFD9894D1AA04A93ull},
               {0x3FF28070ABDF9049ull, 0x3FC2985E7F45E17Aull},
               {0x3FF7A2EDEF73C1FEull, 0x3FD8F90D9B746505ull},
-              {0x4004A56B31803B06ull, 0x3FEE56BCEF2FDA85ull}};
+              {0x4004A56B31803B06ull, 0x3FEE56BCEF2FDA85ull},
+              // These change under the fusions g++ makes for arm64.
+              {0x3FF67807A2503570ull, 0x3FD5BB0E055132C7ull},
+              {0x3FE681627FA58343ull, 0xBFD686D8039E60AEull},
+              {0x40074D3245E8770Aull, 0x3FF11AF1D0D6A1B4ull},
+              {0x3FE4E595155F98FDull, 0xBFDB45DEEBFA402Aull}};
   for (const Row& r : rows) {
     double x, expected;
     std::memcpy(&x, &r.x, sizeof x);
