@@ -15,12 +15,16 @@ class t_RandDataReader {
   };
 
   t_RandDataReader() = default;
-  ~t_RandDataReader() { m_image.Destroy(); }
+  ~t_RandDataReader() { Detach(); }
   t_RandDataReader(const t_RandDataReader&) = delete;
   t_RandDataReader& operator=(const t_RandDataReader&) = delete;
 
   // Maps path under "RandData"; trailing bytes short of a value are ignored.
   [[nodiscard]] bool Attach(const u16* path);
+  void Detach() {
+    m_image.Destroy();
+    m_nCount = 0;
+  }
   bool IsAttached() const { return m_nCount != 0; }
   e_attachError GetAttachError() const { return m_eError; }
 
