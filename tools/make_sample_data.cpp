@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
     std::printf("  unknown syllable %s: %llu\n", s.c_str(), static_cast<unsigned long long>(n));
   std::printf("characters %llu, words %llu\n", static_cast<unsigned long long>(stats.chars),
               static_cast<unsigned long long>(stats.words));
+  std::printf("source: %s (rime-data-emoji, LGPL-3), lines %llu, malformed %llu\n", c_szRimeEmojiWord,
+              static_cast<unsigned long long>(stats.emojiLines), static_cast<unsigned long long>(stats.emojiMalformed));
+  std::printf("emoticon entries %llu (kaomoji of the tool's own included), entries without a reading %llu,"
+              " character readings %llu\n",
+              static_cast<unsigned long long>(stats.emojiEntries), static_cast<unsigned long long>(stats.emojiNoReading),
+              static_cast<unsigned long long>(stats.charReadings));
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;
