@@ -70,6 +70,7 @@ constexpr u16 c_nMaxStroke = 5;
 // position in the data area counted in u16 units.
 constexpr size_t c_nTrailStride = 2;
 constexpr size_t c_nTrailRead = 4;
+constexpr size_t c_nTrailOffFlags = 3;  // the byte with the two flags
 constexpr u8 c_nTrailFlagA = 0x80;
 constexpr u8 c_nTrailFlagB = 0x40;
 

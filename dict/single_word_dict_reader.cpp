@@ -231,8 +231,8 @@ bool CSingleWordDictReader::GetPreRData(const u8*& data, u32 i, bool& flagA, boo
   const size_t at = 2 * m_data.Size() + size_t{i} * c_nTrailStride;
   if (!m_afterData.Has(at, c_nTrailRead)) return false;
   const u8* rec = m_afterData.Data() + at;
-  flagA = (rec[3] & c_nTrailFlagA) != 0;
-  flagB = (rec[3] & c_nTrailFlagB) != 0;
+  flagA = (rec[c_nTrailOffFlags] & c_nTrailFlagA) != 0;
+  flagB = (rec[c_nTrailOffFlags] & c_nTrailFlagB) != 0;
   if (flagB) {
     data = rec;
     return true;

@@ -97,7 +97,7 @@ u32 CSmileDictReader::GetEntrySize(u32 pos) const {
   if (!m_data.U8At(pos, head)) return 0;
   const int n = head >> c_nIdCountShift;
   u16 m;
-  if (!m_data.U16At(size_t{pos} + 2 + 2 * static_cast<size_t>(n), m) || m > c_nMaxCandLength) return 0;
+  if (!m_data.U16At(size_t{pos} + CandLengthOffset(n), m) || m > c_nMaxCandLength) return 0;
   const size_t size = EntrySize(n, m);
   return m_data.Has(pos, size) ? static_cast<u32>(size) : 0;
 }

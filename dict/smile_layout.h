@@ -37,6 +37,7 @@ constexpr int c_nIdCountShift = 4;
 constexpr u8 c_nValueHighMask = 0x0F;
 constexpr int c_nMaxIds = 15;
 constexpr int c_nMaxCandLength = 127;
+constexpr size_t CandLengthOffset(int n) { return 2 + 2 * static_cast<size_t>(n); }
 constexpr size_t EntrySize(int n, int m) { return 2 + 2 * static_cast<size_t>(n) + 2 + 2 * static_cast<size_t>(m); }
 
 // Code buckets (u32 each) by the low 12 bits of a 16-bit code; a code entry

@@ -107,7 +107,7 @@ TEST_F(t_quantifiersTest, SingleQuantifiersBySyllable) {
     EXPECT_LE(off + 2 * r.count, q.GetWordUnits());
   }
   bool multiple = true;
-  EXPECT_EQ(*q.GetWord(q.CheckQuantifiers(Py("zhi"), multiple) + 4), u'枝');
+  EXPECT_EQ(*q.GetWord(q.CheckQuantifiers(Py("zhi"), multiple) + 2 * c_nSingleEntryUnits), u'枝');
   EXPECT_EQ(q.CheckQuantifiers(-1, multiple), -1);
   EXPECT_FALSE(multiple);
   EXPECT_EQ(q.CheckQuantifiers(450, multiple), -1);

@@ -215,7 +215,7 @@ TEST_F(t_cellDictTest, CodeDataAndTrailingRecords) {
   ASSERT_TRUE(r.GetPreRData(data, 1, a, b));
   EXPECT_FALSE(a);
   EXPECT_TRUE(b);
-  EXPECT_EQ(data[3], c_nTrailFlagB);
+  EXPECT_EQ(data[c_nTrailOffFlags], c_nTrailFlagB);
   EXPECT_FALSE(r.GetPreRData(data, 2, a, b));  // its position lies past the file
   EXPECT_FALSE(r.GetPreRData(data, 3, a, b));  // past the count
 }

@@ -329,7 +329,7 @@ TEST_F(t_charTablesTest, RandomNumbers) {
   EXPECT_EQ(r.GetCount(), 10u);
   u32 v = 0;
   EXPECT_TRUE(r.GetValue(9, v));
-  EXPECT_EQ(v, ReadLe32(img.data() + 36));
+  EXPECT_EQ(v, ReadLe32(img.data() + 9 * n_randLayout::c_nValueSize));
   EXPECT_FALSE(r.GetValue(10, v));
   m_provider.SetFile("rand.bin", {1, 2, 3});
   EXPECT_FALSE(r.Attach(u"/sys/rand.bin"));

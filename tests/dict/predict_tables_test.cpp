@@ -22,6 +22,11 @@ void Put16(std::vector<u8>& img, size_t off, u32 v) {
   img.at(off) = static_cast<u8>(v);
   img.at(off + 1) = static_cast<u8>(v >> 8);
 }
+u16 Get16(const std::vector<u8>& img, size_t off) {
+  u16 v = 0;
+  EXPECT_TRUE(t_byteCursor(img.data(), img.size()).U16At(off, v));
+  return v;
+}
 u32 Get32(const std::vector<u8>& img, size_t off) {
   u32 v = 0;
   EXPECT_TRUE(t_byteCursor(img.data(), img.size()).U32At(off, v));
@@ -228,7 +233,7 @@ TEST_F(t_predictTablesTest, CorruptAppPairTablesAreRefused) {
       {"inner past the end", [&](std::vector<u8>& i) { Put16(i, outer(1, c_nOuterOffCount), 2); }, E::e_abgInnerOutside},
       {"inner out of order",
        [&](std::vector<u8>& i) {
-         const size_t list = c_nDataStart + (Get32(i, outer(0, c_nOuterOffCount)) >> 16);
+         const size_t list = c_nDataStart + Get16(i, outer(0, c_nOuterOffList));
          Put32(i, list, 0xFFFFF);
        },
        E::e_abgInnerUnsorted},

@@ -2,6 +2,7 @@
 
 #include "sys_dict_fixture.h"
 #include "testsupport/sample_data.h"
+#include "dict/char_tables_layout.h"
 #include "dict/lumo_ui.h"
 #include "dict/rand_data_reader.h"
 #include "dict/single_word_sys.h"
@@ -91,7 +92,7 @@ TEST_F(t_sampleDataTest, CharacterTablesAndEmoticonsFromTheOpenData) {
   ASSERT_TRUE(tb.Attach(u"/sys/lumo_tb.bin"));
   int idx[15];
   ASSERT_EQ(tb.UnicodeToIndex(u'我', idx, 15, Py("wo"), 0), 1);
-  EXPECT_EQ(idx[0], wo.start + 16384);
+  EXPECT_EQ(idx[0], wo.start + n_tbLayout::c_nIndexBase);
   t_sysDict_SingleWord sw;
   ASSERT_TRUE(sw.Attach(u"/sys/lumo_sw_sys.bin"));
   const u8* chars = nullptr;

@@ -192,7 +192,7 @@ TEST_F(t_smileDictTest, CorruptImagesAreRefused) {
       {"candidate of 128 units",
        [](std::vector<u8>& i) {
          const size_t list = Get32(i, c_nOffData) + Get32(i, Get32(i, c_nOffPyIndex) + 4 * Py("xiao"));
-         i.at(list + 4) = 128;  // the candidate length of a one-id entry
+         i.at(list + CandLengthOffset(1)) = 128;  // the first entry has one id
        },
        E::e_smEntryBad},
       {"list ends inside an entry",

@@ -1,7 +1,7 @@
 // Attaches arbitrary bytes, or a valid image written by the test writers and
 // damaged by the input, as one of the small read-only tables (prediction,
 // application pairs, time-aware, character codes, character index, single
-// characters, associations, emoticons, cell table) and runs its lookups on
+// characters, associations, emoticons, cell table, hash numbers) and runs its lookups on
 // whatever attaches. The first byte picks the table and the mode.
 #include <cstddef>
 #include <cstdint>
@@ -174,6 +174,13 @@ void ExerciseSmile(t_memoryDictProvider&) {
   int count;
   (void)r.SearchCandBySubLstrPyId(key, offsets, 8, count);
 }
+std::vector<u8> GoodRand() { return WriteRandImage(9, 4); }
+void ExerciseRand(t_memoryDictProvider&) {
+  t_RandDataReader r;
+  if (!r.Attach(u"/sys/rand.bin")) return;
+  u32 v;
+  for (u64 i = 0; i <= r.GetCount() && i < 100000; ++i) (void)r.GetValue(i, v);
+}
 void ExerciseCell(t_memoryDictProvider& provider) {
   static const std::vector<u8> rand = WriteRandImage(200, 5);
   provider.SetFile("rand.bin", rand);
@@ -209,7 +216,7 @@ const t_table c_aTables[] = {
     {"lumo_tam.bin", GoodTam, ExerciseTam},      {"lumo_ui.bin", GoodUi, ExerciseUi},
     {"lumo_tb.bin", GoodTb, ExerciseTb},         {"lumo_sw_sys.bin", GoodSw, ExerciseSw},
     {"lumo_shw.bin", GoodShw, ExerciseShw},      {"lumo_splt.bin", GoodSmile, ExerciseSmile},
-    {"lumo_cell.bin", GoodCell, ExerciseCell},
+    {"lumo_cell.bin", GoodCell, ExerciseCell},   {"rand.bin", GoodRand, ExerciseRand},
 };
 constexpr size_t c_nTables = sizeof(c_aTables) / sizeof(c_aTables[0]);
 
