@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dict/smile_layout.h"
 #include "dict/stroke_index.h"
+#include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
-#include "dict/syllable_table.h"
+#include "dict/sys_tree_layout.h"
+#include "runtime/hybrid.h"
+#include "testsupport/char_tables_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
+#include "testsupport/smile_writer.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sys_dict_writer.h"
 
@@ -58,6 +63,33 @@ bool DecodeUtf8Bmp(const std::string& s, std::u16string& out, bool& nonBmp) {
     }
     if (cp >= 0xD800 && cp <= 0xDFFF) return false;
     out.push_back(static_cast<char16_t>(cp));
+  }
+  return true;
+}
+
+// UTF-8 to UTF-16, code points above U+FFFF as surrogate pairs; false for
+// malformed text.
+bool DecodeUtf8(const std::string& s, std::u16string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size();) {
+    const u8 c = static_cast<u8>(s[i]);
+    const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    u32 cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n; ++k) {
+      const u8 d = static_cast<u8>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    i += n;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp > 0xFFFF) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
   }
   return true;
 }
@@ -202,7 +234,146 @@ bool WriteSampleSpSchemes(const t_sampleSources&, std::vector<u8>& out, t_sample
   return false;
 }
 
+// The single characters of the dictionary by reading, most frequent first.
+std::vector<std::vector<u16>> CharsByReading(const t_sampleSources& src) {
+  std::vector<std::vector<std::pair<u64, u16>>> byPy(c_nPinyinSyllableCount);
+  for (const t_sampleEntry& e : src.entries)
+    if (e.word.size() == 1 && e.pyIds[0] < c_nPinyinSyllableCount) byPy[e.pyIds[0]].push_back({e.weight, e.word[0]});
+  std::vector<std::vector<u16>> out(c_nPinyinSyllableCount);
+  for (int p = 0; p < c_nPinyinSyllableCount; ++p) {
+    std::stable_sort(byPy[p].begin(), byPy[p].end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [w, c] : byPy[p])
+      if (std::find(out[p].begin(), out[p].end(), c) == out[p].end()) out[p].push_back(c);
+  }
+  return out;
+}
+
+t_uiImageDesc SampleUiDesc(const t_sampleSources& src) {
+  t_uiImageDesc d;
+  d.pyCount = c_nPinyinSyllableCount;
+  d.charsByPy = CharsByReading(src);
+  return d;
+}
+
+bool WriteSampleUi(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  const t_uiImageDesc d = SampleUiDesc(src);
+  for (const auto& cs : d.charsByPy) stats.charReadings += cs.size();
+  return WriteUiImage(d, out, error);
+}
+
+bool WriteSampleTb(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WriteTbImage(TbReadingsFromUi(SampleUiDesc(src)), out, error);
+}
+
+// No open first-stroke data: every character's stroke is "none".
+bool WriteSampleSwSys(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_swSysImageDesc d;
+  d.version = c_nSampleVersion;
+  d.pyCount = c_nPinyinSyllableCount;
+  for (const auto& cs : CharsByReading(src)) {
+    d.charsByPy.emplace_back();
+    for (u16 c : cs) d.charsByPy.back().push_back({c, 0});
+  }
+  return WriteSwSysImage(d, out, error);
+}
+
+// Hash numbers for every syllable id, letters and digits included.
+bool WriteSampleRand(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  out = WriteRandImage((c_nSymbolId + 1) * 8, 20130710);
+  return true;
+}
+
+// Kaomoji of the sample data's own, by word.
+const char* const c_aKaomoji[][2] = {
+    {"开心", "(^_^)"},     {"哈哈", "(≧▽≦)"},     {"哭", "(T_T)"},        {"无奈", "┐(─__─)┌"},
+    {"害羞", "(*/ω＼*)"},  {"生气", "(╬￣皿￣)"}, {"晕", "(@_@)"},        {"再见", "(^_^)/~~"},
+    {"加油", "ᕦ(ò_ó)ᕤ"},   {"惊讶", "(ﾟДﾟ)"},      {"喜欢", "(♥ω♥)"},      {"睡觉", "(-_-)zzZ"},
+    {"谢谢", "m(_ _)m"},   {"汗", "(^_^;)"},       {"得意", "(￣▽￣)"},    {"拜托", "m(>_<)m"},
+};
+
+bool WriteSampleSmile(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  // The best reading of every word and character of the dictionary.
+  std::map<std::u16string, std::pair<u64, const t_sampleEntry*>> best;
+  for (const t_sampleEntry& e : src.entries) {
+    auto& b = best[e.word];
+    if (!b.second || e.weight > b.first) b = {e.weight, &e};
+  }
+  auto reading = [&](const std::u16string& w, std::vector<u16>& ids, u64& weight) {
+    auto it = best.find(w);
+    if (it != best.end()) {
+      ids = it->second.second->pyIds;
+      weight = it->second.first;
+      return true;
+    }
+    ids.clear();
+    weight = 0;
+    for (char16_t c : w) {
+      auto ct = best.find(std::u16string(1, c));
+      if (ct == best.end()) return false;
+      ids.push_back(ct->second.second->pyIds[0]);
+    }
+    return !ids.empty();
+  };
+  t_smileImageDesc d;
+  d.version = c_nSampleVersion;
+  d.pyCount = n_smileLayout::c_nMaxPyCount;
+  auto add = [&](const std::u16string& word, const std::u16string& cand) {
+    std::vector<u16> ids;
+    u64 weight;
+    if (!reading(word, ids, weight) || ids.size() > static_cast<size_t>(n_smileLayout::c_nMaxIds) ||
+        cand.size() > static_cast<size_t>(n_smileLayout::c_nMaxCandLength)) {
+      ++stats.emojiNoReading;
+      return;
+    }
+    // The value is a cost, as the dictionary's frequencies are.
+    const u16 value = std::min<u16>(SampleWeightToFreq(weight, src.totalWeight), 0xFFF);
+    d.entries.push_back({ids, cand, value});
+    ++stats.emojiEntries;
+  };
+  for (const t_sampleEmoji& e : src.emoji)
+    for (const std::u16string& em : e.emoji) add(e.word, em);
+  for (const auto& k : c_aKaomoji) {
+    std::u16string w, c;
+    if (DecodeUtf8(k[0], w) && DecodeUtf8(k[1], c)) add(w, c);
+  }
+  // Within a list, by reading and then by cost.
+  std::stable_sort(d.entries.begin(), d.entries.end(), [](const t_smileEntryDesc& a, const t_smileEntryDesc& b) {
+    return a.pyIds != b.pyIds ? a.pyIds < b.pyIds : a.value < b.value;
+  });
+  return WriteSmileImage(d, out, error);
+}
+
 }  // namespace
+
+bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
+  out.emoji.clear();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(error, "cannot read " + path);
+  char buf[4096];
+  while (std::fgets(buf, sizeof(buf), f)) {
+    std::string line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.empty()) continue;
+    ++stats.emojiLines;
+    const size_t tab = line.find('\t');
+    t_sampleEmoji e;
+    if (tab == std::string::npos || !DecodeUtf8(line.substr(0, tab), e.word) || e.word.empty()) {
+      ++stats.emojiMalformed;
+      continue;
+    }
+    for (const std::string& part : SplitSpaces(line.substr(tab + 1))) {
+      std::u16string u;
+      if (!DecodeUtf8(part, u)) continue;
+      // The word itself comes first; it is not an emoji.
+      if (u != e.word && std::find(e.emoji.begin(), e.emoji.end(), u) == e.emoji.end()) e.emoji.push_back(u);
+    }
+    if (!e.emoji.empty()) out.emoji.push_back(std::move(e));
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return Fail(error, "read error in " + path);
+  return true;
+}
 
 u16 SampleWeightToFreq(u64 weight, u64 total) {
   if (total == 0) return 2047;
@@ -291,15 +462,21 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sys_serdata.bin", WriteSampleCache<0>},
       {"lumo_bigram_serdata.bin", WriteSampleCache<1>},
       {"lumo_bh_serdata.bin", WriteSampleCache<2>},
+      {"lumo_ui.bin", WriteSampleUi},
+      {"lumo_tb.bin", WriteSampleTb},
+      {"lumo_sw_sys.bin", WriteSampleSwSys},
+      {"rand.bin", WriteSampleRand},
+      {"lumo_splt.bin", WriteSampleSmile},
   };
   return tables;
 }
 
 bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vector<u8>>& files,
-                     t_sampleStats& stats, std::string* error) {
+                     t_sampleStats& stats, std::string* error, const std::string& emojiPath) {
   files.clear();
   t_sampleSources src;
   if (!LoadPinyinSimpDict(dictPath, src, stats, error)) return false;
+  if (!LoadEmojiWords(emojiPath, src, stats, error)) return false;
   for (const t_sampleTable& t : SampleTables()) {
     std::vector<u8> bytes;
     std::string why;

@@ -1,7 +1,10 @@
 // The sample data folder, built from open data: the words, readings and
 // weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
-// Apache-2.0). Each data file is made by one table writer from the loaded
-// sources; adding a table is adding one entry to SampleTables().
+// Apache-2.0), and the emoji of Chinese words of Debian's rime-data-emoji
+// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first. The
+// kaomoji are a small table of the sample data's own. Each data file is made
+// by one table writer from the loaded sources; adding a table is adding one
+// entry to SampleTables().
 #pragma once
 
 #include <map>
@@ -11,6 +14,7 @@
 #include "runtime/types.h"
 
 constexpr const char* c_szPinyinSimpDictPath = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+constexpr const char* c_szEmojiWordPath = "/usr/share/rime-data/opencc/emoji_word.txt";
 // Version stamped into the sample images.
 constexpr u32 c_nSampleVersion = 600000001;
 
@@ -21,9 +25,16 @@ struct t_sampleEntry {
   u64 weight = 0;
 };
 
+// A word with the emoji shown for it (UTF-16, surrogate pairs kept).
+struct t_sampleEmoji {
+  std::u16string word;
+  std::vector<std::u16string> emoji;
+};
+
 struct t_sampleSources {
   std::vector<t_sampleEntry> entries;
   u64 totalWeight = 0;
+  std::vector<t_sampleEmoji> emoji;
 };
 
 struct t_sampleStats {
@@ -38,6 +49,11 @@ struct t_sampleStats {
   u64 treeDroppedIds = 0;    // word ids the syllable tree left out: beyond the 127 most frequent of a reading
   u64 chars = 0;
   u64 words = 0;
+  u64 emojiLines = 0;
+  u64 emojiMalformed = 0;
+  u64 emojiEntries = 0;    // emoticon entries written, kaomoji included
+  u64 emojiNoReading = 0;  // entries whose word the dictionary gives no reading for
+  u64 charReadings = 0;    // character readings in the code table
   std::map<std::string, u64> fileBytes;
 };
 
@@ -55,6 +71,12 @@ struct t_sampleTable {
 };
 const std::vector<t_sampleTable>& SampleTables();
 
+// Reads the emoji word list: word, a tab, then the word again and its emoji,
+// separated by spaces. false when it cannot be read.
+bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats,
+                    std::string* error = nullptr);
+
 // Loads the sources and runs every table writer; files maps file names to bytes.
 bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vector<u8>>& files,
-                     t_sampleStats& stats, std::string* error = nullptr);
+                     t_sampleStats& stats, std::string* error = nullptr,
+                     const std::string& emojiPath = c_szEmojiWordPath);

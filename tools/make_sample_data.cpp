@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(stats.words));
   std::printf("left out of the syllable tree (beyond the 127 most frequent of a reading): %llu word ids\n",
               static_cast<unsigned long long>(stats.treeDroppedIds));
+  std::printf("source: %s (rime-data-emoji, LGPL-3), lines %llu, malformed %llu\n", c_szEmojiWordPath,
+              static_cast<unsigned long long>(stats.emojiLines), static_cast<unsigned long long>(stats.emojiMalformed));
+  std::printf("emoticon entries %llu (kaomoji of the tool's own included), entries without a reading %llu,"
+              " character readings %llu\n",
+              static_cast<unsigned long long>(stats.emojiEntries), static_cast<unsigned long long>(stats.emojiNoReading),
+              static_cast<unsigned long long>(stats.charReadings));
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;

@@ -5,6 +5,12 @@
 #include "runtime/str16.h"
 #include "tests/dict/sys_dict_fixture.h"
 #include "testsupport/sample_data.h"
+#include "dict/char_tables_layout.h"
+#include "dict/lumo_ui.h"
+#include "dict/rand_data_reader.h"
+#include "dict/single_word_sys.h"
+#include "dict/smile_dict_reader.h"
+#include "dict/table_unicode_index.h"
 #include "testsupport/sys_tree_builder.h"
 
 namespace {
@@ -36,6 +42,7 @@ class t_sampleDataTest : public t_sysDictFixture {
 TEST_F(t_sampleDataTest, SampleDictionaryFromThePinyinSimpFile) {
   struct stat st;
   if (stat(c_szPinyinSimpDictPath, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
+  if (stat(c_szEmojiWordPath, &st) != 0) GTEST_SKIP() << "rime-data-emoji is not installed";
   std::map<std::string, std::vector<u8>> files;
   t_sampleStats stats;
   std::string error;
@@ -79,6 +86,58 @@ TEST_F(t_sampleDataTest, SampleDictionaryFromThePinyinSimpFile) {
   const t_pyTree::Node* n = py.Find("zhuang");
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(t_pyTree::FirstId(n), Py("zhuang"));
+}
+
+TEST_F(t_sampleDataTest, CharacterTablesAndEmoticonsFromTheOpenData) {
+  struct stat st;
+  if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0)
+    GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
+  std::map<std::string, std::vector<u8>> files;
+  t_sampleStats stats;
+  std::string error;
+  ASSERT_TRUE(BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error)) << error;
+  EXPECT_GT(stats.emojiLines, 4000u);
+  for (const auto& [name, bytes] : files) m_provider.SetFile(name.c_str(), bytes);
+
+  t_lumo_Ui ui;
+  ASSERT_TRUE(ui.Attach(u"/sys/lumo_ui.bin"));
+  t_lumo_Scope wo;
+  ASSERT_TRUE(ui.convertPyId(Py("wo"), &wo));
+  u16 c = 0;
+  ASSERT_TRUE(ui.GetUnicodeFromCode(wo.start, c));
+  EXPECT_EQ(c, u'我');  // the most frequent character of its reading first
+  CTableUnicodeIndex tb;
+  ASSERT_TRUE(tb.Attach(u"/sys/lumo_tb.bin"));
+  int idx[15];
+  ASSERT_EQ(tb.UnicodeToIndex(u'我', idx, 15, Py("wo"), 0), 1);
+  EXPECT_EQ(idx[0], wo.start + n_tbLayout::c_nIndexBase);
+  t_sysDict_SingleWord sw;
+  ASSERT_TRUE(sw.Attach(u"/sys/lumo_sw_sys.bin"));
+  const u8* chars = nullptr;
+  ASSERT_GT(sw.GetChars(Py("wo"), chars), 0);
+  EXPECT_EQ(t_sysDict_SingleWord::EntryChar(chars, 0), u'我');
+  t_RandDataReader rand;
+  ASSERT_TRUE(rand.Attach(u"/sys/rand.bin"));
+
+  CSmileDictReader smile;
+  ASSERT_TRUE(smile.Attach(u"/sys/lumo_splt.bin", u"mem_splitinput_dic"));
+  // Every entry of every list decodes; the tool's kaomoji are among them.
+  bool kaomoji = false;
+  int entries = 0;
+  for (int p = 0; p < static_cast<int>(n_smileLayout::c_nMaxPyCount); ++p) {
+    u32 pos, len;
+    if (!smile.GetPyResult(p, pos, len)) continue;
+    for (const u32 end = pos + len; pos < end; pos += smile.GetEntrySize(pos)) {
+      u16 py[16], cand[128], value;
+      ASSERT_TRUE(smile.GetPyIdsAndCand(pos, py, 16, cand, 128, value));
+      ASSERT_GE(py[0], 2);
+      EXPECT_EQ(py[1], p);
+      ++entries;
+      if (py[0] == 2 && py[1] == Py("ku") && std::u16string(cand + 1, cand + 1 + cand[0]) == u"(T_T)") kaomoji = true;
+    }
+  }
+  EXPECT_EQ(static_cast<u64>(entries), stats.emojiEntries);
+  EXPECT_TRUE(kaomoji);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "dict/app_bigram.h"
+
+#include "dict/dict_folder_path.h"
+#include "runtime/str16.h"
+
+using namespace n_appBigramLayout;
+
+void t_appBigram::Reset() {
+  m_image.Destroy();
+  m_bLoaded = false;
+  m_nOuterCount = 0;
+  m_pData = nullptr;
+}
+
+bool t_appBigram::LoadAppDict() {
+  if (m_bLoaded) return true;
+  Reset();
+  u16 path[t_DictFolderPath::c_nCapacity];
+  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_abg.bin")) {
+    m_eError = e_abgNoPath;
+    return false;
+  }
+  if (!m_image.OpenFile(path, u"mem_appbigram_dic")) {
+    m_eError = e_abgNoBlock;
+    return false;
+  }
+  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
+  if (m_eError != e_abgOk) {
+    const e_attachError why = m_eError;
+    Reset();
+    m_eError = why;
+    return false;
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+t_appBigram::e_attachError t_appBigram::Verify(t_byteCursor cur) {
+  u32 format, outer;
+  if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffFormat, format) || !cur.U32At(c_nOffOuterCount, outer))
+    return e_abgShortHeader;
+  if (format != c_nFormat) return e_abgFormat;
+  t_byteSpan outers;
+  if (!cur.SpanAt(c_nDataStart, outer, c_nOuterSize, outers)) return e_abgOuterOutside;
+  for (u32 i = 0; i < outer; ++i) {
+    const u8* o = outers.m_pData + size_t{i} * c_nOuterSize;
+    if (i > 0 && ReadLe32(o + c_nOuterOffUuid) <= ReadLe32(o - c_nOuterSize + c_nOuterOffUuid))
+      return e_abgOuterUnsorted;
+    t_byteSpan inner;
+    if (!cur.SpanAt(c_nDataStart + ReadLe16(o + c_nOuterOffList), ReadLe16(o + c_nOuterOffCount), c_nInnerSize, inner))
+      return e_abgInnerOutside;
+    for (size_t k = 1; k < inner.m_nSize / c_nInnerSize; ++k)
+      if ((ReadLe32(inner.m_pData + k * c_nInnerSize) & c_nUuidMask) <=
+          (ReadLe32(inner.m_pData + (k - 1) * c_nInnerSize) & c_nUuidMask))
+        return e_abgInnerUnsorted;
+  }
+  m_nOuterCount = outer;
+  m_pData = cur.Data() + c_nDataStart;
+  return e_abgOk;
+}
+
+u32 t_appBigram::SearchAppBigram(u32 firstUuid, u32 secondUuid) const {
+  if (!m_bLoaded) return 0;
+  int lo = 0, hi = static_cast<int>(m_nOuterCount) - 1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const u8* o = m_pData + static_cast<size_t>(mid) * c_nOuterSize;
+    const u32 k = ReadLe32(o + c_nOuterOffUuid);
+    if (k < firstUuid) {
+      lo = mid + 1;
+    } else if (k > firstUuid) {
+      hi = mid - 1;
+    } else {
+      const u8* list = m_pData + ReadLe16(o + c_nOuterOffList);
+      const u32 want = secondUuid & c_nUuidMask;
+      int l = 0, h = static_cast<int>(ReadLe16(o + c_nOuterOffCount)) - 1;
+      while (l <= h) {
+        const int m = l + (h - l) / 2;
+        const u32 e = ReadLe32(list + static_cast<size_t>(m) * c_nInnerSize);
+        if ((e & c_nUuidMask) == want) return e;
+        if ((e & c_nUuidMask) < want) {
+          l = m + 1;
+        } else {
+          h = m - 1;
+        }
+      }
+      return 0;
+    }
+  }
+  return 0;
+}

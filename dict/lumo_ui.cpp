@@ -1,0 +1,98 @@
+#include "dict/lumo_ui.h"
+
+#include <cstdlib>
+
+using namespace n_uiLayout;
+
+void t_lumo_Ui::Detach() {
+  m_image.Destroy();
+  std::free(m_pCodePyId);
+  m_pCodePyId = nullptr;
+  m_bAttached = false;
+  m_nPyCount = m_nCodeCount = 0;
+  m_pEnds = m_pCodes = nullptr;
+}
+
+bool t_lumo_Ui::Attach(const u16* path) {
+  Detach();
+  if (!path || !m_image.OpenFile(path, u"test_mem_lumo_ui")) {
+    m_eError = e_uiNoBlock;
+    return false;
+  }
+  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
+  if (m_eError != e_uiOk) {
+    const e_attachError why = m_eError;
+    Detach();
+    m_eError = why;
+    return false;
+  }
+  m_bAttached = true;
+  return true;
+}
+
+t_lumo_Ui::e_attachError t_lumo_Ui::Verify(t_byteCursor cur) {
+  u32 p, c;
+  if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffPyCount, p) || !cur.U32At(c_nOffCodeCount, c))
+    return e_uiShortHeader;
+  if (p == 0 || p > 0xFFFF) return e_uiNoPinyin;
+  if (c > 0xFFFF) return e_uiTooManyCodes;
+  t_byteSpan ends, codes;
+  if (!cur.SpanAt(c_nOffEnds, p, 2, ends) || !cur.SpanAt(c_nOffEnds + ends.m_nSize, c, 2, codes))
+    return e_uiTablesOutside;
+  u32 prev = 0;
+  for (u32 i = 0; i < p; ++i) {
+    const u32 e = ReadLe16(ends.m_pData + 2 * i);
+    if (e < prev) return e_uiEndsDescend;
+    prev = e;
+  }
+  if (prev != c) return e_uiEndsMismatch;
+  m_pCodePyId = static_cast<u16*>(std::malloc((c + 1) * sizeof(u16)));
+  if (!m_pCodePyId) return e_uiNoMemory;
+  // Walk the codes with the pinyin id whose range holds them.
+  u32 py = 0;
+  for (u32 code = 0; code < c; ++code) {
+    while (py < p && ReadLe16(ends.m_pData + 2 * py) <= code) ++py;
+    m_pCodePyId[code] = static_cast<u16>(py);
+  }
+  m_nPyCount = p;
+  m_nCodeCount = c;
+  m_pEnds = ends.m_pData;
+  m_pCodes = codes.m_pData;
+  return e_uiOk;
+}
+
+bool t_lumo_Ui::GetUnicodeFromCode(u32 code, u16& unicode) const {
+  if (!m_bAttached || code >= m_nCodeCount) return false;
+  unicode = ReadLe16(m_pCodes + 2 * code);
+  return true;
+}
+
+bool t_lumo_Ui::convertPyId(int pyId, t_lumo_Scope* scope) const {
+  if (!m_bAttached || !scope || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
+  scope->start = pyId == 0 ? 0 : ReadLe16(m_pEnds + 2 * (pyId - 1));
+  scope->end = ReadLe16(m_pEnds + 2 * pyId);
+  return true;
+}
+
+bool t_lumo_Ui::convertPyIdArray(const u16* pyIds, t_lumo_Scope* scopes, int n) const {
+  if (!pyIds || !scopes || n < 1) return false;
+  bool ok = false;
+  for (int i = 0; i < n; ++i) {
+    ok = convertPyId(pyIds[i], &scopes[i]);
+    if (!ok) break;
+  }
+  return ok;
+}
+
+u16 t_lumo_Ui::GetPyidFromCode(u32 code) const {
+  if (!m_bAttached || code >= m_nCodeCount) return 0xFFFF;
+  return m_pCodePyId[code];
+}
+
+u16 t_lumo_Ui::GetCodeFromUnicode(u16 unicode, int pyId) const {
+  t_lumo_Scope s;
+  if (!convertPyId(pyId, &s)) return 0;
+  for (u32 code = s.start; code < s.end; ++code)
+    if (ReadLe16(m_pCodes + 2 * code) == unicode) return static_cast<u16>(code);
+  return 0;
+}

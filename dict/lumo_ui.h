@@ -1,0 +1,68 @@
+// Character codes by reading (lumo_ui.bin, dict/char_tables_layout.h): every
+// reading of a character has a compact code, the codes of one pinyin id are
+// consecutive, and the table converts between code, character and pinyin id.
+// Verified when attached: the end table ascends and ends at the code count.
+#pragma once
+
+#include "dict/char_tables_layout.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/mem_sharable.h"
+#include "runtime/types.h"
+
+struct t_lumo_Scope {
+  u16 start = 0;
+  u16 end = 0;
+};
+
+class t_lumo_Ui {
+ public:
+  enum e_attachError {
+    e_uiOk = 0,
+    e_uiNoBlock,        // the block cannot be opened
+    e_uiShortHeader,    // fewer bytes than the header
+    e_uiNoPinyin,       // no pinyin id (P = 0) or more than 16-bit ids
+    e_uiTooManyCodes,   // more codes than 16-bit codes can name
+    e_uiTablesOutside,  // the end or code table runs past the file
+    e_uiEndsDescend,    // an end lies below the one before it
+    e_uiEndsMismatch,   // the last end is not the code count
+    e_uiNoMemory,       // the code-to-pinyin-id array could not be allocated
+  };
+
+  t_lumo_Ui() = default;
+  ~t_lumo_Ui() { Detach(); }
+  t_lumo_Ui(const t_lumo_Ui&) = delete;
+  t_lumo_Ui& operator=(const t_lumo_Ui&) = delete;
+
+  // Maps path under "test_mem_lumo_ui" (dropping a previous image), verifies
+  // it and builds the code-to-pinyin-id array.
+  [[nodiscard]] bool Attach(const u16* path);
+  void Detach();
+  bool IsAttached() const { return m_bAttached; }
+  e_attachError GetAttachError() const { return m_eError; }
+
+  // C, the number of codes; 0 when not attached.
+  u32 GetDataSize() const { return m_nCodeCount; }
+  u32 GetPyCount() const { return m_nPyCount; }
+  bool GetUnicodeFromCode(u32 code, u16& unicode) const;
+  // The code range of pyId; false outside 0 .. P - 1.
+  bool convertPyId(int pyId, t_lumo_Scope* scope) const;
+  // Converts n ids into scopes, stopping at the first failure; the result of
+  // the last conversion (false for n < 1).
+  bool convertPyIdArray(const u16* pyIds, t_lumo_Scope* scopes, int n) const;
+  // The pinyin id of a code; 0xFFFF for a code outside the table.
+  u16 GetPyidFromCode(u32 code) const;
+  // The code of unicode among the codes of pyId, or 0 when absent.
+  u16 GetCodeFromUnicode(u16 unicode, int pyId) const;
+
+ private:
+  e_attachError Verify(t_byteCursor cur);
+
+  t_fileMapping m_image;
+  bool m_bAttached = false;
+  e_attachError m_eError = e_uiNoBlock;
+  u32 m_nPyCount = 0;
+  u32 m_nCodeCount = 0;
+  const u8* m_pEnds = nullptr;
+  const u8* m_pCodes = nullptr;
+  u16* m_pCodePyId = nullptr;  // owned, one per code
+};

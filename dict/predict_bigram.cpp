@@ -1,0 +1,135 @@
+#include "dict/predict_bigram.h"
+
+#include <cstring>
+
+using namespace n_predictLayout;
+
+t_predictBigram* t_predictBigram::m_pPredictBigram = nullptr;
+t_predictBigram* t_predictBigram::m_pGeneralTrigger = nullptr;
+
+namespace {
+u32 ReadLe24(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16); }
+}  // namespace
+
+void t_predictBigram::Reset() {
+  m_image.Destroy();
+  m_bLoaded = false;
+  std::memset(m_aHeader, 0, sizeof(m_aHeader));
+  m_nEntries = 0;
+  m_pIndex = nullptr;
+  m_entryData = t_byteCursor();
+}
+
+bool t_predictBigram::Attach(const u16* path, const u16* blockName) {
+  Reset();
+  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
+    m_eError = e_predNoBlock;
+    return false;
+  }
+  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
+  if (m_eError != e_predOk) {
+    const e_attachError why = m_eError;
+    Reset();
+    m_eError = why;
+    return false;
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+t_predictBigram::e_attachError t_predictBigram::Verify(t_byteCursor cur) {
+  t_byteSpan head;
+  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return e_predShortHeader;
+  std::memcpy(m_aHeader, head.m_pData, c_nHeaderSize);
+  u16 headerSize, format;
+  u32 count, recSize;
+  if (!cur.U16At(c_nOffHeaderSize, headerSize) || !cur.U16At(c_nOffFormat, format) ||
+      !cur.U32At(c_nOffEntryCount, count) || !cur.U32At(c_nOffIndexRecordSize, recSize))
+    return e_predShortHeader;
+  if (headerSize != c_nHeaderSize) return e_predHeaderSize;
+  if (format != c_nFormat) return e_predFormat;
+  if (recSize != c_nIndexRecordSize) return e_predRecordSize;
+  t_byteSpan index;
+  if (!cur.SpanAt(c_nHeaderSize, count, c_nIndexRecordSize, index)) return e_predIndexOutside;
+  const size_t dataStart = c_nHeaderSize + index.m_nSize;
+  m_pIndex = index.m_pData;
+  if (!cur.SubAt(dataStart, cur.Size() - dataStart, m_entryData)) return e_predIndexOutside;
+  for (u32 i = 0; i < count; ++i) {
+    const u8* rec = m_pIndex + size_t{i} * c_nIndexRecordSize;
+    if (i > 0 && ReadLe32(rec + c_nRecOffKey) <= ReadLe32(rec - c_nIndexRecordSize + c_nRecOffKey))
+      return e_predUnsorted;
+    size_t pos = ReadLe24(rec + c_nRecOffOffset);
+    for (int e = 0; e < rec[c_nRecOffCount]; ++e) {
+      size_t size;
+      if (!DecodeEntry(pos, nullptr, size)) return e_predEntryOutside;
+      pos += size;
+    }
+  }
+  m_nEntries = count;
+  return e_predOk;
+}
+
+bool t_predictBigram::DecodeEntry(size_t pos, t_preBigInfo* info, size_t& size) const {
+  u16 h;
+  if (!m_entryData.U16At(pos, h)) return false;
+  if (h & c_nShortKindBit) {
+    u16 v;
+    if (!m_entryData.U16At(pos + 2, v)) return false;
+    size = c_nShortEntrySize;
+    if (info) {
+      *info = t_preBigInfo();
+      info->kind = 1;
+      info->weight = h & c_nWeightMask;
+      info->value = v;
+    }
+    return true;
+  }
+  const int ids = (h >> c_nPyCountShift) & c_nPyCountMask;
+  u32 v;
+  if (!m_entryData.U32At(pos + 2 + 2 * static_cast<size_t>(ids), v)) return false;
+  size = LongEntrySize(ids);
+  if (info) {
+    *info = t_preBigInfo();
+    info->weight = h & c_nWeightMask;
+    info->value = v;
+    info->pyIdCount = static_cast<u16>(ids);
+    for (int i = 0; i < ids; ++i) info->pyIds[i] = ReadLe16(m_entryData.Data() + pos + 2 + 2 * i);
+  }
+  return true;
+}
+
+int t_predictBigram::BisearchPredict(u32 key, int low, int high, int& offset) const {
+  offset = -1;
+  if (!m_bLoaded || m_nEntries == 0) return 0;
+  if (low < 0) low = 0;
+  if (high < 0 || static_cast<u32>(high) >= m_nEntries) high = static_cast<int>(m_nEntries) - 1;
+  while (low <= high) {
+    const int mid = low + (high - low) / 2;
+    const u8* rec = m_pIndex + static_cast<size_t>(mid) * c_nIndexRecordSize;
+    const u32 k = ReadLe32(rec + c_nRecOffKey);
+    if (k == key) {
+      offset = static_cast<int>(ReadLe24(rec + c_nRecOffOffset));
+      return rec[c_nRecOffCount];
+    }
+    if (k < key) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return 0;
+}
+
+int t_predictBigram::FindBigramPredict(u32 key, t_preBigInfo* out, int max) const {
+  if (!m_bLoaded || !out || max < 1) return 0;
+  int offset;
+  const int count = BisearchPredict(key, 0, static_cast<int>(m_nEntries) - 1, offset);
+  int n = 0;
+  size_t pos = static_cast<size_t>(offset);
+  for (; n < count && n < max; ++n) {
+    size_t size;
+    if (!DecodeEntry(pos, &out[n], size)) break;
+    pos += size;
+  }
+  return n;
+}

@@ -1,0 +1,21 @@
+#include "dict/rand_data_reader.h"
+
+#include "dict/char_tables_layout.h"
+
+bool t_RandDataReader::Attach(const u16* path) {
+  m_image.Destroy();
+  m_nCount = 0;
+  if (!path || !m_image.OpenFile(path, u"RandData")) {
+    m_eError = e_randNoBlock;
+    return false;
+  }
+  const size_t count = m_image.GetSize() / n_randLayout::c_nValueSize;
+  if (count == 0) {
+    m_image.Destroy();
+    m_eError = e_randEmpty;
+    return false;
+  }
+  m_nCount = count > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(count);
+  m_eError = e_randOk;
+  return true;
+}

@@ -1,0 +1,46 @@
+// The table of random 32-bit numbers of rand.bin (dict/char_tables_layout.h)
+// from which the cell table's reader hashes pinyin sequences.
+#pragma once
+
+#include "runtime/byte_cursor.h"
+#include "runtime/mem_sharable.h"
+#include "runtime/types.h"
+
+class t_RandDataReader {
+ public:
+  enum e_attachError {
+    e_randOk = 0,
+    e_randNoBlock,  // the block cannot be opened
+    e_randEmpty,    // not one whole value
+  };
+
+  t_RandDataReader() = default;
+  ~t_RandDataReader() { Detach(); }
+  t_RandDataReader(const t_RandDataReader&) = delete;
+  t_RandDataReader& operator=(const t_RandDataReader&) = delete;
+
+  // Maps path under "RandData"; trailing bytes short of a value are ignored.
+  [[nodiscard]] bool Attach(const u16* path);
+  void Detach() {
+    m_image.Destroy();
+    m_nCount = 0;
+  }
+  bool IsAttached() const { return m_nCount != 0; }
+  e_attachError GetAttachError() const { return m_eError; }
+
+  // The image's first byte (its values little-endian u32), null when not
+  // attached; GetCount values may be read from it.
+  const u8* GetRandData() const { return m_nCount ? m_image.GetData() : nullptr; }
+  u32 GetCount() const { return m_nCount; }
+  // Value i; false past the table.
+  [[nodiscard]] bool GetValue(u64 i, u32& out) const {
+    if (i >= m_nCount) return false;
+    out = ReadLe32(m_image.GetData() + 4 * i);
+    return true;
+  }
+
+ private:
+  t_fileMapping m_image;
+  u32 m_nCount = 0;
+  e_attachError m_eError = e_randNoBlock;
+};

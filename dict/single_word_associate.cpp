@@ -1,0 +1,70 @@
+#include "dict/single_word_associate.h"
+
+#include <new>
+
+using namespace n_shwLayout;
+
+t_singleWordAssociate* t_singleWordAssociate::m_singleWordAssociate = nullptr;
+
+t_singleWordAssociate* t_singleWordAssociate::Instance() {
+  if (!m_singleWordAssociate) m_singleWordAssociate = new (std::nothrow) t_singleWordAssociate();
+  return m_singleWordAssociate;
+}
+
+void t_singleWordAssociate::DestroyInstance() {
+  delete m_singleWordAssociate;
+  m_singleWordAssociate = nullptr;
+}
+
+void t_singleWordAssociate::Reset() {
+  m_image.Destroy();
+  m_table.Reset();
+  m_tableBytes = t_byteSpan();
+  m_pCounts = nullptr;
+  m_bLoaded = false;
+}
+
+bool t_singleWordAssociate::Attach(const u16* path, const u16* blockName) {
+  if (m_bLoaded) return true;
+  Reset();
+  m_eTableError = t_hashKeyTable::e_hkOk;
+  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
+    m_eError = e_shwNoBlock;
+    return false;
+  }
+  const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
+  t_byteCursor tableCur;
+  m_eError = e_shwOk;
+  if (!cur.SubAt(c_nOffTable, cur.Size() < c_nOffTable ? 0 : cur.Size() - c_nOffTable, tableCur)) {
+    m_eError = e_shwShortCounts;
+  } else {
+    m_eTableError =
+        m_table.Verify(t_byteSpan{tableCur.Data(), tableCur.Size()}, t_hashKeyTable::e_keyChar, c_nValueSize);
+    if (m_eTableError != t_hashKeyTable::e_hkOk) m_eError = e_shwTable;
+  }
+  for (size_t i = 0; m_eError == e_shwOk && i < c_nCountTableSize; ++i) {
+    const u8 count = cur.Data()[i];
+    if (count == 0) continue;
+    const u8* value = m_table.FindChar(static_cast<u16>(c_nFirstChar + i));
+    t_byteSpan list;
+    if (value && !tableCur.SpanAt(ReadLe32(value), count, c_nWordIdSize, list)) m_eError = e_shwListOutside;
+  }
+  if (m_eError != e_shwOk) {
+    Reset();
+    return false;
+  }
+  m_tableBytes = t_byteSpan{tableCur.Data(), tableCur.Size()};
+  m_pCounts = cur.Data();
+  m_bLoaded = true;
+  return true;
+}
+
+int t_singleWordAssociate::GetSingleWordAssociate(u16 c, const u8*& list) const {
+  if (!m_bLoaded || c < c_nFirstChar || c > c_nLastChar) return 0;
+  const u8 count = m_pCounts[c - c_nFirstChar];
+  if (count == 0) return 0;
+  const u8* value = m_table.FindChar(c);
+  if (!value) return 0;
+  list = m_tableBytes.m_pData + ReadLe32(value);
+  return count;
+}

@@ -1,0 +1,60 @@
+// The single characters of each pinyin id with their first stroke
+// (lumo_sw_sys.bin, dict/char_tables_layout.h), read by the syllable-list
+// filler and by the stroke filter of the candidate loader. Verified when
+// attached: the version, the start indexes ascending and every entry inside
+// the file.
+#pragma once
+
+#include "dict/char_tables_layout.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/mem_sharable.h"
+#include "runtime/types.h"
+
+class t_sysDict_SingleWord {
+ public:
+  enum e_attachError {
+    e_swOk = 0,
+    e_swAlreadyAttached,  // an image is attached already
+    e_swNoBlock,          // the block cannot be opened
+    e_swShortHeader,      // fewer bytes than the header
+    e_swVersion,          // version / 10,000,000 is not 60
+    e_swStartsOutside,    // the start indexes run past the file
+    e_swStartsDescend,    // a start index lies below the one before it
+    e_swEntriesOutside,   // the entries run past the file
+  };
+
+  t_sysDict_SingleWord() = default;
+  ~t_sysDict_SingleWord() { Detach(); }
+  t_sysDict_SingleWord(const t_sysDict_SingleWord&) = delete;
+  t_sysDict_SingleWord& operator=(const t_sysDict_SingleWord&) = delete;
+
+  // Maps path under "mem_single_sys_dic" and verifies it; false when an
+  // image is already attached.
+  [[nodiscard]] bool Attach(const u16* path);
+  void Detach();
+  bool IsAttached() const { return m_bAttached; }
+  e_attachError GetAttachError() const { return m_eError; }
+  u32 GetPyCount() const { return m_nPyCount; }
+
+  // The entries of pyId: their number, with entries at the first 3-byte
+  // entry; 0 when pyId is not below N.
+  int GetChars(int pyId, const u8*& entries) const;
+  // Fields of entry i of a run GetChars handed out.
+  static u16 EntryChar(const u8* entries, int i) {
+    return ReadLe16(entries + static_cast<size_t>(i) * n_swSysLayout::c_nEntrySize + n_swSysLayout::c_nEntryOffChar);
+  }
+  // The first stroke 1 to 6, 0 for none.
+  static u8 EntryFirstStroke(const u8* entries, int i) {
+    const u8 s = entries[static_cast<size_t>(i) * n_swSysLayout::c_nEntrySize + n_swSysLayout::c_nEntryOffInfo] &
+                 n_swSysLayout::c_nStrokeMask;
+    return s >= 1 && s <= n_swSysLayout::c_nMaxStroke ? s : 0;
+  }
+
+ private:
+  t_fileMapping m_image;
+  bool m_bAttached = false;
+  e_attachError m_eError = e_swNoBlock;
+  u32 m_nPyCount = 0;
+  const u8* m_pStarts = nullptr;
+  const u8* m_pEntries = nullptr;
+};

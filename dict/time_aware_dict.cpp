@@ -1,0 +1,52 @@
+#include "dict/time_aware_dict.h"
+
+#include <new>
+
+t_timeAwareDict* t_timeAwareDict::m_timeAwareDict = nullptr;
+
+t_timeAwareDict* t_timeAwareDict::Instance() {
+  if (!m_timeAwareDict) m_timeAwareDict = new (std::nothrow) t_timeAwareDict();
+  return m_timeAwareDict;
+}
+
+void t_timeAwareDict::DestroyInstance() {
+  delete m_timeAwareDict;
+  m_timeAwareDict = nullptr;
+}
+
+void t_timeAwareDict::Reset() {
+  m_image.Destroy();
+  m_table.Reset();
+  m_bLoaded = false;
+}
+
+bool t_timeAwareDict::Attach(const u16* path, const u16* blockName) {
+  if (m_bLoaded) return true;
+  Reset();
+  m_eTableError = t_hashKeyTable::e_hkOk;
+  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
+    m_eError = e_tamNoBlock;
+    return false;
+  }
+  m_eTableError = m_table.Verify(t_byteSpan{m_image.GetData(), m_image.GetSize()}, t_hashKeyTable::e_keyByOffset,
+                                 c_nValueSize);
+  if (m_eTableError != t_hashKeyTable::e_hkOk) {
+    Reset();
+    m_eError = e_tamTable;
+    return false;
+  }
+  m_eError = e_tamOk;
+  m_bLoaded = true;
+  return true;
+}
+
+u32 t_timeAwareDict::GetTimeAwareFreq(const u16* word, int length, u16 tag) const {
+  if (!word || !m_bLoaded) return c_nNotLoaded;
+  if (length < 0 || length > c_nMaxWordUnits) return 0;
+  // The key lives on the stack: a lookup allocates nothing.
+  u16 key[c_nMaxWordUnits + 1];
+  for (int i = 0; i < length; ++i) key[i] = word[i];
+  key[length] = tag;
+  const u8* value = m_table.FindUnits(key, length + 1);
+  return value ? ReadLe16(value) : 0;
+}
