@@ -93,7 +93,9 @@ class t_pyTree {
   bool Verify(const u8* data, size_t size);
   // The refusal funnel: records why and answers false.
   bool Refuse(e_refusal why);
-  const Node* At(u16 offset) const { return m_pTreeBase + offset; }
+  // Offsets were verified at attach; the compare keeps a node read inside the
+  // image even so.
+  const Node* At(u16 offset) const { return offset < m_nTreeSize ? m_pTreeBase + offset : nullptr; }
 
   static t_pyTree* ms_pInstance;
 

@@ -1,50 +1,63 @@
 #include "runtime/file_crc.h"
 
-#include <sys/types.h>
+#include <cstdint>
 
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
 #include "runtime/file_crc_layout.h"
 #include "runtime/file_system.h"
+#include "runtime/file_write.h"
+
+namespace {
+
+// The bit loop below, run over one byte at a time. Only bit 15 of the state
+// steers the feedback and nothing moves downward, so a byte's eight steps are
+// the state shifted by eight, XOR a term fixed by (bits 8-15 of the state XOR
+// the byte); the term has bits past 15 that the 32-bit state keeps.
+struct t_crcTable {
+  u32 t[256];
+  constexpr t_crcTable() : t() {
+    for (u32 x = 0; x < 256; ++x) {
+      u32 s = x << 8;
+      for (int bit = 0; bit < 8; ++bit) s = (s & 0x8000u) ? (s << 1) ^ 0x1021u : s << 1;
+      t[x] = s ^ (x << 16);
+    }
+  }
+};
+constexpr t_crcTable c_crcTable;
+
+}  // namespace
 
 void CalCRC(const void* data, unsigned len, unsigned& state) {
   const u8* p = static_cast<const u8*>(data);
   u32 s = state;
-  for (unsigned i = 0; i < len; ++i) {
-    const u8 byte = p[i];
-    for (int bit = 7; bit >= 0; --bit) {
-      s = (s & 0x8000u) ? (s << 1) ^ 0x1021u : s << 1;
-      if ((byte >> bit) & 1u) s ^= 0x1021u;
-    }
-  }
+  for (unsigned i = 0; i < len; ++i) s = (s << 8) ^ c_crcTable.t[((s >> 8) ^ p[i]) & 0xFFu];
   state = s;
 }
 
-int WriteData2File(const void* data, unsigned elementSize, unsigned count, FILE* f) {
-  if (!f) return 0;
-  const size_t total = static_cast<size_t>(elementSize) * count;
+int WriteData2File(const void* data, unsigned elementSize, unsigned count, t_fileWrite& w) {
+  const u64 total = static_cast<u64>(elementSize) * count;
   if (total == 0) return 1;
   if (!data) return 0;
   const u8* p = static_cast<const u8*>(data);
-  const size_t piece = static_cast<size_t>(elementSize) * 4096;
-  i_fileSystem& fs = FileSystem();
-  size_t remain = count;
+  const u64 piece = static_cast<u64>(elementSize) * 4096;
+  if (piece > INT32_MAX) return 0;
+  u64 remain = count;
   while (remain > 4096) {
-    if (fs.Write(p, piece, f) != piece) return 0;
+    if (!w.Write(p, static_cast<int>(piece))) return 0;
     p += piece;
     remain -= 4096;
   }
-  const size_t rest = remain * elementSize;
-  return fs.Write(p, rest, f) == rest ? 1 : 0;
+  const u64 rest = remain * elementSize;
+  return w.Write(p, static_cast<int>(rest)) ? 1 : 0;
 }
 
-int WriteCrcTrailer(FILE* f, unsigned crc, unsigned version) {
+int WriteCrcTrailer(t_fileWrite& w, unsigned crc, unsigned version) {
   using namespace n_crcTrailerLayout;
-  if (!f) return 0;
   u8 trailer[c_nTrailerSize];
   StoreLe32(trailer + c_nOffCrc, crc);
   StoreLe32(trailer + c_nOffVersion, version);
-  return FileSystem().Write(trailer, sizeof trailer, f) == sizeof trailer ? 1 : 0;
+  return w.Write(trailer, sizeof trailer) ? 1 : 0;
 }
 
 const char* t_crcTrailer::RefusalText(e_refusal r) {
@@ -63,14 +76,14 @@ const char* t_crcTrailer::RefusalText(e_refusal r) {
 t_crcTrailer::e_refusal CheckCrcTrailer(FILE* f, unsigned version) {
   using namespace n_crcTrailerLayout;
   if (!f) return t_crcTrailer::e_refusedNoFile;
-  if (fseeko(f, 0, SEEK_END) != 0) return t_crcTrailer::e_refusedSeek;
-  const off_t size = ftello(f);
+  i_fileSystem& fs = FileSystem();
+  if (!fs.Seek(f, 0, SEEK_END)) return t_crcTrailer::e_refusedSeek;
+  const i64 size = fs.Tell(f);
   if (size < 0) return t_crcTrailer::e_refusedSeek;
   if (static_cast<u64>(size) < c_nTrailerSize) return t_crcTrailer::e_refusedShort;
-  if (fseeko(f, 0, SEEK_SET) != 0) return t_crcTrailer::e_refusedSeek;
+  if (!fs.Seek(f, 0, SEEK_SET)) return t_crcTrailer::e_refusedSeek;
 
   // The body is checked in pieces, so a large cache is never held in memory.
-  i_fileSystem& fs = FileSystem();
   u8 chunk[16384];
   u64 body = static_cast<u64>(size) - c_nTrailerSize;
   unsigned crc = 0;

@@ -15,14 +15,17 @@
 // pieces with one running state gives the same value as the whole body.
 void CalCRC(const void* data, unsigned len, unsigned& state);
 
-// Writes count elements of elementSize bytes, 4096 elements per piece while
-// more than 4096 remain, then the rest in one piece. 1 when every piece was
-// written whole (count 0 writes nothing and gives 1); 0 otherwise or for a
-// null f.
-[[nodiscard]] int WriteData2File(const void* data, unsigned elementSize, unsigned count, FILE* f);
+class t_fileWrite;
+
+// A cache is written like every other file of the engine: into a writer
+// opened to replace it, whose Close commits the whole file or keeps the old
+// one. Writes count elements of elementSize bytes, 4096 elements per piece
+// while more than 4096 remain, then the rest in one piece. 1 when every piece
+// was taken (count 0 writes nothing and gives 1); 0 otherwise.
+[[nodiscard]] int WriteData2File(const void* data, unsigned elementSize, unsigned count, t_fileWrite& w);
 
 // Writes the trailer: crc, then version, little-endian. 1 when both went out.
-[[nodiscard]] int WriteCrcTrailer(FILE* f, unsigned crc, unsigned version);
+[[nodiscard]] int WriteCrcTrailer(t_fileWrite& w, unsigned crc, unsigned version);
 
 // Why a file's trailer was refused. CheckCrcTrailer answers through one
 // funnel, so exactly one cause is given.

@@ -1,5 +1,8 @@
 #include "runtime/hash_map.h"
 
+#include <memory>
+#include <new>
+
 namespace {
 
 constexpr u32 c_uMurmurM = 0x5BD1E995;
@@ -75,6 +78,8 @@ const char* t_hashMapSerialReader::RefusalText(e_refusal r) {
     case e_refusedKeyString: return "a bad key string";
     case e_refusedValueString: return "a bad value string";
     case e_refusedWrongBucket: return "a key in the wrong bucket";
+    case e_refusedSharedKey: return "two keys share their characters";
+    case e_refusedNoMemory: return "no memory to verify the image";
   }
   return "unknown";
 }
@@ -129,14 +134,50 @@ bool t_hashMapSerialReader::Attach(const void* data, size_t size, e_keyForm keyF
   m_eValueForm = valueForm;
 
   // Every key and string value lies in the string area and is terminated
-  // there; every key is found in the bucket its hash selects.
+  // there; every key is found in the bucket its hash selects. Each byte of
+  // the area is walked at most once for keys (a key reusing bytes of another
+  // is refused) and at most once for values (a byte already seen to lead to a
+  // terminator ends the walk), so a crafted image of many entries over one
+  // long string costs no more than its own length.
+  const size_t areaStart = static_cast<size_t>(next);
+  const size_t areaLen = static_cast<size_t>(total - next);
+  const size_t markBytes = areaLen / 8 + 1;
+  std::unique_ptr<u8[]> keyMarks(new (std::nothrow) u8[markBytes]());
+  std::unique_ptr<u8[]> valueMarks(new (std::nothrow) u8[markBytes]());
+  if (!keyMarks || !valueMarks) return Refuse(e_refusedNoMemory);
+  const auto marked = [](const u8* marks, size_t i) { return (marks[i >> 3] >> (i & 7)) & 1u; };
+  const auto mark = [](u8* marks, size_t i) { marks[i >> 3] = static_cast<u8>(marks[i >> 3] | (1u << (i & 7))); };
+  const u8* p = img.Data();
+  const auto inArea = [&](u32 off, bool wide) { return off >= areaStart && off < total && (!wide || off % 2 == 0); };
+  const auto isEnd = [&](size_t i, bool wide) { return p[i] == 0 && (!wide || p[i + 1] == 0); };
+  const size_t keyStep = keyForm == KEY_STR16 ? 2 : 1;
   for (u32 b = 0; b < buckets; ++b) {
-    for (u32 k = 0, n = BucketEntryCount(b); k < n; ++k) {
-      t_entry e;
-      const e_refusal why = ReadEntry(b, k, e);
-      if (why != e_accepted) return Refuse(why);
-      const u32 h = MurmurHash(e.m_key.m_pData, static_cast<int>(e.m_key.m_nSize));
+    const u8* rec = bucketTable.m_pData + static_cast<size_t>(b) * c_nBucketSize;
+    const size_t first = ReadLe32(rec + c_nOffBucketFirst);
+    for (u32 k = 0, n = ReadLe16(rec + c_nOffBucketEntries); k < n; ++k) {
+      const size_t at = first + static_cast<size_t>(k) * c_nEntrySize;
+      const u32 keyOff = ReadLe32(p + at + c_nOffEntryKey);
+      const u32 value = ReadLe32(p + at + c_nOffEntryValue);
+
+      if (!inArea(keyOff, keyStep == 2)) return Refuse(e_refusedKeyString);
+      size_t i = keyOff;
+      for (;; i += keyStep) {
+        if (i + keyStep > total) return Refuse(e_refusedKeyString);
+        if (marked(keyMarks.get(), i - areaStart)) return Refuse(e_refusedSharedKey);
+        mark(keyMarks.get(), i - areaStart);
+        if (isEnd(i, keyStep == 2)) break;
+      }
+      const u32 h = MurmurHash(p + keyOff, static_cast<int>(i - keyOff));
       if (h % buckets != b) return Refuse(e_refusedWrongBucket);
+
+      if (valueForm != VALUE_STR16) continue;
+      if (!inArea(value, true)) return Refuse(e_refusedValueString);
+      for (size_t j = value;; j += 2) {
+        if (j + 2 > total) return Refuse(e_refusedValueString);
+        if (marked(valueMarks.get(), j - areaStart)) break;  // already seen to end in a terminator
+        mark(valueMarks.get(), j - areaStart);
+        if (isEnd(j, true)) break;
+      }
     }
   }
   return true;

@@ -329,8 +329,10 @@ class t_hashMapSerializeMaker {
 
 // Reader of a serialised image. Attach verifies the whole image once (header,
 // every bucket and entry record, every string against the bytes, and that
-// each key sits in the bucket its hash selects); afterwards lookups read it
-// without further checks. Keys are 16-bit strings (the string-map form) or
+// each key sits in the bucket its hash selects), in time linear in the image:
+// every key is stored once, so no byte of the string area may belong to two
+// keys; values may be shared. Afterwards lookups read it without further
+// checks. Keys are 16-bit strings (the string-map form) or
 // 8-bit strings (the syllable-hash form); values are 16-bit strings or
 // signed 32-bit numbers.
 class t_hashMapSerialReader {
@@ -360,6 +362,8 @@ class t_hashMapSerialReader {
     e_refusedKeyString,          // a key outside the string area, misaligned or unterminated
     e_refusedValueString,        // a string value outside the string area, misaligned or unterminated
     e_refusedWrongBucket,        // a key stored in a bucket its hash does not select
+    e_refusedSharedKey,          // a key whose characters another key already uses
+    e_refusedNoMemory,           // no memory for the marks of one verification pass
   };
   static const char* RefusalText(e_refusal r);
 

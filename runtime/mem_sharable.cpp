@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "runtime/data_file_slots.h"
@@ -13,9 +14,11 @@ struct t_memSharable::t_entry {
   u8* data;
   size_t size;
   i32 refs;
-  // Allocated by the table and freed with its last reference; data-file
-  // images belong to the provider.
+  // Allocated by the table and freed with its last reference; mapped
+  // data-file images belong to the provider.
   bool owned;
+  // A data-file image (mapped or copied): read-only.
+  bool image;
   u64 id;
 };
 
@@ -88,7 +91,8 @@ t_memSharable::t_entry* t_memSharable::FindById(u64 id) {
   return nullptr;
 }
 
-bool t_memSharable::Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, u64& id) {
+bool t_memSharable::Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image,
+                           u64& id) {
   // Without a constructor the table is zero-initialised before any code runs,
   // so no other file's static initialiser can see it unset or have its blocks
   // wiped by a later initialiser.
@@ -101,6 +105,7 @@ bool t_memSharable::Append(const u16* name, int nameLen, u8* data, size_t size, 
   e.size = size;
   e.refs = 1;
   e.owned = owned;
+  e.image = image;
   e.id = id = ++g_uLastEntryId;
   return true;
 }
@@ -150,7 +155,7 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
       // The caller will use `size` bytes of it; a writable request must not be
       // handed a read-only image.
       if (e->size < size) return Refuse(e_refusedTooSmall);
-      if (create && !e->owned) return Refuse(e_refusedReadOnly);
+      if (create && e->image) return Refuse(e_refusedReadOnly);
     }
     ++e->refs;
     Take(e->data, e->size, e->id, false);
@@ -163,7 +168,7 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
     u8* block = static_cast<u8*>(std::calloc(size ? size : 1, 1));
     if (!block) return Refuse(e_refusedNoMemory);
     u64 id = 0;
-    if (!Append(name, nameLen, block, size, true, id)) {
+    if (!Append(name, nameLen, block, size, true, false, id)) {
       std::free(block);
       return Refuse(e_refusedTableFull);
     }
@@ -187,8 +192,23 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
     Take(data, length, 0, true);
     return 1;
   }
+  if (m_FilemappingTableLength >= kMaxEntries) return Refuse(e_refusedTableFull);
+  // A small image is read from a copy of its own: the file behind the mapping
+  // may be cut or rewritten while the engine runs, and a copy can neither
+  // fault nor change under a reader that verified it once.
+  bool owned = false;
+  if (length <= kOwnedCopyLimit) {
+    u8* copy = static_cast<u8*>(std::malloc(length));
+    if (!copy) return Refuse(e_refusedNoMemory);
+    std::memcpy(copy, bytes, length);
+    data = copy;
+    owned = true;
+  }
   u64 id = 0;
-  if (!Append(name, nameLen, data, length, false, id)) return Refuse(e_refusedTableFull);
+  if (!Append(name, nameLen, data, length, owned, true, id)) {
+    if (owned) std::free(data);
+    return Refuse(e_refusedTableFull);
+  }
   Take(data, length, id, false);
   return 1;
 }

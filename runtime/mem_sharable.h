@@ -19,6 +19,10 @@ class t_memSharable {
   // Capacity of the table, and of a block name in units (terminator included).
   static constexpr int kMaxEntries = 100;
   static constexpr int kNameCapacity = 512;
+  // Data-file images up to this size are copied into memory of the table's
+  // own when they are opened; larger ones are read in the facade's mapping,
+  // whose files are replaced by rename, never rewritten in place.
+  static constexpr size_t kOwnedCopyLimit = 256 * 1024;
 
   // Why the last Create left the handle without a block. Create answers
   // through Refuse, so exactly one cause is recorded.
@@ -65,8 +69,9 @@ class t_memSharable {
   //   bytes is made and registered;
   // - else with a file name, the file's own name selects a data-file slot
   //   whose bytes the registered provider serves; they are registered under
-  //   `name`, except under "mem_gram_dic", which is never registered or
-  //   shared: each such opening asks the provider again.
+  //   `name` (copied first when at most kOwnedCopyLimit bytes), except under
+  //   "mem_gram_dic", which is never registered or shared: each such opening
+  //   asks the provider again.
   // Returns 1 when the handle holds a block afterwards, else 0 with a null
   // handle: null name or a name of more than 511 units, unknown name without
   // `create`, no matching slot, no provider or no bytes for the slot, full
@@ -100,7 +105,7 @@ class t_memSharable {
   static t_entry* FindByName(const u16* name);
   static t_entry* FindById(u64 id);
   // Registers a block under name (nameLen units); false with a full table.
-  static bool Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, u64& id);
+  static bool Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image, u64& id);
   void Take(u8* data, size_t size, u64 id, bool unsharedView);
 
   u8* m_pData = nullptr;

@@ -56,3 +56,26 @@ std::vector<u8> BuildHashMapImage(u32 buckets, const std::vector<t_hmImageEntry>
   w.PatchU32(c_nOffTotalLength, static_cast<u32>(w.Size()));
   return w.Take();
 }
+
+std::vector<u8> BuildSharedKeyHashMapImage(u32 entries, u32 keyUnits) {
+  using namespace n_hashMapLayout;
+  const std::u16string key(keyUnits, u'k');
+  std::vector<t_hmImageEntry> one(1);
+  one[0].m_key16 = key;
+  one[0].m_nValue = 1;
+  // One bucket holds every entry, so every record must be checked.
+  std::vector<u8> base = BuildHashMapImage(1, one, false, true);
+  const u32 entries0 = static_cast<u32>(EntriesOffset(1));
+  const u32 key0 = ReadLe32(base.data() + entries0 + c_nOffEntryKey);
+  const u32 strings0 = entries0 + entries * static_cast<u32>(c_nEntrySize);
+  t_byteWriter w;
+  w.PutBytes(base.data(), entries0);
+  for (u32 i = 0; i < entries; ++i) {
+    w.PutU32(strings0);
+    w.PutU32(i);
+  }
+  w.PutBytes(base.data() + key0, base.size() - key0);
+  w.PatchU16(BucketOffset(0) + c_nOffBucketEntries, entries);
+  w.PatchU32(c_nOffTotalLength, static_cast<u32>(w.Size()));
+  return w.Take();
+}

@@ -20,3 +20,8 @@ struct t_hmImageEntry {
 // Entries go to the bucket of their key's hash, in list order within a
 // bucket. Returns the image bytes (empty when buckets is 0).
 std::vector<u8> BuildHashMapImage(u32 buckets, const std::vector<t_hmImageEntry>& entries, bool key8, bool valueI32);
+
+// A crafted image: `entries` records (at most 65535) of one bucket, every one
+// naming the same key of keyUnits units, numbers as values. A reader that
+// scans each record's key from its start spends entries x keyUnits on it.
+std::vector<u8> BuildSharedKeyHashMapImage(u32 entries, u32 keyUnits);

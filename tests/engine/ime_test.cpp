@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dict/py_tree.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/str16.h"
 #include "tests/engine/fake_session.h"
+#include "testsupport/py_tree_writer.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -278,22 +280,57 @@ TEST_F(ImeTest, CellSlotComesOnlyFromTheCellFolder) {
 }
 
 TEST_F(ImeTest, RemapKeepsBytesThatABlockStillUses) {
-  WriteFile(m_sys + "lumo_bigram.bin", "OLD-PAIRS");
+  // Large enough to be read in the mapping itself, not from a copy.
+  const std::string pad(t_memSharable::kOwnedCopyLimit, '.');
+  WriteFile(m_sys + "lumo_bigram.bin", "OLD-PAIRS" + pad);
   EXPECT_EQ(OpenDefault(), kest::OPEN_OK);
   const int retiredBefore = kest::DataFileMaps::RetiredCount();
   {
     t_fileMapping block;
     ASSERT_EQ(block.OpenFile(u"lumo_bigram.bin", u"mem_bigram_test"), 1);
-    WriteFile(m_sys + "lumo_bigram.bin", "NEW-PAIRS!");
+    WriteFile(m_sys + "lumo_bigram.bin", "NEW-PAIRS!" + pad);
     m_ime->LoadBigramDict();
-    EXPECT_EQ(SlotBytes(kest::kBigramSlot), "NEW-PAIRS!");
+    EXPECT_EQ(SlotBytes(kest::kBigramSlot), "NEW-PAIRS!" + pad);
     // The old mapping waits for the block instead of vanishing under it.
     EXPECT_EQ(kest::DataFileMaps::RetiredCount(), retiredBefore + 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.GetData()), block.GetSize()), "OLD-PAIRS");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.GetData()), block.GetSize()), "OLD-PAIRS" + pad);
   }
   m_ime->ReleaseBigramDict();
   EXPECT_EQ(SlotBytes(kest::kBigramSlot), "<none>");
   EXPECT_EQ(kest::DataFileMaps::RetiredCount(), retiredBefore);
+}
+
+TEST_F(ImeTest, TheSyllableTreeKeepsAnsweringAfterItsFileIsCutInPlace) {
+  std::vector<u8> img;
+  ASSERT_TRUE(WritePyTreeImage(EnginePyTreeDesc(), img));
+  WriteFile(m_sys + "lumo_py.bin", std::string(img.begin(), img.end()));
+  EXPECT_EQ(OpenDefault(), kest::OPEN_OK);
+  t_pyTree tree;
+  ASSERT_TRUE(tree.Attach(Wide(m_sys).c_str()));
+  // The mapping's pages are gone once the file is cut; a read through it
+  // would end the process. The tree reads its own copy.
+  ASSERT_EQ(truncate((m_sys + "lumo_py.bin").c_str(), 0), 0);
+  const t_pyTree::Node* n = tree.Find("zhuang");
+  ASSERT_NE(n, nullptr);
+  EXPECT_TRUE(t_pyTree::IsWholeSyllable(n));
+  char spelling[8];
+  ASSERT_TRUE(tree.GetSpelling(t_pyTree::FirstId(n), spelling, sizeof spelling));
+  EXPECT_STREQ(spelling, "zhuang");
+}
+
+TEST_F(ImeTest, ASmallImageIsReadFromItsOwnCopy) {
+  WriteFile(m_sys + "lumo_bigram.bin", "OLD-PAIRS");
+  EXPECT_EQ(OpenDefault(), kest::OPEN_OK);
+  const int retiredBefore = kest::DataFileMaps::RetiredCount();
+  t_fileMapping block;
+  ASSERT_EQ(block.OpenFile(u"lumo_bigram.bin", u"mem_bigram_test"), 1);
+  // Cut in place under the open block, then re-mapped: the block neither
+  // faults nor changes, and holds no mapping back.
+  ASSERT_EQ(truncate((m_sys + "lumo_bigram.bin").c_str(), 2), 0);
+  m_ime->LoadBigramDict();
+  EXPECT_EQ(SlotBytes(kest::kBigramSlot), "OL");
+  EXPECT_EQ(kest::DataFileMaps::RetiredCount(), retiredBefore);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.GetData()), block.GetSize()), "OLD-PAIRS");
 }
 
 TEST_F(ImeTest, RemapsFromAnotherFolderKeepTheSystemFolder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/hash_map.h"
+#include "testsupport/hash_map_image.h"
 
 namespace {
 
@@ -55,11 +56,18 @@ void Exercise(const u8* data, size_t size) {
   }
 }
 
+// Many records over one long key: edits to it reach the key checks with
+// records that all point into one string.
+const std::vector<u8>& SharedKeyImage() {
+  static const std::vector<u8> image = BuildSharedKeyHashMapImage(2000, 4000);
+  return image;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise(data, size);
-  std::vector<u8> edited = ValidImage();
+  std::vector<u8> edited = (size > 0 && data[0] == 0xFF) ? SharedKeyImage() : ValidImage();
   if (edited.empty()) return 0;
   for (size_t i = 0; i + 2 < size; i += 3) {
     const size_t off = (static_cast<size_t>(data[i]) << 8 | data[i + 1]) % (edited.size() + 1);

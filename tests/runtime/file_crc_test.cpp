@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/file_system.h"
+#include "runtime/file_write.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -58,13 +59,13 @@ class CrcFile : public ::testing::Test {
 
   // Writes body and its trailer the way a cache writer does.
   void WriteCache(const std::vector<u8>& body, unsigned version) {
-    FILE* f = std::fopen(Path().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
+    t_fileWrite w;
+    ASSERT_TRUE(w.Open(m_dir.Path16("cache.bin").c_str(), t_fileWrite::sc_nModeCreate));
     unsigned crc = 0;
     CalCRC(body.data(), static_cast<unsigned>(body.size()), crc);
-    EXPECT_TRUE(WriteData2File(body.data(), 1, static_cast<unsigned>(body.size()), f));
-    EXPECT_TRUE(WriteCrcTrailer(f, crc, version));
-    std::fclose(f);
+    EXPECT_TRUE(WriteData2File(body.data(), 1, static_cast<unsigned>(body.size()), w));
+    EXPECT_TRUE(WriteCrcTrailer(w, crc, version));
+    EXPECT_EQ(w.Close(), 1);
   }
   void WriteRaw(const std::vector<u8>& bytes) {
     FILE* f = std::fopen(Path().c_str(), "wb");
@@ -172,28 +173,67 @@ TEST_F(CrcFile, WriteData2FileWritesPiecesOf4096Elements) {
     SCOPED_TRACE(std::to_string(r.elementSize) + " x " + std::to_string(r.count));
     std::vector<u8> data(static_cast<size_t>(r.elementSize) * r.count);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i % 251);
-    t_faultyFileSystem fs;
-    t_fileSystemScope scope(fs);
-    FILE* f = std::fopen(Path().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(WriteData2File(data.data(), r.elementSize, r.count, f), 1);
-    std::fclose(f);
-    EXPECT_EQ(fs.Calls(e_fsWrite), r.pieces);
+    t_fileWrite w;
+    ASSERT_TRUE(w.Open(m_dir.Path16("cache.bin").c_str(), t_fileWrite::sc_nModeCreate));
+    EXPECT_EQ(WriteData2File(data.data(), r.elementSize, r.count, w), 1);
+    ASSERT_EQ(w.Close(), 1);
     EXPECT_EQ(ReadRaw(), data);
   }
+}
 
-  std::vector<u8> data(4097 * 2);
+TEST_F(CrcFile, ACacheSaveFailingAtAnyStepKeepsTheOldCache) {
+  std::vector<u8> body(4097 * 2 * 10);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<u8>(i * 7);
+  WriteCache({1, 2, 3}, 5);
+  const std::vector<u8> old = ReadRaw();
   t_faultyFileSystem fs;
   t_fileSystemScope scope(fs);
-  for (int n = 1; n <= 2; ++n) {
-    SCOPED_TRACE(n);
-    FILE* f = std::fopen(Path().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fs.FailAt(e_fsWrite, n);
-    EXPECT_EQ(WriteData2File(data.data(), 2, 4097, f), 0);
-    std::fclose(f);
+  for (e_fileStep step : {e_fsOpen, e_fsWrite, e_fsSync, e_fsRename}) {
+    SCOPED_TRACE(step);
+    fs.FailAt(step, 1);
+    t_fileWrite w;
+    bool ok = w.Open(m_dir.Path16("cache.bin").c_str(), t_fileWrite::sc_nModeCreate) != 0;
+    unsigned crc = 0;
+    CalCRC(body.data(), static_cast<unsigned>(body.size()), crc);
+    ok = ok && WriteData2File(body.data(), 2, static_cast<unsigned>(body.size() / 2), w);
+    ok = ok && WriteCrcTrailer(w, crc, 5);
+    ok = w.Close() == 1 && ok;
+    fs.FailAt(step, 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadRaw(), old);
+    EXPECT_EQ(Check(5), 1);
   }
-  EXPECT_EQ(WriteData2File(data.data(), 2, 4097, nullptr), 0);
+}
+
+TEST(CalCRC, ByteAtATimeEqualsTheBitLoop) {
+  // The stored caches were made with this loop; the table must reproduce it.
+  const auto bitLoop = [](const std::vector<u8>& bytes) {
+    u32 s = 0;
+    for (u8 byte : bytes) {
+      for (int bit = 7; bit >= 0; --bit) {
+        s = (s & 0x8000u) ? (s << 1) ^ 0x1021u : s << 1;
+        if ((byte >> bit) & 1u) s ^= 0x1021u;
+      }
+    }
+    return s;
+  };
+  u32 x = 12345;
+  for (int len : {1, 2, 3, 7, 64, 1000}) {
+    SCOPED_TRACE(len);
+    std::vector<u8> bytes(static_cast<size_t>(len));
+    for (u8& b : bytes) {
+      x = x * 1103515245u + 12345u;
+      b = static_cast<u8>(x >> 16);
+    }
+    unsigned state = 0;
+    CalCRC(bytes.data(), static_cast<unsigned>(bytes.size()), state);
+    EXPECT_EQ(state, bitLoop(bytes));
+  }
+  std::vector<u8> all(256);
+  for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<u8>(i);
+  unsigned state = 0;
+  CalCRC(all.data(), 256, state);
+  EXPECT_EQ(state, bitLoop(all));
 }
 
 }  // namespace

@@ -346,6 +346,8 @@ TEST(HashMapImage, EachDamagedFieldIsRefusedForItsReason) {
       {"a value past the end", entry0 + c_nOffEntryValue, static_cast<u32>(good.size()), 4, R::e_refusedValueString},
       {"a value at an odd offset", entry0 + c_nOffEntryValue, value0 + 1, 4, R::e_refusedValueString},
       {"a key in the wrong bucket", key0, moved, 2, R::e_refusedWrongBucket},
+      {"a key reusing another key's characters", entry0 + c_nEntrySize + c_nOffEntryKey, key0, 4,
+       R::e_refusedSharedKey},
   };
   R r;
   ASSERT_TRUE(r.Attach(good.data(), good.size(), R::KEY_STR16, R::VALUE_STR16));
@@ -383,4 +385,32 @@ TEST(HashMapImage, EightBitKeysWithNumberValues) {
                           t_hashMapSerialReader::VALUE_I32))
         << n;
   }
+}
+
+TEST(HashMapSerialReader, ValuesMayBeSharedKeysMayNot) {
+  using namespace n_hashMapLayout;
+  using R = t_hashMapSerialReader;
+  std::vector<t_hmImageEntry> list(3);
+  list[0].m_key16 = u"one";
+  list[1].m_key16 = u"two";
+  list[2].m_key16 = u"three";
+  for (auto& e : list) e.m_value16 = u"same";
+  std::vector<u8> img = BuildHashMapImage(1, list, false, false);
+  const size_t entry0 = static_cast<size_t>(EntriesOffset(1));
+  // Every record names the first record's value string, as a writer that
+  // pools its values would.
+  const u32 value0 = ReadLe32(img.data() + entry0 + c_nOffEntryValue);
+  for (size_t k = 1; k < 3; ++k) StoreLe32(img.data() + entry0 + k * c_nEntrySize + c_nOffEntryValue, value0);
+  R r;
+  ASSERT_TRUE(r.Attach(img.data(), img.size(), R::KEY_STR16, R::VALUE_STR16));
+  R::t_entry e;
+  ASSERT_TRUE(r.Find(u"three", e));
+  EXPECT_EQ(e.m_value.m_nSize, 8u);
+
+  // Many records over one long key: refused, after one walk of the key.
+  const std::vector<u8> crafted = BuildSharedKeyHashMapImage(65535, 30000);
+  EXPECT_FALSE(r.Attach(crafted.data(), crafted.size(), R::KEY_STR16, R::VALUE_I32));
+  EXPECT_EQ(r.GetRefusal(), R::e_refusedSharedKey);
+  const std::vector<u8> single = BuildSharedKeyHashMapImage(1, 30000);
+  EXPECT_TRUE(r.Attach(single.data(), single.size(), R::KEY_STR16, R::VALUE_I32));
 }

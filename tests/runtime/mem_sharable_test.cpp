@@ -46,8 +46,8 @@ TEST_F(MemSharable, DataFileImageComesFromTheSlotOfTheFilesOwnName) {
   {
     t_fileMapping serdata;
     ASSERT_EQ(serdata.OpenFile(u"/sys/lumo_sys_serdata.bin", u"mem_sys_serdata"), 1);
-    EXPECT_EQ(serdata.GetData(), provider_.Base(36));
-    EXPECT_EQ(serdata.GetSize(), 5u);
+    EXPECT_EQ(std::vector<u8>(serdata.GetData(), serdata.GetData() + serdata.GetSize()),
+              (std::vector<u8>{9, 8, 7, 6, 5}));
     EXPECT_EQ(provider_.asked[4], 0);
 
     // A second opening under the same block name shares the entry without asking again.
@@ -97,8 +97,27 @@ TEST_F(MemSharable, GramBlockIsNeverRegisteredButStillCountsAsInUse) {
   EXPECT_FALSE(IsDictBaseInUse(base, 64));
 }
 
+TEST_F(MemSharable, SmallImagesAreCopiesLargeOnesStayInTheMapping) {
+  provider_.SetSlot(4, std::vector<u8>(t_memSharable::kOwnedCopyLimit, 7));
+  provider_.SetSlot(36, std::vector<u8>(t_memSharable::kOwnedCopyLimit + 1, 8));
+  t_fileMapping small, large;
+  ASSERT_EQ(small.OpenFile(u"lumo_sys.bin", u"mem_sys"), 1);
+  ASSERT_EQ(large.OpenFile(u"lumo_sys_serdata.bin", u"mem_sys_serdata"), 1);
+  EXPECT_NE(small.GetData(), provider_.Base(4));
+  EXPECT_EQ(large.GetData(), provider_.Base(36));
+  // The copy keeps what was opened, whatever later happens to the file's bytes.
+  provider_.SetSlot(4, std::vector<u8>(10, 0));
+  EXPECT_EQ(small.GetSize(), t_memSharable::kOwnedCopyLimit);
+  EXPECT_EQ(small.GetData()[t_memSharable::kOwnedCopyLimit - 1], 7);
+  // Only the mapping is held back from unmapping; a copy is still read-only.
+  EXPECT_TRUE(IsDictBaseInUse(provider_.Base(36), 1));
+  t_shareMem writable;
+  EXPECT_EQ(writable.CreateMem(u"mem_sys", 0), 0);
+  EXPECT_EQ(writable.GetRefusal(), t_memSharable::e_refusedReadOnly);
+}
+
 TEST_F(MemSharable, IsDictBaseInUseCoversEveryRegisteredImage) {
-  provider_.SetSlot(4, std::vector<u8>(100, 1));
+  provider_.SetSlot(4, std::vector<u8>(t_memSharable::kOwnedCopyLimit + 100, 1));
   const u8* base = provider_.Base(4);
   {
     // Two block names over one image: two entries with the same data.
@@ -112,12 +131,13 @@ TEST_F(MemSharable, IsDictBaseInUseCoversEveryRegisteredImage) {
     t_fileMapping probe;
     EXPECT_EQ(probe.OpenFile(u"lumo_sys.bin", u"mem_sys_a"), 1);
     EXPECT_EQ(t_memSharable::GetTableLength(), 1);
-    EXPECT_TRUE(IsDictBaseInUse(base, 100));
-    EXPECT_TRUE(IsDictBaseInUse(base + 99, 1));
-    EXPECT_FALSE(IsDictBaseInUse(base + 100, 8));
+    const size_t n = t_memSharable::kOwnedCopyLimit + 100;
+    EXPECT_TRUE(IsDictBaseInUse(base, n));
+    EXPECT_TRUE(IsDictBaseInUse(base + n - 1, 1));
+    EXPECT_FALSE(IsDictBaseInUse(base + n, 8));
     EXPECT_FALSE(IsDictBaseInUse(nullptr, 8));
   }
-  EXPECT_FALSE(IsDictBaseInUse(base, 100));
+  EXPECT_FALSE(IsDictBaseInUse(base, t_memSharable::kOwnedCopyLimit + 100));
 
   t_shareMem writable;
   ASSERT_EQ(writable.CreateMem(u"mem_w", 16), 1);
