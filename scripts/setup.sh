@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the install line and stops.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          openjdk-17-jdk-headless python3 xdelta3 rime-data-pinyin-simp)
+          openjdk-17-jdk-headless python3 xdelta3 rime-data-pinyin-simp scowl)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -7,6 +7,7 @@
 
 #include "dict/sys_tree_layout.h"
 #include "dict/syllable_table.h"
+#include "testsupport/en_sample_data.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sys_dict_writer.h"
@@ -143,6 +144,14 @@ bool WriteSampleSpSchemes(const t_sampleSources&, std::vector<u8>& out, t_sample
   return false;
 }
 
+// The English words come from scowl's graded lists, not from the pinyin sources.
+bool WriteSampleEnDict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  t_enSampleStats en;
+  if (!WriteScowlEnDict(c_szScowlFolder, out, en, error)) return false;
+  stats.englishWords = en.words;
+  return true;
+}
+
 }  // namespace
 
 u16 SampleWeightToFreq(u64 weight, u64 total) {
@@ -229,6 +238,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sys.bin", WriteSampleSysDict},
       {"lumo_py.bin", WriteSamplePyTree},
       {"lumo_sp.bin", WriteSampleSpSchemes},
+      {"sys_en.bin", WriteSampleEnDict},
   };
   return tables;
 }

@@ -38,6 +38,7 @@ struct t_sampleStats {
   u64 overNodeLimit = 0;     // beyond the 127 best entries of one reading
   u64 chars = 0;
   u64 words = 0;
+  u64 englishWords = 0;     // sys_en.bin, from scowl's graded lists
   std::map<std::string, u64> fileBytes;
 };
 

@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     std::printf("  unknown syllable %s: %llu\n", s.c_str(), static_cast<unsigned long long>(n));
   std::printf("characters %llu, words %llu\n", static_cast<unsigned long long>(stats.chars),
               static_cast<unsigned long long>(stats.words));
+  std::printf("English words %llu (scowl, sizes 10 to 70: graded levels, no measured frequencies)\n",
+              static_cast<unsigned long long>(stats.englishWords));
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;
