@@ -1,7 +1,8 @@
 // The sample data folder, built from open data: the words, readings and
 // weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
-// Apache-2.0). Each data file is made by one table writer from the loaded
-// sources; adding a table is adding one entry to SampleTables().
+// Apache-2.0), and the English words of scowl's graded lists
+// (testsupport/en_sample_data.h). Each data file is made by one table writer
+// from the loaded sources; adding a table is adding one entry to SampleTables().
 #pragma once
 
 #include <map>
