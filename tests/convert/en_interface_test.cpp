@@ -405,3 +405,53 @@ TEST_F(t_enInterfaceTest, KeyAlternatives) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace n_enTest;
+
+class t_enSearchTest : public t_enInterfaceTest {};
+
+TEST_F(t_enSearchTest, SuffixMatchesFollowTheWholePath) {
+  // D = 1: every word past its first letter lies in one suffix block, where
+  // records of other leading letters sit between the ones that match.
+  Load({{"xab", 1}, {"xcd", 2}, {"xce", 3}, {"xabz", 4}, {"xb", 5}}, 1);
+  struct t_row {
+    EKeyboardType kb;
+    const char* text;
+    std::vector<std::string> expected;  // dictionary words found
+  };
+  const std::vector<t_row> rows = {
+      {KEYBOARD_26KEY, "xad", {}},
+      {KEYBOARD_26KEY, "xab", {"xab", "xabz"}},
+      {KEYBOARD_26KEY, "xc", {"xcd", "xce"}},
+      {KEYBOARD_26KEY, "xcez", {}},
+      {KEYBOARD_9KEY, "923", {"xcd", "xce"}},  // of xad, xae, ... xcf only the stored ones
+      {KEYBOARD_9KEY, "922", {"xab", "xabz"}},
+      {KEYBOARD_9KEY, "92", {"xb", "xab", "xcd", "xce", "xabz"}},
+  };
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.text);
+    SetKeyboard(r.kb);
+    std::vector<std::string> dict;
+    for (const auto& w : Convert(r.text))
+      if (w.type == e_dictEnglish) dict.push_back(w.word);
+    EXPECT_EQ(dict, r.expected);
+  }
+}
+
+TEST_F(t_enSearchTest, ChosenLettersOnTheNineKeyPad) {
+  Load(kWords);
+  SetKeyboard(KEYBOARD_9KEY);
+  // The first position was chosen as the letter h: only words with h there.
+  auto words = Convert("h3", true, 1);
+  EXPECT_NE(Find(words, "he"), nullptr);
+  EXPECT_EQ(Find(words, "id"), nullptr);
+  EXPECT_EQ(Find(words, "if"), nullptr);
+  // An upper-case chosen letter must be matched as it is.
+  words = Convert("T43", false, 1);
+  EXPECT_NE(Find(words, "The"), nullptr);
+  EXPECT_EQ(Find(words, "the"), nullptr);
+}
+
+}  // namespace
