@@ -13,6 +13,7 @@
 #include "dict/sys_tree_layout.h"
 #include "runtime/hybrid.h"
 #include "testsupport/char_tables_writer.h"
+#include "testsupport/en_sample_data.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
@@ -343,6 +344,14 @@ bool WriteSampleSmile(const t_sampleSources& src, std::vector<u8>& out, t_sample
   return WriteSmileImage(d, out, error);
 }
 
+// The English words come from scowl's graded lists, not from the pinyin sources.
+bool WriteSampleEnDict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  t_enSampleStats en;
+  if (!WriteScowlEnDict(c_szScowlFolder, out, en, error)) return false;
+  stats.englishWords = en.words;
+  return true;
+}
+
 }  // namespace
 
 bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
@@ -467,6 +476,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sw_sys.bin", WriteSampleSwSys},
       {"rand.bin", WriteSampleRand},
       {"lumo_splt.bin", WriteSampleSmile},
+      {"sys_en.bin", WriteSampleEnDict},
   };
   return tables;
 }

@@ -1,10 +1,11 @@
 // The sample data folder, built from open data: the words, readings and
 // weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
-// Apache-2.0), and the emoji of Chinese words of Debian's rime-data-emoji
-// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first. The
-// kaomoji are a small table of the sample data's own. Each data file is made
-// by one table writer from the loaded sources; adding a table is adding one
-// entry to SampleTables().
+// Apache-2.0), the emoji of Chinese words of Debian's rime-data-emoji
+// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first, and
+// the English words of scowl's graded lists (testsupport/en_sample_data.h).
+// The kaomoji are a small table of the sample data's own. Each data file is
+// made by one table writer from the loaded sources; adding a table is adding
+// one entry to SampleTables().
 #pragma once
 
 #include <map>
@@ -54,6 +55,7 @@ struct t_sampleStats {
   u64 emojiEntries = 0;    // emoticon entries written, kaomoji included
   u64 emojiNoReading = 0;  // entries whose word the dictionary gives no reading for
   u64 charReadings = 0;    // character readings in the code table
+  u64 englishWords = 0;     // sys_en.bin, from scowl's graded lists
   std::map<std::string, u64> fileBytes;
 };
 

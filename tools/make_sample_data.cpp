@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
               " character readings %llu\n",
               static_cast<unsigned long long>(stats.emojiEntries), static_cast<unsigned long long>(stats.emojiNoReading),
               static_cast<unsigned long long>(stats.charReadings));
+  std::printf("English words %llu (scowl, sizes 10 to 70: graded levels, no measured frequencies)\n",
+              static_cast<unsigned long long>(stats.englishWords));
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;

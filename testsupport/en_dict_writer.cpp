@@ -1,0 +1,180 @@
+#include "testsupport/en_dict_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <queue>
+
+#include "convert/en_dict_layout.h"
+
+using namespace n_enDictLayout;
+
+namespace {
+
+struct t_place {
+  bool block = false;
+  bool ends = false;
+  u32 freq = 0;
+  std::map<u8, std::unique_ptr<t_place>> kids;               // nodes
+  std::vector<std::pair<std::string, u32>> records;          // blocks
+  double weight = 0;
+  size_t size = 0;
+  size_t pos = 0;
+  const t_place* parent = nullptr;
+  bool placed = false;
+};
+
+double WordWeight(u32 f) { return std::pow(static_cast<double>(c_fRecordWeightBase), static_cast<double>(f)); }
+
+void Measure(t_place& p) {
+  if (p.block) {
+    std::sort(p.records.begin(), p.records.end());
+    p.size = c_nBlockHeadSize;
+    for (const auto& r : p.records) {
+      p.size += c_nRecordHeadSize + r.first.size();
+      p.weight += WordWeight(r.second);
+    }
+    return;
+  }
+  p.size = c_nNodeHeadSize + c_nChildEntrySize * p.kids.size() + (p.ends ? c_nRecordHeadSize : 0);
+  if (p.ends) p.weight += WordWeight(p.freq);
+  for (auto& [letter, kid] : p.kids) {
+    kid->parent = &p;
+    Measure(*kid);
+    p.weight += kid->weight;
+  }
+}
+
+u32 WeightCode(double share) {
+  if (!(share > 0)) return c_nChildWeightMask;
+  const double v = std::log(share) / std::log(static_cast<double>(c_fChildWeightBase));
+  if (!(v > 0)) return 0;
+  return v >= c_nChildWeightMask ? c_nChildWeightMask : static_cast<u32>(std::lround(v));
+}
+
+// Places every node and block after the root so that each lies within the
+// child offset's reach of its parent: depth first (children close to their
+// parent), except that a place whose deadline draws near goes first.
+bool Place(t_place& root, size_t start) {
+  constexpr size_t kSlack = size_t{1} << 16;
+  size_t pos = start;
+  root.pos = pos;
+  root.placed = true;
+  pos += root.size;
+  std::vector<t_place*> stack;
+  using t_due = std::pair<size_t, t_place*>;
+  std::priority_queue<t_due, std::vector<t_due>, std::greater<t_due>> due;
+  auto push = [&](t_place& p) {
+    for (auto it = p.kids.rbegin(); it != p.kids.rend(); ++it) {
+      stack.push_back(it->second.get());
+      due.push({p.pos + c_nChildOffsetMask, it->second.get()});
+    }
+  };
+  push(root);
+  while (true) {
+    while (!due.empty() && due.top().second->placed) due.pop();
+    while (!stack.empty() && stack.back()->placed) stack.pop_back();
+    t_place* next = nullptr;
+    if (!due.empty() && due.top().first < pos + kSlack + due.top().second->size)
+      next = due.top().second;
+    else if (!stack.empty())
+      next = stack.back();
+    if (!next) break;
+    if (pos - next->parent->pos > c_nChildOffsetMask) return false;
+    next->pos = pos;
+    next->placed = true;
+    pos += next->size;
+    push(*next);
+  }
+  return true;
+}
+
+void Serialise(const t_place& p, std::vector<u8>& out) {
+  u8* at = out.data() + p.pos;
+  if (p.block) {
+    *at++ = static_cast<u8>(p.records.size());
+    for (const auto& [suffix, freq] : p.records) {
+      const u16 head = MakeRecordHead(freq, static_cast<u32>(suffix.size()));
+      *at++ = static_cast<u8>(head);
+      *at++ = static_cast<u8>(head >> 8);
+      for (char c : suffix) *at++ = static_cast<u8>(c);
+    }
+    return;
+  }
+  *at++ = static_cast<u8>((p.ends ? c_nNodeWordEnd : 0) | p.kids.size());
+  for (const auto& [letter, kid] : p.kids) {
+    const u32 e = MakeChildEntry(static_cast<u32>(kid->pos - p.pos), WeightCode(kid->weight / p.weight), letter);
+    for (int i = 0; i < 4; ++i) *at++ = static_cast<u8>(e >> (8 * i));
+  }
+  if (p.ends) {
+    const u16 head = MakeRecordHead(p.freq, 0);
+    *at++ = static_cast<u8>(head);
+    *at++ = static_cast<u8>(head >> 8);
+  }
+  for (const auto& [letter, kid] : p.kids) Serialise(*kid, out);
+}
+
+bool Fail(e_enDictWriteError* why, e_enDictWriteError e) {
+  if (why) *why = e;
+  return false;
+}
+
+}  // namespace
+
+bool EnDictWordFits(const std::string& word, u32 depth) {
+  if (word.empty() || depth < c_nMinDepth || depth > c_nMaxDepth) return false;
+  for (char c : word)
+    if (c == 0 || static_cast<u8>(c) > c_nMaxLetter) return false;
+  return word.size() <= depth || word.size() - depth <= c_nMaxSuffix;
+}
+
+bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, std::vector<u8>& out,
+                      e_enDictWriteError* why) {
+  out.clear();
+  if (why) *why = EN_WRITE_OK;
+  if (depth < c_nMinDepth || depth > c_nMaxDepth) return Fail(why, EN_WRITE_BAD_DEPTH);
+  // Smaller code wins for a word given twice.
+  std::map<std::string, u32> unique;
+  for (const t_enDictWriterWord& w : words) {
+    if (w.word.empty()) return Fail(why, EN_WRITE_EMPTY_WORD);
+    for (char c : w.word)
+      if (c == 0 || static_cast<u8>(c) > c_nMaxLetter) return Fail(why, EN_WRITE_BAD_LETTER);
+    if (w.word.size() > depth && w.word.size() - depth > c_nMaxSuffix) return Fail(why, EN_WRITE_SUFFIX_TOO_LONG);
+    if (w.freq > c_nFreqMask) return Fail(why, EN_WRITE_FREQ_TOO_LARGE);
+    auto [it, fresh] = unique.emplace(w.word, w.freq);
+    if (!fresh) it->second = std::min(it->second, w.freq);
+  }
+  t_place root;
+  for (const auto& [word, freq] : unique) {
+    t_place* p = &root;
+    const size_t trie = std::min<size_t>(word.size(), depth);
+    for (size_t k = 0; k < trie; ++k) {
+      auto& kid = p->kids[static_cast<u8>(word[k])];
+      if (!kid) {
+        kid = std::make_unique<t_place>();
+        kid->block = k + 1 == depth;
+      }
+      p = kid.get();
+    }
+    if (p->block) {
+      p->records.emplace_back(word.substr(depth), freq);
+      if (p->records.size() > c_nMaxBlockRecords) return Fail(why, EN_WRITE_BLOCK_TOO_LARGE);
+    } else {
+      p->ends = true;
+      p->freq = freq;
+    }
+  }
+  Measure(root);
+  if (!Place(root, c_nOffRoot)) return Fail(why, EN_WRITE_OFFSET_TOO_FAR);
+  size_t end = c_nOffRoot + root.size;
+  std::vector<const t_place*> all = {&root};
+  for (size_t i = 0; i < all.size(); ++i) {
+    end = std::max(end, all[i]->pos + all[i]->size);
+    for (const auto& [letter, kid] : all[i]->kids) all.push_back(kid.get());
+  }
+  out.assign(end, 0);
+  for (int i = 0; i < 4; ++i) out[c_nOffDepth + i] = static_cast<u8>(depth >> (8 * i));
+  Serialise(root, out);
+  return true;
+}

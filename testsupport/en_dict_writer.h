@@ -1,0 +1,38 @@
+// Writer of sys_en.bin, the English word trie (convert/en_dict_layout.h), for
+// the tests, the fuzz seeds, the benchmarks and the sample-data tool.
+//
+// Takes (word, frequency code) pairs and a depth D. The first D letters of
+// each word go into trie levels, the rest into the suffix record under its
+// level D - 1 node; a word shorter than D ends at its node. Child weights are
+// the child's share of its parent's words, each word weighing 0.985^f.
+// A word given twice keeps its smaller code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/types.h"
+
+struct t_enDictWriterWord {
+  std::string word;  // 7-bit characters other than 0
+  u32 freq = 0;      // 12-bit frequency code, smaller is more frequent
+};
+
+enum e_enDictWriteError : u32 {
+  EN_WRITE_OK = 0,
+  EN_WRITE_BAD_DEPTH,         // D outside the reader's limits
+  EN_WRITE_EMPTY_WORD,        // a word without letters
+  EN_WRITE_BAD_LETTER,        // a character 0 or above 127
+  EN_WRITE_SUFFIX_TOO_LONG,   // more than 15 letters past D
+  EN_WRITE_FREQ_TOO_LARGE,    // a code above 4095
+  EN_WRITE_BLOCK_TOO_LARGE,   // more than 255 words share their first D letters
+  EN_WRITE_OFFSET_TOO_FAR,    // no layout found that keeps a child within 2^18 bytes of its parent
+};
+
+// Writes the image of words at depth D into out. false with the reason in
+// why (when given) for a word or depth the format cannot hold.
+bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, std::vector<u8>& out,
+                      e_enDictWriteError* why = nullptr);
+
+// Whether a word fits the format at depth D (letters 1..127, suffix short enough).
+bool EnDictWordFits(const std::string& word, u32 depth);
