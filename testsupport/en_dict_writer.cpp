@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "convert/en_dict_layout.h"
+#include "runtime/num_utils.h"
 
 using namespace n_enDictLayout;
 
@@ -25,7 +26,18 @@ struct t_place {
   bool placed = false;
 };
 
-double WordWeight(u32 f) { return std::pow(static_cast<double>(c_fRecordWeightBase), static_cast<double>(f)); }
+// The sample image must come out byte for byte the same on every build, so
+// the weights use no libm: a power by squaring and the engine's own
+// logarithm, whose results do not depend on the platform.
+double WordWeight(u32 f) {
+  double result = 1;
+  double base = static_cast<double>(c_fRecordWeightBase);
+  for (; f; f >>= 1) {
+    if (f & 1u) result *= base;
+    base *= base;
+  }
+  return result;
+}
 
 void Measure(t_place& p) {
   if (p.block) {
@@ -48,7 +60,7 @@ void Measure(t_place& p) {
 
 u32 WeightCode(double share) {
   if (!(share > 0)) return c_nChildWeightMask;
-  const double v = std::log(share) / std::log(static_cast<double>(c_fChildWeightBase));
+  const double v = e_log::__ieee754_log(share) / e_log::__ieee754_log(static_cast<double>(c_fChildWeightBase));
   if (!(v > 0)) return 0;
   return v >= c_nChildWeightMask ? c_nChildWeightMask : static_cast<u32>(std::lround(v));
 }
@@ -63,21 +75,31 @@ bool Place(t_place& root, size_t start) {
   root.placed = true;
   pos += root.size;
   std::vector<t_place*> stack;
-  using t_due = std::pair<size_t, t_place*>;
+  // Equal deadlines go in the order they were queued, never by address, so
+  // that the image is the same on every build.
+  struct t_due {
+    size_t deadline;
+    u64 order;
+    t_place* place;
+    bool operator>(const t_due& o) const {
+      return deadline != o.deadline ? deadline > o.deadline : order > o.order;
+    }
+  };
   std::priority_queue<t_due, std::vector<t_due>, std::greater<t_due>> due;
+  u64 queued = 0;
   auto push = [&](t_place& p) {
     for (auto it = p.kids.rbegin(); it != p.kids.rend(); ++it) {
       stack.push_back(it->second.get());
-      due.push({p.pos + c_nChildOffsetMask, it->second.get()});
+      due.push({p.pos + c_nChildOffsetMask, queued++, it->second.get()});
     }
   };
   push(root);
   while (true) {
-    while (!due.empty() && due.top().second->placed) due.pop();
+    while (!due.empty() && due.top().place->placed) due.pop();
     while (!stack.empty() && stack.back()->placed) stack.pop_back();
     t_place* next = nullptr;
-    if (!due.empty() && due.top().first < pos + kSlack + due.top().second->size)
-      next = due.top().second;
+    if (!due.empty() && due.top().deadline < pos + kSlack + due.top().place->size)
+      next = due.top().place;
     else if (!stack.empty())
       next = stack.back();
     if (!next) break;
