@@ -272,6 +272,24 @@ TEST_F(AlternativePyArray, LastFilterIsOfferedAgainThenKept) {
   EXPECT_EQ(m_alt.GetCreateStartNode(1), 0);
 }
 
+// While '1' separates nine-key syllables, the start for the single letters
+// steps back over the separators the filter took in.
+TEST_F(AlternativePyArray, NineKeySplitStepsBackOverSeparators) {
+  t_parameters& p = *t_parameters::GetInstance();
+  p.Set9KeySplitWordOpen(true);
+  SetInput(u"9416", KEYBOARD_9KEY);
+  ASSERT_EQ(p.GetSplitTypeFor9Key(), SPLIT_9KEY_ONE_SEPARATES);
+  ASSERT_EQ(n_pyNetworkTest::Narrow(p.GetInputStr()), "94'6");
+  AddFilter(static_cast<u16>(Py("xi")), static_cast<u16>(Py("xi") + 1), 0, 3, c_uFilterSingleId, u"xi'");
+  ASSERT_EQ(Parse(&m_alt), 1);
+  EXPECT_EQ(m_alt.GetCreateStartNode(0), 3);
+  EXPECT_EQ(m_alt.GetCreateStartNodeFor9KeySplit(0), 2);
+  // The list is that of the key after the separator.
+  ASSERT_NE(Find("m"), nullptr);
+  EXPECT_EQ(Find("m")->m_nStart, 3);
+  p.Set9KeySplitWordOpen(false);
+}
+
 class AlternativePyArraySlide : public AlternativePyArray {
  protected:
   AlternativePyArraySlide() {

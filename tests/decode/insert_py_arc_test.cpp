@@ -138,6 +138,9 @@ TEST_F(InsertPyArc, SegmentsBecomeNodesAndArcs) {
        {}},
       {"a negative path count", u"s", "4", {negativeCount}, -1, nullptr, 1, 0, {}},
       {"an id outside every band ends its path", u"s", "4", {Seg({wild})}, -1, nullptr, 3, 1, {"0-1:ni"}},
+      // Only the first eight are expanded; the ninth is a key of one node.
+      {"nine slide positions", u"sssssssss", "444444444", std::vector<t_scriptedSegment>(8, Seg({Path({"ni", "hao"})})),
+       -1, nullptr, 17, 1, {}, 16},
       {"letter ids become letter arcs", u"s", "4", {Seg({Path({"ni", "#x"})})}, -1, nullptr, 2, 1,
        {"0-1:ni", "1-2:x"}},
   };
@@ -272,6 +275,58 @@ TEST_F(InsertPyArc, NoEngineConvertsAsBefore) {
   EXPECT_NE(FindArc(0, 1, Py("n")), nullptr);
   EXPECT_NE(FindArc(2, 5, Py("hao")), nullptr);
   EXPECT_EQ(m_net.GetNodes()[0].slideEnWords, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SlidePathFilter, EntriesOfASegment) {
+  t_compInfo comp;
+  ASSERT_EQ(comp.SetInputMode(0, 2, KEYBOARD_STATE_SLIDE), 1);
+  ASSERT_EQ(comp.SetPointCount(0, 1, 30), 1);
+  ASSERT_EQ(comp.SetPointCount(1, 2, 50), 1);
+  const struct {
+    u16 id;
+    u8 pos;
+    u8 saved;
+  } filters[] = {{7, 0, 0}, {9, 0, 0}, {11, 1, 1}};
+  for (const auto& f : filters) {
+    t_SyllableFilterInfo info;
+    info.m_nFirstId = f.id;
+    info.m_nEndId = static_cast<u16>(f.id + 1);
+    info.m_nStart = info.m_nEnd = f.pos;
+    info.m_uFlags = c_uFilterSlide | c_uFilterSingleId;
+    info.m_slideInfo.m_nSavedSegment = f.saved;
+    ASSERT_EQ(comp.SetSyllableFilter(info), 1);
+  }
+  t_slidePathFilter filter;
+  filter.SetCommittedAndFilteredInfo(&comp);
+  ASSERT_EQ(filter.GetCount(), 3);
+  struct t_row {
+    int saved;
+    int entries, first, chosen;
+  };
+  const t_row rows[] = {{0, 2, 0, 2}, {1, 1, 2, 1}, {5, 0, -1, 0}, {-1, 0, -1, 0}};
+  for (const t_row& row : rows) {
+    SCOPED_TRACE(row.saved);
+    int first = 0, chosen = 0;
+    EXPECT_EQ(filter.GetSegFilterSyllableCount(row.saved, first, chosen), row.entries);
+    EXPECT_EQ(first, row.first);
+    EXPECT_EQ(chosen, row.chosen);
+    EXPECT_EQ(filter.GetSegCommitedCount(row.saved, first), 0);
+    EXPECT_EQ(filter.GetSegFilterSyllableInfo(row.saved) != nullptr, row.entries > 0);
+  }
+  EXPECT_EQ(filter.GetSegFilterSyllableInfo(1)->pointCount, 50u);
+  EXPECT_EQ(filter.GetSegFilterSyllableInfo(1)->kind, SLIDE_FILTER_CHOSEN);
+  EXPECT_EQ(filter.GetIndexSyllablePyID(1), 9);
+  EXPECT_EQ(filter.GetIndexSyllablePyID(3), -1);
+  EXPECT_EQ(filter.GetIndexSyllablePyID(-1), -1);
+  EXPECT_EQ(filter.GetSlidePointLimit(0), 30u);
+  EXPECT_EQ(filter.GetSlidePointLimit(1), 50u);
+  EXPECT_EQ(filter.GetSlidePointLimit(8), 0u);
+  filter.ResetCommittedAndFilteredInfo();
+  EXPECT_EQ(filter.GetCount(), 0);
 }
 
 }  // namespace
