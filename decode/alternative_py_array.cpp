@@ -30,9 +30,7 @@ bool Is(const u16* s, const char* t) {
   return *s == 0;
 }
 
-bool NineKeyOneSeparates() {
-  return t_parameters::GetInstance()->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
-}
+bool NineKeyOneSeparates() { return t_parameters::GetInstance()->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES; }
 
 int TextClass(const u16* s) {
   if (IsLower(s[0])) return 0;

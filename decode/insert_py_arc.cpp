@@ -34,8 +34,7 @@ void t_InsertPyArc::Clear() {
     for (u8& u : row) u = 0;
 }
 
-int t_InsertPyArc::SetSlideInfo(t_slideUserInterface* engine, int segs, const int* separators,
-                                const t_compInfo* comp) {
+int t_InsertPyArc::SetSlideInfo(t_slideUserInterface* engine, int segs, const int* separators, const t_compInfo* comp) {
   Clear();
   HandleCommittedAndFiltered(comp);
   const int n = Clamp(segs, 0, kMaxSegments);

@@ -27,12 +27,12 @@ constexpr int c_nMaxSlidePathsPerSegment = 63;
 
 // One slide position of the input.
 struct t_slideSegRecord {
-  u8 pathCount = 0;      // paths laid into the network
-  u8 maxPathLen = 0;     // most usable syllables of a path
-  u8 nodeEnd = 0;        // nodes the segment spans, from its first node; 0: none
-  u8 firstFiltered = 0;  // path-filter index of the segment's first chosen syllable
-  u8 filteredCount = 0;  // chosen syllables of the segment; every path begins with them
-  u8 separators = 0;     // apostrophes typed right after the slide code
+  u8 pathCount = 0;                       // paths laid into the network
+  u8 maxPathLen = 0;                      // most usable syllables of a path
+  u8 nodeEnd = 0;                         // nodes the segment spans, from its first node; 0: none
+  u8 firstFiltered = 0;                   // path-filter index of the segment's first chosen syllable
+  u8 filteredCount = 0;                   // chosen syllables of the segment; every path begins with them
+  u8 separators = 0;                      // apostrophes typed right after the slide code
   const t_slideResPath* paths = nullptr;  // the engine's records; null when it gave none
 };
 
@@ -50,7 +50,7 @@ class t_InsertPyArc final : public t_slideSegNodes {
   // while the input would need 64 nodes or more, records each segment's
   // added nodes in the settings, and answers the node count. The answer is
   // the true count, not capped: above 63 the input does not fit.
-  int SetSlideInfo(t_slideUserInterface* engine, int segs, const int* separators, const t_compInfo* comp);
+  [[nodiscard]] int SetSlideInfo(t_slideUserInterface* engine, int segs, const int* separators, const t_compInfo* comp);
   void SetSegPathsInfo(int seg, t_slideUserInterface* engine, const int* separators);
   // Nodes segment seg adds to the one position it stands on (sets its nodeEnd).
   int CalSegAddNodeCount(int seg);

@@ -34,8 +34,8 @@ constexpr int c_nSlideMaxEnWords = 3;         // English words cached per segmen
 // handed out after fixed syllables were applied starts after them, while its
 // letters (and their points) still count from the segment's first letter.
 struct t_slideResPath {
-  i32 letterCount = 0;    // letters of the path; at most c_nSlidePathMaxLetters are read
-  i32 syllableCount = 0;  // syllables; at most c_nSlidePathMaxSyllables are read
+  i32 letterCount = 0;                       // letters of the path; at most c_nSlidePathMaxLetters are read
+  i32 syllableCount = 0;                     // syllables; at most c_nSlidePathMaxSyllables are read
   u16 pyIds[c_nSlidePathMaxSyllables] = {};  // 0..412 syllables, 413..438 letters
   i32 score = 0;
   u32 letterPoints[c_nSlidePathMaxLetters] = {};  // slide point at which letter i was recognised

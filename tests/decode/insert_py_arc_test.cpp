@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "decode/insert_py_arc.h"
+#include "runtime/cand_entry.h"
 #include "py_network_fixture.h"
 #include "slide_engine_double.h"
 
@@ -231,6 +232,53 @@ TEST_F(InsertPyArc, PointLimitAndFixedSyllables) {
   m_engine.segments[0].enWords = {{5, 1}};
   ASSERT_EQ(Parse(), 1);
   EXPECT_EQ(m_net.GetNodes()[0].slideEnWords, nullptr);
+}
+
+// A half-committed slide syllable: the engine is given it as committed, the
+// paths go on after it, and its letters count for the end points.
+TEST_F(InsertPyArc, HalfCommittedSlideSyllables) {
+  struct t_element final : t_compCandElement {
+    const t_candEntry* cand = nullptr;
+    const t_candEntry* CandEntry() const override { return cand; }
+    int MatchLength() const override { return 0; }
+    int CalSepBeforePos(int) const override { return 0; }
+    const u16* Pinyin(int) const override { return nullptr; }
+  };
+  const u16 ni = static_cast<u16>(Py("ni"));
+  u8 ids[] = {2, 0, static_cast<u8>(ni & 0xFF), static_cast<u8>(ni >> 8)};
+  u8 ends[] = {2, 0, 1, 0};
+  u16 word[] = {0x4F60, 0};
+  t_SlideInfo slide[1];
+  slide[0].m_nEndPoint = 10;
+  t_candEntry cand;
+  cand.m_eDictType = e_dictSys;
+  cand.m_pPyIds = ids;
+  cand.m_pPySegments = ends;
+  cand.m_pWord = word;
+  cand.m_nWordBytes = 2;
+  cand.m_pSlideInfo = slide;
+  cand.m_uArcMatchType = ARC_SLIDE;
+  t_element elem;
+  elem.cand = &cand;
+
+  m_engine.segments = {Seg({Path({"ni", "hao", "ma"}), Path({"wo", "hao"})})};
+  SetInput(u"s", KEYBOARD_26KEY, 0, "4");
+  ASSERT_EQ(t_parameters::GetInstance()->GetCompInfoNonConst().SetHalfCommitted(&elem), 1);
+  ASSERT_EQ(Parse(), 1);
+  cand.m_pPyIds = cand.m_pPySegments = nullptr;
+  cand.m_pWord = nullptr;
+  cand.m_pSlideInfo = nullptr;
+  ASSERT_FALSE(m_engine.calls.empty());
+  const auto& call = m_engine.calls.back();
+  ASSERT_EQ(call.filterCount, 1);
+  EXPECT_EQ(call.filters[0].kind, SLIDE_FILTER_COMMITTED);
+  EXPECT_EQ(call.filters[0].pyId, ni);
+  EXPECT_EQ(SlideArcs(), (std::vector<std::string>{"0-1:hao", "1-2:ma"}));
+  // n i | h a o: "hao" ends at the fifth letter of the trace.
+  const t_arcPy* hao = FindSlideArc(0, 1);
+  ASSERT_NE(hao, nullptr);
+  EXPECT_EQ(hao->slideRef.m_nEndPoint, 40u);
+  EXPECT_EQ(hao->slideRef.m_nSyllableIndex, 0);
 }
 
 TEST_F(InsertPyArc, SavedAndInputIndices) {

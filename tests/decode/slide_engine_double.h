@@ -112,7 +112,7 @@ inline t_slideEngineDouble*& RegisteredDouble() {
 
 // Registers a factory that hands out RegisteredDouble() and never deletes it.
 inline void RegisterSlideDouble() {
-  SetSlideEngineFactory([](e_SlideInputType, int (*)[2]) -> t_slideUserInterface* { return RegisteredDouble(); },
+  SetSlideEngineFactory([](e_SlideInputType, int(*)[2]) -> t_slideUserInterface* { return RegisteredDouble(); },
                         [](t_slideUserInterface*) {});
 }
 
