@@ -122,10 +122,11 @@ int IME::Open(const file_res_info_t* table, const u16* system, u32 systemLength,
 int IME::Init() {
   if (m_szCellFolder[0]) DataFileMaps::Instance().Files().MmapFile(kCellSlot, m_szCellFolder);
   VordaInputShell::Init();
-  // Cleared first, so that the word is applied even though it equals the last one.
-  const u32 word = m_uModeWord;
-  m_uModeWord = 0;
-  return SetMode(word);
+  // The new session holds none of the saved mode: it is applied again. A
+  // saved 0 (no word given, or the word 0) leaves the session's own start.
+  m_bModeStale = false;
+  if (m_uModeWord == 0) return 0;
+  return ApplyMode(m_uModeWord);
 }
 
 void IME::Release(bool dropPackage) {
@@ -189,20 +190,34 @@ int IME::Commit(u32 packed) {
 }
 
 int IME::SetMode(u32 word) {
-  if (word == m_uModeWord) return 0;
-  m_uModeWord = word;
+  if (!m_bModeStale && word == m_uModeWord) return 0;
+  return ApplyMode(word);
+}
+
+int IME::ApplyMode(u32 word) {
   const int result = SetInputType((word >> kModeInputShift) & kModeFieldMask);
   SetKeyboardType((word >> kModeKeyboardShift) & kModeFieldMask);
+  // A word whose activation failed is not saved, so that asking for it again
+  // tries again and reports its own answer instead of a 0 over nothing active.
+  if (result < 0) {
+    m_bModeStale = true;
+  } else {
+    m_uModeWord = word;
+    m_bModeStale = false;
+  }
   return result;
 }
 
 int IME::GetCandidates(u16* out, int capacity, int width, int count, int kind) {
   if (kind != CAND_WORDS && kind != CAND_CODES) return 0;
-  if (width < 0 || count < 0) return -1;
-  const i64 units = static_cast<i64>(width) * count * 2;
-  if (!out || units + 1 > capacity) return -1;
-  return kind == CAND_WORDS ? GetCandidateWords(out, static_cast<int>(units), count)
-                   : GetCandidateCodes(out, static_cast<int>(units), count);
+  if (!out || capacity < 1) return -1;
+  const i64 w = width > 0 ? width : 0;
+  const int n = count > 0 ? count : 0;
+  // At most 2 x (2^31 - 1)^2 < 2^63.
+  const i64 wanted = w * n * 2;
+  const i64 room = static_cast<i64>(capacity) - 1;  // the zero unit follows the run
+  const int units = static_cast<int>(wanted < room ? wanted : room);
+  return kind == CAND_WORDS ? GetCandidateWords(out, units, n) : GetCandidateCodes(out, units, n);
 }
 
 int IME::LearnWord(const u16* word, const u16* pinyin, int n) {
@@ -214,33 +229,51 @@ int IME::aatoii(const u16* text) {
   if (!text) return 0;
   int i = 0;
   if (text[0] == u'+' || text[0] == u'-') ++i;
-  if (text[i] < u'0' || text[i] > u'9') return 0;
-  int value = 0;
+  i64 value = 0;
   for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    const int digit = text[i] - u'0';
-    if (value > (INT_MAX - digit) / 10) return INT_MAX;
-    value = value * 10 + digit;
+    value = value * 10 + (text[i] - u'0');
+    if (value >= INT_MAX) return INT_MAX;  // never past the largest int, never negative
   }
-  return value;
+  return static_cast<int>(value);
+}
+
+namespace {
+
+// The longest UTF-8 form of kMaxFolderUnits units: three bytes a unit.
+constexpr u32 kMaxPathBytes = IME::kMaxFolderUnits * 3;
+
+}  // namespace
+
+bool IME::WidenPathBytes(const char* path, u32 length, u16 (&out)[kFolderUnits]) {
+  out[0] = 0;
+  if (!path) return false;
+  u32 end = 0;
+  while (end < length && path[end]) ++end;
+  for (u32 i = end; i < length; ++i) {
+    if (path[i]) return false;  // bytes after a zero byte: the path would be cut
+  }
+  if (end > kMaxPathBytes) return false;
+  // A terminated copy: the given bytes need not be followed by a zero.
+  char narrow[kMaxPathBytes + 1];
+  for (u32 i = 0; i < end; ++i) narrow[i] = path[i];
+  narrow[end] = 0;
+  return WidenPathUtf8(narrow, out, kFolderUnits);
 }
 
 int IME::GetCellDictInfo(const char* path, u32 length, u16* out, int capacity, u32& value) {
   value = 0;
-  if (!path) return -1;
-  u32 end = 0;
-  while (end < length && path[end]) ++end;
-  for (u32 i = end; i < length; ++i) {
-    if (path[i]) return -1;  // bytes after a zero byte: the path would be cut
-  }
   u16 wide[kFolderUnits];
-  if (!WidenPathUtf8(path, wide, kFolderUnits)) return -1;
+  if (!WidenPathBytes(path, length, wide)) {
+    if (out && capacity > 0) out[0] = 0;
+    return -1;
+  }
   return VordaInputShell::GetCellDictInfo(wide, out, capacity);
 }
 
 int IME::GetTextPinyin(u16* out, int capacity, u32& outLength, const u16* text, u32 textLength) {
   (void)textLength;  // the text is zero-terminated
   const int result = VordaInputShell::GetTextPinyin(out, capacity, text);
-  outLength = out ? static_cast<u32>(s_strnlen16(out, capacity)) : 0;
+  outLength = out && capacity > 0 ? static_cast<u32>(s_strnlen16(out, capacity)) : 0;
   return result;
 }
 

@@ -40,10 +40,12 @@ enum e_InputCommand : i32 {
   CMD_PAGE_FIRST = -221,       // PageFirst()
   CMD_BACKSPACE = -5,          // composed as COMPOSE_BACKSPACE
 };
-// The keys the two backspace commands hand to the shell's Compose.
+// The keys the two backspace commands hand to the shell's Compose, and the
+// one key the session takes with a text (any other it answers 0).
 enum e_ComposeKey : u32 {
   COMPOSE_FLOAT_BACKSPACE = 4,
   COMPOSE_BACKSPACE = 8,
+  COMPOSE_TEXT = 0xF000,
 };
 // Bits of the packed commit argument.
 constexpr u32 kCommitIndexMask = 0xFFFF;  // bits 0-15 the candidate index
@@ -115,21 +117,28 @@ class IME : public VordaInputShell {
   // for the cell slot); false for a slot of 38 or more or one without bytes.
   static bool GetDictBase(unsigned slot, const u8*& data, size_t& size);
 
-  // Key input; the command codes (e_InputCommand) become shell commands.
+  // Key input; the command codes (e_InputCommand) become shell commands and
+  // every other key is composed. The shell's answer as it is.
   int HandleInput(u32 key, u32 argument, u32 packed);
+  // Forwarded unchanged: only COMPOSE_TEXT is taken by the session.
   int HandleInput(u32 key, const u16* text, u32 flags);
   int HandleInput(u32 key, u32 argument, u32 flags, i16 x, i16 y);
   // Packed commit argument: bits 0-15 index, 16-23 kind, 24-31 mode.
   int Commit(u32 packed);
   // Mode word: bits 0-7 the Java input kind, 16-23 the Java keyboard kind.
-  // 0 without effect when it equals the saved word; else the input kind's answer.
+  // 0 without effect when it equals the saved word; else the input kind's
+  // answer. The word is saved only when its input kind was activated: after
+  // a failure every word, the saved one too, is applied again.
   int SetMode(u32 word);
+  // The last word whose input kind was activated; 0 before any.
   u32 SavedModeWord() const { return m_uModeWord; }
 
-  // kind CAND_WORDS the candidate words, CAND_CODES the candidate codes, as runs of
-  // length-prefixed words of at most width x count x 2 units and a zero unit;
-  // out holds capacity units. The number of candidates; 0 for another kind;
-  // -1 when width or count is negative or the run does not fit out.
+  // kind CAND_WORDS the candidate words, CAND_CODES the candidate codes, as a
+  // run of length-prefixed words of at most width x count x 2 units (a width
+  // or count below 1 counts as 0) and a zero unit; out holds capacity units,
+  // and a longer run is cut to capacity - 1 units. The shell's number of
+  // candidates, at most count; 0 for another kind with out untouched; -1 when
+  // out has no room for the zero unit.
   int GetCandidates(u16* out, int capacity, int width, int count, int kind);
   // n LEARN_BY_WORD_ID: pinyin holds a decimal word id, learnt with
   // LEARN_MODE_WORD_ID and no pinyin; otherwise value n with
@@ -141,11 +150,18 @@ class IME : public VordaInputShell {
   static int aatoii(const u16* text);
 
   // The cell-dictionary header of the file whose path is given as `length`
-  // bytes of UTF-8 (a zero byte ends it); value is set to 0. -1 for a path
-  // that is not UTF-8, holds bytes after a zero byte or is longer than 199
-  // units (never cut into another path); else the shell's answer.
+  // bytes of UTF-8 (a zero byte ends it, none need follow); out holds
+  // capacity units and value is set to 0. A path that is not UTF-8, holds
+  // bytes after a zero byte or is longer than 199 units is refused, never cut
+  // into another path: out[0] = 0 and -1, as the shell fails. Else the
+  // shell's answer.
   int GetCellDictInfo(const char* path, u32 length, u16* out, int capacity, u32& value);
-  // The shell's answer; outLength the units before the first zero of out.
+  // The path of `length` bytes of UTF-8 as a zero-terminated 16-bit text of
+  // at most kMaxFolderUnits units, read as the bridge reads path rows; false
+  // for a path refused as above.
+  [[nodiscard]] static bool WidenPathBytes(const char* path, u32 length, u16 (&out)[kFolderUnits]);
+  // The shell's answer; outLength the units before the first zero of out,
+  // capacity when there is none.
   int GetTextPinyin(u16* out, int capacity, u32& outLength, const u16* text, u32 textLength);
   // The builds' result text goes to result as bytes: at most 4, no
   // terminator; BuildCellDict without toExtension up to 4095 and a zero byte.
@@ -167,7 +183,13 @@ class IME : public VordaInputShell {
   const u16* CellFolderRecord() const { return m_szCellFolder; }
 
  private:
+  // Activates the input and keyboard kinds of word; saves it on success.
+  int ApplyMode(u32 word);
+
   u32 m_uModeWord = 0;
+  // A later activation failed: the session may hold another input type than
+  // the saved word's.
+  bool m_bModeStale = false;
   u16 m_szSysFolder[kFolderUnits];
   u16 m_szUsrFolder[kFolderUnits];
   u16 m_szCellFolder[kFolderUnits];

@@ -276,8 +276,9 @@ void Body_clearWriteBackTimeNative(JNIEnv*, jobject, IME& ime) { ime.ClearWriteB
 // Candidates and composing views
 
 jint Body_getCandidatesNative(JNIEnv* env, jobject, IME& ime, jcharArray out, jint width, jint count, jint kind) {
-  if (kind != 2 && kind != 4) return 0;  // nothing copied, the array untouched
-  t_javaChars o(env, out);
+  // Another kind copies nothing: the array is not even taken, so it stays as it was.
+  if (kind != kest::CAND_WORDS && kind != kest::CAND_CODES) return 0;
+  t_javaChars o(env, out);  // its real length bounds the run
   return ime.GetCandidates(o.units(), o.size(), width, count, kind);
 }
 

@@ -156,12 +156,14 @@ TEST_F(ShellTest, FacadeChecksTheCandidateArray) {
   u16 out[13] = {9, 9, 9};
   EXPECT_EQ(ime.GetCandidates(out, 13, 2, 3, kest::CAND_WORDS + 1), 0);  // unknown kind: untouched
   EXPECT_EQ(out[0], 9);
-  EXPECT_EQ(ime.GetCandidates(out, 12, 2, 3, kest::CAND_WORDS), -1);  // 2 x 3 x 2 units and a zero need 13
-  EXPECT_EQ(ime.GetCandidates(out, 13, -2, -3, kest::CAND_WORDS), -1);
-  EXPECT_EQ(ime.GetCandidates(out, 13, 0x40000000, 4, kest::CAND_WORDS), -1);
+  EXPECT_EQ(ime.GetCandidates(out, 0, 2, 3, kest::CAND_WORDS), -1);  // no room for the zero unit
+  EXPECT_EQ(ime.GetCandidates(nullptr, 13, 2, 3, kest::CAND_WORDS), -1);
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(ime.GetCandidates(out, 13, 2, 3, kest::CAND_WORDS), 1);
-  EXPECT_EQ(TakeLog(), (Log{"words 12 3"}));
+  EXPECT_EQ(ime.GetCandidates(out, 12, 2, 3, kest::CAND_WORDS), 1);  // 2 x 3 x 2 units and a zero need 13
+  EXPECT_EQ(ime.GetCandidates(out, 13, -2, -3, kest::CAND_WORDS), 1);
+  EXPECT_EQ(ime.GetCandidates(out, 13, 0x40000000, 4, kest::CAND_WORDS), 1);
+  EXPECT_EQ(TakeLog(), (Log{"words 12 3", "words 11 3", "words 0 0", "words 12 4"}));
 }
 
 TEST(NativeContextTest, HandlesNameOnlyLiveFacades) {

@@ -123,7 +123,7 @@ public final class NativeBridgeTest {
 
         // With a facade and no session yet, the natives reach the shell's answers.
         JvmChecks.check(ime.setModeNative(0x00020002) == -1, "setModeNative without a session");
-        JvmChecks.check(ime.setModeNative(0x00020002) == 0, "the same mode word again");
+        JvmChecks.check(ime.setModeNative(0x00020002) == -1, "a mode word that failed is tried again");
         JvmChecks.check(ime.getComposingTextNative(new char[4], 5) == -1, "a capacity larger than the array is refused");
         JvmChecks.check(ime.getComposingTextNative(new char[4], 4) == -1, "getComposingTextNative without a session");
         JvmChecks.check(ime.restoreLastWord(), "restoreLastWord without a session reports 1");
@@ -131,7 +131,8 @@ public final class NativeBridgeTest {
         JvmChecks.check(!ime.getHistoryInputStatis(new int[2]), "getHistoryInputStatis without a session");
         char[] kept = {'k', 'k'};
         JvmChecks.check(ime.getCandidatesNative(kept, 1, 1, 3) == 0 && kept[0] == 'k', "an unknown candidate kind");
-        JvmChecks.check(ime.getCandidatesNative(new char[2], 1, 1, 2) == -1, "a candidate array too small for the run");
+        JvmChecks.check(ime.getCandidatesNative(new char[2], 1, 1, 2) == -1, "a candidate array too small for the run, without a session");
+        JvmChecks.check(ime.getCandidatesNative(new char[0], 1, 1, 2) == -1, "a candidate array without room for the zero unit");
         JvmChecks.check(ime.getTextPinyin("") == null, "getTextPinyin of an empty text");
         JvmChecks.check(ime.getCoreInfo(0) == 0, "getCoreInfo without a session");
         JvmChecks.check(ime.getCoreVersion() == null, "getCoreVersion without a session");
