@@ -113,7 +113,9 @@ e_usrSaveResult t_usrCorrectPart::SaveImage(const u16* path, size_t imageSize) {
 // ---- key part ----
 
 bool t_InputAdjusterUsr::Create(const u16* path, const u16* /*folder*/, int version) {
-  if (!CreateMem(c_szKeyBlock, static_cast<int>(key::c_nBlockSize))) return false;
+  // A part that holds its block keeps it: taking it again would drop the
+  // only reference first.
+  if (!IsValid() && !CreateMem(c_szKeyBlock, static_cast<int>(key::c_nBlockSize))) return false;
   m_nBlockSize = key::c_nBlockSize;
   SetUsrDataAttach(false);
   if (HasLoadedMarker() && Bind()) {
@@ -328,7 +330,7 @@ int t_InputAdjusterUsr::GetProbLM(int first, int end, int prevFirst, int prevEnd
 // ---- position part ----
 
 bool t_PositionCorrectUsr::Create(const u16* path, const u16* /*folder*/, int version, int p1, int p2, int p3) {
-  if (!CreateMem(c_szPosBlock, static_cast<int>(pos::c_nBlockSize))) return false;
+  if (!IsValid() && !CreateMem(c_szPosBlock, static_cast<int>(pos::c_nBlockSize))) return false;
   m_nBlockSize = pos::c_nBlockSize;
   SetUsrDataAttach(false);
   if (HasLoadedMarker() && Bind()) {
@@ -610,8 +612,8 @@ bool t_UsrCorrect::EnsureKeyPart() {
 bool t_UsrCorrect::SaveUsrDict(e_usrSaveResult* posResult, e_usrSaveResult* keyResult) {
   u16 path[t_DictFolderPath::c_nCapacity];
   e_usrSaveResult p = USR_SAVE_NOTHING, k = USR_SAVE_NOTHING;
-  if (m_pPosUsr) p = UsrPath(c_szPosFile, path) ? m_pPosUsr->SaveUsrDict(path) : USR_SAVE_NO_PATH;
-  if (m_pKeyUsr) k = UsrPath(c_szKeyFile, path) ? m_pKeyUsr->SaveUsrDict(path) : USR_SAVE_NO_PATH;
+  if (m_pPosUsr) p = m_pPosUsr->SaveUsrDict(UsrPath(c_szPosFile, path) ? path : nullptr);
+  if (m_pKeyUsr) k = m_pKeyUsr->SaveUsrDict(UsrPath(c_szKeyFile, path) ? path : nullptr);
   if (posResult) *posResult = p;
   if (keyResult) *keyResult = k;
   auto failed = [](e_usrSaveResult r) { return r != USR_SAVE_DONE && r != USR_SAVE_NOTHING; };
