@@ -56,3 +56,12 @@ std::vector<u8> Cache9(const std::vector<t_corCacheEntry>& entries);
 // The digit of a letter on the nine-key pad ('2' for a, b, c, ..., '9' for
 // w, x, y, z); 0 for anything else.
 char NineKeyDigit(char letter);
+
+struct t_sampleSources;
+struct t_sampleStats;
+// The sample lumo_cor.bin: letter trigrams and digit fourgrams of every
+// reading of the sample dictionary (its syllables spelled one after the
+// other), syllable unigram and bigram costs from the readings' weights, and
+// synthetic error costs from the keyboard neighbour tables (no open data
+// exists for typing errors). No correction caches and no dot products.
+bool WriteSampleCorModel(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error);

@@ -7,6 +7,7 @@
 
 #include "dict/sys_tree_layout.h"
 #include "dict/syllable_table.h"
+#include "testsupport/input_adjuster_writer.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sys_dict_writer.h"
@@ -229,6 +230,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sys.bin", WriteSampleSysDict},
       {"lumo_py.bin", WriteSamplePyTree},
       {"lumo_sp.bin", WriteSampleSpSchemes},
+      {"lumo_cor.bin", WriteSampleCorModel},
   };
   return tables;
 }
