@@ -451,4 +451,21 @@ TEST_F(UsrCorrect, PathsThatDoNotFitAreRefused) {
   EXPECT_EQ(kr, USR_SAVE_NOTHING);
 }
 
+TEST_F(UsrCorrect, ASecondHandleTakesTheLoadedBlockAsItIs) {
+  const std::u16string path = m_dir.Path16("lumo_keycr.bin");
+  t_InputAdjusterUsr a;
+  ASSERT_TRUE(a.Create(path.c_str(), nullptr, 60));
+  ASSERT_TRUE(a.SetEMInDelSub(L('p'), L('o'), L('a')));
+  t_InputAdjusterUsr b;
+  ASSERT_TRUE(b.Create(path.c_str(), nullptr, 60));
+  EXPECT_EQ(b.GetCountEMIDS(L('p'), L('o'), L('a')), 1u);
+  EXPECT_EQ(b.GetCount(), 1u);
+  // After a save the next Create reads the file, which holds the same counts.
+  ASSERT_EQ(a.SaveUsrDict(path.c_str()), USR_SAVE_DONE);
+  t_InputAdjusterUsr c;
+  ASSERT_TRUE(c.Create(path.c_str(), nullptr, 60));
+  EXPECT_EQ(c.LastRefusal(), USR_FILE_OK);
+  EXPECT_EQ(c.GetCountEMIDS(L('p'), L('o'), L('a')), 1u);
+}
+
 }  // namespace
