@@ -14,6 +14,7 @@
 #include "runtime/hybrid.h"
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/en_sample_data.h"
+#include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
@@ -477,6 +478,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"rand.bin", WriteSampleRand},
       {"lumo_splt.bin", WriteSampleSmile},
       {"sys_en.bin", WriteSampleEnDict},
+      {"lumo_cor.bin", WriteSampleCorModel},
   };
   return tables;
 }
