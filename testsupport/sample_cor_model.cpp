@@ -3,6 +3,7 @@
 
 #include "decode/input_adjuster.h"
 #include "dict/syllable_table.h"
+#include "runtime/num_utils.h"
 #include "testsupport/input_adjuster_writer.h"
 #include "testsupport/sample_data.h"
 
@@ -13,7 +14,8 @@ namespace {
 // The correction model's cost scale: ln(p) / -0.0755682, held to 0..255.
 u8 Cost(double p) {
   if (!(p > 0)) return 255;
-  const double c = std::log(p) / -0.0755682;
+  // The engine's own logarithm: the sample image must be the same on every build.
+  const double c = e_log::__ieee754_log(p) / -0.0755682;
   return c < 0 ? 0 : (c > 255 ? 255 : static_cast<u8>(c));
 }
 

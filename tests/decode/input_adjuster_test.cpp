@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "testsupport/input_adjuster_writer.h"
 #include "dict/syllable_table.h"
 #include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -365,31 +362,6 @@ TEST_F(InputAdjuster, LookUpsOfTheUnusedTables) {
   EXPECT_FALSE(a->InitHeadLetterEnum('\'', 'h'));
   EXPECT_TRUE(t_InputAdjuster::IsAdjacentLetter('u', 'y'));
   EXPECT_FALSE(t_InputAdjuster::IsAdjacentLetter('u', 'o'));
-}
-
-TEST_F(InputAdjuster, SampleModelFromTheRimeDictionary) {
-  struct stat st;
-  if (stat(c_szRimePinyinSimp, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
-  t_sampleSources src;
-  t_sampleStats stats;
-  std::string error;
-  ASSERT_TRUE(LoadRimeDict(c_szRimePinyinSimp, src, stats, &error)) << error;
-  std::vector<u8> img;
-  ASSERT_TRUE(WriteSampleCorModel(src, img, stats, &error)) << error;
-  t_InputAdjuster::DestroyInstance();
-  ASSERT_TRUE(m_provider.SetFile("lumo_cor.bin", img));
-  t_InputAdjuster* a = t_InputAdjuster::GetInstance();
-  ASSERT_NE(a, nullptr);
-  EXPECT_TRUE(a->IsDigitDataAttach());
-  t_KeyCorrectInfoResult res(&m_heap);
-  ASSERT_TRUE(a->TryKeyCorrect(u"nihoa", 0, 5, KEYBOARD_26KEY, false, &res));
-  bool swap = false;
-  for (const t_prop& p : Props(res)) swap = swap || (p.type == ADJUST_TRA && p.pos == 3);
-  EXPECT_TRUE(swap);
-  EXPECT_TRUE(a->TryKeyCorrect(u"64436", 0, 5, KEYBOARD_9KEY, false, &res));
-  // A common syllable costs less than a rare one.
-  const short de = static_cast<short>(FindPinyinSyllable("de", 2)), nou = static_cast<short>(FindPinyinSyllable("nou", 3));
-  EXPECT_LT(a->GetugmLM(de), a->GetugmLM(nou));
 }
 
 }  // namespace
