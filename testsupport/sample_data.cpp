@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "dict/stroke_index.h"
+#include "dict/sw_tone_layout.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
 #include "dict/syllable_table.h"
@@ -13,7 +14,9 @@
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/sp_scheme_writer.h"
+#include "testsupport/sw_tone_writer.h"
 #include "testsupport/sys_dict_writer.h"
+#include "testsupport/trad_convert_writer.h"
 
 namespace {
 
@@ -202,6 +205,71 @@ bool WriteSampleSpSchemes(const t_sampleSources&, std::vector<u8>& out, t_sample
   return false;
 }
 
+// Each character's readings from the dictionary (most used first), each with
+// the tones Unihan gives for that syllable (none known: unmarked).
+bool WriteSampleSwTone(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  std::map<u16, std::vector<std::pair<u64, u16>>> byChar;  // weight, pinyin id
+  for (const t_sampleEntry& e : src.entries)
+    if (e.word.size() == 1) byChar[e.word[0]].push_back({e.weight, e.pyIds[0]});
+  t_swToneDesc desc;
+  desc.version = c_nSampleVersion;
+  for (auto& [c, readings] : byChar) {
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const std::pair<u64, u16>& a, const std::pair<u64, u16>& b) { return a.first > b.first; });
+    std::vector<t_swToneReading>& list = desc.chars[c];
+    const auto toned = src.open.tones.find(c);
+    for (const auto& [weight, id] : readings) {
+      bool any = false;
+      if (toned != src.open.tones.end()) {
+        for (const t_unihanReading& r : toned->second) {
+          if (r.syllable != g_szPinyinSyllable[id] || list.size() >= static_cast<size_t>(n_swToneLayout::c_nMaxReadings)) continue;
+          bool seen = false;
+          for (const t_swToneReading& l : list) seen = seen || (l.pyId == id && l.tone == r.tone);
+          if (!seen) list.push_back({id, r.tone});
+          any = true;
+        }
+      }
+      if (!any && list.size() < static_cast<size_t>(n_swToneLayout::c_nMaxReadings)) {
+        list.push_back({id, 0});
+        ++stats.untonedReadings;
+      }
+    }
+    ++stats.toneChars;
+  }
+  return WriteSwToneImage(desc, out, error);
+}
+
+// opencc's character forms; its phrases only where they differ from the
+// character by character conversion with the usual forms.
+bool WriteSampleTrid(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  t_tridDesc desc;
+  for (const auto& [c, forms] : src.open.stChars) {
+    if (forms.size() == 1 && forms[0] == c) continue;
+    desc.chars[c] = forms;
+    ++stats.tradChars;
+    if (forms.size() > 1) ++stats.tradVariantChars;
+  }
+  for (const auto& [simp, trad] : src.open.stPhrases) {
+    if (simp.size() < 2 || simp.size() > 7) continue;
+    std::u16string plain;
+    for (char16_t c : simp) {
+      const auto f = src.open.stChars.find(c);
+      plain.push_back(f == src.open.stChars.end() ? c : static_cast<char16_t>(f->second[0]));
+    }
+    if (plain == trad) continue;
+    desc.words.push_back({simp, trad});
+    ++stats.tradWords;
+  }
+  if (desc.chars.empty()) return Fail(error, "no opencc characters");
+  return WriteTridImage(desc, out, error);
+}
+
+bool WriteSampleTridToSim(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  stats.tradReversePairs = src.open.tsChars.size();
+  if (src.open.tsChars.empty()) return Fail(error, "no opencc traditional characters");
+  return WriteTridToSimImage(src.open.tsChars, out, error);
+}
+
 }  // namespace
 
 u16 SampleWeightToFreq(u64 weight, u64 total) {
@@ -291,6 +359,9 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sys_serdata.bin", WriteSampleCache<0>},
       {"lumo_bigram_serdata.bin", WriteSampleCache<1>},
       {"lumo_bh_serdata.bin", WriteSampleCache<2>},
+      {"lumo_sw_ts.bin", WriteSampleSwTone},
+      {"trid.bin", WriteSampleTrid},
+      {"trid_to_sim.bin", WriteSampleTridToSim},
   };
   return tables;
 }
@@ -300,6 +371,7 @@ bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vec
   files.clear();
   t_sampleSources src;
   if (!LoadPinyinSimpDict(dictPath, src, stats, error)) return false;
+  if (!LoadOpenSources(src.open, error)) return false;
   for (const t_sampleTable& t : SampleTables()) {
     std::vector<u8> bytes;
     std::string why;

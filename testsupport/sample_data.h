@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/types.h"
+#include "testsupport/open_data_sources.h"
 
 constexpr const char* c_szPinyinSimpDictPath = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 // Version stamped into the sample images.
@@ -24,6 +25,7 @@ struct t_sampleEntry {
 struct t_sampleSources {
   std::vector<t_sampleEntry> entries;
   u64 totalWeight = 0;
+  t_openSources open;  // opencc tables and Unihan tones
 };
 
 struct t_sampleStats {
@@ -38,6 +40,12 @@ struct t_sampleStats {
   u64 treeDroppedIds = 0;    // word ids the syllable tree left out: beyond the 127 most frequent of a reading
   u64 chars = 0;
   u64 words = 0;
+  u64 toneChars = 0;       // characters of lumo_sw_ts.bin
+  u64 untonedReadings = 0;  // readings Unihan gives no tone for, written unmarked
+  u64 tradChars = 0;       // characters of trid.bin, of which
+  u64 tradVariantChars = 0;  // with several forms
+  u64 tradWords = 0;       // words whose conversion differs from their characters'
+  u64 tradReversePairs = 0;
   std::map<std::string, u64> fileBytes;
 };
 
