@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 
 #include "dict/stroke_index.h"
 #include "dict/sw_tone_layout.h"
@@ -11,6 +13,7 @@
 #include "dict/sys_tree.h"
 #include "dict/syllable_table.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/name_tables_writer.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/sp_scheme_writer.h"
@@ -270,6 +273,41 @@ bool WriteSampleTridToSim(const t_sampleSources& src, std::vector<u8>& out, t_sa
   return WriteTridToSimImage(src.open.tsChars, out, error);
 }
 
+// No open list of family names, name-like shop names or application
+// categories is packaged; these small hand-written tables stand in.
+const char16_t c_szSampleFamilies[] =
+    u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢"
+    u"姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤";
+
+bool WriteSampleCommonFamily(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  std::set<u16> chars(std::begin(c_szSampleFamilies), std::end(c_szSampleFamilies) - 1);
+  return WriteCommonFamilyImage(chars, out);
+}
+
+bool WriteSampleAddress(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  std::map<u16, std::set<u16>> families;
+  for (const char16_t* c = c_szSampleFamilies; *c; ++c) families[*c];
+  // Second characters after which a three-character text is a place or a
+  // shop rather than a person: a few common ones.
+  families[u'王'] = {u'府'};
+  families[u'马'] = {u'路'};
+  families[u'张'] = {u'家'};
+  families[u'李'] = {u'家'};
+  return WriteAddressImage(families, out);
+}
+
+bool WriteSampleAppCategories(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  // Made-up package names: which real applications are listed is data the
+  // engine does not ship.
+  return WriteAppCategoryImage({{"org.example.chat", 1},
+                                {"org.example.mail", 1},
+                                {"org.example.shop", 2},
+                                {"org.example.maps", 3},
+                                {"org.example.music", 4},
+                                {"org.example.browser", 5}},
+                               out, error);
+}
+
 }  // namespace
 
 u16 SampleWeightToFreq(u64 weight, u64 total) {
@@ -362,6 +400,9 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sw_ts.bin", WriteSampleSwTone},
       {"trid.bin", WriteSampleTrid},
       {"trid_to_sim.bin", WriteSampleTridToSim},
+      {"lumo_cf.bin", WriteSampleCommonFamily},
+      {"lumo_name.bin", WriteSampleAddress},
+      {"lumo_aid.bin", WriteSampleAppCategories},
   };
   return tables;
 }

@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 
 #include "dict/dict_folder_path.h"
+#include "dict/address_identify.h"
+#include "dict/app_category_list.h"
+#include "dict/common_family.h"
 #include "dict/single_word_tone_string.h"
 #include "dict/stroke_index.h"
 #include "dict/tone_word.h"
@@ -103,6 +106,17 @@ TEST_F(t_sampleDataTest, SampleDictionaryFromThePinyinSimpFile) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(hair), 2), u"头发");
   CTraditionalConvertEngine::DestroyInstance();
   CSingleWordToneString::DestroyInstance();
+  // The hand-written name and application tables.
+  t_commonFamily family;
+  ASSERT_TRUE(family.Attach(u"/sys/lumo_cf.bin"));
+  EXPECT_TRUE(family.IsCommonFamily(u"王"));
+  t_cmAddressIdentify address;
+  ASSERT_TRUE(address.Set(true));
+  EXPECT_EQ(address.Decide(u"王府井"), 2);
+  EXPECT_EQ(address.Decide(u"王小明"), 1);
+  t_appCategoryList apps;
+  ASSERT_TRUE(apps.Attach(u"/sys/lumo_aid.bin"));
+  EXPECT_EQ(apps.GetAppCategoryID(u"org.example.browser"), 5);
   t_pyTree::DestroyInstance();
   s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, saved);
   // The letter tree spells the same syllables.
