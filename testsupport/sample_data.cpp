@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 
 #include "dict/smile_layout.h"
 #include "dict/stroke_index.h"
+#include "dict/sw_tone_layout.h"
 #include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
@@ -16,11 +19,14 @@
 #include "testsupport/en_sample_data.h"
 #include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/name_tables_writer.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
 #include "testsupport/sp_scheme_writer.h"
+#include "testsupport/sw_tone_writer.h"
 #include "testsupport/sys_dict_writer.h"
+#include "testsupport/trad_convert_writer.h"
 
 namespace {
 
@@ -353,6 +359,106 @@ bool WriteSampleEnDict(const t_sampleSources&, std::vector<u8>& out, t_sampleSta
   return true;
 }
 
+// Each character's readings from the dictionary (most used first), each with
+// the tones Unihan gives for that syllable (none known: unmarked).
+bool WriteSampleSwTone(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  std::map<u16, std::vector<std::pair<u64, u16>>> byChar;  // weight, pinyin id
+  for (const t_sampleEntry& e : src.entries)
+    if (e.word.size() == 1) byChar[e.word[0]].push_back({e.weight, e.pyIds[0]});
+  t_swToneDesc desc;
+  desc.version = c_nSampleVersion;
+  for (auto& [c, readings] : byChar) {
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const std::pair<u64, u16>& a, const std::pair<u64, u16>& b) { return a.first > b.first; });
+    std::vector<t_swToneReading>& list = desc.chars[c];
+    const auto toned = src.open.tones.find(c);
+    for (const auto& [weight, id] : readings) {
+      bool any = false;
+      if (toned != src.open.tones.end()) {
+        for (const t_unihanReading& r : toned->second) {
+          if (r.syllable != g_szPinyinSyllable[id] || list.size() >= static_cast<size_t>(n_swToneLayout::c_nMaxReadings)) continue;
+          bool seen = false;
+          for (const t_swToneReading& l : list) seen = seen || (l.pyId == id && l.tone == r.tone);
+          if (!seen) list.push_back({id, r.tone});
+          any = true;
+        }
+      }
+      if (!any && list.size() < static_cast<size_t>(n_swToneLayout::c_nMaxReadings)) {
+        list.push_back({id, 0});
+        ++stats.untonedReadings;
+      }
+    }
+    ++stats.toneChars;
+  }
+  return WriteSwToneImage(desc, out, error);
+}
+
+// opencc's character forms; its phrases only where they differ from the
+// character by character conversion with the usual forms.
+bool WriteSampleTrid(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  t_tridDesc desc;
+  for (const auto& [c, forms] : src.open.stChars) {
+    if (forms.size() == 1 && forms[0] == c) continue;
+    desc.chars[c] = forms;
+    ++stats.tradChars;
+    if (forms.size() > 1) ++stats.tradVariantChars;
+  }
+  for (const auto& [simp, trad] : src.open.stPhrases) {
+    if (simp.size() < 2 || simp.size() > 7) continue;
+    std::u16string plain;
+    for (char16_t c : simp) {
+      const auto f = src.open.stChars.find(c);
+      plain.push_back(f == src.open.stChars.end() ? c : static_cast<char16_t>(f->second[0]));
+    }
+    if (plain == trad) continue;
+    desc.words.push_back({simp, trad});
+    ++stats.tradWords;
+  }
+  if (desc.chars.empty()) return Fail(error, "no opencc characters");
+  return WriteTridImage(desc, out, error);
+}
+
+bool WriteSampleTridToSim(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  stats.tradReversePairs = src.open.tsChars.size();
+  if (src.open.tsChars.empty()) return Fail(error, "no opencc traditional characters");
+  return WriteTridToSimImage(src.open.tsChars, out, error);
+}
+
+// No open list of family names, name-like shop names or application
+// categories is packaged; these small hand-written tables stand in.
+const char16_t c_szSampleFamilies[] =
+    u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢"
+    u"姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤";
+
+bool WriteSampleCommonFamily(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  std::set<u16> chars(std::begin(c_szSampleFamilies), std::end(c_szSampleFamilies) - 1);
+  return WriteCommonFamilyImage(chars, out);
+}
+
+bool WriteSampleAddress(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  std::map<u16, std::set<u16>> families;
+  for (const char16_t* c = c_szSampleFamilies; *c; ++c) families[*c];
+  // Second characters after which a three-character text is a place or a
+  // shop rather than a person: a few common ones.
+  families[u'王'] = {u'府'};
+  families[u'马'] = {u'路'};
+  families[u'张'] = {u'家'};
+  families[u'李'] = {u'家'};
+  return WriteAddressImage(families, out);
+}
+
+bool WriteSampleAppCategories(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  // Made-up package names: which real applications are listed is data the
+  // engine does not ship.
+  return WriteAppCategoryImage({{"org.example.chat", 1},
+                                {"org.example.mail", 1},
+                                {"org.example.shop", 2},
+                                {"org.example.maps", 3},
+                                {"org.example.music", 4},
+                                {"org.example.browser", 5}},
+                               out, error);
+}
+
 }  // namespace
 
 bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
@@ -479,6 +585,12 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_splt.bin", WriteSampleSmile},
       {"sys_en.bin", WriteSampleEnDict},
       {"lumo_cor.bin", WriteSampleCorModel},
+      {"lumo_sw_ts.bin", WriteSampleSwTone},
+      {"trid.bin", WriteSampleTrid},
+      {"trid_to_sim.bin", WriteSampleTridToSim},
+      {"lumo_cf.bin", WriteSampleCommonFamily},
+      {"lumo_name.bin", WriteSampleAddress},
+      {"lumo_aid.bin", WriteSampleAppCategories},
   };
   return tables;
 }
@@ -489,6 +601,7 @@ bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vec
   t_sampleSources src;
   if (!LoadPinyinSimpDict(dictPath, src, stats, error)) return false;
   if (!LoadEmojiWords(emojiPath, src, stats, error)) return false;
+  if (!LoadOpenSources(src.open, error)) return false;
   for (const t_sampleTable& t : SampleTables()) {
     std::vector<u8> bytes;
     std::string why;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/types.h"
+#include "testsupport/open_data_sources.h"
 
 constexpr const char* c_szPinyinSimpDictPath = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 constexpr const char* c_szEmojiWordPath = "/usr/share/rime-data/opencc/emoji_word.txt";
@@ -36,6 +37,7 @@ struct t_sampleSources {
   std::vector<t_sampleEntry> entries;
   u64 totalWeight = 0;
   std::vector<t_sampleEmoji> emoji;
+  t_openSources open;  // opencc tables and Unihan tones
 };
 
 struct t_sampleStats {
@@ -56,6 +58,12 @@ struct t_sampleStats {
   u64 emojiNoReading = 0;  // entries whose word the dictionary gives no reading for
   u64 charReadings = 0;    // character readings in the code table
   u64 englishWords = 0;     // sys_en.bin, from scowl's graded lists
+  u64 toneChars = 0;       // characters of lumo_sw_ts.bin
+  u64 untonedReadings = 0;  // readings Unihan gives no tone for, written unmarked
+  u64 tradChars = 0;       // characters of trid.bin, of which
+  u64 tradVariantChars = 0;  // with several forms
+  u64 tradWords = 0;       // words whose conversion differs from their characters'
+  u64 tradReversePairs = 0;
   std::map<std::string, u64> fileBytes;
 };
 

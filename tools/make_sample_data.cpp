@@ -76,6 +76,13 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(stats.charReadings));
   std::printf("English words %llu (scowl, sizes 10 to 70: graded levels, no measured frequencies)\n",
               static_cast<unsigned long long>(stats.englishWords));
+  std::printf("tones: %s (unicode-data, Unicode licence): %llu characters, %llu readings without a tone\n",
+              c_szUnihanReadingsPath, static_cast<unsigned long long>(stats.toneChars),
+              static_cast<unsigned long long>(stats.untonedReadings));
+  std::printf("traditional: %s (opencc, Apache-2.0): %llu characters (%llu of several forms), %llu words, %llu reverse pairs\n",
+              c_szOpenccFolder, static_cast<unsigned long long>(stats.tradChars),
+              static_cast<unsigned long long>(stats.tradVariantChars), static_cast<unsigned long long>(stats.tradWords),
+              static_cast<unsigned long long>(stats.tradReversePairs));
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;

@@ -1,7 +1,14 @@
 #include <sys/stat.h>
 
 #include "dict/dict_folder_path.h"
+#include "dict/address_identify.h"
+#include "dict/app_category_list.h"
+#include "dict/common_family.h"
+#include "dict/single_word_tone_string.h"
 #include "dict/stroke_index.h"
+#include "dict/tone_word.h"
+#include "dict/traditional_convert_engine.h"
+#include "runtime/lstring.h"
 #include "runtime/str16.h"
 #include "tests/dict/sys_dict_fixture.h"
 #include "testsupport/sample_data.h"
@@ -81,6 +88,43 @@ TEST_F(t_sampleDataTest, SampleDictionaryFromThePinyinSimpFile) {
   EXPECT_TRUE(t_bhHash::Instance()->ReadDataFromFile());
   EXPECT_GT(t_bhHash::Instance()->GetOffsetNum(u'我'), 10);
   t_sysDict::Instance()->DropSerDataViews();
+  // Tone strings from Unihan's tones over the dictionary's readings, and the
+  // conversion tables of opencc.
+  t_pyTree::DestroyInstance();
+  CSingleWordToneString& tones = *CSingleWordToneString::Instance();
+  ASSERT_TRUE(tones.IsLoaded());
+  u16 text[64];
+  ASSERT_TRUE(tones.GetToneStringByUnicode(u'中', text, 64));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"(zh\u014dng,zh\u00f2ng)");
+  u8 reading[2 + 2 * 4];
+  ASSERT_TRUE(t_toneWord::GetWordTone(u"银行", reading, sizeof(reading)));
+  EXPECT_EQ(n_lstring::UnitAt(reading, 1), Py("hang"));
+  CTraditionalConvertEngine* trad = CTraditionalConvertEngine::GetInstance();
+  ASSERT_NE(trad, nullptr);
+  EXPECT_TRUE(trad->HasReverse());
+  u16 variants[6];
+  int count = 0;
+  EXPECT_EQ(trad->ConvertChar(u'发', variants, 6, count), u'發');
+  EXPECT_GE(count, 2);
+  u16 hair[2];
+  ASSERT_TRUE(trad->ConvertWordWithNoHeap(u"头发", 2, hair, 2));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(hair), 2), u"頭髮");
+  trad->TraToSimConvertWord(hair, 2);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(hair), 2), u"头发");
+  CTraditionalConvertEngine::DestroyInstance();
+  CSingleWordToneString::DestroyInstance();
+  // The hand-written name and application tables.
+  t_commonFamily family;
+  ASSERT_TRUE(family.Attach(u"/sys/lumo_cf.bin"));
+  EXPECT_TRUE(family.IsCommonFamily(u"王"));
+  t_cmAddressIdentify address;
+  ASSERT_TRUE(address.Set(true));
+  EXPECT_EQ(address.Decide(u"王府井"), 2);
+  EXPECT_EQ(address.Decide(u"王小明"), 1);
+  t_appCategoryList apps;
+  ASSERT_TRUE(apps.Attach(u"/sys/lumo_aid.bin"));
+  EXPECT_EQ(apps.GetAppCategoryID(u"org.example.browser"), 5);
+  t_pyTree::DestroyInstance();
   s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, saved);
   // The letter tree spells the same syllables.
   const t_pyTree::Node* n = py.Find("zhuang");
