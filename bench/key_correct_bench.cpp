@@ -28,7 +28,7 @@ struct t_model {
     if (!ReadWholeFile("build/data/lumo_cor.bin", img)) {
       t_sampleSources src;
       t_sampleStats stats;
-      if (!LoadRimeDict(c_szRimePinyinSimp, src, stats) || !WriteSampleCorModel(src, img, stats, nullptr)) return;
+      if (!LoadPinyinSimpDict(c_szPinyinSimpDictPath, src, stats) || !WriteSampleCorModel(src, img, stats, nullptr)) return;
     }
     provider.SetFile("lumo_cor.bin", std::move(img));
     (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
