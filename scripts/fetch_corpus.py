@@ -161,7 +161,11 @@ def extract(tree):
 
 def licences(tree, name):
     """The licence names a package's copyright file gives."""
-    path = os.path.join(tree, "usr", "share", "doc", name, "copyright")
+    doc = os.path.join(tree, "usr", "share", "doc", name)
+    if os.path.islink(doc):
+        # The copyright file is another package's, the one this links to.
+        return "see the copyright file of " + os.path.basename(os.readlink(doc))
+    path = os.path.join(doc, "copyright")
     if not os.path.isfile(path):
         for folder, _, files in os.walk(os.path.join(tree, "usr", "share", "doc")):
             if "copyright" in files:

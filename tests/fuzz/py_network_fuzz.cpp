@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.Set9KeyCorrect((sw & 8) != 0);
   p.Set9KeySplitWordOpen((sw & 16) != 0);
   if (kb == KEYBOARD_26KEY_SP || kb == KEYBOARD_9KEY_SP)
-    (void)w->keys->SelectSpScheme(kb == KEYBOARD_26KEY_SP ? SP_26KEY_ZIRANMA : SP_9KEY_ZIRANMA);
+    (void)w->keys->SelectSpScheme(kb == KEYBOARD_26KEY_SP ? SP_26KEY_12 : SP_9KEY_2);
   t_compInfo& comp = p.GetCompInfoNonConst();
   (void)comp.ResetAll();
 
