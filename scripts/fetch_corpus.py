@@ -53,7 +53,12 @@ def read_packages():
 
 def run(argv, cwd=None):
     """Runs a program with an argument vector (never a shell); its output."""
-    return subprocess.run(argv, cwd=cwd, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout
+    done = subprocess.run(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if done.returncode != 0:
+        hint = " (are the package lists there? apt-get update)" if argv[0] == "apt-get" else ""
+        raise SystemExit("fetch_corpus: %s failed%s:\n%s" % (" ".join(argv), hint,
+                                                              done.stderr.decode("utf-8", "replace").strip()))
+    return done.stdout
 
 
 def find_deb(debs, name):
