@@ -67,7 +67,7 @@ struct t_sample {
     if (provider.LoadFolder("build/data") < 2) {
       std::map<std::string, std::vector<u8>> files;
       t_sampleStats stats;
-      if (!BuildSampleData(c_szRimePinyinSimp, files, stats)) return;
+      if (!BuildSampleData(c_szPinyinSimpDictPath, files, stats)) return;
       for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
     }
     (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the optimised engine, builds the sample data folder from open Debian
+# Builds the optimised engine, fetches and counts the open Chinese text of the
+# Debian packages in scripts/corpus_packages.txt (once: build/corpus caches the
+# downloads and the counts), builds the sample data folder from open Debian
 # data, and looks words up in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --workflow --preset release
-build/release/tools/make_sample_data build/data
+python3 scripts/fetch_corpus.py build/corpus
+build/release/tools/make_sample_data build/data /usr/share/rime-data/pinyin_simp.dict.yaml build/corpus/counts
 echo "Conversion is not built yet: this looks words up in the sample system dictionary."
 for reading in "wo men" "shi shi" "zhong guo ren"; do
   echo "== $reading"

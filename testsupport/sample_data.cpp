@@ -7,14 +7,17 @@
 #include <iterator>
 #include <set>
 
+#include "dict/bigram_layout.h"
 #include "dict/smile_layout.h"
 #include "dict/stroke_index.h"
 #include "dict/sw_tone_layout.h"
 #include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
+#include "dict/syllable_table.h"
 #include "dict/sys_tree_layout.h"
 #include "runtime/hybrid.h"
+#include "testsupport/bigram_writer.h"
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/en_sample_data.h"
 #include "testsupport/input_adjuster_writer.h"
@@ -126,6 +129,72 @@ std::string EngineSpelling(const std::string& s, bool& remapped) {
   return s;
 }
 
+// ---- the frequencies and uuids the tables share ----
+
+// Without corpus counts every entry's frequency comes from its weight and no
+// word has a uuid. With them an entry's probability is half its share of the
+// dictionary's weight and half its share of the counted words, the word's
+// count split over its readings by their weights; the distinct words take
+// uuids from 3 on, most probable first, as far as 16 bits reach.
+struct t_sampleModel {
+  std::vector<u16> freq;                // by entry
+  std::vector<u32> uuid;                // by entry, 0 for none
+  std::map<std::u16string, u32> uuidOf; // by word
+  std::vector<double> probability;      // by uuid: the word's, summed over its readings
+  u32 maxUuid = 0;
+  u64 uuidless = 0;
+};
+
+t_sampleModel MakeSampleModel(const t_sampleSources& src) {
+  t_sampleModel m;
+  const size_t n = src.entries.size();
+  m.freq.resize(n);
+  m.uuid.assign(n, 0);
+  if (!src.hasCorpus) {
+    for (size_t i = 0; i < n; ++i) m.freq[i] = SampleWeightToFreq(src.entries[i].weight, src.totalWeight);
+    return m;
+  }
+  std::map<std::u16string, u64> wordWeight;
+  std::map<std::u16string, u32> readings;
+  for (const t_sampleEntry& e : src.entries) {
+    wordWeight[e.word] += e.weight;
+    ++readings[e.word];
+  }
+  const double total = src.totalWeight ? static_cast<double>(src.totalWeight) : 1.0;
+  const double counted = src.corpus.totalWords ? static_cast<double>(src.corpus.totalWords) : 1.0;
+  std::vector<double> p(n);
+  std::map<std::u16string, double> wordP;
+  for (size_t i = 0; i < n; ++i) {
+    const t_sampleEntry& e = src.entries[i];
+    const auto c = src.corpus.words.find(e.word);
+    const double count = c == src.corpus.words.end() ? 0.0 : static_cast<double>(c->second);
+    const u64 ww = wordWeight[e.word];
+    const double share = ww ? static_cast<double>(e.weight) / static_cast<double>(ww) : 1.0 / readings[e.word];
+    p[i] = 0.5 * std::max(static_cast<double>(e.weight), 0.5) / total + 0.5 * count * share / counted;
+    m.freq[i] = SampleProbabilityToFreq(p[i]);
+    wordP[e.word] += p[i];
+  }
+  std::vector<std::pair<double, std::u16string>> order;
+  for (const auto& [w, q] : wordP) order.emplace_back(q, w);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  m.probability.assign(c_nSampleFirstWordUuid, 0.0);
+  for (const auto& [q, w] : order) {
+    const u32 u = c_nSampleFirstWordUuid + static_cast<u32>(m.uuidOf.size());
+    if (u > n_bigramLayout::c_nMaxRightUuid) {
+      ++m.uuidless;
+      continue;
+    }
+    m.uuidOf.emplace(w, u);
+    m.probability.push_back(q);
+    m.maxUuid = u;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const auto it = m.uuidOf.find(src.entries[i].word);
+    if (it != m.uuidOf.end()) m.uuid[i] = it->second;
+  }
+  return m;
+}
+
 // ---- table writers ----
 
 bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
@@ -133,13 +202,14 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
     size_t entry;
     u16 freq;
   };
+  const t_sampleModel model = MakeSampleModel(src);
   // Entries by reading, most frequent first. Every entry goes into the image;
   // the syllable tree keeps the 127 most frequent of a reading and counts the
   // rest (t_sampleStats::treeDroppedIds).
   std::map<std::vector<u16>, std::vector<t_item>> byReading;
   for (size_t i = 0; i < src.entries.size(); ++i) {
     const t_sampleEntry& e = src.entries[i];
-    byReading[e.pyIds].push_back({i, SampleWeightToFreq(e.weight, src.totalWeight)});
+    byReading[e.pyIds].push_back({i, model.freq[i]});
   }
   t_sysDictBuilder builder;
   for (auto& [reading, items] : byReading) {
@@ -149,14 +219,14 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
   for (const auto& [reading, items] : byReading) {
     if (reading.size() != 1) continue;
     for (const t_item& it : items) {
-      builder.AddChar(src.entries[it.entry].word[0], reading[0], it.freq);
+      builder.AddChar(src.entries[it.entry].word[0], reading[0], it.freq, 0, model.uuid[it.entry]);
       ++stats.chars;
     }
   }
   for (const auto& [reading, items] : byReading) {
     if (reading.size() == 1) continue;
     for (const t_item& it : items) {
-      builder.AddWord(src.entries[it.entry].word, reading, it.freq);
+      builder.AddWord(src.entries[it.entry].word, reading, it.freq, 0, model.uuid[it.entry]);
       ++stats.words;
     }
   }
@@ -164,6 +234,9 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
   layout.version = c_nSampleVersion;
   layout.bitsPerChar = {9, 12, 14};
   layout.freqWidth = 11;
+  layout.uuidWidth = src.hasCorpus ? 16 : 0;
+  stats.uuidWords = model.uuidOf.size();
+  stats.uuidlessWords = model.uuidless;
   t_sysDictImage img;
   if (!builder.Write(layout, img, error)) return false;
   out = std::move(img.bytes);
@@ -177,6 +250,8 @@ struct t_sampleCaches {
   const t_sampleSources* src = nullptr;
   size_t entries = 0;
   u64 totalWeight = 0;
+  bool hasCorpus = false;
+  size_t corpusPairs = 0;
   bool ok = false;
   std::string error;
   u64 treeDroppedIds = 0;
@@ -185,11 +260,16 @@ struct t_sampleCaches {
 
 const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
   static t_sampleCaches c;
-  if (c.src == &src && c.entries == src.entries.size() && c.totalWeight == src.totalWeight) return c;
+  if (c.src == &src && c.entries == src.entries.size() && c.totalWeight == src.totalWeight &&
+      c.hasCorpus == src.hasCorpus && c.corpusPairs == src.corpus.pairs.size())
+    return c;
   c = t_sampleCaches();
   c.src = &src;
   c.entries = src.entries.size();
   c.totalWeight = src.totalWeight;
+  c.hasCorpus = src.hasCorpus;
+  c.corpusPairs = src.corpus.pairs.size();
+  const u32 maxUuid = MakeSampleModel(src).maxUuid;
   std::vector<u8> sys;
   t_sampleStats scratch;
   if (!WriteSampleSysDict(src, sys, scratch, &c.error)) return c;
@@ -203,7 +283,7 @@ const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
       c.error = "the sample dictionary does not attach";
     } else if (!dict.OnlineMakeTree()) {
       c.error = "the syllable tree cannot be built";
-    } else if (!dict.MakeUuidToOffset(0)) {  // the sample words carry no uuids
+    } else if (!dict.MakeUuidToOffset(maxUuid)) {  // 0 without corpus counts: no uuids
       c.error = "the uuid array cannot be built";
     } else if (!dict.OnlineMakeForBhInput()) {
       c.error = "the stroke index cannot be built";
@@ -232,6 +312,38 @@ bool WriteSamplePyTree(const t_sampleSources&, std::vector<u8>& out, t_sampleSta
   t_pyTreeImageDesc layout = EnginePyTreeDesc();
   layout.version = c_nSampleVersion;
   return WritePyTreeImage(layout, out, error);
+}
+
+// The word-pair table, from the counted pairs of the open text: only pairs of
+// words with uuids; a run's start is the sentence start, its end names no
+// word. Without counts nothing is written.
+bool WriteSampleBigram(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  out.clear();
+  if (!src.hasCorpus) return true;
+  const t_sampleModel model = MakeSampleModel(src);
+  std::vector<t_pairCount> counts;
+  for (const t_corpusPair& p : src.corpus.pairs) {
+    if (p.right.empty()) {
+      stats.pairsAtRunEnd += 1;
+      continue;
+    }
+    const auto l = model.uuidOf.find(p.left);
+    const auto r = model.uuidOf.find(p.right);
+    const u32 left = p.left.empty() ? c_nSampleSentenceStartUuid : (l == model.uuidOf.end() ? 0 : l->second);
+    if (left == 0 || r == model.uuidOf.end()) {
+      stats.pairsUnknownWord += 1;
+      continue;
+    }
+    counts.push_back({left, r->second, p.count});
+  }
+  t_bigramImageDesc desc;
+  t_bigramScoreStats scoreStats;
+  std::string why;
+  if (!BigramDescFromCounts(counts, model.probability, desc, &scoreStats, &why)) return Fail(error, why);
+  desc.leftCount = model.maxUuid;
+  stats.pairsStored = scoreStats.pairs;
+  stats.pairsSaturated = scoreStats.saturatedLow + scoreStats.saturatedHigh;
+  return WriteBigramImage(desc, out, error);
 }
 
 // The double-pinyin schemes do not come from the dictionary: they are the
@@ -493,9 +605,62 @@ bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats
 
 u16 SampleWeightToFreq(u64 weight, u64 total) {
   if (total == 0) return 2047;
-  const double p = std::max(static_cast<double>(weight), 0.5) / static_cast<double>(total);
-  const double cost = std::log(std::min(p, 1.0)) / -0.0755682;
+  return SampleProbabilityToFreq(std::max(static_cast<double>(weight), 0.5) / static_cast<double>(total));
+}
+
+u16 SampleProbabilityToFreq(double p) {
+  if (!(p > 0)) return 2047;
+  const double cost = std::log(std::min(p, 1.0)) / -c_dScoreCostUnit;
   return static_cast<u16>(std::min(cost, 2047.0));
+}
+
+bool LoadCorpusCounts(const std::string& folder, t_corpusCounts& out, std::string* error) {
+  out = t_corpusCounts();
+  auto readLines = [&](const std::string& name, size_t fields, auto&& take) {
+    const std::string path = folder + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Fail(error, "cannot read " + path + " (scripts/fetch_corpus.py writes it)");
+    std::string line;
+    bool ok = true;
+    for (int c; ok && (c = std::fgetc(f)) != EOF;) {
+      if (c != '\n') {
+        line.push_back(static_cast<char>(c));
+        continue;
+      }
+      std::vector<std::string> parts;
+      size_t at = 0;
+      for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) parts.push_back(line.substr(at, tab - at));
+      parts.push_back(line.substr(at));
+      char* end = nullptr;
+      const u64 count = parts.size() == fields ? std::strtoull(parts.back().c_str(), &end, 10) : 0;
+      if (parts.size() != fields || parts.back().empty() || *end != '\0') {
+        ok = Fail(error, "malformed line in " + path + ": " + line);
+      } else {
+        take(parts, count);
+      }
+      line.clear();
+    }
+    std::fclose(f);
+    return ok;
+  };
+  auto text = [](const std::string& s, std::u16string& w) {
+    bool nonBmp = false;
+    return DecodeUtf8Bmp(s, w, nonBmp) && !w.empty();
+  };
+  if (!readLines("words.tsv", 2, [&](const std::vector<std::string>& p, u64 count) {
+        std::u16string w;
+        // A word outside the 16-bit range is still counted in the total.
+        if (text(p[0], w)) out.words[w] += count;
+        out.totalWords += count;
+      }))
+    return false;
+  return readLines("pairs.tsv", 3, [&](const std::vector<std::string>& p, u64 count) {
+    t_corpusPair pair;
+    pair.count = count;
+    const bool leftOk = p[0] == c_szCorpusStart || text(p[0], pair.left);
+    const bool rightOk = p[1] == c_szCorpusEnd || text(p[1], pair.right);
+    if (leftOk && rightOk && (!pair.left.empty() || !pair.right.empty())) out.pairs.push_back(std::move(pair));
+  });
 }
 
 bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
@@ -591,21 +756,30 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_cf.bin", WriteSampleCommonFamily},
       {"lumo_name.bin", WriteSampleAddress},
       {"lumo_aid.bin", WriteSampleAppCategories},
+      {"lumo_bigram.bin", WriteSampleBigram},
   };
   return tables;
 }
 
 bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vector<u8>>& files,
-                     t_sampleStats& stats, std::string* error, const std::string& emojiPath) {
+                     t_sampleStats& stats, std::string* error, const std::string& corpusFolder,
+                     const std::string& emojiPath) {
   files.clear();
   t_sampleSources src;
   if (!LoadPinyinSimpDict(dictPath, src, stats, error)) return false;
   if (!LoadEmojiWords(emojiPath, src, stats, error)) return false;
   if (!LoadOpenSources(src.open, error)) return false;
+  if (!corpusFolder.empty()) {
+    if (!LoadCorpusCounts(corpusFolder, src.corpus, error)) return false;
+    src.hasCorpus = true;
+    stats.corpusWords = src.corpus.words.size();
+    stats.corpusPairs = src.corpus.pairs.size();
+  }
   for (const t_sampleTable& t : SampleTables()) {
     std::vector<u8> bytes;
     std::string why;
     if (!t.write(src, bytes, stats, &why)) return Fail(error, std::string(t.fileName) + ": " + why);
+    if (bytes.empty()) continue;
     stats.fileBytes[t.fileName] = bytes.size();
     files[t.fileName] = std::move(bytes);
   }

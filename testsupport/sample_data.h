@@ -1,11 +1,13 @@
 // The sample data folder, built from open data: the words, readings and
 // weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
-// Apache-2.0), the emoji of Chinese words of Debian's rime-data-emoji
-// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first, and
-// the English words of scowl's graded lists (testsupport/en_sample_data.h).
-// The kaomoji are a small table of the sample data's own. Each data file is
-// made by one table writer from the loaded sources; adding a table is adding
-// one entry to SampleTables().
+// Apache-2.0); the emoji of Chinese words of Debian's rime-data-emoji
+// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first; the
+// English words of scowl's graded lists (testsupport/en_sample_data.h); and,
+// when they are given, the word and word-pair counts of the open Chinese text
+// of a fixed list of Debian packages (counted once by scripts/fetch_corpus.py
+// into build/corpus/counts). The kaomoji are a small table of the sample
+// data's own. Each data file is made by one table writer from the loaded
+// sources; adding a table is adding one entry to SampleTables().
 #pragma once
 
 #include <map>
@@ -33,12 +35,36 @@ struct t_sampleEmoji {
   std::vector<std::u16string> emoji;
 };
 
+// Counts of the segmented text: words.tsv (word TAB count) and pairs.tsv
+// (left TAB right TAB count), where a run's start is the left word "<s>" and
+// its end the right word "</s>".
+constexpr const char* c_szCorpusStart = "<s>";
+constexpr const char* c_szCorpusEnd = "</s>";
+struct t_corpusPair {
+  std::u16string left;   // empty: the start of a run
+  std::u16string right;  // empty: the end of a run
+  u64 count = 0;
+};
+struct t_corpusCounts {
+  std::map<std::u16string, u64> words;
+  u64 totalWords = 0;
+  std::vector<t_corpusPair> pairs;
+};
+
 struct t_sampleSources {
   std::vector<t_sampleEntry> entries;
   u64 totalWeight = 0;
   std::vector<t_sampleEmoji> emoji;
   t_openSources open;  // opencc tables and Unihan tones
+  // With counts, the frequencies mix the dictionary's weights 1:1 with the
+  // counts, words get uuids and the word-pair table is written.
+  bool hasCorpus = false;
+  t_corpusCounts corpus;
 };
+
+// Reads words.tsv and pairs.tsv of folder; false when either is missing or
+// malformed.
+bool LoadCorpusCounts(const std::string& folder, t_corpusCounts& out, std::string* error = nullptr);
 
 struct t_sampleStats {
   u64 lines = 0;
@@ -65,6 +91,15 @@ struct t_sampleStats {
   u64 tradWords = 0;       // words whose conversion differs from their characters'
   u64 tradReversePairs = 0;
   std::map<std::string, u64> fileBytes;
+  // With corpus counts.
+  u64 corpusWords = 0;        // distinct words counted
+  u64 corpusPairs = 0;        // distinct pairs counted
+  u64 uuidWords = 0;          // distinct dictionary words given a uuid
+  u64 uuidlessWords = 0;      // beyond the 16-bit uuids a right record holds
+  u64 pairsStored = 0;
+  u64 pairsUnknownWord = 0;   // a word outside the dictionary, or without a uuid
+  u64 pairsAtRunEnd = 0;      // the end of a run names no word
+  u64 pairsSaturated = 0;     // scores beyond the end levels
 };
 
 // Reads the dictionary file. false when it cannot be read or has no header end.
@@ -74,6 +109,13 @@ bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleS
 // with p = max(weight, 0.5) / total, the cost scale of the engine's
 // correction model, capped at 2047.
 u16 SampleWeightToFreq(u64 weight, u64 total);
+// The same for a probability: ln(p) / -0.0755682, capped at 2047.
+u16 SampleProbabilityToFreq(double p);
+
+// The first uuid the sample words take: 1 and 2 are the special ids, 2 the
+// sentence start that a run of text follows.
+constexpr u32 c_nSampleSentenceStartUuid = 2;
+constexpr u32 c_nSampleFirstWordUuid = 3;
 
 struct t_sampleTable {
   const char* fileName;
@@ -86,7 +128,9 @@ const std::vector<t_sampleTable>& SampleTables();
 bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats,
                     std::string* error = nullptr);
 
-// Loads the sources and runs every table writer; files maps file names to bytes.
+// Loads the sources and runs every table writer; files maps file names to
+// bytes. A table the sources cannot make (the word-pair table without corpus
+// counts) writes no bytes and is left out. corpusFolder empty: no counts.
 bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vector<u8>>& files,
-                     t_sampleStats& stats, std::string* error = nullptr,
+                     t_sampleStats& stats, std::string* error = nullptr, const std::string& corpusFolder = "",
                      const std::string& emojiPath = c_szEmojiWordPath);

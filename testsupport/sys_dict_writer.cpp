@@ -219,20 +219,23 @@ bool WriteSysDictImage(const t_sysDictImageDesc& s, t_sysDictImage& out, std::st
   return true;
 }
 
-void t_sysDictBuilder::AddChar(u16 code, u16 pyId, u32 freq, u8 flag) {
+void t_sysDictBuilder::AddChar(u16 code, u16 pyId, u32 freq, u8 flag, u32 uuid) {
   const auto key = std::make_pair(code, pyId);
   const auto it = m_charIndex.find(key);
   if (it != m_charIndex.end()) {
     t_char& c = m_chars[it->second];
     if (freq < c.freq) c.freq = freq;
+    if (c.uuid == 0) c.uuid = uuid;
     return;
   }
   m_charIndex.emplace(key, m_chars.size());
-  m_chars.push_back({code, pyId, freq, flag, true});
+  m_chars.push_back({code, pyId, freq, flag, true, uuid});
 }
 
-void t_sysDictBuilder::AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag) {
-  m_words.push_back({text, pyIds, freq, flag});
+void t_sysDictBuilder::AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag,
+                               u32 uuid) {
+  if (uuid != 0) flag = static_cast<u8>(flag | n_sysDictLayout::c_nFlagHasUuid);
+  m_words.push_back({text, pyIds, freq, flag, uuid});
 }
 
 bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out, std::string* error) const {
@@ -245,7 +248,7 @@ bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out
       const auto key = std::make_pair(static_cast<u16>(w.text[k]), w.pyIds[k]);
       if (index.count(key)) continue;
       index.emplace(key, chars.size());
-      chars.push_back({key.first, key.second, 0, 0, false});
+      chars.push_back({key.first, key.second, 0, 0, false, 0});
     }
   }
   // Record numbers: used characters by frequency, then the word-only ones.
@@ -273,6 +276,7 @@ bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out
     wc.validity = c.valid ? 1 : 0;
     wc.freq = c.freq;
     wc.flag = c.flag;
+    wc.uuid = c.uuid;
     layout.chars.push_back(wc);
   }
   for (const t_word& w : m_words) {
@@ -281,6 +285,7 @@ bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out
       ww.chars.push_back(recordOf[index.at(std::make_pair(static_cast<u16>(w.text[k]), w.pyIds[k]))]);
     ww.freq = w.freq;
     ww.flag = w.flag;
+    ww.uuid = w.uuid;
     layout.words.push_back(ww);
   }
   t_sysDictImage img;

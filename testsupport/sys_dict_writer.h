@@ -83,11 +83,12 @@ bool WriteSysDictImage(const t_sysDictImageDesc& layout, t_sysDictImage& out, st
 // Words as text.
 class t_sysDictBuilder {
  public:
-  // A single character with one reading.
-  void AddChar(u16 code, u16 pyId, u32 freq, u8 flag = 0);
+  // A single character with one reading, and its uuid (0: none).
+  void AddChar(u16 code, u16 pyId, u32 freq, u8 flag = 0, u32 uuid = 0);
   // A word of 2 to 10 characters, one pinyin id per character. A character
-  // reading that was not added as a character gets an unused record.
-  void AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag = 0);
+  // reading that was not added as a character gets an unused record. A uuid
+  // other than 0 is stored, and sets the flag that says so.
+  void AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag = 0, u32 uuid = 0);
 
   // Writes the image into out with the layout of base (its chars and words
   // are replaced). Characters are numbered by ascending frequency field, so
@@ -106,12 +107,14 @@ class t_sysDictBuilder {
     u32 freq;
     u8 flag;
     bool valid;
+    u32 uuid;
   };
   struct t_word {
     std::u16string text;
     std::vector<u16> pyIds;
     u32 freq;
     u8 flag;
+    u32 uuid;
   };
   std::vector<t_char> m_chars;
   std::map<std::pair<u16, u16>, size_t> m_charIndex;  // (code, reading) -> m_chars

@@ -1,7 +1,9 @@
 // Builds the sample data folder from open data.
-//   make_sample_data <output folder> [path of pinyin_simp.dict.yaml]
+//   make_sample_data <output folder> [path of pinyin_simp.dict.yaml [corpus counts folder]]
 // Writes each table of the sample set into the folder (created when missing)
-// and prints what was read, skipped and written.
+// and prints what was read, skipped and written. With the counts folder
+// (build/corpus/counts, written by scripts/fetch_corpus.py) the frequencies
+// mix in the counted words and the word-pair table is written too.
 #include <cstdio>
 #include <string>
 
@@ -31,17 +33,18 @@ bool MakeFolders(const std::string& path) {
 
 int main(int argc, char** argv) {
   // An option is never taken for a folder to write into.
-  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: %s <output folder> [pinyin_simp.dict.yaml]\n", argv[0]);
+  if (argc < 2 || argc > 4 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: %s <output folder> [pinyin_simp.dict.yaml [corpus counts folder]]\n", argv[0]);
     return 2;
   }
   std::string folder = argv[1];
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string dictPath = argc == 3 ? argv[2] : c_szPinyinSimpDictPath;
+  const std::string dictPath = argc >= 3 ? argv[2] : c_szPinyinSimpDictPath;
+  const std::string corpusFolder = argc == 4 ? argv[3] : "";
   std::map<std::string, std::vector<u8>> files;
   t_sampleStats stats;
   std::string error;
-  if (!BuildSampleData(dictPath, files, stats, &error)) {
+  if (!BuildSampleData(dictPath, files, stats, &error, corpusFolder)) {
     std::fprintf(stderr, "make_sample_data: %s\n", error.c_str());
     return 1;
   }
@@ -83,6 +86,16 @@ int main(int argc, char** argv) {
               c_szOpenccFolder, static_cast<unsigned long long>(stats.tradChars),
               static_cast<unsigned long long>(stats.tradVariantChars), static_cast<unsigned long long>(stats.tradWords),
               static_cast<unsigned long long>(stats.tradReversePairs));
+  if (!corpusFolder.empty()) {
+    std::printf("corpus counts: %s (the open text of scripts/corpus_packages.txt)\n", corpusFolder.c_str());
+    std::printf("distinct words %llu, distinct pairs %llu; words with uuids %llu, beyond 16-bit uuids %llu\n",
+                static_cast<unsigned long long>(stats.corpusWords), static_cast<unsigned long long>(stats.corpusPairs),
+                static_cast<unsigned long long>(stats.uuidWords), static_cast<unsigned long long>(stats.uuidlessWords));
+    std::printf("word pairs stored %llu (saturated scores %llu); left out: unknown word %llu, run end %llu\n",
+                static_cast<unsigned long long>(stats.pairsStored), static_cast<unsigned long long>(stats.pairsSaturated),
+                static_cast<unsigned long long>(stats.pairsUnknownWord),
+                static_cast<unsigned long long>(stats.pairsAtRunEnd));
+  }
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));
   return 0;

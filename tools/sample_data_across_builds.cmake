@@ -2,7 +2,9 @@
 # byte for byte the same from this build's tools (run under the emulator) and
 # from the host build's, and each build must read the other's files with the
 # same answers as its own.
-#   cmake -DEMULATOR=<program|arg|...> -DTARGET_TOOLS=<dir> -DHOST_TOOLS=<dir> -DWORK=<dir> -P <this file>
+#   cmake -DEMULATOR=<program|arg|...> -DTARGET_TOOLS=<dir> -DHOST_TOOLS=<dir> -DWORK=<dir> [-DCORPUS=<dir>] -P <this file>
+# With CORPUS, a folder of corpus counts (scripts/fetch_corpus.py), the folder
+# holds the word-pair table and the mixed frequencies as well.
 foreach(v EMULATOR TARGET_TOOLS HOST_TOOLS WORK)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "${v} is not set")
@@ -30,9 +32,15 @@ function(run_tool side)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+set(sample_args "")
+set(dict /usr/share/rime-data/pinyin_simp.dict.yaml)
+if(DEFINED CORPUS AND EXISTS ${CORPUS}/pairs.tsv AND EXISTS ${dict})
+  set(sample_args ${dict} ${CORPUS})
+  message(STATUS "with the corpus counts of ${CORPUS}")
+endif()
 file(REMOVE_RECURSE ${WORK})
 foreach(side host target)
-  run_tool(${side} ${tools_${side}}/make_sample_data ${WORK}/${side})
+  run_tool(${side} ${tools_${side}}/make_sample_data ${WORK}/${side} ${sample_args})
 endforeach()
 
 file(GLOB host_files RELATIVE ${WORK}/host ${WORK}/host/*)

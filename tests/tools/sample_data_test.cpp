@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "dict/bigram_dict.h"
 #include "dict/dict_folder_path.h"
 #include "dict/address_identify.h"
 #include "dict/app_category_list.h"
@@ -182,6 +183,70 @@ TEST_F(t_sampleDataTest, CharacterTablesAndEmoticonsFromTheOpenData) {
   }
   EXPECT_EQ(static_cast<u64>(entries), stats.emojiEntries);
   EXPECT_TRUE(kaomoji);
+}
+
+// The word-pair table counted from the open text, when the counts have been
+// made (scripts/fetch_corpus.py); skipped without them.
+TEST_F(t_sampleDataTest, WordPairsFromTheOpenText) {
+  struct stat st;
+  if (stat(c_szPinyinSimpDictPath, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
+  const std::string counts = VORDAIME_CORPUS_COUNTS;
+  if (stat((counts + "/pairs.tsv").c_str(), &st) != 0) GTEST_SKIP() << "no corpus counts: run scripts/fetch_corpus.py";
+  std::map<std::string, std::vector<u8>> files;
+  t_sampleStats stats;
+  std::string error;
+  ASSERT_TRUE(BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error, counts)) << error;
+  ASSERT_EQ(files.count("lumo_bigram.bin"), 1u);
+  EXPECT_GT(stats.pairsStored, 200000u);
+  for (const auto& [name, bytes] : files) m_provider.SetFile(name.c_str(), bytes);
+  ASSERT_TRUE(t_sysDict::Instance()->Attach(u"/sys/lumo_sys.bin"));
+  ASSERT_TRUE(BuildSysTree(*t_sysDict::Instance(), *t_sysTree::Instance()));
+  // The mixed frequencies keep the readings' weights: 的 is still rarely read di.
+  EXPECT_EQ(Words(Pys({"wo", "men"}))[0], u"我们");
+  const auto di = Words(Pys({"di"}));
+  EXPECT_LT(Rank(di, u"地"), Rank(di, u"的"));
+  EXPECT_EQ(Words(Pys({"de"}))[0], u"的");
+  EXPECT_EQ(Words(Pys({"wen", "jian"}))[0], u"文件");
+  u16 saved[t_DictFolderPath::c_nCapacity];
+  s_strcpy16(saved, t_DictFolderPath::ms_szSysDictFolderPath);
+  s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
+  t_Bigram bigram;
+  ASSERT_TRUE(bigram.LoadBigram());
+  EXPECT_EQ(t_sysDict::Instance()->GetMaxUuid(), bigram.GetLeftCount());  // the cached uuid array fits
+  // The uuid of the first word of a reading that is w.
+  auto uuid = [&](const std::vector<u16>& reading, const std::u16string& w) -> u32 {
+    u32 ids[127];
+    bool children;
+    const int n = t_sysTree::Instance()->SearchOffset(reading.data(), static_cast<int>(reading.size()), ids, 127, children);
+    for (int i = 0; i < n; ++i) {
+      t_sysDict::t_wordInfo info;
+      if (t_sysDict::Instance()->GetSysWord(ids[i], info, INPUT_PINYIN) && info.word == w)
+        return t_sysDict::Instance()->GetUuid(ids[i], INPUT_PINYIN);
+    }
+    return 0;
+  };
+  const u32 open = uuid(Pys({"da", "kai"}), u"打开");
+  const u32 file = uuid(Pys({"wen", "jian"}), u"文件");
+  const u32 died = uuid(Pys({"shi", "shi"}), u"逝世");
+  ASSERT_NE(open, 0u);
+  ASSERT_NE(file, 0u);
+  ASSERT_NE(died, 0u);
+  i16 score = 0;
+  ASSERT_TRUE(bigram.FindBigramWithScore(open, file, score));
+  EXPECT_LT(score, bigram.GetDefaultScore());
+  EXPECT_FALSE(bigram.FindBigramWithScore(file, died, score));
+  EXPECT_EQ(bigram.FindBigram(file, died), bigram.GetDefaultScore());
+  t_heap heap;
+  u32* ids = nullptr;
+  i16* scores = nullptr;
+  const int n = bigram.FindAllRightGram(open, ids, scores, heap);
+  ASSERT_GT(n, 10);
+  bool sawFile = false;
+  for (int i = 0; i < n; ++i) sawFile |= t_sysDict::Instance()->GetUuid(ids[i], INPUT_PINYIN) == file;
+  EXPECT_TRUE(sawFile);
+  EXPECT_GT(bigram.FindAllRightGram(c_nSampleSentenceStartUuid, ids, scores, heap), 1000);
+  t_sysDict::Instance()->DropSerDataViews();
+  s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, saved);
 }
 
 }  // namespace

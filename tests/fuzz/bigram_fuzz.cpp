@@ -1,0 +1,86 @@
+// Attaches arbitrary bytes as a word-pair table and runs every lookup on
+// whatever attaches. With an odd first byte the input damages a valid table
+// made by the writer instead, so that mutations reach past the header checks.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dict/bigram_dict.h"
+#include "runtime/heap.h"
+#include "testsupport/bigram_writer.h"
+#include "testsupport/memory_dict_provider.h"
+
+namespace {
+
+struct t_input {
+  const u8* data;
+  size_t size;
+  size_t pos = 0;
+  u8 Byte() { return pos < size ? data[pos++] : 0; }
+  bool More() const { return pos < size; }
+};
+
+const std::vector<u8>& GoodImage() {
+  static const std::vector<u8> image = [] {
+    t_bigramImageDesc d;
+    d.scores = {50, 0, -100, -101, -300};
+    d.defaultScore = 80;
+    for (u32 l = 1; l <= 6; ++l)
+      for (u32 r = 1; r <= 6; r += l) d.pairs.push_back({l, r | (l % 3 == 0 ? 0x10000u : 0u), static_cast<u8>((l + r) % 6)});
+    std::vector<u8> b;
+    (void)WriteBigramImage(d, b);
+    return b;
+  }();
+  return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  t_input in{data + 1, size - 1};
+  std::vector<u8> img;
+  if (data[0] & 1) {
+    img = GoodImage();
+    const int edits = in.Byte() % 8;
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = in.Byte() % img.size();
+      img[at] ^= in.Byte();
+    }
+    if (in.Byte() & 1) img.resize(img.size() - in.Byte() % (img.size() + 1));
+  } else {
+    img.assign(in.data, in.data + in.size);
+    in.pos = in.size;
+  }
+  t_memoryDictProvider provider;
+  t_dictBaseProviderScope scope(&provider);
+  provider.SetFile("lumo_bigram.bin", img);
+  t_Bigram bigram;
+  const bool attached = bigram.Attach(u"/sys/lumo_bigram.bin", u"mem_gram_dic");
+  // A refusal always names its cause.
+  if (attached != (bigram.GetRefusal() == t_Bigram::e_accepted)) __builtin_trap();
+  if (!attached) return 0;
+  t_heap heap;
+  const u32 span = bigram.GetLeftCount() + 2;
+  for (u32 l = 0; l < span && l < 64; ++l) {
+    for (u32 r = 0; r < 8; ++r) {
+      i16 s, range;
+      (void)bigram.FindBigram(l, r);
+      (void)bigram.FindBigram(l, r | 0x10000);
+      (void)bigram.FindBigramWithScore(l, r, s);
+      (void)bigram.DecideBigramWithScoreAndRange(l, r, range, s);
+    }
+    u32* ids;
+    i16* scores;
+    (void)bigram.FindAllRightGram(l, ids, scores, heap);
+  }
+  u32 uuids[16];
+  u8 indexes[16];
+  while (in.More()) {
+    const u32 first = in.Byte(), last = in.Byte();
+    u8 index;
+    (void)bigram.FindRightId(in.Byte(), first, last, index);
+    (void)bigram.FindRightUuidAndScore(first, last, uuids, indexes, 16, in.Byte() & 1);
+  }
+  return 0;
+}
