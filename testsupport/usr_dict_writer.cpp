@@ -31,7 +31,7 @@ std::vector<u8> WriteUsrDictFile(const t_usrDictFileSpec& spec, t_usrDictFileMap
   if (!spec.m_bOld) {
     w.PatchU16(c_nOffAppInfoBytes, spec.m_nAppInfoBytes);
     w.PatchU16(c_nOffWordInfoBytes, spec.m_nWordInfoBytes);
-  } else {
+  } else if (spec.m_bNameTable) {
     w.PutU32(0);  // an empty syllable-name table
   }
   if (map) map->m_nBodyStart = w.Size();

@@ -22,6 +22,7 @@ struct t_usrWordSpec {
 
 struct t_usrDictFileSpec {
   bool m_bOld = false;
+  bool m_bNameTable = true;  // older form: the (empty) syllable-name table; the typed-input files have none
   u32 m_nPseudoTime = 1;
   u32 m_nLearnTotal = 0;
   u16 m_nAppInfoBytes = 0;

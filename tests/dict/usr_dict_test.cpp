@@ -576,4 +576,101 @@ TEST_F(UsrDictTest, UsrDictRaceSaveAgainstLearn) {
   (void)saves;
 }
 
+TEST_F(UsrDictTest, LetterCaseOfARelearntWord) {
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d), 1);
+  const std::vector<u16> ab = {static_cast<u16>(c_nLetterIdBase), static_cast<u16>(c_nLetterIdBase + 1)};
+  ASSERT_EQ(AddWord(d, ab, u"Ab", 5), 1);
+  // The stored word has the capital: the text takes the new form, the
+  // frequency stays.
+  ASSERT_EQ(AddWord(d, ab, u"ab", 5), 1);
+  ASSERT_EQ(LiveWords(d), std::vector<std::u16string>{u"ab"});
+  EXPECT_EQ(d.GetWordFreq(0), 5);
+  // The new word has the capitals: the stored one is relearnt.
+  ASSERT_EQ(AddWord(d, ab, u"AB", 1), 1);
+  EXPECT_EQ(LiveWords(d), std::vector<std::u16string>{u"ab"});
+  EXPECT_EQ(d.GetWordFreq(0), 6);
+}
+
+TEST_F(UsrDictTest, StaleRareWordsCountAsAbsent) {
+  t_usrDictFileSpec spec;
+  spec.m_nPseudoTime = 9001;
+  spec.m_words = {W({Py("a")}, u"啊", 1, 1002), W({Py("ai")}, u"爱", 1, 1001), W({Py("an")}, u"安", 2, 1)};
+  SortUsrWords(spec.m_words);
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(spec)));
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d), 1);
+  struct t_row {
+    const char* py;
+    const char16_t* word;
+    int present;
+  } rows[] = {{"a", u"啊", 1}, {"ai", u"爱", 0}, {"an", u"安", 1}};
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.py);
+    const std::vector<u8> syl = UsrSyllables({Py(r.py)});
+    u16 freq = 0;
+    u32 time = 0;
+    EXPECT_EQ(d.WetherHasTheWord(syl.data(), r.word, freq, time, 0, nullptr), r.present);
+  }
+}
+
+TEST_F(UsrDictTest, AResultOfMoreThan64WordsFetchesOne) {
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(AddWord(d, {Py("ni")}, std::u16string(1, static_cast<char16_t>(0x4F60 + i))), 1);
+  t_idWordSt ids[64];
+  EXPECT_EQ(d.GetWord({65, 0, 0}, ids, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(d.GetWord({3, 0, 0}, ids, nullptr, nullptr, nullptr, nullptr), 3);
+}
+
+TEST_F(UsrDictTest, OldFilesAreImportedIntoTheAppDictionary) {
+  t_usrDictFileSpec old = SampleSpec();
+  old.m_bOld = true;
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(old), "old_app.bin"));
+  t_usrDict d;
+  d.SetAppInfoSize(1);
+  d.SetInputStr(true);
+  ASSERT_EQ(CreateDict(d, 2000, 500, true, e_usrDictAppAll), 1);
+  t_parameters::GetInstance()->SetAppCategoryID(4);
+  const std::u16string path = m_dir.Path16("old_app.bin");
+  EXPECT_EQ(d.LoadOldAppUsrDictToMem(path.c_str()), 1);
+  t_parameters::GetInstance()->SetAppCategoryID(0);
+  EXPECT_EQ(d.GetLiveWordCount(), 5u);
+  const int zg = FindWord(d, u"中国");
+  ASSERT_GE(zg, 0);
+  EXPECT_EQ(d.GetAppInfo(zg), 4) << "each imported word carries the category";
+  EXPECT_EQ(d.GetWordFreq(zg), 9);
+  EXPECT_EQ(d.GetWordType(zg), e_dictUsrAppWide);
+  // A truncated file is read up to its fault and answers 0.
+  std::vector<u8> cut = WriteUsrDictFile(old);
+  cut.resize(cut.size() - 2);
+  ASSERT_TRUE(PutFile(cut, "old_app.bin"));
+  EXPECT_EQ(d.LoadOldAppUsrDictToMem(path.c_str()), 0);
+}
+
+TEST_F(UsrDictTest, OlderMainFileTakesTheTypedInputFiles) {
+  t_usrDictFileSpec old = SampleSpec();
+  old.m_bOld = true;
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(old), "t.bin"));
+  t_usrDictFileSpec typed;
+  typed.m_bOld = true;
+  typed.m_bNameTable = false;
+  typed.m_words = {W({Py("ni"), Py("hao")}, u"你好", 6, 3), W({Py("zhong"), Py("guo")}, u"中国", 2, 3)};
+  SortUsrWords(typed.m_words);
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(typed), "lumo_usr_jpdata.bin"));
+  (void)t_InputInfo::Instance();
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d, 2000, 500, true), 1);
+  EXPECT_EQ(d.GetRefusal(), t_usrDict::e_accepted);
+  const int nh = FindWord(d, u"你好");
+  ASSERT_GE(nh, 0);
+  EXPECT_EQ(d.GetWordFreq(nh), 6) << "the stored frequency is the learner's step";
+  EXPECT_EQ(d.GetWordType(nh), e_dictUsrMainB);
+  const u8* in = d.GetInputLstr(nh);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in[0] | (in[1] << 8), 2);
+  EXPECT_EQ((in[2] | (in[3] << 8)), c_nCodeWithoutTyping);
+  EXPECT_TRUE(d.CheckData());
+}
+
 }  // namespace
