@@ -8,7 +8,7 @@
 
 #include "runtime/types.h"
 
-struct t_usrWordSpec {
+struct t_usrWordEntry {
   std::vector<u16> m_syllables;
   std::u16string m_word;
   u16 m_nFreq = 1;
@@ -20,7 +20,7 @@ struct t_usrWordSpec {
   std::vector<u8> m_wordInfo;
 };
 
-struct t_usrDictFileSpec {
+struct t_usrDictFileContent {
   bool m_bOld = false;
   bool m_bNameTable = true;  // older form: the (empty) syllable-name table; the typed-input files have none
   u32 m_nPseudoTime = 1;
@@ -29,7 +29,7 @@ struct t_usrDictFileSpec {
   u16 m_nWordInfoBytes = 0;
   // Words in file order; consecutive words with the same syllables form one
   // group (sort them first with SortUsrWords for a file the engine writes).
-  std::vector<t_usrWordSpec> m_words;
+  std::vector<t_usrWordEntry> m_words;
 };
 
 // Where the parts of a written file are.
@@ -41,7 +41,7 @@ struct t_usrDictFileMap {
 
 // Orders words by syllable string (shorter prefix first), keeping the order
 // of equal strings, as the dictionary's index does.
-void SortUsrWords(std::vector<t_usrWordSpec>& words);
-std::vector<u8> WriteUsrDictFile(const t_usrDictFileSpec& spec, t_usrDictFileMap* map = nullptr);
+void SortUsrWords(std::vector<t_usrWordEntry>& words);
+std::vector<u8> WriteUsrDictFile(const t_usrDictFileContent& content, t_usrDictFileMap* map = nullptr);
 // The syllable string of ids as an n_lstring.
 std::vector<u8> UsrSyllables(const std::vector<u16>& ids);

@@ -16,8 +16,8 @@ using namespace n_usrDictTest;
 
 namespace {
 
-t_usrWordSpec W(std::vector<u16> syl, std::u16string word, u16 freq = 3, u32 time = 5, u8 type = 2) {
-  t_usrWordSpec s;
+t_usrWordEntry W(std::vector<u16> syl, std::u16string word, u16 freq = 3, u32 time = 5, u8 type = 2) {
+  t_usrWordEntry s;
   s.m_syllables = std::move(syl);
   s.m_word = std::move(word);
   s.m_nFreq = freq;
@@ -27,15 +27,15 @@ t_usrWordSpec W(std::vector<u16> syl, std::u16string word, u16 freq = 3, u32 tim
 }
 
 // A small dictionary file: four groups, five words.
-t_usrDictFileSpec SampleSpec() {
-  t_usrDictFileSpec spec;
-  spec.m_nPseudoTime = 40;
-  spec.m_nLearnTotal = 27;
-  spec.m_words = {W({Py("zhong"), Py("guo")}, u"中国", 9, 30), W({Py("zhong"), Py("guo")}, u"忠果", 2, 12),
+t_usrDictFileContent SampleContent() {
+  t_usrDictFileContent content;
+  content.m_nPseudoTime = 40;
+  content.m_nLearnTotal = 27;
+  content.m_words = {W({Py("zhong"), Py("guo")}, u"中国", 9, 30), W({Py("zhong"), Py("guo")}, u"忠果", 2, 12),
                   W({Py("zhong"), Py("guo"), Py("ren")}, u"中国人", 4, 33), W({Py("wo"), Py("men")}, u"我们", 7, 20),
                   W({Py("ni")}, u"你", 5, 8)};
-  SortUsrWords(spec.m_words);
-  return spec;
+  SortUsrWords(content.m_words);
+  return content;
 }
 
 int AddWord(t_usrDict& d, std::vector<u16> ids, const std::u16string& word, u16 step = 1, EDictType type = e_dictUsrMain) {
@@ -47,7 +47,7 @@ int AddWord(t_usrDict& d, std::vector<u16> ids, const std::u16string& word, u16 
 class UsrDictTest : public UsrDictFixture {};
 
 TEST_F(UsrDictTest, LoadsTheFileItsWriterWrote) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
   EXPECT_EQ(d.GetRefusal(), t_usrDict::e_accepted);
@@ -66,7 +66,7 @@ TEST_F(UsrDictTest, LoadsTheFileItsWriterWrote) {
 }
 
 TEST_F(UsrDictTest, SaveAndReloadRoundTripsEveryField) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
   const std::string before = FileBytes();
   {
     t_usrDict d;
@@ -226,7 +226,7 @@ TEST_F(UsrDictTest, PrefixSearchBySyllables) {
 // dictionary starts empty, and the file is kept aside, never overwritten.
 TEST_F(UsrDictTest, RefusedFilesAreKeptAside) {
   t_usrDictFileMap map;
-  const std::vector<u8> good = WriteUsrDictFile(SampleSpec(), &map);
+  const std::vector<u8> good = WriteUsrDictFile(SampleContent(), &map);
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
@@ -272,7 +272,7 @@ TEST_F(UsrDictTest, RefusedFilesAreKeptAside) {
 TEST_F(UsrDictTest, BrokenRecordsAreLeftOutAlone) {
   struct t_row {
     const char* name;
-    t_usrWordSpec bad;
+    t_usrWordEntry bad;
     e_StdUsrDictID id;
     u32 skipped;
   } rows[] = {
@@ -284,10 +284,10 @@ TEST_F(UsrDictTest, BrokenRecordsAreLeftOutAlone) {
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
-    t_usrDictFileSpec spec = SampleSpec();
-    spec.m_words.push_back(r.bad);
-    SortUsrWords(spec.m_words);
-    const std::vector<u8> bytes = WriteUsrDictFile(spec);
+    t_usrDictFileContent content = SampleContent();
+    content.m_words.push_back(r.bad);
+    SortUsrWords(content.m_words);
+    const std::vector<u8> bytes = WriteUsrDictFile(content);
     ASSERT_TRUE(PutFile(bytes));
     t_usrDict d;
     ASSERT_EQ(CreateDict(d, 2000, 500, false, r.id), 1);
@@ -305,10 +305,10 @@ TEST_F(UsrDictTest, BrokenRecordsAreLeftOutAlone) {
 // Every proper prefix of a valid file is refused for a named reason; every
 // flipped byte is refused or read into a consistent dictionary.
 TEST_F(UsrDictTest, PrefixesAndFlippedBytes) {
-  t_usrDictFileSpec spec = SampleSpec();
-  for (auto& w : spec.m_words) w.m_input = {7, 8};
-  spec.m_nAppInfoBytes = 1;
-  const std::vector<u8> good = WriteUsrDictFile(spec);
+  t_usrDictFileContent content = SampleContent();
+  for (auto& w : content.m_words) w.m_input = {7, 8};
+  content.m_nAppInfoBytes = 1;
+  const std::vector<u8> good = WriteUsrDictFile(content);
   for (size_t cut = 0; cut < good.size(); ++cut) {
     SCOPED_TRACE(cut);
     ASSERT_TRUE(PutFile(std::vector<u8>(good.begin(), good.begin() + cut)));
@@ -340,7 +340,7 @@ TEST_F(UsrDictTest, PrefixesAndFlippedBytes) {
 
 // A failure at any call of any step of a save leaves the old file whole.
 TEST_F(UsrDictTest, FailedSaveKeepsTheOldFile) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
   const std::string before = FileBytes();
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
@@ -390,7 +390,7 @@ TEST_F(UsrDictTest, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(UsrDictTest, SaveWhileTheFlagIsHeldWritesNothing) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
   const std::string before = FileBytes();
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
@@ -408,8 +408,8 @@ TEST_F(UsrDictTest, SaveWhileTheFlagIsHeldWritesNothing) {
 }
 
 TEST_F(UsrDictTest, EmptyDictionaryIsNotSaved) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec()), "keep.bin"));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent()), "keep.bin"));
   t_usrDict d;
   d.SetStdUsrDictID(e_usrDictMain);
   ASSERT_EQ(d.Create(u"absent.bin", u"mem_test_e", u"mem_test_e_header_map", 524288, 2000, 500, true), 1);
@@ -420,7 +420,7 @@ TEST_F(UsrDictTest, EmptyDictionaryIsNotSaved) {
 }
 
 TEST_F(UsrDictTest, ClearAllWritesAnEmptyFile) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
   ASSERT_EQ(d.ClearAll(), 1);
@@ -432,12 +432,12 @@ TEST_F(UsrDictTest, ClearAllWritesAnEmptyFile) {
 }
 
 TEST_F(UsrDictTest, TwoObjectsShareOneBlockAndFollowGrowth) {
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleSpec())));
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(SampleContent())));
   t_usrDict first;
   ASSERT_EQ(CreateDict(first, 4000, 200), 1);
   ASSERT_EQ(AddWord(first, {Py("ni"), Py("men")}, u"你们"), 1);
   // The file on disk changes; the second object must not read it.
-  t_usrDictFileSpec other;
+  t_usrDictFileContent other;
   other.m_words = {W({Py("a")}, u"啊")};
   ASSERT_TRUE(PutFile(WriteUsrDictFile(other)));
   t_usrDict second;
@@ -471,10 +471,10 @@ TEST_F(UsrDictTest, UndoDoesNotTouchAWordAnotherObjectMoved) {
 }
 
 TEST_F(UsrDictTest, TimesAreRebasedPastTenMillion) {
-  t_usrDictFileSpec spec;
-  spec.m_nPseudoTime = 10000001;
-  spec.m_words = {W({Py("a")}, u"啊", 1, 10000001), W({Py("ai")}, u"爱", 1, 9000001), W({Py("an")}, u"安", 1, 9000003)};
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(spec)));
+  t_usrDictFileContent content;
+  content.m_nPseudoTime = 10000001;
+  content.m_words = {W({Py("a")}, u"啊", 1, 10000001), W({Py("ai")}, u"爱", 1, 9000001), W({Py("an")}, u"安", 1, 9000003)};
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(content)));
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
   EXPECT_EQ(d.GetPseudoTime(), c_nRebasedTime);
@@ -484,9 +484,9 @@ TEST_F(UsrDictTest, TimesAreRebasedPastTenMillion) {
 }
 
 TEST_F(UsrDictTest, MainDictionaryNormalisesStoredTypes) {
-  t_usrDictFileSpec spec;
-  spec.m_words = {W({Py("a")}, u"啊", 1, 1, 15), W({Py("ai")}, u"爱", 1, 1, 4), W({Py("an")}, u"安", 1, 1, 3)};
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(spec)));
+  t_usrDictFileContent content;
+  content.m_words = {W({Py("a")}, u"啊", 1, 1, 15), W({Py("ai")}, u"爱", 1, 1, 4), W({Py("an")}, u"安", 1, 1, 3)};
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(content)));
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
   EXPECT_EQ(d.GetWordType(FindWord(d, u"啊")), e_dictUsrMain);
@@ -495,9 +495,9 @@ TEST_F(UsrDictTest, MainDictionaryNormalisesStoredTypes) {
 }
 
 TEST_F(UsrDictTest, OlderFormIsRead) {
-  t_usrDictFileSpec spec = SampleSpec();
-  spec.m_bOld = true;
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(spec)));
+  t_usrDictFileContent content = SampleContent();
+  content.m_bOld = true;
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(content)));
   t_usrDict d;
   ASSERT_EQ(CreateDict(d, 2000, 500, true), 1);
   EXPECT_EQ(d.GetRefusal(), t_usrDict::e_accepted);
@@ -593,11 +593,11 @@ TEST_F(UsrDictTest, LetterCaseOfARelearntWord) {
 }
 
 TEST_F(UsrDictTest, StaleRareWordsCountAsAbsent) {
-  t_usrDictFileSpec spec;
-  spec.m_nPseudoTime = 9001;
-  spec.m_words = {W({Py("a")}, u"啊", 1, 1002), W({Py("ai")}, u"爱", 1, 1001), W({Py("an")}, u"安", 2, 1)};
-  SortUsrWords(spec.m_words);
-  ASSERT_TRUE(PutFile(WriteUsrDictFile(spec)));
+  t_usrDictFileContent content;
+  content.m_nPseudoTime = 9001;
+  content.m_words = {W({Py("a")}, u"啊", 1, 1002), W({Py("ai")}, u"爱", 1, 1001), W({Py("an")}, u"安", 2, 1)};
+  SortUsrWords(content.m_words);
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(content)));
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);
   struct t_row {
@@ -624,7 +624,7 @@ TEST_F(UsrDictTest, AResultOfMoreThan64WordsFetchesOne) {
 }
 
 TEST_F(UsrDictTest, OldFilesAreImportedIntoTheAppDictionary) {
-  t_usrDictFileSpec old = SampleSpec();
+  t_usrDictFileContent old = SampleContent();
   old.m_bOld = true;
   ASSERT_TRUE(PutFile(WriteUsrDictFile(old), "old_app.bin"));
   t_usrDict d;
@@ -649,10 +649,10 @@ TEST_F(UsrDictTest, OldFilesAreImportedIntoTheAppDictionary) {
 }
 
 TEST_F(UsrDictTest, OlderMainFileTakesTheTypedInputFiles) {
-  t_usrDictFileSpec old = SampleSpec();
+  t_usrDictFileContent old = SampleContent();
   old.m_bOld = true;
   ASSERT_TRUE(PutFile(WriteUsrDictFile(old), "t.bin"));
-  t_usrDictFileSpec typed;
+  t_usrDictFileContent typed;
   typed.m_bOld = true;
   typed.m_bNameTable = false;
   typed.m_words = {W({Py("ni"), Py("hao")}, u"你好", 6, 3), W({Py("zhong"), Py("guo")}, u"中国", 2, 3)};

@@ -33,23 +33,23 @@ void SetFolder(u16* dst, const std::string& folder) {
 }
 
 std::vector<u8> Valid(bool old) {
-  t_usrDictFileSpec spec;
-  spec.m_bOld = old;
-  spec.m_nAppInfoBytes = old ? 0 : 1;
-  spec.m_nPseudoTime = 30;
+  t_usrDictFileContent content;
+  content.m_bOld = old;
+  content.m_nAppInfoBytes = old ? 0 : 1;
+  content.m_nPseudoTime = 30;
   const char* py[] = {"zhong", "guo", "ren", "wo", "men"};
   for (int i = 0; i < 5; ++i) {
-    t_usrWordSpec w;
+    t_usrWordEntry w;
     w.m_syllables = {static_cast<u16>(FindPinyinSyllable(py[i], static_cast<int>(std::string(py[i]).size())))};
     if (i % 2) w.m_syllables.push_back(7);
     w.m_word = std::u16string(w.m_syllables.size(), static_cast<char16_t>(0x4E00 + i));
     w.m_nFreq = static_cast<u16>(i + 1);
     w.m_nTime = static_cast<u32>(10 + i);
     w.m_input = {static_cast<u16>(i)};
-    spec.m_words.push_back(w);
+    content.m_words.push_back(w);
   }
-  SortUsrWords(spec.m_words);
-  return WriteUsrDictFile(spec);
+  SortUsrWords(content.m_words);
+  return WriteUsrDictFile(content);
 }
 
 [[noreturn]] void Trap() { __builtin_trap(); }
