@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layers of the includes, then builds and runs every test: the unit
 # and JVM tests under ASan and UBSan, the tests of the shared flags under
-# ThreadSanitizer, then each fuzz target for a fixed, seeded
+# ThreadSanitizer, the optimised build (library, tools and benchmarks, so that
+# they keep building), then each fuzz target for a fixed, seeded
 # number of inputs, then the 64-bit and 32-bit ARM builds with their tests
 # under qemu-user (after the host build, whose sample data they compare with
 # their own).
@@ -11,6 +12,7 @@ scripts/setup.sh
 python3 scripts/check_layers.py
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
+cmake --workflow --preset release
 cmake --workflow --preset fuzz
 cmake --workflow --preset arm64
 cmake --workflow --preset arm32
