@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testsupport/utf8_text.h"
+
 namespace {
 
 bool Fail(std::string* error, const std::string& why) {
@@ -18,44 +20,10 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
-// UTF-8 to code points; false for malformed text.
-bool DecodeUtf8(const std::string& s, std::vector<u32>& out) {
-  out.clear();
-  for (size_t i = 0; i < s.size();) {
-    const u8 c = static_cast<u8>(s[i]);
-    u32 cp;
-    int n;
-    if (c < 0x80) {
-      cp = c;
-      n = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      n = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      n = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      n = 4;
-    } else {
-      return false;
-    }
-    if (i + n > s.size()) return false;
-    for (int k = 1; k < n; ++k) {
-      const u8 d = static_cast<u8>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    out.push_back(cp);
-    i += n;
-  }
-  return true;
-}
-
 // A text of BMP characters only.
 bool ToBmp(const std::string& s, std::u16string& out) {
   std::vector<u32> cps;
-  if (!DecodeUtf8(s, cps) || cps.empty()) return false;
+  if (!DecodeUtf8CodePoints(s, cps) || cps.empty()) return false;
   out.clear();
   for (u32 cp : cps) {
     if (cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
@@ -173,7 +141,7 @@ bool ParseMarkedPinyin(const std::string& utf8, t_unihanReading& out) {
       {0xFC, 'v', 0},  {0x144, 'n', 2}, {0x148, 'n', 3}, {0x1F9, 'n', 4}, {0x1E3F, 'm', 2},
   };
   std::vector<u32> cps;
-  if (!DecodeUtf8(utf8, cps) || cps.empty()) return false;
+  if (!DecodeUtf8CodePoints(utf8, cps) || cps.empty()) return false;
   out.syllable.clear();
   out.tone = 0;
   for (u32 cp : cps) {

@@ -30,79 +30,13 @@
 #include "testsupport/sw_tone_writer.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/trad_convert_writer.h"
+#include "testsupport/utf8_text.h"
 
 namespace {
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
-}
-
-// UTF-8 to 16-bit units; false for malformed text or a code point above U+FFFF.
-bool DecodeUtf8Bmp(const std::string& s, std::u16string& out, bool& nonBmp) {
-  out.clear();
-  nonBmp = false;
-  for (size_t i = 0; i < s.size();) {
-    const u8 c = static_cast<u8>(s[i]);
-    u32 cp;
-    int n;
-    if (c < 0x80) {
-      cp = c;
-      n = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      n = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      n = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      n = 4;
-    } else {
-      return false;
-    }
-    if (i + n > s.size()) return false;
-    for (int k = 1; k < n; ++k) {
-      const u8 d = static_cast<u8>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    i += n;
-    if (cp > 0xFFFF) {
-      nonBmp = true;
-      return false;
-    }
-    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-    out.push_back(static_cast<char16_t>(cp));
-  }
-  return true;
-}
-
-// UTF-8 to UTF-16, code points above U+FFFF as surrogate pairs; false for
-// malformed text.
-bool DecodeUtf8(const std::string& s, std::u16string& out) {
-  out.clear();
-  for (size_t i = 0; i < s.size();) {
-    const u8 c = static_cast<u8>(s[i]);
-    const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    u32 cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n; ++k) {
-      const u8 d = static_cast<u8>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    i += n;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp > 0xFFFF) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return true;
 }
 
 std::vector<std::string> SplitSpaces(const std::string& s) {
