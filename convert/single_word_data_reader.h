@@ -129,6 +129,8 @@ class CSingleWordDataReader {
 
   u32 GetRareThreshold() const { return m_bAttached ? m_nRareThreshold : 0; }
   u32 GetVersion() const { return m_bAttached ? m_nVersion : 0; }
+  u32 GetBitsPerCode() const { return m_bAttached ? m_nBitsPerCode : 0; }
+  u32 GetKept() const { return m_bAttached ? m_nKept : 0; }
   int GetPrimaryCount() const { return m_bAttached ? static_cast<int>(m_nPrimaryCount) : 0; }
   u32 GetItemCount() const { return m_bAttached ? m_nItemUnits / static_cast<u32>(n_bhLayout::c_nItemUnits) : 0; }
 
@@ -159,7 +161,6 @@ class CSingleWordDataReader {
   u32 m_nKept = 0;
   u32 m_nVersion = 0;
   u32 m_nBitsPerCode = 0;
-  u32 m_nKeyUnits = 1;
   u32 m_nRareThreshold = 0;
   u32 m_nOffPrimary = 0;
   u32 m_nOffSecondary = 0;

@@ -56,6 +56,7 @@ bool CSingleWordDataUserDict::Refuse(e_refusal why) {
 
 void CSingleWordDataUserDict::FreeAll() {
   for (u32 b = 0; b < c_nBucketCount; ++b) {
+    if (!m_apData[b]) continue;
     std::free(m_apData[b]);
     m_apData[b] = nullptr;
     m_aLen[b] = m_aCap[b] = 0;

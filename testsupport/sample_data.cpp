@@ -14,6 +14,7 @@
 #include "runtime/hybrid.h"
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/sample_bh.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
@@ -467,6 +468,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_sw_sys.bin", WriteSampleSwSys},
       {"rand.bin", WriteSampleRand},
       {"lumo_splt.bin", WriteSampleSmile},
+      {"lumo_bh.bin", WriteSampleBh},
   };
   return tables;
 }

@@ -1,8 +1,10 @@
 // The sample data folder, built from open data: the words, readings and
 // weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
 // Apache-2.0), and the emoji of Chinese words of Debian's rime-data-emoji
-// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first. The
-// kaomoji are a small table of the sample data's own. Each data file is made
+// (opencc/emoji_word.txt, LGPL-3), read with the readings of the first, and
+// the strokes of Debian's rime-data-stroke (stroke.dict.yaml, LGPL-3, see
+// testsupport/sample_bh.h). The kaomoji are a small table of the sample
+// data's own. Each data file is made
 // by one table writer from the loaded sources; adding a table is adding one
 // entry to SampleTables().
 #pragma once
