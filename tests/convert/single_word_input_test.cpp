@@ -12,6 +12,8 @@
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 #include "testsupport/bh_writer.h"
+#include "testsupport/cell_writer.h"
+#include "testsupport/char_tables_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/temp_dir.h"
@@ -198,6 +200,52 @@ TEST_F(t_strokeInputTest, AssociationAfterACommit) {
   ASSERT_EQ(in.GetLegendResult(out, 0, 8), 1);
   EXPECT_EQ(std::u16string(out[0]->m_pWord, 3), u"木本人");
   EXPECT_EQ(in.LegendWordNoPy(nullptr, 1), 0);
+}
+
+TEST_F(t_strokeInputTest, CellTableWords) {
+  t_uiImageDesc ui;
+  ui.charsByPy = {{u'十'}, {u'禾'}, {u'木'}, {u'本'}};
+  std::vector<u8> uiImg, tbImg, cellImg;
+  ASSERT_TRUE(WriteUiImage(ui, uiImg));
+  ASSERT_TRUE(WriteTbImage(TbReadingsFromUi(ui), tbImg));
+  // The words listed under 十 (index 16384): 十禾, 十木本, then 十本.
+  auto entry = [](std::vector<u8>& d, std::vector<u16> codes, u16 value) {
+    d.push_back(static_cast<u8>(codes.size() << 4 | value >> 8));
+    d.push_back(static_cast<u8>(value));
+    for (u16 c : codes) {
+      d.push_back(static_cast<u8>(c));
+      d.push_back(static_cast<u8>(c >> 8));
+    }
+  };
+  t_cellImageDesc cell;
+  cell.wordsByPy = {{{{16384, 16385}, 9}}};
+  t_cellCodeDesc code;
+  code.code = 16384;
+  entry(code.data, {16384, 16385}, 16);
+  entry(code.data, {16384, 16386, 16387}, 8);
+  entry(code.data, {16384, 16387}, 400);
+  cell.codes = {code};
+  ASSERT_TRUE(WriteCellImage(cell, cellImg));
+  m_provider.SetFile("lumo_ui.bin", uiImg);
+  m_provider.SetFile("lumo_tb.bin", tbImg);
+  m_provider.SetFile("lumo_cell.bin", cellImg);
+  CSingleWordInput in(m_owner);
+  ASSERT_TRUE(in.InitDict());
+  ASSERT_TRUE(in.DictReader().IsValidDict());
+  const t_inputRow rows[] = {
+      // Two positions: a longer cell word ends the scan of 十's words.
+      {u"12'", true, u"十人 十禾 十二 十木 木本 十 木 本"},
+      // Three positions: every word of up to three characters.
+      {u"12''", true, u"十木本 木本人 十人 十禾 十二 十木 木本 十本"},
+      // The further characters must be allowed by their groups.
+      {u"12'31234", true, u"十禾 十 木 本 术 甲 乙 丙"},
+  };
+  for (const t_inputRow& r : rows) {
+    SCOPED_TRACE(std::string(r.strokes, r.strokes + std::char_traits<char16_t>::length(r.strokes)));
+    t_parameters::GetInstance()->InitPageStart();
+    in.Convert(r.strokes);
+    EXPECT_EQ(Words(Page(in)), r.page);
+  }
 }
 
 TEST_F(t_strokeInputTest, WithoutTablesNothingIsOffered) {
