@@ -25,14 +25,16 @@ u16 DecodeThreeByte(const std::string& s) {
 bool LoadStrokeDict(const std::string& path, const t_sampleSources& src, t_bhTableDesc& out, std::string* error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return Fail(error, "cannot open " + path);
-  // The character weights: a character's score is its cost in the sample
-  // dictionary (the same scale as the system dictionary's frequencies).
+  // The character weights: a character's score follows its cost in the
+  // sample dictionary.
   std::map<u16, u64> weight;
   for (const t_sampleEntry& e : src.entries)
     if (e.word.size() == 1) weight[e.word[0]] += e.weight;
   std::map<u16, u16> score;
   for (const auto& [ch, w] : weight)
-    if (w > 0) score[ch] = std::min<u16>(SampleWeightToFreq(w, src.totalWeight), c_nSampleUnweightedScore - 1);
+    if (w > 0)
+      score[ch] = static_cast<u16>(std::min<u32>(u32{SampleWeightToFreq(w, src.totalWeight)} * c_nSampleScoreScale,
+                                                 c_nSampleUnweightedScore - 1));
 
   std::set<u16> seen;
   std::string line;

@@ -13,8 +13,13 @@
 
 constexpr const char* c_szStrokeDictPath = "/usr/share/rime-data/stroke.dict.yaml";
 
-// Characters the sample dictionary has no weight for score this much.
-constexpr u16 c_nSampleUnweightedScore = 1000;
+// A character's score is its cost in the sample dictionary times this, so
+// that the costs (below 250) spread over the 1500 score buckets of stroke
+// input, where a learnt character scores 150 to 675.
+constexpr u16 c_nSampleScoreScale = 6;
+// Characters the sample dictionary has no weight for score this much, the
+// last bucket.
+constexpr u16 c_nSampleUnweightedScore = 1499;
 
 // Reads the stroke file at path into entries: false when it cannot be read
 // or has no end of header.

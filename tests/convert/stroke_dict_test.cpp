@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "convert/bhusr_layout.h"
 #include "convert/single_word_data_reader.h"
 #include "convert/single_word_data_user_dict.h"
+#include "convert/single_word_result_sort.h"
 #include "runtime/byte_writer.h"
 #include "runtime/file_system.h"
 #include "testsupport/bh_writer.h"
@@ -516,6 +519,92 @@ TEST_F(t_strokeUserDictTest, LongFolderIsAJoinThatFitsOrARefusal) {
   EXPECT_FALSE(d.Attach(longPath.c_str()));
   EXPECT_EQ(d.GetRefusal(), CSingleWordDataUserDict::e_refusedPathTooLong);
   EXPECT_FALSE(d.SaveUsrDict());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(t_strokeResultSortTest, BucketsExactFirstAndLearntCharacters) {
+  // Items {character, score}, little-endian.
+  auto items = [](std::vector<std::pair<u16, u16>> v) {
+    std::vector<u8> b;
+    for (auto [c, s] : v)
+      for (u16 x : {c, s}) {
+        b.push_back(static_cast<u8>(x));
+        b.push_back(static_cast<u8>(x >> 8));
+      }
+    return b;
+  };
+  const std::vector<u8> exact = items({{u'十', 40}, {u'干', 1499}});
+  const std::vector<u8> longer = items({{u'木', 30}, {u'本', 900}, {u'术', 1500}, {u'甲', 200}});
+  CSingleWordDataSearchResult r[2];
+  r[0].SetResult(exact.data(), static_cast<u32>(exact.size() / 2));
+  r[0].SetPerfect(true);
+  r[1].SetResult(longer.data(), static_cast<u32>(longer.size() / 2));
+  CSingleWordDataUserDict user;
+  ASSERT_TRUE(user.AddWord(u"本", 1));  // learnt just now: 300
+  t_strokeCharRecord out[8];
+  struct {
+    const char* name;
+    bool showRare;
+    u32 threshold;
+    int max;
+    std::u16string chars;
+    std::vector<u16> keys;
+  } rows[] = {
+      {"all", true, 1000, 8, u"十木干甲本", {5, 30, 187, 200, 300}},
+      {"rare off", false, 900, 8, u"十木甲", {5, 30, 200}},
+      {"capped", true, 1000, 2, u"十木", {5, 30}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int n = CSingleWordResultSort::SortResult(r, 2, &user, out, row.max, row.showRare, row.threshold);
+    std::u16string chars;
+    std::vector<u16> keys;
+    for (int i = 0; i < n; ++i) {
+      chars.push_back(out[i].ch);
+      keys.push_back(out[i].key);
+    }
+    EXPECT_EQ(chars, row.chars);
+    EXPECT_EQ(keys, row.keys);
+  }
+  t_strokeCharBits bits;
+  EXPECT_EQ(CSingleWordResultSort::CreateResultBitArray(r, 2, bits), 6);
+  EXPECT_TRUE(bits.Test(u'术'));
+  EXPECT_FALSE(bits.Test(u'一'));
+}
+
+TEST(t_strokeUserDictFlipTest, FlippedBitsAreReadOrRefusedWithACause) {
+  t_tempDir dir("vd_bhusr_flip");
+  t_bhusrDesc desc;
+  desc.time = 300;
+  desc.wordCount = 3;
+  desc.records = {{u"木", 2, 100}, {u"木本", 1, 200}, {u"人", 1, 250}};
+  const std::vector<u8> good = WriteBhusrFile(desc);
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < n_bhusrLayout::c_nOffStarts; ++i) offsets.push_back(i);
+  for (size_t i = n_bhusrLayout::c_nOffRecords; i < good.size(); ++i) offsets.push_back(i);
+  for (u32 b : {u32{u'木' & 0xFFF}, u32{u'木' & 0xFFF} + 1, n_bhusrLayout::c_nBucketCount})
+    for (size_t k = 0; k < 4; ++k) offsets.push_back(n_bhusrLayout::StartOffset(b) + k);
+  const std::u16string path = dir.Path16("lumo_bhusr.bin");
+  for (size_t off : offsets) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<u8> f = good;
+      f[off] ^= static_cast<u8>(1u << bit);
+      ASSERT_TRUE(dir.Put("lumo_bhusr.bin", std::string(f.begin(), f.end())));
+      CSingleWordDataUserDict d;
+      const bool ok = d.Attach(path.c_str());
+      EXPECT_EQ(ok, d.GetRefusal() == CSingleWordDataUserDict::e_accepted) << off << " " << bit;
+      EXPECT_EQ(ok, dir.Exists("lumo_bhusr.bin")) << off << " " << bit;
+      if (!ok) (void)std::remove(dir.Path("lumo_bhusr.bin.bad").c_str());
+      (void)d.AddWord(u"木", 1);
+      u8* img = nullptr;
+      size_t n = 0;
+      ASSERT_TRUE(d.BuildImage(&img, n));
+      std::free(img);
+    }
+  }
 }
 
 }  // namespace
