@@ -7,6 +7,7 @@
 
 #include "dict/bigram_layout.h"
 #include "runtime/byte_writer.h"
+#include "runtime/num_utils.h"
 
 using namespace n_bigramLayout;
 
@@ -112,7 +113,7 @@ bool BigramDescFromCounts(const std::vector<t_pairCount>& counts, const std::vec
   for (size_t i = 0; i < stored.size(); ++i) {
     const t_pairCount& c = stored[i];
     const double conditional = (static_cast<double>(c.count) - c_dDiscount) / static_cast<double>(leftTotal[c.left]);
-    raw[i] = (std::log(unigram[c.right]) - std::log(conditional)) / c_dScoreCostUnit;
+    raw[i] = (e_log::__ieee754_log(unigram[c.right]) - e_log::__ieee754_log(conditional)) / c_dScoreCostUnit;
   }
   std::vector<double> order = raw;
   std::sort(order.begin(), order.end());
@@ -124,7 +125,7 @@ bool BigramDescFromCounts(const std::vector<t_pairCount>& counts, const std::vec
   out.scores.resize(levels);
   for (int i = 0; i < levels; ++i)
     out.scores[i] = ClampI16(levels == 1 ? hi : hi - (hi - lo) * i / (levels - 1));
-  out.defaultScore = ClampI16(-std::log(c_dDiscount * static_cast<double>(counts.size()) / static_cast<double>(all)) /
+  out.defaultScore = ClampI16(-e_log::__ieee754_log(c_dDiscount * static_cast<double>(counts.size()) / static_cast<double>(all)) /
                               c_dScoreCostUnit);
   for (size_t i = 0; i < stored.size(); ++i) {
     double v = raw[i];

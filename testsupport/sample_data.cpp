@@ -17,12 +17,14 @@
 #include "dict/syllable_table.h"
 #include "dict/sys_tree_layout.h"
 #include "runtime/hybrid.h"
+#include "runtime/num_utils.h"
 #include "testsupport/bigram_writer.h"
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/en_sample_data.h"
 #include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/name_tables_writer.h"
+#include "testsupport/sample_bh.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
@@ -544,7 +546,7 @@ u16 SampleWeightToFreq(u64 weight, u64 total) {
 
 u16 SampleProbabilityToFreq(double p) {
   if (!(p > 0)) return 2047;
-  const double cost = std::log(std::min(p, 1.0)) / -c_dScoreCostUnit;
+  const double cost = e_log::__ieee754_log(std::min(p, 1.0)) / -c_dScoreCostUnit;
   return static_cast<u16>(std::min(cost, 2047.0));
 }
 
@@ -691,6 +693,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_name.bin", WriteSampleAddress},
       {"lumo_aid.bin", WriteSampleAppCategories},
       {"lumo_bigram.bin", WriteSampleBigram},
+      {"lumo_bh.bin", WriteSampleBh},
   };
   return tables;
 }

@@ -2,12 +2,14 @@
 // weights of Debian's rime-data-pinyin-simp (pinyin_simp.dict.yaml,
 // Apache-2.0); the emoji of Chinese words of Debian's rime-data-emoji
 // (opencc/emoji_word.txt, LGPL-3), read with the readings of the first; the
-// English words of scowl's graded lists (testsupport/en_sample_data.h); and,
-// when they are given, the word and word-pair counts of the open Chinese text
-// of a fixed list of Debian packages (counted once by scripts/fetch_corpus.py
-// into build/corpus/counts). The kaomoji are a small table of the sample
-// data's own. Each data file is made by one table writer from the loaded
-// sources; adding a table is adding one entry to SampleTables().
+// strokes of Debian's rime-data-stroke (stroke.dict.yaml, LGPL-3, see
+// testsupport/sample_bh.h); the English words of scowl's graded lists
+// (testsupport/en_sample_data.h); and, when they are given, the word and
+// word-pair counts of the open Chinese text of a fixed list of Debian
+// packages (counted once by scripts/fetch_corpus.py into
+// build/corpus/counts). The kaomoji are a small table of the sample data's
+// own. Each data file is made by one table writer from the loaded sources;
+// adding a table is adding one entry to SampleTables().
 #pragma once
 
 #include <map>

@@ -20,6 +20,9 @@
 #include "dict/smile_dict_reader.h"
 #include "dict/table_unicode_index.h"
 #include "testsupport/sys_tree_builder.h"
+#include "convert/single_word_input.h"
+#include "runtime/parameters.h"
+#include "testsupport/sample_bh.h"
 
 namespace {
 
@@ -247,6 +250,51 @@ TEST_F(t_sampleDataTest, WordPairsFromTheOpenText) {
   EXPECT_GT(bigram.FindAllRightGram(c_nSampleSentenceStartUuid, ids, scores, heap), 1000);
   t_sysDict::Instance()->DropSerDataViews();
   s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, saved);
+}
+
+TEST_F(t_sampleDataTest, StrokeTableFromTheStrokeFile) {
+  struct stat st;
+  if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0 || stat(c_szStrokeDictPath, &st) != 0)
+    GTEST_SKIP() << "rime-data-pinyin-simp, rime-data-emoji or rime-data-stroke is not installed";
+  std::map<std::string, std::vector<u8>> files;
+  t_sampleStats stats;
+  std::string error;
+  ASSERT_TRUE(BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error)) << error;
+  for (const auto& [name, bytes] : files) m_provider.SetFile(name.c_str(), bytes);
+  ASSERT_TRUE(files.count("lumo_bh.bin"));
+  s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
+  t_DictFolderPath::ms_szUsrDictFolderPath[0] = 0;
+  t_heap owner;
+  {
+    CSingleWordInput in(owner);
+    ASSERT_TRUE(in.InitDict());
+    EXPECT_GT(in.DataReader().GetItemCount(), 20000u);
+    const u32 rare = in.DataReader().GetRareThreshold();
+    EXPECT_GT(rare, 0u);
+    EXPECT_LT(rare, c_nSampleUnweightedScore);
+    t_parameters& p = *t_parameters::GetInstance();
+    p.SetPageSize(8);
+    // A common character at the top of its page: the stroke 1, and the whole
+    // strokes of frequent ones.
+    struct {
+      const char16_t* strokes;
+      char16_t top;
+    } rows[] = {{u"1", u'一'}, {u"251112134", u'是'}, {u"3235534", u'你'}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.strokes, r.strokes + std::char_traits<char16_t>::length(r.strokes)));
+      p.InitPageStart();
+      in.Convert(r.strokes);
+      t_candEntry* out[32] = {};
+      ASSERT_GT(in.GetResult(out), 0);
+      EXPECT_EQ(out[0]->m_pWord[0], r.top);
+    }
+    // Two groups give words of the system dictionary through the stroke index.
+    p.InitPageStart();
+    in.Convert(u"3235534'");
+    EXPECT_GT(in.GetListCount(2), 0);
+  }
+  t_bhHash::Delete();
+  t_DictFolderPath::ms_szSysDictFolderPath[0] = 0;
 }
 
 }  // namespace
