@@ -6,6 +6,7 @@
 #pragma once
 
 #include "decode/key_correct_info.h"
+#include "decode/slide_user_interface.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
 #include "runtime/slide_info.h"
@@ -68,7 +69,7 @@ struct t_arcPy {
 // The English words of the first slide segment, kept on node 0 for the
 // syllable-list filler.
 struct t_slideEnWords {
-  static constexpr int kMaxWords = 3;
+  static constexpr int kMaxWords = c_nSlideMaxEnWords;
   int count = 0;
   u32 offsets[kMaxWords] = {};  // system-dictionary word offsets
   i32 punish[kMaxWords] = {};

@@ -9,14 +9,14 @@
 
 namespace {
 
-t_slideLinkCreate g_pSlideCreate = nullptr;
-t_slideLinkDestroy g_pSlideDestroy = nullptr;
+t_slideEngineCreate g_pSlideCreate = nullptr;
+t_slideEngineDestroy g_pSlideDestroy = nullptr;
 
 constexpr u16 c_uApostrophe = u'\'';
 
 }  // namespace
 
-void SetSlideNetworkFactory(t_slideLinkCreate create, t_slideLinkDestroy destroy) {
+void SetSlideEngineFactory(t_slideEngineCreate create, t_slideEngineDestroy destroy) {
   g_pSlideCreate = create;
   g_pSlideDestroy = destroy;
 }
@@ -25,7 +25,11 @@ t_pyNetwork::t_pyNetwork(t_heap* owner) : m_heapOwner(), m_heap(owner ? owner : 
   std::memset(m_bSkip, 1, sizeof(m_bSkip));
 }
 
-t_pyNetwork::~t_pyNetwork() {
+t_pyNetwork::~t_pyNetwork() { EndSlide(); }
+
+void t_pyNetwork::EndSlide() {
+  delete m_pInsertPyArc;
+  m_pInsertPyArc = nullptr;
   if (m_pSlide && g_pSlideDestroy) g_pSlideDestroy(m_pSlide);
   m_pSlide = nullptr;
 }
@@ -47,7 +51,7 @@ int t_pyNetwork::Parse(t_pyDictInterface* dict, t_node*& nodes, t_alternativePyS
   if (!InitPyNetwork(dict, nodes)) return Refuse(PARSE_NO_MEMORY, nodes);
   m_eParseError = PARSE_OK;
   t_heap scratch(&m_heap);
-  (void)m_split.InitSplitInfo(m_pSlide);
+  (void)m_split.InitSplitInfo(m_pInsertPyArc);
   const t_parameters* params = t_parameters::GetInstance();
   if (m_pCorrect && params->Is26KeyCorrect()) (void)m_pCorrect->SetKeyMapsByPos(scratch);
   while (t_SplitSegInfo* seg = m_split.GetNextSegment()) SendSegment(seg, scratch);
@@ -86,29 +90,29 @@ int t_pyNetwork::CalPynetNodeCount() {
   t_parameters* params = t_parameters::GetInstance();
   const int length = params->GetInputLength();
   int count = length;
-  if (m_pSlide) {
+  if (m_pSlide && m_pInsertPyArc) {
     const t_compInfo& comp = params->GetCompInfo();
     const u16* input = params->GetInputStr();
     int separators[c_nCompMaxPositions] = {};
     int segs = 0;
-    for (int p = 0; p < length; ++p) {
+    for (int p = 0; p < length && p < c_nCompMaxPositions; ++p) {
       if (comp.GetInputMode(p, false) != KEYBOARD_STATE_SLIDE) continue;
       int q = p + 1;
       while (q < length && input[q] == c_uApostrophe && comp.GetInputMode(q, false) == KEYBOARD_STATE_NORMAL) ++q;
       separators[segs++] = q - p - 1;
     }
-    if (segs > 0) {
-      const int expanded = GetSlideInputNodeAdd(segs, separators, &comp);
-      if (expanded > count) count = expanded;
-    }
+    // Also without slide positions, so that no segment of an earlier input
+    // is left in the inserter.
+    const int expanded = GetSlideInputNodeAdd(segs, separators, &comp);
+    if (expanded > count) count = expanded;
   }
   params->SetPynetNodeCount(static_cast<u32>(count));
   return count;
 }
 
 int t_pyNetwork::GetSlideInputNodeAdd(int segs, const int* separators, const t_compInfo* comp) {
-  if (!m_pSlide) return t_parameters::GetInstance()->GetInputLength();
-  return m_pSlide->SetSlideInfo(segs, separators, comp);
+  if (!m_pSlide || !m_pInsertPyArc) return t_parameters::GetInstance()->GetInputLength();
+  return m_pInsertPyArc->SetSlideInfo(m_pSlide, segs, separators, comp);
 }
 
 void t_pyNetwork::SendSegment(t_SplitSegInfo* seg, t_heap& scratch) {
@@ -260,7 +264,7 @@ int t_pyNetwork::ParseForEnInCn(t_alternativePySeam* alt) {
 
 void t_pyNetwork::CreatePyArray(t_alternativePySeam* alt, t_heap& scratch) {
   if (!alt) return;
-  alt->SetParams(m_pNodes, m_nNodeCount, m_pSlide);
+  alt->SetParams(m_pNodes, m_nNodeCount, m_pInsertPyArc);
   AddArcForPyArray(alt, scratch);
   alt->CreateAlternativePyArray();
 }
@@ -283,24 +287,32 @@ void t_pyNetwork::AddArcForPyArray(t_alternativePySeam* alt, t_heap& scratch) {
 
 int t_pyNetwork::SetSlideInput(bool on, e_SlideInputType kind, int (*centres)[2]) {
   t_parameters* params = t_parameters::GetInstance();
-  if (on == params->IsSlideOpen() && (on == (m_pSlide != nullptr))) {
+  const bool running = m_pSlide && m_pInsertPyArc;
+  if (on == params->IsSlideOpen() && on == running) {
     if (m_pSlide) m_pSlide->SetKeyCenter(kind, centres);
     return 1;
   }
-  if (on) {
-    if (!m_pSlide) {
-      if (!g_pSlideCreate) return 0;
-      m_pSlide = g_pSlideCreate(kind, centres);
-      if (!m_pSlide) return 0;
-    } else {
-      m_pSlide->SetKeyCenter(kind, centres);
-    }
-    params->SetSlideOpen(true);
+  if (!on) {
+    EndSlide();
+    params->SetSlideOpen(false);
     return 1;
   }
-  if (m_pSlide && g_pSlideDestroy) g_pSlideDestroy(m_pSlide);
-  m_pSlide = nullptr;
-  params->SetSlideOpen(false);
+  if (!m_pSlide) {
+    if (g_pSlideCreate) m_pSlide = g_pSlideCreate(kind, centres);
+  } else {
+    m_pSlide->SetKeyCenter(kind, centres);
+  }
+  if (m_pSlide) {
+    // A fresh inserter: nothing of the segments it knew belongs to the new engine state.
+    delete m_pInsertPyArc;
+    m_pInsertPyArc = new (std::nothrow) t_InsertPyArc();
+  }
+  if (!m_pSlide || !m_pInsertPyArc) {
+    EndSlide();
+    params->SetSlideOpen(false);
+    return 0;
+  }
+  params->SetSlideOpen(true);
   return 1;
 }
 
@@ -310,6 +322,7 @@ void t_pyNetwork::AddSlideInputPoint(int x, int y, e_SlideAddPointState state) {
 
 void t_pyNetwork::ResetSlideInput() {
   if (m_pSlide) m_pSlide->Reset();
+  if (m_pInsertPyArc) m_pInsertPyArc->ResetChoosenAndSelectedInfo();
 }
 
 void t_pyNetwork::DeleteLastSlideSegment() {
@@ -321,18 +334,29 @@ void t_pyNetwork::RecordSlideTrace() {
 }
 
 void t_pyNetwork::CreateSlideNetwork(t_SplitSegInfo* seg) {
-  if (!seg || !m_pSlide || !m_pNodes) return;
+  if (!seg || !m_pSlide || !m_pInsertPyArc || !m_pNodes) return;
   const t_compInfo& comp = t_parameters::GetInstance()->GetCompInfo();
   int before = 0;
   for (int p = 0; p < seg->start; ++p) {
     if (comp.GetInputMode(p, false) == KEYBOARD_STATE_SLIDE) ++before;
   }
-  (void)m_pSlide->InsertPyArcToNetwork(before, *this, seg->start + static_cast<int>(seg->slideOffset));
+  (void)m_pInsertPyArc->InsertPyArcToNetwork(before, *this, seg->start + static_cast<int>(seg->slideOffset));
   SetSlideENWordInfo();
 }
 
 void t_pyNetwork::SetSlideENWordInfo() {
   if (!m_pNodes) return;
   m_pNodes[0].slideEnWords = nullptr;
-  if (m_pSlide && m_pSlide->GetFirstSegmentEnWords(m_slideEnWords)) m_pNodes[0].slideEnWords = &m_slideEnWords;
+  if (!m_pSlide || !m_pInsertPyArc) return;
+  const int saved = m_pInsertPyArc->GetSegIndexInSave(0);
+  if (saved < 0 || m_pInsertPyArc->GetFilterCountInSlide(static_cast<unsigned>(saved)) > 0) return;
+  const unsigned s = static_cast<unsigned>(saved);
+  const int count = m_pSlide->GetENWordCount(s);
+  m_slideEnWords = t_slideEnWords{};
+  m_slideEnWords.count = count < 0 ? 0 : (count > t_slideEnWords::kMaxWords ? t_slideEnWords::kMaxWords : count);
+  for (int i = 0; i < m_slideEnWords.count; ++i) {
+    m_slideEnWords.offsets[i] = m_pSlide->GetENWordOffset(s, static_cast<unsigned>(i));
+    m_slideEnWords.punish[i] = m_pSlide->GetENWordPunish(s, static_cast<unsigned>(i));
+  }
+  if (m_slideEnWords.count > 0) m_pNodes[0].slideEnWords = &m_slideEnWords;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "decode/input_split.h"
+#include "decode/insert_py_arc.h"
 #include "decode/key_mapping.h"
 #include "decode/py_arc.h"
 #include "decode/py_network_seams.h"
@@ -124,7 +125,9 @@ class t_pyNetwork {
   int GetDigitalArray(t_SyllableFilterInfo* out, const u16* input) const;
 
   // Slide input. Off until SetSlideInput switches it on through the
-  // registered slide factory.
+  // registered slide engine factory; on, the network owns an engine and an
+  // arc inserter. 1 when the requested state holds afterwards, 0 when no
+  // engine (or no room for the inserter) could be had.
   int SetSlideInput(bool on, e_SlideInputType kind, int (*centres)[2]);
   void AddSlideInputPoint(int x, int y, e_SlideAddPointState state);
   void ResetSlideInput();
@@ -135,7 +138,10 @@ class t_pyNetwork {
   int CalPynetNodeCount();
   int GetSlideInputNodeAdd(int segs, const int* separators, const t_compInfo* comp);
   void CreateSlideNetwork(t_SplitSegInfo* seg);
+  // Node 0 gets the English words of the input's first slide segment, unless
+  // that segment has fixed syllables.
   void SetSlideENWordInfo();
+  const t_InsertPyArc* GetInsertPyArc() const { return m_pInsertPyArc; }
 
   int GetNodeCount() const { return m_nNodeCount; }
   t_node* GetNodes() { return m_pNodes; }
@@ -148,6 +154,8 @@ class t_pyNetwork {
   static constexpr int kSkipFlags = 64;
 
   bool InitPyNetwork(t_pyDictInterface* dict, t_node*& nodes);
+  // Ends slide input: the inserter and the engine go.
+  void EndSlide();
   void CreatePyArray(t_alternativePySeam* alt, t_heap& scratch);
   void AddArcForPyArray(t_alternativePySeam* alt, t_heap& scratch);
   bool NodeInside(int node) const { return node >= 0 && node <= m_nNodeCount; }
@@ -167,7 +175,8 @@ class t_pyNetwork {
   t_networkCorrection* m_pCorrect = nullptr;
   t_networkEnglish* m_pEnglish = nullptr;
   t_symbolInterface m_symbol;
-  t_slideNetworkLink* m_pSlide = nullptr;
+  t_slideUserInterface* m_pSlide = nullptr;
+  t_InsertPyArc* m_pInsertPyArc = nullptr;
   t_splitInputString m_split;
   t_pyDictInterface* m_pDict = nullptr;
   t_slideEnWords m_slideEnWords;

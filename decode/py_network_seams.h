@@ -1,64 +1,20 @@
-// What the syllable network calls in the parts built elsewhere: slide input
-// (its engine and the slide arc inserter, in the slide layer above), the
-// correction passes, English inside Chinese, and the alternative-syllable
-// list. Each is an interface its owner registers or lends; while none is
-// there the network builds and runs without it and adds none of its arcs.
+// What the syllable network calls in the parts built elsewhere or lent to
+// it: slide input (the engine, in the slide layer above, behind
+// decode/slide_user_interface.h), the correction passes, English inside
+// Chinese, and the alternative-syllable list. Each is an interface its owner
+// registers or lends; while none is there the network builds and runs
+// without it and adds none of its arcs.
 #pragma once
 
 #include "decode/input_split.h"
 #include "decode/py_arc.h"
+#include "decode/slide_user_interface.h"
 #include "runtime/comp_info.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
 class t_pyNetwork;
-
-// Layout a slide engine works on.
-enum e_SlideInputType : u32 {
-  SLIDE_INPUT_26KEY = 1,
-  SLIDE_INPUT_9KEY = 2,
-};
-
-// State of one touch point of a slide gesture.
-enum e_SlideAddPointState : u32 {
-  SLIDE_POINT_DOWN = 0,  // starts a new slide segment
-  SLIDE_POINT_UP = 1,    // ends it; the engine then computes the segment's paths
-  SLIDE_POINT_MOVE = 2,  // continues it
-};
-
-// Slide input as the network sees it: the slide engine together with the arc
-// inserter that lays its paths into the network. The splitter asks it for
-// the nodes of each slide segment (t_slideSegNodes).
-class t_slideNetworkLink : public t_slideSegNodes {
- public:
-  virtual ~t_slideNetworkLink() = default;
-
-  // Installs new key centres in the running engine.
-  virtual void SetKeyCenter(e_SlideInputType kind, int (*centres)[2]) = 0;
-  virtual void AddPointWithState(float x, float y, e_SlideAddPointState state) = 0;
-  // Forgets every segment and cached result, and the chosen slide syllables.
-  virtual void Reset() = 0;
-  virtual void DeleteLastSlideSegment() = 0;
-  virtual void RecordSlideTrace() = 0;
-  // Prepares the segments of the input's segs slide positions (separators[i]:
-  // apostrophes typed right after slide position i) and answers the node
-  // count the expanded input needs. The answer is not capped: more than 63
-  // means the input does not fit, and the network then refuses the parse.
-  virtual int SetSlideInfo(int segs, const int* separators, const t_compInfo* comp) = 0;
-  // Adds the slide arcs of slide segment seg, whose first node is startNode,
-  // through t_pyNetwork::AddSlideArc; answers the number of paths laid.
-  virtual int InsertPyArcToNetwork(int seg, t_pyNetwork& net, int startNode) = 0;
-  // The English-word paths of the first slide segment of the input, into out;
-  // false when that segment has fixed syllables or no such words.
-  virtual bool GetFirstSegmentEnWords(t_slideEnWords& out) = 0;
-};
-
-// The slide layer registers how its link is made: create(kind, centres)
-// answers a running engine with a new inserter, or null when none can be
-// had; destroy ends both. While nothing is registered slide input stays off.
-using t_slideLinkCreate = t_slideNetworkLink* (*)(e_SlideInputType kind, int (*centres)[2]);
-using t_slideLinkDestroy = void (*)(t_slideNetworkLink* link);
-void SetSlideNetworkFactory(t_slideLinkCreate create, t_slideLinkDestroy destroy);
+class t_InsertPyArc;
 
 // The key and position correction passes.
 class t_networkCorrection {
@@ -95,13 +51,17 @@ class t_networkEnglish {
   ~t_networkEnglish() = default;
 };
 
-// The alternative-syllable list built after the network.
+// The alternative-syllable list built after the network (t_AlternativePyArray).
 class t_alternativePySeam {
  public:
-  // Whether the last user filter should be offered again.
+  // Whether the last user filter should be offered again; asked before the
+  // list is rebuilt, so it reads the list of the previous parse.
   virtual bool CheckResetLastFilter() = 0;
-  virtual void SetParams(t_node* nodes, int nodeCount, t_slideNetworkLink* slide) = 0;
-  virtual void CreateAlternativePyArray() = 0;
+  // The network's nodes (nodeCount + 1 in use) and its slide inserter (null
+  // while slide input is off), before every build.
+  virtual void SetParams(t_node* nodes, int nodeCount, const t_InsertPyArc* insert) = 0;
+  // Rebuilds the list; 1 when the previous list was kept, else 0.
+  virtual int CreateAlternativePyArray() = 0;
 
  protected:
   ~t_alternativePySeam() = default;

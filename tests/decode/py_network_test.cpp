@@ -3,6 +3,7 @@
 #include <random>
 
 #include "py_network_fixture.h"
+#include "slide_engine_double.h"
 
 namespace {
 
@@ -536,11 +537,12 @@ TEST_F(PyNetwork, AlternativeSegmentArcsAreRemoved) {
     int marked = 0;
     int nodes = -1;
     bool CheckResetLastFilter() override { return true; }
-    void SetParams(t_node*, int count, t_slideNetworkLink*) override { nodes = count; }
-    void CreateAlternativePyArray() override {
+    void SetParams(t_node*, int count, const t_InsertPyArc*) override { nodes = count; }
+    int CreateAlternativePyArray() override {
       const t_node* n = net->GetNodes();
       for (auto pos = n[0].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos))
         marked += a->deleted;
+      return 0;
     }
   } alt;
   alt.net = &m_net;
@@ -558,98 +560,103 @@ TEST_F(PyNetwork, AlternativeSegmentArcsAreRemoved) {
   }
 }
 
-// A slide link that expands its one slide position by a fixed number of
-// nodes and lays the arcs a test gives.
-struct t_fakeSlide : t_slideNetworkLink {
-  int nodes = 1;   // nodes the segment spans
-  int extra = 0;   // answered on top of the expanded count
-  std::vector<std::pair<int, int>> arcs;  // relative start, end
-  int laid = 0;
-  void SetKeyCenter(e_SlideInputType, int (*)[2]) override {}
-  void AddPointWithState(float, float, e_SlideAddPointState) override {}
-  void Reset() override {}
-  void DeleteLastSlideSegment() override {}
-  void RecordSlideTrace() override {}
-  int GetSegNodeEnd(int seg) const override { return seg == 0 ? nodes : 0; }
-  int SetSlideInfo(int, const int*, const t_compInfo*) override {
-    return t_parameters::GetInstance()->GetInputLength() + nodes - 1 + extra;
-  }
-  int InsertPyArcToNetwork(int, t_pyNetwork& net, int startNode) override {
-    for (const auto& [s, e] : arcs) {
-      if (net.AddSlideArc(startNode + s, startNode + e, 5, ARC_SLIDE | ARC_WHOLE, u"ba", 7, t_SlideInfo{})) ++laid;
-    }
-    return 1;
-  }
-  bool GetFirstSegmentEnWords(t_slideEnWords& out) override {
-    out.count = 1;
-    return true;
-  }
-};
-
-t_fakeSlide* g_pFakeSlide = nullptr;
-
 class PyNetworkSlide : public t_pyNetworkFixture {
  protected:
   PyNetworkSlide() {
-    SetSlideNetworkFactory([](e_SlideInputType, int (*)[2]) -> t_slideNetworkLink* { return g_pFakeSlide; },
-                           [](t_slideNetworkLink*) {});
+    n_slideTest::RegisteredDouble() = &m_engine;
+    n_slideTest::RegisterSlideDouble();
   }
   ~PyNetworkSlide() override {
     (void)m_net.SetSlideInput(false, SLIDE_INPUT_26KEY, nullptr);
-    SetSlideNetworkFactory(nullptr, nullptr);
-    g_pFakeSlide = nullptr;
+    SetSlideEngineFactory(nullptr, nullptr);
+    n_slideTest::RegisteredDouble() = nullptr;
   }
+  // One saved segment with one path of n syllables "ba", one letter each
+  // point, so that the segment spans n nodes.
+  void OnePath(int n) {
+    n_slideTest::t_scriptedPath path;
+    for (int i = 0; i < n; ++i) {
+      path.ids.push_back(static_cast<u16>(Py("ba")));
+      path.points.push_back(static_cast<u32>(2 * i));
+      path.points.push_back(static_cast<u32>(2 * i + 1));
+    }
+    m_engine.segments = {n_slideTest::t_scriptedSegment{{path}, {}, -1, -1}};
+  }
+
+  n_slideTest::t_slideEngineDouble m_engine;
 };
 
 TEST_F(PyNetworkSlide, OffWithoutAFactory) {
-  SetSlideNetworkFactory(nullptr, nullptr);
+  SetSlideEngineFactory(nullptr, nullptr);
   EXPECT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_26KEY, nullptr), 0);
   EXPECT_FALSE(t_parameters::GetInstance()->IsSlideOpen());
+  EXPECT_EQ(m_net.GetInsertPyArc(), nullptr);
   // A slide position without a slide engine is handled as a key.
   SetInput(u"ab", KEYBOARD_26KEY, 0, "40");
   ASSERT_EQ(Parse(), 1);
   EXPECT_EQ(m_net.GetNodeCount(), 2);
 }
 
-TEST_F(PyNetworkSlide, SlideArcsStayInsideTheNetwork) {
-  t_fakeSlide slide;
-  slide.nodes = 3;
-  slide.arcs = {{0, 1}, {1, 3}, {1, 3}, {0, 9}};  // a repeat and one past the last node
-  g_pFakeSlide = &slide;
+TEST_F(PyNetworkSlide, SwitchingOnAndOff) {
   ASSERT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_26KEY, nullptr), 1);
   EXPECT_TRUE(t_parameters::GetInstance()->IsSlideOpen());
+  EXPECT_NE(m_net.GetInsertPyArc(), nullptr);
+  // Asked again, the running engine only takes the new key centres.
+  ASSERT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_9KEY, nullptr), 1);
+  EXPECT_EQ(m_engine.keyCentres, 1);
+  m_net.ResetSlideInput();
+  m_net.DeleteLastSlideSegment();
+  EXPECT_EQ(m_engine.resets, 1);
+  EXPECT_EQ(m_engine.deletes, 1);
+  ASSERT_EQ(m_net.SetSlideInput(false, SLIDE_INPUT_26KEY, nullptr), 1);
+  EXPECT_FALSE(t_parameters::GetInstance()->IsSlideOpen());
+  EXPECT_EQ(m_net.GetInsertPyArc(), nullptr);
+  // A factory that has no engine leaves slide input off.
+  n_slideTest::RegisteredDouble() = nullptr;
+  EXPECT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_26KEY, nullptr), 0);
+  EXPECT_FALSE(t_parameters::GetInstance()->IsSlideOpen());
+}
+
+TEST_F(PyNetworkSlide, SlideArcsStayInsideTheNetwork) {
+  OnePath(3);
+  m_engine.segments[0].enWords = {{77, -3}};
+  ASSERT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_26KEY, nullptr), 1);
   SetInput(u"sa", KEYBOARD_26KEY, 0, "40");
   ASSERT_EQ(Parse(), 1);
   EXPECT_EQ(m_net.GetNodeCount(), 4);
-  EXPECT_EQ(slide.laid, 2);
-  EXPECT_NE(m_net.GetNodes()[0].slideEnWords, nullptr);
+  for (int k = 0; k < 3; ++k) {
+    const t_arcPy* a = FindArc(k, k + 1, Py("ba"));
+    ASSERT_NE(a, nullptr) << k;
+    EXPECT_EQ(a->matchType, static_cast<u32>(ARC_SLIDE | ARC_WHOLE));
+  }
+  const t_slideEnWords* words = m_net.GetNodes()[0].slideEnWords;
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->count, 1);
+  EXPECT_EQ(words->offsets[0], 77u);
+  EXPECT_EQ(words->punish[0], -3);
   // The pinyin after the slide position starts at node 3.
   EXPECT_NE(FindArc(3, 4, Py("a")), nullptr);
 }
 
 TEST_F(PyNetworkSlide, MoreThan63NodesStopTheConversion) {
-  t_fakeSlide slide;
-  slide.nodes = 59;
-  g_pFakeSlide = &slide;
+  OnePath(10);  // the slide position spans 10 nodes
   ASSERT_EQ(m_net.SetSlideInput(true, SLIDE_INPUT_26KEY, nullptr), 1);
-  SetInput(u"sabcd", KEYBOARD_26KEY, 0, "40000");  // 5 + 58 = 63 nodes
+  SetInput(u"s" + std::u16string(53, u'd'), KEYBOARD_26KEY, 0, "4" + std::string(53, '0'));  // 54 + 9 = 63 nodes
   ASSERT_EQ(Parse(), 1);
   EXPECT_EQ(m_net.GetNodeCount(), 63);
   // The last unit's letter lies on the last two nodes.
   EXPECT_NE(FindArc(62, 63, c_nLetterIdBase + ('d' - 'a')), nullptr);
   EXPECT_EQ(m_net.GetParseError(), t_pyNetwork::PARSE_OK);
-  slide.nodes = 60;  // 64
+  // One unit more: 64 nodes, and a single path cannot be cut.
+  SetInput(u"s" + std::u16string(54, u'd'), KEYBOARD_26KEY, 0, "4" + std::string(54, '0'));
   EXPECT_EQ(Parse(), 0);
   EXPECT_EQ(m_net.GetParseError(), t_pyNetwork::PARSE_TOO_MANY_NODES);
+  EXPECT_EQ(t_parameters::GetInstance()->GetPynetNodeCount(), 64u);
   // The earlier network is gone, and the later passes find nothing.
   EXPECT_EQ(m_net.GetNodes(), nullptr);
   EXPECT_EQ(m_net.GetNodeCount(), 0);
   EXPECT_EQ(m_net.ParseForCorrect(false), 0);
   EXPECT_EQ(m_net.ParseForEnInCn(nullptr), 1);
-  // Also when the inserter does not cap what it answers.
-  slide.extra = 1000;
-  EXPECT_EQ(Parse(), 0);
-  EXPECT_EQ(m_net.GetParseError(), t_pyNetwork::PARSE_TOO_MANY_NODES);
 }
 
 TEST_F(PyNetwork, SixtyThreeUnitsParse) {

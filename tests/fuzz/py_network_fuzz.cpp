@@ -1,18 +1,23 @@
 // Fuzz target of the syllable network: arbitrary inputs of up to 63 units on
 // every keyboard, with arbitrary fuzzy bits, input modes, caps and one
 // syllable filter, over the engine's letter tree (with fuzzy links) and the
-// built-in double-pinyin schemes. Every arc must lie inside the network and
-// be in both of its lists; the queries run over every node.
+// built-in double-pinyin schemes, with slide input on over the scripted slide
+// engine answering arbitrary path records. Every arc must lie inside the
+// network and be in both of its lists; the queries run over every node, and
+// the alternative-syllable list stays within its records.
 //
 // Bytes: keyboard, input type, fuzzy bits, switches, then per unit one byte
 // for the unit (an index into a small alphabet, or with bit 7 set a raw
 // 16-bit unit taking the next byte too) and, when switch bit 0 is set, one
-// byte of input mode; a trailing filter when switch bit 1 is set.
+// byte of input mode (slide mode too while switch bit 5 is set); a trailing
+// filter when switch bit 1 is set (a slide filter when bit 6 is set too);
+// with switch bit 5 the rest scripts the slide engine's segments and paths.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "decode/alternative_py_array.h"
 #include "decode/key_mapping.h"
 #include "decode/py_network.h"
 #include "dict/dict_folder_path.h"
@@ -23,6 +28,7 @@
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sp_scheme_writer.h"
+#include "tests/decode/slide_engine_double.h"
 
 namespace {
 
@@ -31,6 +37,8 @@ struct t_world {
   t_heap pool;
   t_KeyMapping* keys = nullptr;
   t_pyNetwork* net = nullptr;
+  t_AlternativePyArray* alt = nullptr;
+  n_slideTest::t_slideEngineDouble* engine = nullptr;
 
   t_world() {
     SetDictBaseProvider(&provider);
@@ -47,11 +55,52 @@ struct t_world {
     keys = new t_KeyMapping(&pool);
     net = new t_pyNetwork(&pool);
     net->SetKeyMap(keys);
+    alt = new t_AlternativePyArray();
+    engine = new n_slideTest::t_slideEngineDouble();
+    n_slideTest::RegisteredDouble() = engine;
+    n_slideTest::RegisterSlideDouble();
   }
 };
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// Reads the bytes left over into the engine's segments: any counts, ids in
+// and beyond the id bands, any points.
+struct t_reader {
+  const uint8_t* data;
+  size_t size;
+  size_t i;
+  uint8_t Byte() { return i < size ? data[i++] : 0; }
+  bool More() const { return i < size; }
+};
+
+void ScriptEngine(n_slideTest::t_slideEngineDouble& engine, t_reader& r) {
+  engine.segments.clear();
+  engine.segmentNum = static_cast<int8_t>(r.Byte());
+  const int segs = r.Byte() % 10;
+  for (int s = 0; s < segs && r.More(); ++s) {
+    n_slideTest::t_scriptedSegment seg;
+    const uint8_t shape = r.Byte();
+    seg.pathCount = (shape & 0x80) ? static_cast<int8_t>(r.Byte()) : -1;
+    seg.enWordCount = (shape & 0x40) ? static_cast<int8_t>(r.Byte()) : -1;
+    seg.enWords = {{r.Byte(), static_cast<int8_t>(r.Byte())}};
+    const int paths = shape % 8;
+    for (int p = 0; p < paths && r.More(); ++p) {
+      n_slideTest::t_scriptedPath path;
+      path.overrideCounts = (r.Byte() & 1) != 0;
+      path.syllableCount = static_cast<int8_t>(r.Byte());
+      path.letterCount = static_cast<int8_t>(r.Byte());
+      path.score = static_cast<int8_t>(r.Byte()) * 1000;
+      const int ids = r.Byte() % 14;
+      for (int k = 0; k < ids; ++k) path.ids.push_back(static_cast<u16>((r.Byte() | (r.Byte() << 8)) % 520));
+      const int points = r.Byte() % 34;
+      for (int k = 0; k < points; ++k) path.points.push_back(r.Byte());
+      seg.paths.push_back(path);
+    }
+    engine.segments.push_back(seg);
+  }
 }
 
 }  // namespace
@@ -74,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.Set26KeyCorrect((sw & 4) != 0);
   p.Set9KeyCorrect((sw & 8) != 0);
   p.Set9KeySplitWordOpen((sw & 16) != 0);
+  const bool slide = (sw & 32) != 0;
+  if (w->net->SetSlideInput(slide, SLIDE_INPUT_26KEY, nullptr) != 1) __builtin_trap();
   if (kb == KEYBOARD_26KEY_SP || kb == KEYBOARD_9KEY_SP)
     (void)w->keys->SelectSpScheme(kb == KEYBOARD_26KEY_SP ? SP_26KEY_12 : SP_9KEY_2);
   t_compInfo& comp = p.GetCompInfoNonConst();
@@ -93,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input[len] == 0) input[len] = 'a';
     if (withModes && i < size) {
       const u8 m = data[i++];
-      (void)comp.SetInputMode(len, len + 1, m % 4);
+      (void)comp.SetInputMode(len, len + 1, m % (slide ? 5 : 4));
+      (void)comp.SetPointCount(len, len + 1, (m >> 3) * 8);
       (void)comp.SetCaps(len, len + 1, (m & 4) != 0);
     }
     ++len;
@@ -105,14 +157,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.m_nStart = static_cast<u8>(data[i + 3] % len);
     f.m_nEnd = static_cast<u8>(f.m_nStart + 1 + (data[i + 2] >> 3) % (len - f.m_nStart));
     f.m_uFlags = (data[i + 2] & 0x80) ? (c_uFilterSymbolRun | c_uFilterSingleId) : c_uFilterSingleId;
-    for (size_t k = 0; k < 65 && i + 4 + k < size; ++k) f.m_szText[k] = c_alphabet[data[i + 4 + k] % 16];
+    if (sw & 64) {
+      f.m_uFlags |= c_uFilterSlide;
+      f.m_slideInfo.m_nSavedSegment = data[i + 3] % 10;
+      f.m_slideInfo.m_nSyllableIndex = data[i + 1] % 12;
+      f.m_slideInfo.m_bLastSyllable = data[i] & 1;
+    }
+    const size_t text = sw & 64 ? 4 : 65;
+    for (size_t k = 0; k < text && i + 4 + k < size; ++k) f.m_szText[k] = c_alphabet[data[i + 4 + k] % 16];
     (void)comp.SetSyllableFilter(f);
+    i += 4 + text;
+  }
+  if (slide) {
+    t_reader r{data, size, i};
+    ScriptEngine(*w->engine, r);
   }
   if (!p.SetInputStr(input)) return 0;
 
   w->net->Clear();
   t_node* nodes = nullptr;
-  if (!w->net->Parse(nullptr, nodes, nullptr)) return 0;
+  if (!w->net->Parse(nullptr, nodes, w->alt)) return 0;
   const int n = w->net->GetNodeCount();
   Check(n <= c_nMaxNetworkNodes && nodes != nullptr);
   int out = 0, in = 0;
@@ -137,6 +201,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t_SyllableFilterInfo digits[c_nMaxDigitChoices];
   (void)w->net->GetDigitalArray(digits, p.GetInputStr());
   (void)w->net->ParseForCorrect(false);
-  (void)w->net->ParseForEnInCn(nullptr);
+  (void)w->net->ParseForEnInCn(w->alt);
+  const int count = w->alt->GetAlternativePyArrayCount();
+  Check(count >= 0 && count <= c_nMaxAlternativeChoices);
+  for (int k = 0; k < count; ++k) {
+    const t_SyllableFilterInfo* r = w->alt->GetAlternativePyArray(k);
+    Check(r != nullptr && s_strnlen16(r->m_szText, c_nFilterTextUnits) < c_nFilterTextUnits);
+  }
   return 0;
 }
