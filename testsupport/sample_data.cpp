@@ -18,6 +18,7 @@
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
+#include "testsupport/slide_tables.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sys_dict_writer.h"
 
@@ -463,6 +464,11 @@ bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleS
   return true;
 }
 
+static bool WriteSamplePrefixTable(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  out = BuildPrefixTableImage();
+  return true;
+}
+
 const std::vector<t_sampleTable>& SampleTables() {
   static const std::vector<t_sampleTable> tables = {
       {"lumo_sys.bin", WriteSampleSysDict},
@@ -477,6 +483,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"rand.bin", WriteSampleRand},
       {"lumo_splt.bin", WriteSampleSmile},
       {"sys_en.bin", WriteSampleEnDict},
+      {"lumo_prefix_table.bin", WriteSamplePrefixTable},
   };
   return tables;
 }
