@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "dict/dict_folder_path.h"
 #include "dict/syllable_table.h"
+#include "dict/sys_tree.h"
 #include "runtime/data_file_slots.h"
 #include "runtime/str16.h"
 #include "slide/py_tree_in_hash_map.h"
@@ -40,6 +42,29 @@ class t_fixtureModel : public i_slideLanguageModel {
   }
 };
 
+// Builds the engine's system tree from English words: each word one entry
+// along the letter ids (a 413 ... z 438), its word id the given number.
+inline bool BuildEnglishTree(std::initializer_list<std::pair<const char*, u32>> words) {
+  t_sysTree* tree = t_sysTree::Instance();
+  if (!tree) return false;
+  for (const auto& w : words) {
+    t_pyIDAndOffset e;
+    for (const char* c = w.first; *c; ++c) e.m_aPyIds[e.m_nSyllableCount++] = static_cast<u16>(413 + (*c - 'a'));
+    e.m_nOffset = w.second;
+    if (!tree->AddOffsetToTree(e)) return false;
+  }
+  return tree->WriteTreeToFile() && tree->IsReady();
+}
+
+// The tree position of a word's node.
+inline u32 EnglishNode(const char* word) {
+  u16 ids[32];
+  int n = 0;
+  for (const char* c = word; *c; ++c) ids[n++] = static_cast<u16>(413 + (*c - 'a'));
+  u32 pos = 0;
+  return t_sysTree::Instance()->SearchNode(ids, n, pos) ? pos : 0;
+}
+
 inline short Syl(const char* s) { return static_cast<short>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
 
 class t_slideTest : public ::testing::Test {
@@ -54,6 +79,7 @@ class t_slideTest : public ::testing::Test {
     t_slideConst::DestroyInstance();
     t_pyTreeInHashMap::DestroyIns();
     t_qpStatusTransferTable::DestroyInstance();
+    t_sysTree::Delete_S();
     SetSlideLanguageModel(m_pPrevModel);
     t_DictFolderPath::ms_szSysDictFolderPath[0] = 0;
   }
