@@ -114,9 +114,16 @@ TEST_F(SlideEngine, SegmentsOutOfRangeAndDeletion) {
   }
   m_pEngine->DeleteLastSlideSegment();  // no segment: nothing happens
   EXPECT_EQ(m_pEngine->GetSegmentNum(), 0);
+  // Only a first point opens a segment.
+  m_pEngine->AddPointWithState(100, 100, e_slidePointMove);
+  EXPECT_EQ(m_pEngine->GetSegmentNum(), 0);
   Slide("ni");
-  Slide("hao");
+  Slide("hao", false);  // the finger is still down on the second
   EXPECT_EQ(m_pEngine->GetSegmentNum(), 2);
+  // An older segment is never recalculated.
+  int calcs0 = m_pEngine->CalculationCount();
+  EXPECT_NE(m_pEngine->GetPathsWithFilter(0, count, 0, nullptr), nullptr);
+  EXPECT_EQ(m_pEngine->CalculationCount(), calcs0);
   m_pEngine->DeleteLastSlideSegment();
   EXPECT_EQ(m_pEngine->GetSegmentNum(), 1);
   // Interrupted: the newest segment is not recalculated, its paths stay.
