@@ -55,6 +55,7 @@ bool t_slideEngine::SetTraceFolder(const char* folder) {
   if (g_bTraceFolderFits && folder) {
     std::strncpy(g_szTraceFolder, folder, sizeof g_szTraceFolder - 1);
   }
+  if (ms_pInstance) (void)ms_pInstance->m_trace.SetFolder(g_szTraceFolder);
   return g_bTraceFolderFits;
 }
 

@@ -13,6 +13,8 @@
 // the key-node processor's own order and never leave the engine.
 #pragma once
 
+#include <type_traits>
+
 #include "decode/slide_user_interface.h"
 #include "runtime/types.h"
 
@@ -44,3 +46,6 @@ struct t_slideResultPath {
   bool AdjustPathPyidsByFilterCount(int n);
   void ToSeam(t_slideResPath& out) const;
 };
+
+static_assert(std::is_trivially_copyable<t_slideResultPath>::value, "result paths are plain values copied into slots");
+static_assert(std::is_trivially_copyable<t_slideResPath>::value, "the seam's record holds no pointers");
