@@ -102,10 +102,13 @@ bool t_slideEngine::InstallKeyCenter(e_SlideInputType kind, const int (&centres)
   if (!m_smoother.Init(kind, centres)) return false;
   m_paths.SetKeyCenter(converted);
   (void)m_coords.SetKeyCenter(converted);
+  // On the nine-key layout a letter sits on the key that carries it: key
+  // '2' (centre 1) for a, b, c, as the key nodes and the first-point
+  // distances count them, not on centre 0 (key '1', which holds no letter).
   for (int i = 0; i < 26; ++i) {
     for (int j = 0; j < 26; ++j) {
-      const int ki = kind == e_slideKey9 ? m_pConst->m_aNineKeyIndex[i] - 1 : i;
-      const int kj = kind == e_slideKey9 ? m_pConst->m_aNineKeyIndex[j] - 1 : j;
+      const int ki = kind == e_slideKey9 ? m_pConst->m_aNineKeyIndex[i] : i;
+      const int kj = kind == e_slideKey9 ? m_pConst->m_aNineKeyIndex[j] : j;
       const t_screenCoord a = {converted[ki][0], converted[ki][1]};
       const t_screenCoord b = {converted[kj][0], converted[kj][1]};
       m_pConst->m_aKeyDis[i][j] = m_pConst->m_aKeyDis[j][i] = t_slideConst::CalDistance(&a, &b);

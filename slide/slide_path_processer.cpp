@@ -96,7 +96,9 @@ void t_slidePathProcesser::reset() {
 void t_slidePathProcesser::SetKeyCenter(const int (&centres)[26][2]) {
   if (!m_pConst) return;
   for (int l = 0; l < 26; ++l) {
-    const int k = m_pConst->IsNineKey() ? m_pConst->m_aNineKeyIndex[l] - 1 : l;
+    // A nine-key letter takes the centre of the key that carries it (key '2',
+    // centre 1, for a, b, c).
+    const int k = m_pConst->IsNineKey() ? m_pConst->m_aNineKeyIndex[l] : l;
     m_aKeyCentres[l][0] = SlideSatI32(i64{centres[k][0]} * c_nSlideKeyUnit);
     m_aKeyCentres[l][1] = SlideSatI32(i64{centres[k][1]} * c_nSlideKeyUnit);
   }

@@ -189,6 +189,13 @@ TEST_F(SlideEngine, CentresOutsideTheStandardRangeAreRefused) {
   EXPECT_EQ(t_slideConst::Instance()->m_aKeyDis[0][2], 0);
   EXPECT_GT(t_slideConst::Instance()->m_aKeyDis[0][3], 0);
   EXPECT_EQ(t_slideConst::Instance()->m_aKeyDis[0][3], t_slideConst::Instance()->m_aKeyDis[3][0]);
+  // a sits on key '2' (slot 1) and g on key '4' (slot 3), as the key nodes name them.
+  t_coordTransfer transfer;
+  ASSERT_TRUE(transfer.Init(e_slideKey9, nine));
+  int conv[26][2];
+  transfer.TransferKeyCenter2Stardard(nine, conv);
+  const t_screenCoord two = {conv[1][0], conv[1][1]}, four = {conv[3][0], conv[3][1]};
+  EXPECT_EQ(t_slideConst::Instance()->m_aKeyDis[0]['g' - 'a'], t_slideConst::CalDistance(&two, &four));
 }
 
 TEST_F(SlideEngine, KeyDistanceMatrixIsInKeyDistanceUnits) {
