@@ -83,6 +83,9 @@ class t_InputAdjuster {
   // The instance; the first call, and every call after a failed one, makes it
   // and attaches the image. Null when the image is missing or refused.
   static t_InputAdjuster* GetInstance();
+  // The model if one is attached, without trying to attach one: for callers
+  // on a hot path that must not touch files (the slide engine's scoring).
+  static t_InputAdjuster* PeekInstance() { return ms_pInstance; }
   static void DestroyInstance();
   // Why the last attachment failed (COR_OK after a success).
   static e_corRefusal LastRefusal() { return ms_eLastRefusal; }

@@ -26,6 +26,9 @@ struct t_coordProcessRes {
   float m_fMaxAngle;      // largest of the visit
   float m_fMaxNetAngle;
   i32 m_nPosition;        // output position: entry x 16 + copy number
+  // Number (from 1) of the host point of the segment whose processing
+  // released the node; set by the engine facade, 0 until then.
+  u32 m_nPointNumber;
 };
 
 class t_slideInpuCoordProcesser {

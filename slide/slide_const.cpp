@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "slide/slide_cached_result.h"
+
 namespace {
 
 constexpr double c_dPi = 3.14159265;  // the engine's pi, also in the degree conversion
@@ -81,8 +83,15 @@ void t_slideConst::Init() {
   for (int i = 0; i < 26; ++i) m_aNineKeyIndex[i] = static_cast<u8>(c_szKeys[i] - '1');
   m_nKeyGate = sc_nKeyGate26;
   GenGdAngleScoreTable_S();
-  // The result cache, allocated from arena 2, joins here when it exists; its
-  // allocation failing will leave the constants not ready.
+  // The result cache lives in arena 2; without memory for it the constants
+  // are not ready and slide input stays off.
+  void* mem = m_aHeaps[e_arenaLongLived].Alloc(sizeof(t_slideCachedResult));
+  if (mem) {
+    m_pCachedResult = new (mem) t_slideCachedResult();
+    if (!m_pCachedResult->Init(this)) NoteAllocFailure();
+  } else {
+    NoteAllocFailure();
+  }
   m_bInitDone = true;
 }
 

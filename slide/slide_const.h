@@ -14,6 +14,7 @@
 // operations IEEE 754 rounds exactly (+ - * / sqrt) are used.
 #pragma once
 
+#include "decode/slide_user_interface.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
@@ -22,17 +23,13 @@ struct t_screenCoord {
   i32 y;
 };
 
-// Values cross to the syllable network and the host; they are fixed.
-enum e_SlideInputType : i32 {
-  e_slideKey26 = 1,  // 26-key layout
-  e_slideKey9 = 2,   // nine-key layout
-};
-
-enum e_SlideAddPointState : i32 {
-  e_slidePointFirst = 0,  // finger down
-  e_slidePointLast = 1,   // finger up
-  e_slidePointMove = 2,
-};
+// The layout kinds and point states are those of the syllable network's
+// seam; the slide stages name them by these constants.
+constexpr e_SlideInputType e_slideKey26 = SLIDE_INPUT_26KEY;
+constexpr e_SlideInputType e_slideKey9 = SLIDE_INPUT_9KEY;
+constexpr e_SlideAddPointState e_slidePointFirst = SLIDE_POINT_DOWN;
+constexpr e_SlideAddPointState e_slidePointLast = SLIDE_POINT_UP;
+constexpr e_SlideAddPointState e_slidePointMove = SLIDE_POINT_MOVE;
 
 // Standard coordinates are clamped to +-2^24 units (16384 key-distance units,
 // four times any keyboard).
@@ -136,7 +133,7 @@ class t_slideConst {
   // Per letter a to z: the digit of its nine-key key minus 1.
   u8 m_aNineKeyIndex[26] = {};
 
-  i32 m_nKeyboardKind = e_slideKey26;  // e_SlideInputType
+  e_SlideInputType m_nKeyboardKind = e_slideKey26;
 
   // Turning-point statistics of the current gesture.
   i32 m_nGdCount = 0;         // results other than plain points handed over
@@ -160,7 +157,7 @@ class t_slideConst {
   i32 m_nKeyGate = sc_nKeyGate26;
   i32 m_nPrevSyllableId = -1;  // -1: none
   u8 m_bStop = 0;              // a path grew too long: the rest of the gesture is ignored
-  i32 m_nLastState = e_slidePointFirst;  // e_SlideAddPointState
+  e_SlideAddPointState m_nLastState = e_slidePointFirst;
   t_screenCoord m_lastPoint = {-1, -1};
 
   // The shared block the result cache could live in is never in force, so the

@@ -28,6 +28,7 @@
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
+#include "testsupport/slide_tables.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "testsupport/sw_tone_writer.h"
 #include "testsupport/sys_dict_writer.h"
@@ -671,6 +672,11 @@ bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleS
   return true;
 }
 
+static bool WriteSamplePrefixTable(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string*) {
+  out = BuildPrefixTableImage();
+  return true;
+}
+
 const std::vector<t_sampleTable>& SampleTables() {
   static const std::vector<t_sampleTable> tables = {
       {"lumo_sys.bin", WriteSampleSysDict},
@@ -694,6 +700,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_aid.bin", WriteSampleAppCategories},
       {"lumo_bigram.bin", WriteSampleBigram},
       {"lumo_bh.bin", WriteSampleBh},
+      {"lumo_prefix_table.bin", WriteSamplePrefixTable},
   };
   return tables;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "slide/ring_buffer.h"
+#include "slide/slide_cached_result.h"
 #include "slide/slide_path.h"
 
 namespace {
@@ -29,7 +30,9 @@ TEST_F(SlideConst, IsReadyWithNineKeyGroupsAndTheDefaultGate) {
   EXPECT_EQ(m_pConst->m_nPrevSyllableId, -1);
   EXPECT_EQ(m_pConst->m_lastPoint.x, -1);
   EXPECT_EQ(m_pConst->m_lastPoint.y, -1);
-  EXPECT_EQ(m_pConst->m_pCachedResult, nullptr);
+  // The result cache is made in arena 2 with the constants, empty.
+  ASSERT_NE(m_pConst->m_pCachedResult, nullptr);
+  EXPECT_EQ(m_pConst->m_pCachedResult->GetSegmentNum(), 0);
   const char* groups[9] = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz", ""};
   for (int g = 0; g < 9; ++g) {
     SCOPED_TRACE(g);
@@ -43,7 +46,7 @@ TEST_F(SlideConst, IsReadyWithNineKeyGroupsAndTheDefaultGate) {
   EXPECT_EQ(m_pConst->KeyCount(), 9);
   m_pConst->m_nKeyboardKind = e_slideKey26;
   EXPECT_EQ(m_pConst->KeyCount(), 26);
-  m_pConst->m_nKeyboardKind = 7;
+  m_pConst->m_nKeyboardKind = static_cast<e_SlideInputType>(7);
   EXPECT_EQ(m_pConst->KeyCount(), 26);
 }
 
