@@ -149,6 +149,15 @@ class t_sentenceMatchTest : public ::testing::Test {
     return m_sentence.ExtendDmi(static_cast<short>(d), a.pyIdFirst, a.pyIdEnd, a.end - a.start, a.text, count,
                                 s.incomplete, s.fuzzy, &a);
   }
+  // The same for an arc over the ids [first, first + 1).
+  int ExtendIds(int d, const t_arcSpec& s, int first, int& count) {
+    m_arcs.push_back(Arc(s));
+    t_arcPy& a = m_arcs.back();
+    a.pyIdFirst = static_cast<i16>(first);
+    a.pyIdEnd = static_cast<i16>(first + 1);
+    return m_sentence.ExtendDmi(static_cast<short>(d), a.pyIdFirst, a.pyIdEnd, a.end - a.start, a.text, count,
+                                s.incomplete, s.fuzzy, &a);
+  }
   // Extends a chain arc by arc; answers the records made by each step.
   std::vector<int> Chain(const std::vector<t_arcSpec>& arcs, int& count) {
     std::vector<int> made;
@@ -190,6 +199,8 @@ class t_sentenceMatchTest : public ::testing::Test {
   std::deque<t_arcPy> m_arcs;
 };
 
+// Input mode of a position where a digit was typed as a digit.
+constexpr u32 c_nInputModeDigitForTest = 2;
 constexpr u32 W = ARC_WHOLE, P = ARC_PREFIX, F = ARC_WHOLE | ARC_FUZZY;
 
 TEST_F(t_sentenceMatchTest, ChainsOfArcs) {
@@ -317,6 +328,60 @@ TEST_F(t_sentenceMatchTest, LetterAndDigitWords) {
     EXPECT_TRUE(m_sentence.GetItem(0)->IsLatin());
     EXPECT_EQ(m_sentence.GetItem(0)->Length(), 1);
   }
+}
+
+TEST_F(t_sentenceMatchTest, ItemKindsAndFlags) {
+  t_sysDictBuilder b = Words();
+  b.AddChar(u'@', c_nSymbolId, 5);
+  b.AddChar(u'二', c_nDigitIdBase + 2, 6);
+  Load(b);
+  ASSERT_TRUE(t_parameters::GetInstance()->SetInputStr(u"@2"));
+  struct t_row {
+    const char* name;
+    t_arcSpec arc;
+    int id;
+    u32 inputMode;  // of position 0
+    int made;
+    int kind;
+    int flags;
+    bool latin;
+  };
+  const t_row rows[] = {
+      {"a symbol the dictionary holds shows the typed symbol", {0, 1, "@", ARC_WHOLE | ARC_PER_UNIT}, c_nSymbolId, 0,
+       1, SENTENCE_WORD_SYMBOL, 0, true},
+      {"a digit key read as a character is dropped", {0, 1, "2", ARC_WHOLE | ARC_EN_OR_NUM}, c_nDigitIdBase + 2, 0,
+       0, 0, 0, false},
+      {"a digit typed as a digit keeps it", {0, 1, "2", ARC_WHOLE | ARC_EN_OR_NUM}, c_nDigitIdBase + 2,
+       c_nInputModeDigitForTest, 1, SENTENCE_WORD_SYS, 0, false},
+      {"a key-correction arc marks the item", {0, 2, "wo", ARC_WHOLE | ARC_KEY_CORRECT}, Py("wo"), 0, 1,
+       SENTENCE_WORD_SYS, SENTENCE_ITEM_CORRECTED, false},
+  };
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_compInfo& comp = t_parameters::GetInstance()->GetCompInfoNonConst();
+    (void)comp.ResetAll();
+    if (r.inputMode) {
+      ASSERT_EQ(comp.SetInputMode(0, 1, r.inputMode), 1);
+    }
+    m_sentence.ResetMatchRecords();
+    int count = 0;
+    ASSERT_EQ(ExtendIds(-1, r.arc, r.id, count), r.made);
+    if (!r.made) continue;
+    ASSERT_GE(count, 1);
+    const tagTDataItem& it = *m_sentence.GetItem(0);
+    EXPECT_EQ(it.WordKind(), r.kind);
+    EXPECT_EQ(it.Flags() & ~SENTENCE_ITEM_HAS_UUID, r.flags);
+    EXPECT_EQ(it.IsLatin(), r.latin);
+    EXPECT_EQ(m_sentence.GetDmi(0)->Corrected(), (r.flags & SENTENCE_ITEM_CORRECTED) != 0);
+    if (r.kind == SENTENCE_WORD_SYMBOL) {
+      EXPECT_EQ(it.wordRef, t_Sentence::TransferSymbolInfo2Offset(0, 1));
+    }
+  }
+  // A correction on the chain reaches the word that ends it.
+  m_sentence.ResetMatchRecords();
+  int count = 0;
+  ASSERT_EQ(Chain({{0, 2, "wo", ARC_WHOLE | ARC_KEY_CORRECT}, {2, 5, "men", W}}, count), std::vector<int>({1, 1}));
+  EXPECT_EQ(m_sentence.GetItem(0)->Flags() & SENTENCE_ITEM_CORRECTED, SENTENCE_ITEM_CORRECTED);
 }
 
 TEST_F(t_sentenceMatchTest, ApostropheBetweenLetters) {
