@@ -1,0 +1,240 @@
+// The whole-sentence converter t_Sentence: one best chain of words over the
+// syllable network, chosen by a dynamic programme over network positions.
+//
+// This header declares the word matching of the converter (the members of
+// convert/sentence_match.cpp): for one arc and one syllable record that ends
+// where the arc starts, ExtendDmi grows the record's chain by the arc,
+// searches the system dictionary through the syllable tree for the words the
+// chain spells, recognises the English word of an English input state and
+// typed symbols, and leaves the scored items of what it found in m_aItem.
+// The dynamic programme over the positions and the sentence result build on
+// these members.
+//
+// Records and items are packed into fixed-width integers by explicit shifts
+// and masks, so that their layout is the same on every target.
+#pragma once
+
+#include "convert/item_cache.h"
+#include "convert/top_n_by_heap.h"
+#include "decode/py_arc.h"
+#include "runtime/heap.h"
+#include "runtime/types.h"
+
+class t_sysDict;
+class t_sysTree;
+class t_pyTree;
+class t_enInterface;
+class t_NameData;
+
+// One syllable of a word being matched. A record points back to the record
+// of the word's previous syllable, so a word under construction is a chain.
+struct tagTDictMatchInfo {
+  // Field masks and shifts. m_uIds: incompleteCount 0-3, pyIdFirst 4-12.
+  // m_uRange: pyIdEnd 0-8, fuzzyCount 9-10, corrected 11. m_uInput:
+  // inputLength 0-5, hasLonger 6. m_uPrev: prevIndex 0-11.
+  static constexpr u16 c_nIncompleteMask = 0xF;
+  static constexpr int c_nPyIdFirstShift = 4;
+  static constexpr u16 c_nPyIdMask = 0x1FF;
+  static constexpr int c_nFuzzyShift = 9;
+  static constexpr u16 c_nFuzzyMask = 0x3;
+  static constexpr int c_nCorrectedShift = 11;
+  static constexpr u8 c_nInputLengthMask = 0x3F;
+  static constexpr int c_nHasLongerShift = 6;
+  static constexpr u16 c_nPrevMask = 0xFFF;
+  // prevIndex of a word's first syllable.
+  static constexpr u16 c_nNoPrev = 0xFFF;
+  // Largest values the fields hold.
+  static constexpr int c_nMaxIncomplete = 15;
+  static constexpr int c_nMaxPyId = 0x1FF;
+  static constexpr int c_nMaxFuzzy = 2;
+  static constexpr int c_nMaxInputLength = 63;
+
+  u32 showCode = 0;  // the arc's display letters, EncodeShowStr
+  u16 m_uIds = 0;
+  u16 m_uRange = 0;
+  u8 m_uInput = 0;
+  u16 m_uPrev = 0;
+
+  int IncompleteCount() const { return m_uIds & c_nIncompleteMask; }
+  int PyIdFirst() const { return (m_uIds >> c_nPyIdFirstShift) & c_nPyIdMask; }
+  int PyIdEnd() const { return m_uRange & c_nPyIdMask; }
+  int FuzzyCount() const { return (m_uRange >> c_nFuzzyShift) & c_nFuzzyMask; }
+  bool Corrected() const { return ((m_uRange >> c_nCorrectedShift) & 1) != 0; }
+  int InputLength() const { return m_uInput & c_nInputLengthMask; }
+  bool HasLonger() const { return ((m_uInput >> c_nHasLongerShift) & 1) != 0; }
+  int PrevIndex() const { return m_uPrev & c_nPrevMask; }
+  bool IsFirst() const { return PrevIndex() == c_nNoPrev; }
+};
+static_assert(sizeof(tagTDictMatchInfo) == 12, "one record is 12 bytes on every target");
+
+// wordKind of an item and a sentence node.
+enum e_SentenceWordKind : u8 {
+  SENTENCE_WORD_SYS = 0,     // system word; wordRef its pinyin-form id
+  SENTENCE_WORD_EN = 2,      // English word; wordRef its index in the English word list
+  SENTENCE_WORD_SYMBOL = 3,  // symbol run; wordRef (end << 16) + start
+};
+
+// Bits of an item's flags.
+enum e_SentenceItemFlag : u8 {
+  SENTENCE_ITEM_NAME_START = 0x1,  // name mode: the word may start a name
+  SENTENCE_ITEM_NAME_PART = 0x2,   // name mode: the word may be part of a name
+  SENTENCE_ITEM_HAS_UUID = 0x8,    // uuid is the word's word-pair key
+  SENTENCE_ITEM_PENALTY = 0x10,    // reached through prefix or fuzzy arcs
+  SENTENCE_ITEM_CORRECTED = 0x20,  // a correction arc lies on the word's path
+};
+
+// One word found for a chain.
+struct tagTDataItem {
+  static constexpr u8 c_nLengthMask = 0x7F;
+  static constexpr u8 c_nLatinBit = 0x80;
+  static constexpr u8 c_nFlagsMask = 0x3F;
+  static constexpr int c_nKindShift = 6;
+
+  u16 cost = 0;     // lower is better
+  u8 m_uLength = 0;  // characters 0-6, isLatin 7
+  u8 m_uFlags = 0;   // flags 0-5, wordKind 6-7
+  u32 wordRef = 0;
+  u32 uuid = 0;
+
+  int Length() const { return m_uLength & c_nLengthMask; }
+  bool IsLatin() const { return (m_uLength & c_nLatinBit) != 0; }
+  int Flags() const { return m_uFlags & c_nFlagsMask; }
+  int WordKind() const { return m_uFlags >> c_nKindShift; }
+  void Set(int length, bool latin, int flags, int kind) {
+    m_uLength = static_cast<u8>((length < c_nLengthMask ? length : c_nLengthMask) | (latin ? c_nLatinBit : 0));
+    m_uFlags = static_cast<u8>((flags & c_nFlagsMask) | ((kind & 3) << c_nKindShift));
+  }
+};
+static_assert(sizeof(tagTDataItem) == 12, "one item is 12 bytes on every target");
+
+// The dictionaries the word matching reads. The conversion interface hands
+// them over from its dictionary facade before each run; any may be null
+// (the system dictionary and tree: no system words; the letter tree: no
+// letter ids; the English input: no English words; the name data: name
+// scores of 0).
+struct t_sentenceDicts {
+  const t_sysDict* sysDict = nullptr;
+  const t_sysTree* sysTree = nullptr;
+  const t_pyTree* pyTree = nullptr;
+  const t_enInterface* en = nullptr;
+  const t_NameData* nameData = nullptr;
+};
+
+class t_Sentence {
+ public:
+  static constexpr int c_nMaxDmi = 2048;
+  static constexpr int c_nMaxItems = 48;
+  // Words kept by a search that starts with one syllable id, and by one over
+  // a range of several ids.
+  static constexpr int c_nSearchWords = 16;
+  static constexpr int c_nRangeSearchWords = 48;
+  // Levels of the syllable-tree walk: a chain of up to 24 syllables and the
+  // syllable that extends it.
+  static constexpr int c_nMaxTreeLevels = 25;
+  // Name mode keeps at most this many items.
+  static constexpr int c_nMaxNameItems = 16;
+  // Units of a decoded show string, terminator included.
+  static constexpr int c_nShowStrUnits = 8;
+
+  // Takes the record area from heap and creates the caches; without them
+  // (no memory) ExtendDmi makes no record.
+  explicit t_Sentence(t_heap* heap);
+  ~t_Sentence();
+  t_Sentence(const t_Sentence&) = delete;
+  t_Sentence& operator=(const t_Sentence&) = delete;
+
+  // Takes the dictionaries for the next run. When the system dictionary or
+  // its tree is not the one the caches were filled from, the caches are
+  // cleared.
+  void SetDicts(const t_sentenceDicts& dicts);
+  // Forgets every cached search; the owner calls it whenever the system
+  // dictionary is attached again.
+  void ClearItemCaches();
+  // Drops every record (the record part of the converter's full reset).
+  void ResetMatchRecords();
+
+  // An apostrophe typed just before start separates the letter of record d
+  // from a letter arc whose first id is pyIdFirst.
+  bool CheckSeparatorAmongEnglish(short pyIdFirst, short d, int start) const;
+  // Grows record d (-1: none, a word starting with arc) by arc over the ids
+  // [first, end), which covers length positions, and rebuilds m_aItem with
+  // the words that end with arc. Answers the records made (0 or 1); count
+  // receives the number of items.
+  [[nodiscard]] int ExtendDmi(short d, short first, short end, int length, u16* text, int& count, int incomplete,
+                              int fuzzy, t_arcPy* arc);
+  // At most max (up to 48) ids of the words that d's chain followed by
+  // [first, end) spells, smallest frequency value first; found tells whether
+  // some reached tree node has children.
+  int SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int max, bool& found);
+  // The items of n found system words of length syllables.
+  int FillDataItem(u32* ids, int length, int n, float penalty, int corrected, tagTDictMatchInfo* d, t_arcPy* arc);
+  int FillENDataItem(int d, int length, float penalty, t_arcPy* arc, int en, bool& found);
+  int GetEnWordIndex(int d, t_arcPy* arc, int en, bool& found) const;
+  int FillDataItemForSymbol(int count, float penalty, t_arcPy* arc);
+  // The word's first length characters clash with the symbols typed under them.
+  bool NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
+  void FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text, int incomplete,
+               int fuzzy, int corrected, int hasLonger) const;
+  int GetDmiNumOnPath(short d) const;
+
+  // Show strings. The code holds either up to six units of a-z, apostrophe
+  // and '1' (packed, 5 bits each) or the first unit alone (raw), and marks a
+  // trailing apostrophe, which it restores. out needs c_nShowStrUnits units;
+  // DecodeShowStr answers the units written before the terminator.
+  static u32 EncodeShowStr(const u16* text);
+  static int DecodeShowStr(u16* out, u32 code);
+  static u32 TransferSymbolInfo2Offset(int start, int end);
+  static void TransferOffset2SymbolInfo(int& start, int& end, u32 ref);
+
+  // Readers of the records and items.
+  int GetDmiTotal() const { return m_nDmiTotal; }
+  const tagTDictMatchInfo* GetDmi(int i) const { return ValidDmi(i) ? &m_pDmi[i] : nullptr; }
+  int GetItemCount() const { return m_nItemCount; }
+  const tagTDataItem* GetItem(int i) const { return i >= 0 && i < m_nItemCount ? &m_aItem[i] : nullptr; }
+
+ private:
+  // Identity of the system dictionary the caches were filled from.
+  struct t_cacheStamp {
+    const t_sysDict* sysDict = nullptr;
+    const t_sysTree* sysTree = nullptr;
+    u32 version = 0;
+    const u8* treeBytes = nullptr;
+    u32 treeSize = 0;
+    u32 chars = 0;
+    bool operator==(const t_cacheStamp& o) const {
+      return sysDict == o.sysDict && sysTree == o.sysTree && version == o.version && treeBytes == o.treeBytes &&
+             treeSize == o.treeSize && chars == o.chars;
+    }
+  };
+  t_cacheStamp StampOf(const t_sentenceDicts& dicts) const;
+
+  bool ValidDmi(int i) const { return m_pDmi && i >= 0 && i < m_nDmiTotal; }
+  // The record before record i on its chain; -1 for a first syllable.
+  int PrevOf(int i) const;
+  // The id of the letter a: the letter tree's pinyin id count.
+  int LetterBase() const;
+  // The item slot for the next item, or null when m_aItem is full.
+  tagTDataItem* NextItem();
+  // Fills the records of d's chain into chain, first syllable first; answers
+  // their number, at most cap (0 when the chain is longer).
+  int CollectChain(int d, const tagTDictMatchInfo** chain, int cap) const;
+  // Cost of a word's base value with the penalty of its path added.
+  static u16 AddPenalty(u32 cost, float penalty, int length);
+  static u16 SatAdd(u32 cost, u32 add) { return static_cast<u16>(cost + add > 0xFFFF ? 0xFFFF : cost + add); }
+  // Name-mode passes of FillDataItem.
+  int FillNameItems(u32* ids, int length, int n, float penalty, int corrected, const tagTDictMatchInfo* d,
+                    t_arcPy* arc);
+  // Text and reference of a found word; false when it is not to be kept.
+  struct t_wordPick;
+  bool PickWord(u32 id, int length, const tagTDictMatchInfo* d, const t_arcPy* arc, t_wordPick& pick) const;
+
+  t_sentenceDicts m_dicts;
+  t_cacheStamp m_stamp;
+
+  tagTDictMatchInfo* m_pDmi = nullptr;  // c_nMaxDmi records from the owner's arena
+  int m_nDmiTotal = 0;
+  tagTDataItem m_aItem[c_nMaxItems];
+  int m_nItemCount = 0;
+  t_HalfItemCache* m_pHalfCache = nullptr;
+  t_ItemCache* m_pItemCache = nullptr;
+};

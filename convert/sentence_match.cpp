@@ -1,0 +1,554 @@
+// Word matching of the whole-sentence converter: the syllable records, the
+// system-dictionary search of a chain, and the items of the words found.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "convert/en_interface.h"
+#include "convert/sentence.h"
+#include "dict/name_data.h"
+#include "dict/py_tree.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/byte_writer.h"
+#include "runtime/hybrid.h"
+#include "runtime/parameters.h"
+
+namespace {
+
+// Show-string code.
+constexpr u32 c_uShowApostrophe = 0x80000000u;  // the text ended with an apostrophe
+constexpr u32 c_uShowRaw = 0x40000000u;         // bits 0-15 hold the first unit alone
+constexpr u32 c_uShowRawUnitMask = 0xFFFF;
+constexpr int c_nShowBits = 5;
+constexpr u32 c_uShowCodeMask = 0x1F;
+constexpr int c_nShowPackedUnits = 6;
+constexpr u32 c_uShowCodeApostrophe = 27;
+constexpr u32 c_uShowCodeOne = 28;
+
+// Cost rules of the items.
+constexpr u32 c_nPenaltyScale = 800;        // cost of a whole penalty, spread over the syllables
+constexpr u32 c_nLatinCharCost = 2048;      // a lone letter or digit
+constexpr u32 c_nLatinWordCost = 800;       // a short word of letters or digits
+constexpr u32 c_nSingleCharCost = 50;       // any one-character word
+constexpr u32 c_nSingleCharCostBound = 65484;
+constexpr u32 c_nNameOtherCost = 2048;      // name mode: a word without a name flag
+constexpr u32 c_nSymbolCost = 1024;
+constexpr int c_nMaxSameRun = 5;            // repeated letters up to this length cost more
+
+// System-dictionary flags (full layout).
+constexpr u8 c_uSysFlagNameFirst = 0x8;   // may start a name
+constexpr u8 c_uSysFlagNamePart = 0x4;    // may be part of a name
+constexpr u8 c_uSysFlagNameAny = 0x2 | 0x4 | 0x8;
+constexpr u8 c_uSysFlagUuid = 0x10;
+
+// The digits 2 to 9 as syllable ids: arcs of nine-key digit keys.
+constexpr int c_nDigitKeyIdFirst = c_nDigitIdBase + 2;
+// Input mode of a position where the digit was typed as a digit.
+constexpr u32 c_nInputModeDigit = 2;
+
+constexpr int c_nLetters = 26;
+constexpr int c_nLettersAndDigits = 36;
+constexpr u16 c_nCaseDistance = 'a' - 'A';
+
+bool IsLatin(u16 c) { return c < 0x80 && (t_Hybrid::IsChar(c) || t_Hybrid::IsNumber(c)); }
+
+template <size_t... I>
+std::array<t_sysTree::t_treeIterator, sizeof...(I)> MakeIterators(const t_sysTree* tree, std::index_sequence<I...>) {
+  return {{((void)I, t_sysTree::t_treeIterator(tree))...}};
+}
+
+}  // namespace
+
+// A found system word and what its item refers to.
+struct t_Sentence::t_wordPick {
+  t_sysDict::t_wordInfo info;
+  int chars = 0;
+  u32 wordRef = 0;
+  int kind = SENTENCE_WORD_SYS;
+  bool latin = false;
+};
+
+t_Sentence::t_Sentence(t_heap* heap) {
+  if (heap) m_pDmi = static_cast<tagTDictMatchInfo*>(heap->Alloc(sizeof(tagTDictMatchInfo) * c_nMaxDmi));
+  if (m_pDmi) std::fill(m_pDmi, m_pDmi + c_nMaxDmi, tagTDictMatchInfo());
+  m_pHalfCache = new (std::nothrow) t_HalfItemCache();
+  m_pItemCache = new (std::nothrow) t_ItemCache();
+}
+
+t_Sentence::~t_Sentence() {
+  delete m_pHalfCache;
+  delete m_pItemCache;
+}
+
+t_Sentence::t_cacheStamp t_Sentence::StampOf(const t_sentenceDicts& dicts) const {
+  t_cacheStamp s;
+  s.sysDict = dicts.sysDict;
+  s.sysTree = dicts.sysTree;
+  if (dicts.sysDict) {
+    s.version = dicts.sysDict->GetVersion();
+    s.chars = dicts.sysDict->GetSingleWordCount();
+  }
+  if (dicts.sysTree) {
+    s.treeBytes = dicts.sysTree->GetBuffer().m_pData;
+    s.treeSize = dicts.sysTree->GetBuffer().m_nSize;
+  }
+  return s;
+}
+
+void t_Sentence::SetDicts(const t_sentenceDicts& dicts) {
+  m_dicts = dicts;
+  const t_cacheStamp s = StampOf(dicts);
+  if (!(s == m_stamp)) {
+    ClearItemCaches();
+    m_stamp = s;
+  }
+}
+
+void t_Sentence::ClearItemCaches() {
+  if (m_pHalfCache) m_pHalfCache->Clear();
+  if (m_pItemCache) m_pItemCache->Clear();
+}
+
+void t_Sentence::ResetMatchRecords() {
+  if (m_pDmi) std::fill(m_pDmi, m_pDmi + m_nDmiTotal, tagTDictMatchInfo());
+  m_nDmiTotal = 0;
+  m_nItemCount = 0;
+}
+
+int t_Sentence::LetterBase() const { return m_dicts.pyTree ? m_dicts.pyTree->GetSyllableCount() : 0; }
+
+tagTDataItem* t_Sentence::NextItem() {
+  if (m_nItemCount >= c_nMaxItems) return nullptr;
+  m_aItem[m_nItemCount] = tagTDataItem();
+  return &m_aItem[m_nItemCount];
+}
+
+// ---- records ----
+
+int t_Sentence::PrevOf(int i) const {
+  if (!ValidDmi(i) || m_pDmi[i].IsFirst()) return -1;
+  // Records only point back, to a record written before them; anything else
+  // ends the chain.
+  const int p = m_pDmi[i].PrevIndex();
+  return p < i ? p : -1;
+}
+
+int t_Sentence::GetDmiNumOnPath(short d) const {
+  int n = 0;
+  for (int i = ValidDmi(d) ? d : -1; i >= 0; i = PrevOf(i)) ++n;
+  return n;
+}
+
+int t_Sentence::CollectChain(int d, const tagTDictMatchInfo** chain, int cap) const {
+  const int n = GetDmiNumOnPath(static_cast<short>(d));
+  if (n > cap) return 0;
+  int k = n;
+  for (int i = d; i >= 0 && k > 0; i = PrevOf(i)) chain[--k] = &m_pDmi[i];
+  return n;
+}
+
+void t_Sentence::FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text,
+                         int incomplete, int fuzzy, int corrected, int hasLonger) const {
+  if (!rec) return;
+  using R = tagTDictMatchInfo;
+  // A long chain of prefix arcs keeps the largest weight the field holds, so
+  // that it never looks cheap again.
+  const int inc = std::clamp(incomplete, 0, R::c_nMaxIncomplete);
+  const int fz = std::clamp(fuzzy, 0, static_cast<int>(R::c_nFuzzyMask));
+  rec->showCode = EncodeShowStr(text);
+  rec->m_uIds = static_cast<u16>(inc | ((first & R::c_nPyIdMask) << R::c_nPyIdFirstShift));
+  rec->m_uRange = static_cast<u16>((end & R::c_nPyIdMask) | (fz << R::c_nFuzzyShift) |
+                                   ((corrected ? 1 : 0) << R::c_nCorrectedShift));
+  rec->m_uInput = static_cast<u8>((std::clamp(length, 0, R::c_nMaxInputLength) & R::c_nInputLengthMask) |
+                                  ((hasLonger ? 1 : 0) << R::c_nHasLongerShift));
+  rec->m_uPrev = static_cast<u16>(prev < 0 ? R::c_nNoPrev : (prev & R::c_nPrevMask));
+}
+
+bool t_Sentence::CheckSeparatorAmongEnglish(short pyIdFirst, short d, int start) const {
+  if (start <= 0 || !ValidDmi(d)) return false;
+  const int base = LetterBase();
+  auto latin = [&](int id) { return id >= base && id < base + c_nLettersAndDigits; };
+  if (!latin(pyIdFirst) || !latin(m_pDmi[d].PyIdFirst())) return false;
+  return t_Hybrid::IsSeparator(t_parameters::GetInstance()->GetInputChar(static_cast<unsigned>(start - 1)));
+}
+
+int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text, int& count, int incomplete,
+                          int fuzzy, t_arcPy* arc) {
+  count = 0;
+  m_nItemCount = 0;
+  bool found = false;
+  if (!arc || !m_pDmi) return 0;
+  const tagTDictMatchInfo* rec = nullptr;
+  bool corrected = arc->Has(ARC_KEY_CORRECT);
+  if (d != -1) {
+    if (!ValidDmi(d)) return 0;
+    rec = &m_pDmi[d];
+    if (!rec->HasLonger()) return 0;
+    incomplete += rec->IncompleteCount();
+    fuzzy += rec->FuzzyCount();
+    corrected = corrected || rec->Corrected();
+  }
+  const float penalty = static_cast<float>(incomplete) + 0.8f * static_cast<float>(fuzzy);
+  if (m_nDmiTotal >= c_nMaxDmi || fuzzy > tagTDictMatchInfo::c_nMaxFuzzy || (incomplete > 0 && fuzzy > 0)) return 0;
+  if (t_parameters::GetInstance()->Is9KeyOr9KeySpType() && penalty > 2.0f) return 0;
+  if (incomplete > tagTDictMatchInfo::c_nMaxIncomplete && rec) end = static_cast<short>(first + 1);
+  // The record keeps 9-bit ids.
+  if (first < 0 || end <= first || end > tagTDictMatchInfo::c_nMaxPyId) return 0;
+  const int en = m_dicts.en ? m_dicts.en->GetEnStateIndex(arc) : -1;
+  if (rec) length += rec->InputLength();
+  if (length <= 0 || length > tagTDictMatchInfo::c_nMaxInputLength) return 0;
+
+  if (en >= 0) {
+    count = FillENDataItem(d, length, penalty, arc, en, found);
+  } else {
+    u32 ids[c_nRangeSearchWords];
+    int n = 0;
+    const bool several = end - first > 1;
+    const int max = several ? c_nRangeSearchWords : c_nSearchWords;
+    const u16 ch = arc->text ? arc->text[0] : 0;
+    if (!rec && several && m_pHalfCache) {
+      if (m_pHalfCache->IsItemInCache(first, end, ch)) {
+        n = m_pHalfCache->GetItemInCache(first, end, ch, ids);
+        found = true;
+      } else {
+        n = SearchSysDictByDmiV2(-1, first, end, ids, max, found);
+        if (m_pHalfCache->NeedItemInCache(first)) (void)m_pHalfCache->PutItemInCache(first, end, ch, ids, n);
+      }
+    } else if (!rec && !several && m_pItemCache) {
+      if (m_pItemCache->IsItemInCache(first)) {
+        n = m_pItemCache->GetItemInCache(first, ids);
+        found = true;
+      } else {
+        n = SearchSysDictByDmiV2(-1, first, end, ids, max, found);
+        if (m_pItemCache->NeedItemInCache(first)) (void)m_pItemCache->PutItemInCache(first, ids, n);
+      }
+    } else {
+      n = SearchSysDictByDmiV2(d, first, end, ids, max, found);
+    }
+    if (n > 0) {
+      count = FillDataItem(ids, GetDmiNumOnPath(d) + 1, n, penalty, corrected ? 1 : 0,
+                           const_cast<tagTDictMatchInfo*>(rec), arc);
+    } else if (!rec && arc->Has(ARC_PER_UNIT)) {
+      count = FillDataItemForSymbol(1, penalty, arc);
+    }
+  }
+  if (count == 0 && !found) return 0;
+  FillDmi(&m_pDmi[m_nDmiTotal], d, static_cast<u16>(first), static_cast<u16>(end), length, text, incomplete, fuzzy,
+          corrected ? 1 : 0, found ? 1 : 0);
+  ++m_nDmiTotal;
+  return 1;
+}
+
+// ---- the system dictionary ----
+
+int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int max, bool& found) {
+  found = false;
+  const t_sysTree* tree = m_dicts.sysTree;
+  const t_sysDict* dict = m_dicts.sysDict;
+  if (!ids || max <= 0 || !tree || !tree->IsReady() || !dict || first >= end) return 0;
+  max = std::min(max, c_nRangeSearchWords);
+  const tagTDictMatchInfo* chain[c_nMaxTreeLevels - 1];
+  int k = 0;
+  if (d != -1) {
+    if (!ValidDmi(d)) return 0;
+    // A chain grown through letter records is not bounded by the tree's
+    // depth; one beyond the walk's levels spells no word.
+    k = CollectChain(d, chain, c_nMaxTreeLevels - 1);
+    if (k == 0) return 0;
+  }
+  u16 lo[c_nMaxTreeLevels];
+  u16 hi[c_nMaxTreeLevels];
+  for (int i = 0; i < k; ++i) {
+    lo[i] = static_cast<u16>(chain[i]->PyIdFirst());
+    hi[i] = static_cast<u16>(chain[i]->PyIdEnd());
+  }
+  lo[k] = first;
+  hi[k] = end;
+
+  const tCompCandSys comp;
+  t_topNByHeap<tag_tSortItem, tCompCandSys> heap(&comp);
+  heap.Reserve(max);
+  auto its = MakeIterators(tree, std::make_index_sequence<c_nMaxTreeLevels>());
+  u32 nodeIds[c_nRangeSearchWords];
+  int level = 0;
+  bool on = its[0].Begin(0, lo[0], hi[0]);
+  while (true) {
+    if (!on) {
+      if (level == 0) break;
+      --level;
+      on = its[level].Next();
+      continue;
+    }
+    const u32 pos = its[level].GetChildPos();
+    if (level == k) {
+      if (tree->GetChildNum(pos) > 0) found = true;
+      const int m = tree->GetOffset(pos, nodeIds, max);
+      for (int i = 0; i < m; ++i) (void)heap.Insert(tag_tSortItem{nodeIds[i], dict->GetSysWordFreq(nodeIds[i])});
+      on = its[level].Next();
+    } else if (its[level + 1].Begin(pos, lo[level + 1], hi[level + 1])) {
+      ++level;
+    } else {
+      on = its[level].Next();
+    }
+  }
+  tag_tSortItem sorted[c_nRangeSearchWords];
+  const int n = heap.GetSortedData(sorted);
+  for (int i = 0; i < n; ++i) ids[i] = sorted[i].wordId;
+  return n;
+}
+
+u16 t_Sentence::AddPenalty(u32 cost, float penalty, int length) {
+  if (penalty == 0.0f) return static_cast<u16>(std::min<u32>(cost, 0xFFFF));
+  const float add = penalty * static_cast<float>(c_nPenaltyScale) / static_cast<float>(std::max(length, 1));
+  if (!(add >= 0.0f)) return static_cast<u16>(std::min<u32>(cost, 0xFFFF));
+  if (add >= 65535.0f) return 0xFFFF;
+  return SatAdd(cost, static_cast<u32>(add));
+}
+
+bool t_Sentence::PickWord(u32 id, int length, const tagTDictMatchInfo* d, const t_arcPy* arc,
+                          t_wordPick& pick) const {
+  if (!m_dicts.sysDict || !m_dicts.sysDict->GetSysWord(id, pick.info, INPUT_PINYIN)) return false;
+  pick.chars = std::min<int>(pick.info.pyCount, 64);
+  if (pick.chars <= 0) return false;
+  if (NotSameSymbol(pick.info.word, d, arc, length)) return false;
+  const t_parameters& params = *t_parameters::GetInstance();
+  if (pick.chars == 1 && arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId) {
+    // A digit key read as a one-character word only where the user chose it
+    // or typed it as a digit.
+    const t_compInfo& comp = params.GetCompInfo();
+    if (!(comp.GetFilterEnd(64, false) > arc->start || comp.GetInputMode(arc->start, false) == c_nInputModeDigit))
+      return false;
+  }
+  if (arc->Has(ARC_PER_UNIT) && pick.chars == 1) {
+    pick.kind = SENTENCE_WORD_SYMBOL;
+    pick.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
+    pick.latin = true;
+  } else {
+    pick.kind = SENTENCE_WORD_SYS;
+    pick.wordRef = id;
+    pick.latin = false;
+    for (int i = 0; i < std::min(length, pick.chars); ++i) pick.latin = pick.latin || IsLatin(pick.info.word[i]);
+  }
+  return true;
+}
+
+int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int corrected, tagTDictMatchInfo* d,
+                             t_arcPy* arc) {
+  m_nItemCount = 0;
+  if (!ids || !arc || n <= 0 || length <= 0) return 0;
+  n = std::min(n, c_nMaxItems);
+  if (t_parameters::GetInstance()->IsNameMode()) return FillNameItems(ids, length, n, penalty, corrected, d, arc);
+  const int base = (penalty > 0 ? SENTENCE_ITEM_PENALTY : 0) | (corrected ? SENTENCE_ITEM_CORRECTED : 0);
+  t_wordPick pick;
+  for (int i = 0; i < n; ++i) {
+    if (!PickWord(ids[i], length, d, arc, pick)) continue;
+    tagTDataItem* item = NextItem();
+    if (!item) break;
+    const u16* w = pick.info.word;
+    const int chars = pick.chars;
+    const bool uuid = (pick.info.flag & c_uSysFlagUuid) != 0;
+    u32 cost = AddPenalty(pick.info.freq, penalty, length);
+    bool anyLatin = false;
+    bool allSame = true;
+    for (int c = 0; c < chars; ++c) {
+      anyLatin = anyLatin || IsLatin(w[c]);
+      allSame = allSame && w[c] == w[0];
+    }
+    if (chars == 1 && IsLatin(w[0])) cost = SatAdd(cost, c_nLatinCharCost);
+    if (chars == 2 && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
+    if (chars <= c_nMaxSameRun && allSame && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
+    if (chars == 1 && cost <= c_nSingleCharCostBound) cost += c_nSingleCharCost;
+    item->cost = static_cast<u16>(cost);
+    item->wordRef = pick.wordRef;
+    item->uuid = pick.info.uuid;
+    item->Set(chars, pick.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), pick.kind);
+    ++m_nItemCount;
+  }
+  return m_nItemCount;
+}
+
+int t_Sentence::FillNameItems(u32* ids, int length, int n, float penalty, int corrected, const tagTDictMatchInfo* d,
+                              t_arcPy* arc) {
+  const int base = (penalty > 0 ? SENTENCE_ITEM_PENALTY : 0) | (corrected ? SENTENCE_ITEM_CORRECTED : 0);
+  t_wordPick pick;
+  auto fill = [&](tagTDataItem& item, u32 cost, int flags) {
+    cost = AddPenalty(cost, penalty, length);
+    if (pick.chars == 1 && IsLatin(pick.info.word[0])) cost = SatAdd(cost, c_nLatinCharCost);
+    item.cost = static_cast<u16>(cost);
+    item.wordRef = pick.wordRef;
+    item.uuid = pick.info.uuid;
+    const bool uuid = (pick.info.flag & c_uSysFlagUuid) != 0;
+    item.Set(pick.chars, pick.latin, base | flags | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), pick.kind);
+  };
+  // Pass 1: the words with a name flag, scored by the name data, best first.
+  for (int i = 0; i < n && m_nItemCount < c_nMaxNameItems; ++i) {
+    if (!PickWord(ids[i], length, d, arc, pick) || !(pick.info.flag & c_uSysFlagNameAny)) continue;
+    const i32 score = m_dicts.nameData ? m_dicts.nameData->FindNameScore(m_dicts.sysDict->ConvertOffset(ids[i])) : 0;
+    tagTDataItem item;
+    fill(item, static_cast<u32>(std::clamp<i32>(score, 0, 0xFFFF)),
+         ((pick.info.flag & c_uSysFlagNameFirst) ? SENTENCE_ITEM_NAME_START : 0) |
+             ((pick.info.flag & c_uSysFlagNamePart) ? SENTENCE_ITEM_NAME_PART : 0));
+    // Placed after the items of equal cost.
+    int at = m_nItemCount;
+    while (at > 0 && m_aItem[at - 1].cost > item.cost) {
+      m_aItem[at] = m_aItem[at - 1];
+      --at;
+    }
+    m_aItem[at] = item;
+    ++m_nItemCount;
+  }
+  if (m_nItemCount > 0) return m_nItemCount;
+  // Pass 2: no word carries a name flag; every word starts from one cost.
+  for (int i = 0; i < n && m_nItemCount < c_nMaxNameItems; ++i) {
+    if (!PickWord(ids[i], length, d, arc, pick) || (pick.info.flag & c_uSysFlagNameAny)) continue;
+    tagTDataItem& item = m_aItem[m_nItemCount];
+    fill(item, c_nNameOtherCost, 0);
+    if (pick.chars == 1 && item.cost <= c_nSingleCharCostBound) item.cost = static_cast<u16>(item.cost + c_nSingleCharCost);
+    ++m_nItemCount;
+  }
+  return m_nItemCount;
+}
+
+bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const {
+  if (!arc || !word || length <= 0) return false;
+  constexpr int c_nMaxChars = 64;
+  length = std::min(length, c_nMaxChars);
+  u8 idStr[2 + 2 * c_nMaxChars];
+  u8 endStr[2 + 2 * c_nMaxChars];
+  u16 copy[c_nMaxChars + 1] = {};
+  StoreLe16(idStr, static_cast<u16>(2 * length));
+  StoreLe16(endStr, static_cast<u16>(2 * length));
+  const int wordStart = arc->start - (d ? d->InputLength() : 0);
+  StoreLe16(idStr + 2 + 2 * (length - 1), static_cast<u16>(arc->pyIdFirst));
+  StoreLe16(endStr + 2 + 2 * (length - 1), static_cast<u16>(arc->end));
+  // The index of d, to walk its chain; a record outside the area stands alone.
+  int idx = -1;
+  if (d && m_pDmi && d >= m_pDmi && d < m_pDmi + m_nDmiTotal) idx = static_cast<int>(d - m_pDmi);
+  const tagTDictMatchInfo* cur = d;
+  for (int i = length - 2; i >= 0; --i) {
+    u16 id = 0;
+    int end = wordStart;
+    if (cur) {
+      id = static_cast<u16>(cur->PyIdFirst());
+      end = wordStart + cur->InputLength();
+      idx = idx >= 0 ? PrevOf(idx) : -1;
+      cur = idx >= 0 ? &m_pDmi[idx] : nullptr;
+    }
+    StoreLe16(idStr + 2 + 2 * i, id);
+    StoreLe16(endStr + 2 + 2 * i, static_cast<u16>(std::max(end, 0)));
+  }
+  for (int i = 0; i < length && word[i]; ++i) copy[i] = word[i];
+  return !t_parameters::GetInstance()->GetSameSymbol(idStr, endStr, copy);
+}
+
+// ---- English words and symbols ----
+
+int t_Sentence::GetEnWordIndex(int d, t_arcPy* arc, int en, bool& found) const {
+  found = false;
+  const t_enInterface* eng = m_dicts.en;
+  if (!eng || !arc || (d != -1 && !ValidDmi(d))) return -1;
+  const t_enInterface::t_enState s = eng->GetEnStateInfo(en);
+  if (s.wordCount == 0 || !(s.start < s.end && s.end <= 64)) return -1;
+  if (arc->start < s.start || arc->start >= s.end) return -1;
+  const int wordStart = arc->start - (d >= 0 ? m_pDmi[d].InputLength() : 0);
+  if (wordStart != s.start) return -1;
+  const int base = LetterBase();
+  for (int i = d; i >= 0; i = PrevOf(i)) {
+    if (PrevOf(i) < 0) break;  // the chain's first record is not looked at
+    if (m_pDmi[i].PyIdFirst() < base || m_pDmi[i].PyIdEnd() > base + c_nLetters) return -1;
+  }
+  const u16* word = eng->GetEnDictWord(s.firstWord);
+  const int len = eng->GetEnDictLength(s.firstWord);
+  const int at = arc->start - s.start;
+  if (!word || !arc->text || at >= len) return -1;
+  const u16 unit = arc->text[0];
+  if (unit != word[at] && unit != static_cast<u16>(word[at] + c_nCaseDistance)) return -1;
+  if (arc->end == s.end) return s.firstWord;
+  found = true;
+  return -1;
+}
+
+int t_Sentence::FillENDataItem(int d, int length, float penalty, t_arcPy* arc, int en, bool& found) {
+  m_nItemCount = 0;
+  const int idx = GetEnWordIndex(d, arc, en, found);
+  if (idx < 0) return 0;
+  tagTDataItem* item = NextItem();
+  if (!item) return 0;
+  item->cost = static_cast<u16>(std::clamp<i32>(m_dicts.en->GetEnDictFreq(idx), 0, 0xFFFF));
+  item->wordRef = static_cast<u32>(idx);
+  item->Set(length, true, penalty > 0 ? SENTENCE_ITEM_PENALTY : 0, SENTENCE_WORD_EN);
+  m_nItemCount = 1;
+  return 1;
+}
+
+int t_Sentence::FillDataItemForSymbol(int count, float penalty, t_arcPy* arc) {
+  m_nItemCount = 0;
+  if (count <= 0 || !arc || !arc->Has(ARC_PER_UNIT) || arc->end <= arc->start) return 0;
+  tagTDataItem* item = NextItem();
+  if (!item) return 0;
+  u32 cost = AddPenalty(c_nSymbolCost, penalty, 1);
+  if (cost <= c_nSingleCharCostBound) cost += c_nSingleCharCost;
+  item->cost = static_cast<u16>(cost);
+  item->wordRef = TransferSymbolInfo2Offset(arc->start, arc->end);
+  item->Set(1, true, penalty > 0 ? SENTENCE_ITEM_PENALTY : 0, SENTENCE_WORD_SYMBOL);
+  m_nItemCount = 1;
+  return 1;
+}
+
+u32 t_Sentence::TransferSymbolInfo2Offset(int start, int end) {
+  return (static_cast<u32>(end & 0xFFFF) << 16) + static_cast<u32>(start & 0xFFFF);
+}
+
+void t_Sentence::TransferOffset2SymbolInfo(int& start, int& end, u32 ref) {
+  start = static_cast<int>(ref & 0xFFFF);
+  end = static_cast<int>(ref >> 16);
+}
+
+// ---- show strings ----
+
+u32 t_Sentence::EncodeShowStr(const u16* text) {
+  if (!text) return 0;
+  int n = 0;
+  while (n < c_nArcTextCapacity && text[n]) ++n;
+  u32 code = 0;
+  if (n > 0 && t_Hybrid::IsSeparator(text[n - 1])) {
+    code |= c_uShowApostrophe;
+    --n;
+  }
+  if (n == 0) return code;
+  auto packable = [](u16 c) { return t_Hybrid::IsLower(c) || t_Hybrid::IsSeparator(c) || t_Hybrid::IsOne(c); };
+  // The first unit alone where the packed form cannot hold the text.
+  bool raw = t_Hybrid::IsUpper(text[0]) || t_Hybrid::IsNumber(text[0]) || (n == 1 && !t_Hybrid::IsLower(text[0])) ||
+             n > c_nShowPackedUnits;
+  for (int i = 0; i < n && !raw; ++i) raw = !packable(text[i]);
+  if (raw) return code | c_uShowRaw | text[0];
+  for (int i = 0; i < n; ++i) {
+    const u16 c = text[i];
+    const u32 v = t_Hybrid::IsLower(c) ? static_cast<u32>(c - 'a' + 1)
+                                       : (t_Hybrid::IsSeparator(c) ? c_uShowCodeApostrophe : c_uShowCodeOne);
+    code |= v << (c_nShowBits * i);
+  }
+  return code;
+}
+
+int t_Sentence::DecodeShowStr(u16* out, u32 code) {
+  if (!out) return 0;
+  int w = 0;
+  if (code & c_uShowRaw) {
+    const u16 unit = static_cast<u16>(code & c_uShowRawUnitMask);
+    if (unit) out[w++] = unit;
+  } else {
+    for (int i = 0; i < c_nShowPackedUnits; ++i) {
+      const u32 v = (code >> (c_nShowBits * i)) & c_uShowCodeMask;
+      if (v == 0 || v > c_uShowCodeOne) break;
+      out[w++] = v == c_uShowCodeApostrophe ? u16{'\''} : (v == c_uShowCodeOne ? u16{'1'} : static_cast<u16>('a' + v - 1));
+    }
+  }
+  if (code & c_uShowApostrophe) out[w++] = '\'';
+  out[w] = 0;
+  return w;
+}
