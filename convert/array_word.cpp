@@ -93,7 +93,9 @@ t_arrayWord::t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap)
   m_pWord = static_cast<t_wordSlot*>(heap->Alloc(sizeof(t_wordSlot) * static_cast<size_t>(m_nWordSlots)));
   m_ppFix = static_cast<t_candEntry**>(heap->Alloc(sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots)));
   m_ppFreq = static_cast<t_candEntry**>(heap->Alloc(sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots)));
-  if (!m_pWord || !m_ppFix || !m_ppFreq) return;
+  m_pFreqPinned = static_cast<u8*>(heap->Alloc(static_cast<size_t>(m_nListSlots)));
+  if (!m_pWord || !m_ppFix || !m_ppFreq || !m_pFreqPinned) return;
+  std::memset(m_pFreqPinned, 0, static_cast<size_t>(m_nListSlots));
   std::memset(static_cast<void*>(m_pWord), 0, sizeof(t_wordSlot) * static_cast<size_t>(m_nWordSlots));
   std::memset(m_ppFix, 0, sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots));
   std::memset(m_ppFreq, 0, sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots));
@@ -216,6 +218,13 @@ bool t_arrayWord::Offerable(const t_candEntry* e) {
 }
 
 int t_arrayWord::FreqUpperBound(const t_candEntry* e) const {
+  if (m_nPinnedCount > 0) {
+    // Before the first ranked entry e beats: the pinned ones are no guide.
+    for (int i = 0; i < m_nFreqCount; ++i) {
+      if (!m_pFreqPinned[i] && CompareFreqCand(e, m_ppFreq[i]) > 0) return i;
+    }
+    return m_nFreqCount;
+  }
   int lo = 0, hi = m_nFreqCount;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
@@ -254,9 +263,12 @@ int t_arrayWord::FixLowerBound(const t_candEntry* e) const {
   return lo;
 }
 
-void t_arrayWord::InsertFreqAt(t_candEntry* e, int i) {
+void t_arrayWord::InsertFreqAt(t_candEntry* e, int i, bool pinned) {
   MoveUp(m_ppFreq, i, m_nFreqCount);
+  MoveUp(m_pFreqPinned, i, m_nFreqCount);
   m_ppFreq[i] = e;
+  m_pFreqPinned[i] = pinned ? 1 : 0;
+  if (pinned) ++m_nPinnedCount;
   ++m_nFreqCount;
 }
 
@@ -267,7 +279,9 @@ void t_arrayWord::InsertFixAt(t_candEntry* e, int i) {
 }
 
 void t_arrayWord::EraseFreq(int i) {
+  if (m_pFreqPinned[i]) --m_nPinnedCount;
   MoveDown(m_ppFreq, i, m_nFreqCount);
+  MoveDown(m_pFreqPinned, i, m_nFreqCount);
   --m_nFreqCount;
 }
 
@@ -307,8 +321,12 @@ t_candEntry* t_arrayWord::DeleteFix(int i) {
 void t_arrayWord::Reposition(t_candEntry* e) {
   int i = FindFreqEntry(e);
   if (i >= 0) {
-    const bool above = i > 0 && CompareFreqCand(e, m_ppFreq[i - 1]) > 0;
-    const bool below = i + 1 < m_nFreqCount && CompareFreqCand(e, m_ppFreq[i + 1]) < 0;
+    if (m_pFreqPinned[i]) return;  // stays where it was put
+    int p = i - 1, q = i + 1;
+    while (p >= 0 && m_pFreqPinned[p]) --p;
+    while (q < m_nFreqCount && m_pFreqPinned[q]) ++q;
+    const bool above = p >= 0 && CompareFreqCand(e, m_ppFreq[p]) > 0;
+    const bool below = q < m_nFreqCount && CompareFreqCand(e, m_ppFreq[q]) < 0;
     if (!above && !below) return;
     EraseFreq(i);
     InsertFreqAt(e, FreqUpperBound(e));
@@ -627,7 +645,7 @@ bool t_arrayWord::AddFixPosFreqWord(int pos, t_candEntry* e) {
   }
   if (pos < 0) pos = 0;
   if (pos > m_nFreqCount) pos = m_nFreqCount;
-  InsertFreqAt(e, pos);
+  InsertFreqAt(e, pos, true);
   if (!InsertWord(e, e_keyPlain)) {
     EraseFreq(pos);
     return false;
@@ -714,9 +732,13 @@ void t_arrayWord::AjustEndJpCand() {
   s->m_uWordAttr = attr;
   s->m_nUsrFreq = usr;
   if (!up) return;
+  const u8 pinned = m_pFreqPinned[subject];
   std::memmove(m_ppFreq + c_nJpTargetIndex + 1, m_ppFreq + c_nJpTargetIndex,
                static_cast<size_t>(subject - c_nJpTargetIndex) * sizeof(t_candEntry*));
+  std::memmove(m_pFreqPinned + c_nJpTargetIndex + 1, m_pFreqPinned + c_nJpTargetIndex,
+               static_cast<size_t>(subject - c_nJpTargetIndex));
   m_ppFreq[c_nJpTargetIndex] = s;
+  m_pFreqPinned[c_nJpTargetIndex] = pinned;
 }
 
 bool t_arrayWord::WriteOut(t_candEntry* e, bool& hasExact) {

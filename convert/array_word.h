@@ -54,6 +54,8 @@ class t_arrayWord {
   t_candEntry* GetObject() { return m_pool.GetObject(); }
   bool GiveBack(t_candEntry* e);
   t_classMemoryPool<t_candEntry>* GetPool() { return &m_pool; }
+  int GetPoolFree() const { return m_pool.GetFreeCount(); }
+  int GetPoolCapacity() const { return m_pool.GetCapacity(); }
 
   // Offers. True when e is now held; false when it was refused or merged into
   // an entry already held: the caller then gives e back.
@@ -87,8 +89,12 @@ class t_arrayWord {
   int GetOutCount() const { return m_nOutCount; }
   t_candEntry* GetFreqEntry(int i) const;
   t_candEntry* GetFreqCand(int i) const { return GetFreqEntry(i); }
+  // Entry i of the score-ordered list was placed by AddFixPosFreqWord.
+  bool IsFreqEntryPinned(int i) const { return i >= 0 && i < m_nFreqCount && m_pFreqPinned[i]; }
   t_candEntry* GetFixEntry(int i) const;
   t_candEntry* GetWordEntry(int i) const;
+  // The kind entry i of the word list was keyed with when it came in.
+  e_wordKeyKind GetWordKeyKind(int i) const { return i >= 0 && i < m_nWordCount ? m_pWord[i].kind : e_keyPlain; }
   int FreqCompareInterface(const t_candEntry* a, const t_candEntry* b) const { return CompareFreqCand(a, b); }
   int CompareFreqCand(const t_candEntry* a, const t_candEntry* b) const { return ::CompareFreqCand(m_bForAssoc, a, b); }
   int FindFreqEntry(const t_candEntry* e) const;
@@ -148,7 +154,7 @@ class t_arrayWord {
   int FreqUpperBound(const t_candEntry* e) const;
   int FixUpperBound(const t_candEntry* e) const;
   int FixLowerBound(const t_candEntry* e) const;
-  void InsertFreqAt(t_candEntry* e, int i);
+  void InsertFreqAt(t_candEntry* e, int i, bool pinned = false);
   void InsertFixAt(t_candEntry* e, int i);
   void EraseFreq(int i);
   void EraseFix(int i);
@@ -176,6 +182,10 @@ class t_arrayWord {
   t_wordSlot* m_pWord = nullptr;
   t_candEntry** m_ppFix = nullptr;
   t_candEntry** m_ppFreq = nullptr;
+  // Beside m_ppFreq: 1 for a whole-sentence entry, which stands where it was
+  // put rather than where its rank would put it; ranked inserts step over it.
+  u8* m_pFreqPinned = nullptr;
+  i32 m_nPinnedCount = 0;
   bool m_bForAssoc = false;
   t_classMemoryPool<t_candEntry> m_pool;
   i32 m_nWordCount = 0;
