@@ -450,6 +450,9 @@ void t_arrayWord::FindSyllableAndUsrFreq(u32 arcFlags, const u8* arcPyIds, int e
 
 namespace {
 
+// Types 1 to 9 come from the user dictionaries.
+constexpr u32 c_nLastUsrDictType = 9;
+
 bool IsUsrWordType(u32 t) { return t == e_dictUsrMain || t == e_dictUsrMainB || t == e_dictUsrTraditional; }
 bool IsUsrOrTradOnly(u32 t) { return t == e_dictUsrMainB || t == e_dictUsrTraditional; }
 bool IsFuzzy(const t_candEntry* e) { return Has(e->m_uArcMatchType, ARC_FUZZY); }
@@ -505,8 +508,8 @@ t_arrayWord::e_dupResult t_arrayWord::HandleAgainOfFreq(t_candEntry* e, bool& re
 
   // A context-adjusted system word takes over the user entry's record with
   // the adjustment applied to it.
-  if ((paired || eWasSys) && old->m_eDictType >= e_dictUsrName && old->m_eDictType <= 9 &&
-      Has(e->m_uCaAdjust, c_uCaApp | c_uCaUserPairTime)) {
+  if ((paired || eWasSys) && old->m_eDictType >= e_dictUsrName && old->m_eDictType <= c_nLastUsrDictType &&
+      Has(e->m_uCaAdjust, c_uCaApp | c_uCaRaise)) {
     const bool eName = Has(e->m_uWordAttr, c_uAttrName);
     const u16 eCa = e->m_uCaAdjust;
     const i32 eUsr = e->m_nUsrFreq;
@@ -514,11 +517,11 @@ t_arrayWord::e_dupResult t_arrayWord::HandleAgainOfFreq(t_candEntry* e, bool& re
     if (eName) e->m_uWordAttr |= c_uAttrName;
     // An unset key stays unset: lowering it would make it look like one.
     const bool set = e->m_nUsrFreq != t_candEntry::sc_nNoFreq;
-    if (Has(eCa, c_uCaUserPairTime) && !Has(old->m_uCaAdjust, c_uCaUserPairTime)) {
+    if (Has(eCa, c_uCaRaise) && !Has(old->m_uCaAdjust, c_uCaRaise)) {
       const bool whole = Has(e->m_uArcMatchType, ARC_WHOLE) ||
                          (Has(e->m_uArcMatchType, ARC_PREFIX_AT_END) && e->m_nWordBytes > 2);
       if (set) e->m_nUsrFreq -= whole ? 300 : 200;
-      e->m_uCaAdjust |= c_uCaUserPairTime;
+      e->m_uCaAdjust |= c_uCaRaise;
     }
     if (Has(eCa, c_uCaApp) && !Has(old->m_uCaAdjust, c_uCaApp)) {
       if (set) e->m_nUsrFreq -= 500;

@@ -49,10 +49,13 @@ enum e_candWordAttr : u32 {
   c_uAttrNoContactsMark = 0x80,  // a contacts word shown without its mark
 };
 
-// Context-adjustment bits (t_candEntry::m_uCaAdjust) the array reads.
+// Context-adjustment bits (t_candEntry::m_uCaAdjust) the array reads, set by
+// the context adjuster: a system word carrying either takes over the record
+// of the user entry of the same word, its user key lowered (by 200 or 300
+// for 0x200, by 500 for 0x400).
 enum e_candCaBits : u16 {
-  c_uCaUserPairTime = 0x200,
-  c_uCaApp = 0x400,
+  c_uCaRaise = 0x200,
+  c_uCaApp = 0x400,  // an application or application-category match
 };
 
 // Keyboard type of a candidate (t_candEntry::m_eKeyboardType).

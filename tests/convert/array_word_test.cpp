@@ -107,6 +107,45 @@ TEST(ArrayWord, PageEdgeCases) {
   }
 }
 
+// The duplicate step: what a second offer of a held word leaves behind.
+TEST(ArrayWord, SecondOfferOfAWord) {
+  struct t_row {
+    const char* name;
+    t_candSpec first, second;
+    bool secondKept;
+    EDictType type;
+    u32 attr;
+    i32 usrFreq;
+  } rows[] = {
+      {"a fuzzy offer below an exact one is refused", Word(u"ab", 1.0f), Word(u"ab", 0.5f).Match(ARC_FUZZY), false,
+       e_dictSys, 0, t_candEntry::sc_nNoFreq},
+      {"a fuzzy system offer below a user word makes it a user-system word", Word(u"ab", 1.0f).Type(e_dictUsrMainB),
+       Word(u"ab", 0.5f).Match(ARC_FUZZY), false, e_dictUsrMain, 0, t_candEntry::sc_nNoFreq},
+      {"contacts join with the union of the attributes", Word(u"ab").Attr(c_uAttrNameB),
+       Word(u"ab").Type(e_dictUsrContacts).Attr(c_uAttrName), false, e_dictUsrContacts,
+       c_uAttrName | c_uAttrNameB, t_candEntry::sc_nNoFreq},
+      {"an emoticon of the other kind stays against a plain word", Word(u"ab").Type(e_dictSysEmoticonB),
+       Word(u"ab", 2.0f), false, e_dictSysEmoticonB, 0, t_candEntry::sc_nNoFreq},
+      {"a higher offer takes over and keeps the name mark", Word(u"ab", 1.0f).Attr(c_uAttrNameC),
+       Word(u"ab", 2.0f), true, e_dictSys, c_uAttrName, t_candEntry::sc_nNoFreq},
+      {"a context-adjusted system word takes over the user entry with its key lowered",
+       Word(u"ab").Type(e_dictUsrMainB).FreqType(e_freqUsrRanked).UsrFreq(1000),
+       Word(u"ab").CaAdjust(c_uCaApp), true, e_dictUsrMain, 0, 500},
+  };
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_arrayHarness h(10);
+    ASSERT_TRUE(h.Freq(r.first));
+    EXPECT_EQ(h.Freq(r.second), r.secondKept);
+    ASSERT_EQ(h.Array().GetWordEntryCount(), 1);
+    const t_candEntry* e = h.Array().GetWordEntry(0);
+    EXPECT_EQ(e->m_eDictType, r.type);
+    EXPECT_EQ(e->m_uWordAttr, r.attr);
+    EXPECT_EQ(e->m_nUsrFreq, r.usrFreq);
+    EXPECT_EQ(h.Accounted(), h.Array().GetPoolCapacity());
+  }
+}
+
 // The whole-sentence candidate may use the one spare slot, never two: every
 // list stays within its slots and the full test holds past the capacity.
 TEST(ArrayWord, WholeSentenceUsesOneSpareSlotOnly) {
