@@ -146,6 +146,83 @@ TEST(ArrayWord, SecondOfferOfAWord) {
   }
 }
 
+t_candSpec Fixed(const std::u16string& w, int slot, float score) {
+  return Word(w, score).FixPos(slot).FreqType(e_freqFixedPos);
+}
+
+// A correction past its quota replaces the weakest fixed entry below it.
+TEST(ArrayWord, CorrectionPastItsQuota) {
+  struct t_row {
+    const char* name;
+    t_candSpec offer;
+    const char16_t* answer;  // the word of the record handed back; null: none
+    Words fixed;             // the fixed list afterwards
+  } rows[] = {
+      {"ranked between the two: the last goes", Fixed(u"e", 2, 0.8f).Match(ARC_KEY_CORRECT), u"b", {u"a", u"e"}},
+      {"ranked below both: the offer goes", Fixed(u"e", 2, 0.1f).Match(ARC_KEY_CORRECT), u"e", {u"a", u"b"}},
+      {"no fixed entry at its slot: nothing done", Fixed(u"e", 4, 0.8f).Match(ARC_KEY_CORRECT), nullptr,
+       {u"a", u"b"}},
+      {"a nine-key correction needs no entry at its slot", Fixed(u"e", 4, 0.8f).Match(ARC_9KEY_CORRECT), u"e",
+       {u"a", u"b"}},
+      {"its word already held: the offer goes", Fixed(u"b", 2, 0.9f).Match(ARC_KEY_CORRECT), u"b", {u"a", u"b"}},
+  };
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_arrayHarness h(10);
+    ASSERT_TRUE(h.Fix(Fixed(u"a", 2, 1.0f)));
+    ASSERT_TRUE(h.Fix(Fixed(u"b", 2, 0.5f)));
+    t_candEntry* e = h.Take(r.offer);
+    ASSERT_NE(e, nullptr);
+    t_candEntry* back = h.Array().UpdateFixPosWord(e, e_freqFixedPos);
+    if (!r.answer) {
+      EXPECT_EQ(back, nullptr);
+      back = e;
+    } else {
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(t_arrayHarness::Text(back), r.answer);
+    }
+    if (back == e && h.Array().FindFixEntry(e) >= 0) back = nullptr;  // the "already held" row hands e back
+    if (back) {
+      EXPECT_TRUE(h.Array().GiveBack(back));
+    }
+    Words fixed;
+    for (int i = 0; i < h.Array().GetFixEntryCount(); ++i) fixed.push_back(t_arrayHarness::Text(h.Array().GetFixEntry(i)));
+    EXPECT_EQ(fixed, r.fixed);
+    EXPECT_EQ(h.Accounted(), h.Array().GetPoolCapacity());
+  }
+}
+
+TEST(ArrayWord, FixedOffersOfHeldWords) {
+  t_paramsScope params;
+  {
+    SCOPED_TRACE("a correction of the first ranked word takes slot 1");
+    t_arrayHarness h(10);
+    ASSERT_TRUE(h.Freq(Word(u"ab", 2.0f)));
+    ASSERT_TRUE(h.Freq(Word(u"cd", 1.0f)));
+    ASSERT_TRUE(h.Fix(Fixed(u"ab", 3, 0.5f).Match(ARC_KEY_CORRECT)));
+    ASSERT_EQ(h.Array().GetFixEntryCount(), 1);
+    EXPECT_EQ(h.Array().GetFixEntry(0)->m_nFixPos, 1);
+    EXPECT_EQ(h.Page(), (Words{u"ab", u"cd"}));
+  }
+  {
+    SCOPED_TRACE("a number as typed takes the held word's type and attributes");
+    t_arrayHarness h(10);
+    ASSERT_TRUE(h.Freq(Word(u"12").Type(e_dictUsrMainB).Attr(c_uAttrNameB)));
+    ASSERT_TRUE(h.Fix(Fixed(u"12", 2, 0.5f).Type(e_dictAsTyped)));
+    ASSERT_EQ(h.Array().GetWordEntryCount(), 1);
+    EXPECT_EQ(h.Array().GetFixEntry(0)->m_eDictType, e_dictUsrMainB);
+    EXPECT_EQ(h.Array().GetFixEntry(0)->m_uWordAttr, c_uAttrNameB);
+  }
+  {
+    SCOPED_TRACE("name mode refuses a corrected word that is no name");
+    t_parameters::GetInstance()->SetNameMode(true);
+    t_arrayHarness h(10);
+    EXPECT_FALSE(h.Fix(Fixed(u"ab", 2, 1.0f).Match(ARC_KEY_CORRECT)));
+    EXPECT_TRUE(h.Fix(Fixed(u"ab", 2, 1.0f).Match(ARC_KEY_CORRECT).Attr(c_uAttrName)));
+    t_parameters::GetInstance()->SetNameMode(false);
+  }
+}
+
 // The whole-sentence candidate may use the one spare slot, never two: every
 // list stays within its slots and the full test holds past the capacity.
 TEST(ArrayWord, WholeSentenceUsesOneSpareSlotOnly) {
