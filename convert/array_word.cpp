@@ -608,6 +608,11 @@ bool t_arrayWord::AddFixPosWord(t_candEntry* e) {
       return false;
     }
     if (old->m_eDictType == e_dictUsrContacts) e->m_eDictType = e_dictUsrContacts;
+    // When e cannot enter a full fixed list, old stays: the word keeps one
+    // entry rather than none.
+    if (FindFixEntry(old) < 0 && m_nFixCount >= Limit() && ::FixPosCompare(e, m_ppFix[m_nFixCount - 1]) <= 0) {
+      return false;
+    }
     RemoveCand(old);
   }
   if (m_nFixCount >= Limit()) {

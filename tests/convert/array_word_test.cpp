@@ -214,6 +214,17 @@ TEST(ArrayWord, FixedOffersOfHeldWords) {
     EXPECT_EQ(h.Array().GetFixEntry(0)->m_uWordAttr, c_uAttrNameB);
   }
   {
+    SCOPED_TRACE("a fixed offer that cannot enter a full fixed list leaves the held word in place");
+    t_arrayHarness h(3);  // a page of 2
+    ASSERT_TRUE(h.Fix(Fixed(u"f1", 1, 1.0f)));
+    ASSERT_TRUE(h.Fix(Fixed(u"f2", 1, 1.0f)));
+    ASSERT_TRUE(h.Sentence(0, Word(u"ws", 0.5f)));  // held in the spare slot
+    EXPECT_FALSE(h.Fix(Fixed(u"ws", 3, 1.0f)));
+    EXPECT_EQ(h.Array().GetWordEntryCount(), 3);
+    EXPECT_EQ(h.FreqWords(), (Words{u"ws"}));
+    EXPECT_EQ(h.Accounted(), h.Array().GetPoolCapacity());
+  }
+  {
     SCOPED_TRACE("name mode refuses a corrected word that is no name");
     t_parameters::GetInstance()->SetNameMode(true);
     t_arrayHarness h(10);
