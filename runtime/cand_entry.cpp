@@ -165,8 +165,20 @@ void t_candEntry::FreeOwned() {
   DropPointers();
 }
 
+void t_candEntry::ClearContextAdjust() {
+  m_caMatchInfo = t_caMatchInfo();
+  m_uCaCount = 0;
+  m_uCaNgram = 0;
+  m_uCaUsrScored = 0;
+  m_uExtraFlags = 0;
+}
+
 void t_candEntry::Clear() {
   if (m_bOwnsData) FreeOwned();
+  ClearContextAdjust();
+  m_nUsrWordCount = 0;
+  m_nCoverLen = 0;
+  m_uLearnMark = 0;
   m_pCorrectMarks = nullptr;
   m_eDictType = e_dictNone;
   m_bOwnsData = 0;
@@ -211,6 +223,7 @@ void t_candEntry::ClearSingleInfo() {
   m_nUsrFreq = sc_nNoFreq;
   m_nInputFreq = 0;
   m_nSysTagA = 0;
+  ClearContextAdjust();
   std::memset(m_aExtInfo, 0, sizeof m_aExtInfo);
   if (m_bOwnsData) std::free(m_pExtData);
   m_nExtDataBytes = 0;
@@ -253,6 +266,15 @@ bool t_candEntry::DeepCopy(t_candEntry& d, Mem& mem) const {
   d.m_nAssocValue = m_nAssocValue;
   d.m_nInputFreq = m_nInputFreq;
   std::memcpy(d.m_aExtInfo, m_aExtInfo, sizeof m_aExtInfo);
+  d.m_caMatchInfo = m_caMatchInfo;
+  d.m_uCaCount = m_uCaCount;
+  d.m_uCaNgram = m_uCaNgram;
+  d.m_uCaUsrScored = m_uCaUsrScored;
+  d.m_uExtraFlags = m_uExtraFlags;
+  d.m_nUsrWordCount = m_nUsrWordCount;
+  d.m_nCoverLen = m_nCoverLen;
+  d.m_uLearnMark = m_uLearnMark;
+  // m_pLinkArc points into the request arena, which a deep copy outlives.
   if (m_eDictType == e_dictNone) return true;
 
   if (m_pCorrectMarks && m_pCorrectMarks->m_nCount && m_pCorrectMarks->m_pMarks) {

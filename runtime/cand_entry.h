@@ -73,6 +73,64 @@ struct t_candCorrectMarks {
 };
 constexpr int c_nCorrectMarkBytes = 5;
 
+// Quantifier kinds of a number match that the ordering tells apart; the other
+// kinds rank alike.
+enum e_candQuantType : u32 {
+  e_candQuantNotQuantifier = 2,  // a number match that does not rank as a quantifier
+  e_candQuantUpTo01 = 5,         // the digits up to a position holding 0 or 1
+  e_candQuantWholeInput = 7,     // the whole input read as a number
+};
+
+// What the ordering reads of the syllable-list match a number or quantifier
+// candidate was made from: the loader points the candidate at it
+// (m_pLinkArc), in the request arena, for as long as the page is gathered.
+struct t_candLinkArc {
+  i32 start = 0;       // start node of the match
+  i32 length = 0;      // end node minus start
+  u32 quantType = 0;   // e_candQuantType (or another quantifier kind)
+  u32 quantFlag = 0;   // non-zero: the match came from the typed number filters
+};
+
+// What the context adjuster found for a candidate, zeroed before each source
+// writes it. Flag bits of m_uMatch below.
+struct t_caMatchInfo {
+  enum e_match : u32 {
+    e_caUsrPair = 0x1,
+    e_caUsrPairByInput = 0x2,
+    e_caNgram = 0x4,
+    e_caDistNgram = 0x8,
+    e_caDistUsrPair = 0x10,
+    e_caAppPair = 0x20,
+    e_caUsrAppPair = 0x40,
+    e_caJoinedSysWord = 0x80,
+    e_caSysPair = 0x100,
+    e_caTimeOfDay = 0x200,
+  };
+  static constexpr int sc_nDistances = 5;
+  static constexpr int sc_nDistUsrPairs = 3;
+  u32 m_uMatch = 0;
+  u16 m_nGramOrder = 0;  // 2 bigram, 3 trigram
+  u8 m_bSpecialContext = 0;
+  u16 m_nUsrPairCount = 0;
+  u16 m_nInputPairCount = 0;
+  u16 m_nGramStrength = 0;  // 1 or 2
+  u16 m_nGramStrengthCopy = 0;
+  u16 m_aDistStrength[sc_nDistances] = {};        // newest first
+  u16 m_aJoinedDistStrength[sc_nDistances] = {};  // four used
+  i16 m_aDistUsrPairCount[sc_nDistUsrPairs] = {};  // newest first
+  u32 m_aDistUsrPairWeight[sc_nDistUsrPairs] = {};
+  u16 m_nUsrAppPairCount = 0;
+  u16 m_nJoinedFreq = 0;
+  u16 m_nJoinedAppBits = 0;
+  u8 m_bAppMatch = 0;
+  i16 m_sSysPairScore = 0;
+  i16 m_sSysPairRange = 0;
+  u32 m_uScoreMode = 0;
+  u8 m_bTimeHit = 0;
+  u16 m_nTimeTag = 0;
+  u32 m_uAge = 0;
+};
+
 struct t_candEntry {
  public:
   static constexpr int sc_nSingleInfo = 15;
@@ -111,11 +169,15 @@ struct t_candEntry {
 
   // Frees owned data, then returns the type, flags, scores and counts to their
   // initial values. Pointers not freed, the cloud fields, the keyboard type,
-  // the link tag, the multi-syllable and valid flags and the inherit fields
+  // the link tag and link arc, the multi-syllable and valid flags and the inherit fields
   // keep their values; element 7 and 13-14 of m_aSingleInfo too.
   void Clear();
-  // Resets the per-candidate scoring fields before a producer fills a record.
+  // Resets the per-candidate scoring fields before a producer fills a record
+  // (the context adjuster's fields among them).
   void ClearSingleInfo();
+  // Resets what the context adjuster wrote: match information, count, marks
+  // and extra flags.
+  void ClearContextAdjust();
   // Flat copy of src, pointers shared; the copy never owns them.
   void Copy(const t_candEntry* src);
   // Deep copy into dst with malloc after clearing dst; dst owns the copies.
@@ -179,6 +241,19 @@ struct t_candEntry {
   u16* m_pInheritWord[2] = {};
   i32 m_nSysTagA = 0;
   i32 m_nSysTagB = 0;
+  // Number and quantifier candidates: the match they were made from (see
+  // t_candLinkArc); kept by flat copies only, like m_nLinkTag.
+  const t_candLinkArc* m_pLinkArc = nullptr;
+  // Context adjustment (docs/cand_entry.md): what the adjuster found, how
+  // often it adjusted, and its two marks the ordering reads.
+  t_caMatchInfo m_caMatchInfo;
+  u32 m_uCaCount = 0;
+  u32 m_uCaNgram = 0;      // 1: an n-gram decided the score
+  u32 m_uCaUsrScored = 0;  // 1: the score comes from user data
+  u32 m_uExtraFlags = 0;   // bits 0 and 1 set by the context adjuster
+  i32 m_nUsrWordCount = 0;
+  i32 m_nCoverLen = 0;     // input units the candidate spans, separators included
+  u8 m_uLearnMark = 0;     // cell words (type 20): 1 when committing it may be learnt
 
  private:
   // Flat member copy, for Copy only: sharing owned pointers must stay explicit.

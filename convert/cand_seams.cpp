@@ -1,0 +1,41 @@
+#include "convert/cand_seams.h"
+
+namespace {
+
+class t_noTradWordConverter : public i_tradWordConverter {
+ public:
+  u16* ConvertWord(const u16*, int, t_heap&) override { return nullptr; }
+};
+
+class t_noInstantMsgSource : public i_instantMsgSource {
+ public:
+  bool CheckInstantMsgOn() override { return false; }
+  bool CheckKeyExists(const u16*, e_instantMsgTrigger) override { return false; }
+  int GetInstantMsgForCand(const u16*, const u16*& msg, int) override {
+    msg = nullptr;
+    return -1;
+  }
+};
+
+t_noTradWordConverter g_noTrad;
+i_tradWordConverter* g_pTrad = &g_noTrad;
+t_noInstantMsgSource g_noInstantMsg;
+i_instantMsgSource* g_pInstantMsg = &g_noInstantMsg;
+
+}  // namespace
+
+i_tradWordConverter& TradWordConverter() { return *g_pTrad; }
+
+i_tradWordConverter* SetTradWordConverter(i_tradWordConverter* converter) {
+  i_tradWordConverter* prev = g_pTrad;
+  g_pTrad = converter ? converter : &g_noTrad;
+  return prev;
+}
+
+i_instantMsgSource& InstantMsgSource() { return *g_pInstantMsg; }
+
+i_instantMsgSource* SetInstantMsgSource(i_instantMsgSource* source) {
+  i_instantMsgSource* prev = g_pInstantMsg;
+  g_pInstantMsg = source ? source : &g_noInstantMsg;
+  return prev;
+}

@@ -1,0 +1,67 @@
+// The words earlier pages of the current input have shown. Every page is
+// gathered from scratch, so the candidate loader drops each word shown on an
+// earlier page; after a page is written its words are recorded (SetOffset).
+// Building a page again (a refresh, or going back) marks the records from
+// that page's start on deleted so that their words may appear again; showing
+// them clears the mark. A new input forgets everything (InitOffset).
+//
+// Texts are keyed as the candidate array keys words (t_arrayWord): emoticons
+// of types 28 and 29 by their text without parenthesised notes, in full
+// whatever their length. The index is sorted by the first unit of the text,
+// so a lookup is a binary search plus a compare within one run.
+#pragma once
+
+#include "convert/array_word.h"
+#include "runtime/cand_entry.h"
+#include "runtime/heap.h"
+#include "runtime/types.h"
+
+class t_shownWords {
+ public:
+  static constexpr int sc_nRecords = 5000;
+
+  struct entrySt {
+    const u16* text = nullptr;  // in the loader's heap
+    i16 bytes = 0;
+    u8 deleted = 0;  // 1: may be shown again
+  };
+
+  explicit t_shownWords(t_heap* heap) : m_pHeap(heap) {}
+  t_shownWords(const t_shownWords&) = delete;
+  t_shownWords& operator=(const t_shownWords&) = delete;
+
+  // Records the n written candidates of a page; answers how many of them
+  // were recorded or found recorded (n unless the records ran out).
+  int SetOffset(t_candEntry* const* page, int n);
+  // Records e in record, which must be the next free one
+  // (&GetRecord(GetShownCount())): true when a new record was taken into the
+  // index (the count grows by one); false when the word had a record already
+  // (its deleted mark is cleared), or it cannot be recorded.
+  bool AddToElmArray(const t_candEntry* e, entrySt* record);
+  // The word was shown on an earlier page and may not be shown again.
+  bool CheckAndAddWordKey(const u16* word, int bytes, EDictType type) const;
+  // Before a page that is not a page-down is gathered: the records from the
+  // page's start on may be shown again.
+  void SetPageDelete();
+  void InitOffset();
+  // True (no further page) on a page-down request when the records left
+  // cannot take one more page of pageWords words (the page size when not
+  // given); otherwise SetPageDelete and false.
+  bool CheckCandFull(int pageWords = -1);
+
+  int GetShownCount() const { return m_nShownCount; }
+  entrySt& GetRecord(int i) { return m_aRecords[i]; }
+  const entrySt& GetRecord(int i) const { return m_aRecords[i]; }
+
+ private:
+  // The run of index entries whose text starts with unit c: [lo, hi).
+  void FindRun(u16 c, bool empty, int& lo, int& hi) const;
+  // The last record of the run whose text equals the key of word; null when
+  // none.
+  const entrySt* FindRecord(const u16* word, int bytes, e_wordKeyKind kind) const;
+
+  t_heap* m_pHeap;
+  entrySt m_aRecords[sc_nRecords];
+  entrySt* m_apIndex[sc_nRecords] = {};
+  i32 m_nShownCount = 0;
+};
