@@ -1,10 +1,19 @@
 #include "convert/cand_seams.h"
 
+#include "dict/traditional_convert_engine.h"
+
 namespace {
 
-class t_noTradWordConverter : public i_tradWordConverter {
+// The system's simplified-to-traditional tables (trid.bin); no conversion
+// while they are missing or refused.
+class t_systemTradWordConverter : public i_tradWordConverter {
  public:
-  u16* ConvertWord(const u16*, int, t_heap&) override { return nullptr; }
+  u16* ConvertWord(const u16* word, int units, t_heap& heap) override {
+    const CTraditionalConvertEngine* engine = CTraditionalConvertEngine::GetInstance();
+    if (!engine) return nullptr;
+    int variants = 0;
+    return engine->ConvertWord(word, units, nullptr, 0, variants, heap);
+  }
 };
 
 class t_noInstantMsgSource : public i_instantMsgSource {
@@ -17,8 +26,8 @@ class t_noInstantMsgSource : public i_instantMsgSource {
   }
 };
 
-t_noTradWordConverter g_noTrad;
-i_tradWordConverter* g_pTrad = &g_noTrad;
+t_systemTradWordConverter g_systemTrad;
+i_tradWordConverter* g_pTrad = &g_systemTrad;
 t_noInstantMsgSource g_noInstantMsg;
 i_instantMsgSource* g_pInstantMsg = &g_noInstantMsg;
 
@@ -28,7 +37,7 @@ i_tradWordConverter& TradWordConverter() { return *g_pTrad; }
 
 i_tradWordConverter* SetTradWordConverter(i_tradWordConverter* converter) {
   i_tradWordConverter* prev = g_pTrad;
-  g_pTrad = converter ? converter : &g_noTrad;
+  g_pTrad = converter ? converter : &g_systemTrad;
   return prev;
 }
 

@@ -1,8 +1,8 @@
 // Two services the candidate array calls that live elsewhere: converting a
-// page's words to traditional characters, and the instant messages the app
-// pushes. Each is a small interface the owner registers at start-up; until
-// then the default answers "not available" (no conversion, the feature off),
-// and the array leaves the page as it wrote it.
+// page's words to traditional characters (by default the system tables of
+// CTraditionalConvertEngine; tests install their own), and the instant
+// messages the app pushes (subsystem 6 registers them; until then the
+// feature is off and the array leaves the page as it wrote it).
 #pragma once
 
 #include "runtime/heap.h"
@@ -18,8 +18,8 @@ class i_tradWordConverter {
 
 // The converter the array uses now; never null.
 i_tradWordConverter& TradWordConverter();
-// Installs converter (null restores the default "not available" one) and
-// returns the one installed before. Not synchronised: install before use.
+// Installs converter (null restores the system tables) and returns the one
+// installed before. Not synchronised: install before use.
 i_tradWordConverter* SetTradWordConverter(i_tradWordConverter* converter);
 
 // Trigger kinds of an instant-message key.

@@ -9,6 +9,11 @@
 #include "array_fixture.h"
 #include "cand_test_support.h"
 #include "convert/cand_seams.h"
+#include "dict/dict_folder_path.h"
+#include "dict/traditional_convert_engine.h"
+#include "runtime/str16.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/trad_convert_writer.h"
 
 namespace {
 
@@ -412,7 +417,7 @@ TEST(ArrayWord, TraditionalOutputGoesThroughTheConverterSeam) {
   ASSERT_TRUE(h.Freq(Word(u"ab", 2.0f)));
   ASSERT_TRUE(h.Freq(Word(u"cd", 1.0f)));
   ASSERT_EQ(h.Page().size(), 2u);
-  h.Array().TranSimCandToTra(&h.Heap());  // no converter wired: the words stay
+  h.Array().TranSimCandToTra(&h.Heap());  // no system tables attached: the words stay
   EXPECT_EQ(t_arrayHarness::Text(h.Out(0)), u"ab");
   EXPECT_EQ(h.Out(0)->m_pWordAlt, nullptr);
   t_fakeTrad fake;
@@ -423,6 +428,30 @@ TEST(ArrayWord, TraditionalOutputGoesThroughTheConverterSeam) {
   EXPECT_EQ(t_arrayHarness::Text(h.Out(1)), u"CD");
   ASSERT_NE(h.Out(0)->m_pWordAlt, nullptr);
   EXPECT_EQ(std::u16string(h.Out(0)->m_pWordAlt, 2), u"ab");
+}
+
+TEST(ArrayWord, TraditionalOutputUsesTheSystemTablesByDefault) {
+  t_tridDesc desc;
+  desc.chars[u'发'] = {u'發', u'髮'};
+  desc.words = {{u"头发", u"頭髮"}};
+  desc.chars[u'头'] = {u'頭'};
+  std::vector<u8> trid;
+  ASSERT_TRUE(WriteTridImage(desc, trid));
+  t_memoryDictProvider provider;
+  t_dictBaseProviderScope scope(&provider);
+  provider.SetFile("trid.bin", trid);
+  (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
+  t_paramsScope params;
+  t_parameters::GetInstance()->SetTradition(true);
+  t_arrayHarness h(10);
+  ASSERT_TRUE(h.Freq(Word(u"头发", 2.0f)));
+  ASSERT_TRUE(h.Freq(Word(u"发", 1.0f)));
+  ASSERT_EQ(h.Page().size(), 2u);
+  h.Array().TranSimCandToTra(&h.Heap());
+  EXPECT_EQ(t_arrayHarness::Text(h.Out(0)), u"頭髮");
+  EXPECT_EQ(t_arrayHarness::Text(h.Out(1)), u"發");
+  CTraditionalConvertEngine::DestroyInstance();
+  t_DictFolderPath::ms_szSysDictFolderPath[0] = 0;
 }
 
 TEST(ArrayWord, QueriesOfTheLoader) {
