@@ -15,6 +15,7 @@
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/en_sample_data.h"
 #include "testsupport/input_adjuster_writer.h"
+#include "testsupport/position_correct_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
@@ -479,6 +480,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_splt.bin", WriteSampleSmile},
       {"sys_en.bin", WriteSampleEnDict},
       {"lumo_cor.bin", WriteSampleCorModel},
+      {"lumo_pos.bin", WriteSamplePosModel},
   };
   return tables;
 }
