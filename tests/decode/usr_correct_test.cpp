@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dict/dict_folder_path.h"
+#include "runtime/byte_writer.h"
 #include "runtime/file_system.h"
 #include "runtime/str16.h"
 #include "testsupport/temp_dir.h"
@@ -361,7 +362,7 @@ TEST_F(UsrCorrect, RefusesDamagedFilesAndKeepsThemAside) {
     return WritePosCrFile(d);
   }();
   auto patch = [](std::vector<u8> b, size_t off, u32 v) {
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<u8>(v >> (8 * i));
+    if (off + 4 <= b.size()) StoreLe32(b.data() + off, v);
     return b;
   };
   auto cut = [](const std::vector<u8>& b, size_t n) { return std::vector<u8>(b.begin(), b.begin() + n); };
