@@ -22,6 +22,7 @@
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/en_sample_data.h"
 #include "testsupport/input_adjuster_writer.h"
+#include "testsupport/position_correct_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/name_tables_writer.h"
 #include "testsupport/sample_bh.h"
@@ -701,6 +702,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_bigram.bin", WriteSampleBigram},
       {"lumo_bh.bin", WriteSampleBh},
       {"lumo_prefix_table.bin", WriteSamplePrefixTable},
+      {"lumo_pos.bin", WriteSamplePosModel},
   };
   return tables;
 }

@@ -12,25 +12,53 @@
 // byte of input mode (slide mode too while switch bit 5 is set); a trailing
 // filter when switch bit 1 is set (a slide filter when bit 6 is set too);
 // with switch bit 5 the rest scripts the slide engine's segments and paths.
+// The correction passes are lent over a small key-correction model and a
+// touch-position model: switch bits 2 and 3 turn 26-key and nine-key
+// correction on, bit 7 position correction; every unit is touched at a point
+// made of its bytes (inside and outside the key).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "decode/alternative_py_array.h"
+#include "decode/input_adjuster.h"
 #include "decode/key_mapping.h"
+#include "decode/network_correction.h"
 #include "decode/py_network.h"
 #include "dict/dict_folder_path.h"
 #include "dict/py_tree.h"
 #include "runtime/lstring.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
+#include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/position_correct_writer.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "tests/decode/slide_engine_double.h"
 
 namespace {
+
+// Trigrams and fourgrams of a few readings, flat costs, a few cached
+// corrections and language-model costs over the first ids.
+std::vector<u8> CorrectionModel() {
+  using namespace n_corLayout;
+  t_corImageDesc d;
+  d.pyCount = 64;
+  d.blocks[COR_BLOCK_TRIGRAM] = TrigramBitmap({"nihaonihao", "womenzhongguo", "shizaixian", "changcheng"});
+  d.blocks[COR_BLOCK_UNIGRAM] = std::vector<u8>(64, 20);
+  d.blocks[COR_BLOCK_BIGRAM] = std::vector<u8>(64 * 64, 7);
+  d.blocks[COR_BLOCK_IDS] = TripleTable(40);
+  d.blocks[COR_BLOCK_X] = TripleTable(30);
+  d.blocks[COR_BLOCK_CACHE26] =
+      Cache26({{"nihoa", ADJUST_TRA, 3, 0}, {"nhao", ADJUST_INS, 1, 'i'}, {"niihao", ADJUST_DEL, 2, 0},
+               {"zhonguo", ADJUST_INS, 5, 'g'}, {"ss", ADJUST_SUB, 1, 'h'}});
+  d.blocks[COR_BLOCK_CACHE9] = Cache9({{"6446", ADJUST_INS, 3, '2'}, {"94", ADJUST_SUB, 1, '6'}});
+  d.blocks[COR_BLOCK_FOURGRAM] = FourgramBitmap({"64426", "9636", "744", "2436"});
+  d.blocks[COR_BLOCK_ERR9] = Err9Table(20);
+  return WriteCorImage(d);
+}
 
 struct t_world {
   t_memoryDictProvider provider;
@@ -39,6 +67,7 @@ struct t_world {
   t_pyNetwork* net = nullptr;
   t_AlternativePyArray* alt = nullptr;
   n_slideTest::t_slideEngineDouble* engine = nullptr;
+  t_networkCorrectionPasses* correction = nullptr;
 
   t_world() {
     SetDictBaseProvider(&provider);
@@ -50,11 +79,21 @@ struct t_world {
     std::vector<u8> sp;
     if (!WriteSpImage(BuiltinSpImageDesc(), sp)) std::abort();
     (void)provider.SetFile("lumo_sp.bin", sp);
+    (void)provider.SetFile("lumo_cor.bin", CorrectionModel());
+    t_posImageDesc pos;
+    pos.blocks[n_posLayout::POS_BLOCK_CELLS] =
+        PosCellBlock({{'a', 0, 0, 's', 400}, {'h', -5, 0, 'g', 300}, {'h', 4, 1, 'j', 5}, {'n', 0, -5, 'h', 990},
+                      {'z', 5, 0, 'x', 250}, {'i', 0, 0, 'u', 450}, {'o', -4, 2, 'i', 350}, {'c', 0, 0, 'x', 200}});
+    pos.blocks[n_posLayout::POS_BLOCK_USR] = PosUsrBlock({{'a', 0, 0, 5}});
+    (void)provider.SetFile("lumo_pos.bin", WritePosImage(pos));
     (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
     if (!t_pyTree::GetInstance()->IsLoaded()) std::abort();
+    if (!t_InputAdjuster::GetInstance()) std::abort();
     keys = new t_KeyMapping(&pool);
     net = new t_pyNetwork(&pool);
     net->SetKeyMap(keys);
+    correction = new t_networkCorrectionPasses(keys);
+    net->SetCorrection(correction);
     alt = new t_AlternativePyArray();
     engine = new n_slideTest::t_slideEngineDouble();
     n_slideTest::RegisteredDouble() = engine;
@@ -64,6 +103,27 @@ struct t_world {
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// Every arc lies inside the network and is in both of its lists, but for
+// kept nine-key corrections, which the clean-up unlinks from the in-lists
+// only; corrected arcs that survived the searches were kept by them.
+void CheckArcs(const t_node* nodes, int n) {
+  int out = 0, in = 0, keptNine = 0;
+  for (int k = 0; k <= n; ++k) {
+    for (auto pos = nodes[k].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+      Check(a->start == k && a->start < a->end && a->end <= n);
+      if (a->text) Check(s_strnlen16(a->text, c_nArcTextCapacity) < c_nArcTextCapacity);
+      if (a->Has(ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT)) Check(a->kept != 0);
+      if (a->kept && a->Has(ARC_9KEY_CORRECT)) ++keptNine;
+      ++out;
+    }
+    for (auto pos = nodes[k].inArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+      Check(a->end == k);
+      ++in;
+    }
+  }
+  Check(in <= out && in >= out - keptNine);
 }
 
 // Reads the bytes left over into the engine's segments: any counts, ids in
@@ -123,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.Set26KeyCorrect((sw & 4) != 0);
   p.Set9KeyCorrect((sw & 8) != 0);
   p.Set9KeySplitWordOpen((sw & 16) != 0);
+  p.Set26PosionCorrect((sw & 128) != 0);
   const bool slide = (sw & 32) != 0;
   if (w->net->SetSlideInput(slide, SLIDE_INPUT_26KEY, nullptr) != 1) __builtin_trap();
   if (kb == KEYBOARD_26KEY_SP || kb == KEYBOARD_9KEY_SP)
@@ -131,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)comp.ResetAll();
 
   u16 input[c_nMaxInputUnits + 1] = {};
+  i16 xs[c_nMaxInputUnits] = {}, ys[c_nMaxInputUnits] = {};
   int len = 0;
   size_t i = 4;
   const bool withModes = (sw & 1) != 0;
@@ -142,14 +204,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       input[len] = c_alphabet[b % (sizeof(c_alphabet) / sizeof(c_alphabet[0]))];
     }
     if (input[len] == 0) input[len] = 'a';
+    xs[len] = static_cast<int8_t>(b * 37);
+    ys[len] = static_cast<int8_t>(b * 11 + len);
     if (withModes && i < size) {
       const u8 m = data[i++];
+      xs[len] = static_cast<int8_t>(b ^ m);
+      ys[len] = static_cast<int8_t>(m * 3 + b);
       (void)comp.SetInputMode(len, len + 1, m % (slide ? 5 : 4));
       (void)comp.SetPointCount(len, len + 1, (m >> 3) * 8);
       (void)comp.SetCaps(len, len + 1, (m & 4) != 0);
     }
     ++len;
   }
+  if (len > 0) (void)comp.SetCoordinate(0, len, xs, ys);
   if ((sw & 2) && len > 0 && i + 4 <= size) {
     t_SyllableFilterInfo f;
     f.m_nFirstId = static_cast<u16>(data[i] | (data[i + 1] << 8));
@@ -179,19 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!w->net->Parse(nullptr, nodes, w->alt)) return 0;
   const int n = w->net->GetNodeCount();
   Check(n <= c_nMaxNetworkNodes && nodes != nullptr);
-  int out = 0, in = 0;
-  for (int k = 0; k <= n; ++k) {
-    for (auto pos = nodes[k].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      Check(a->start == k && a->start < a->end && a->end <= n);
-      if (a->text) Check(s_strnlen16(a->text, c_nArcTextCapacity) < c_nArcTextCapacity);
-      ++out;
-    }
-    for (auto pos = nodes[k].inArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      Check(a->end == k);
-      ++in;
-    }
-  }
-  Check(out == in);
+  CheckArcs(nodes, n);
   u16 text[c_nArcTextCapacity];
   int id = 0;
   for (int k = 0; k <= n; ++k) {
@@ -201,6 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t_SyllableFilterInfo digits[c_nMaxDigitChoices];
   (void)w->net->GetDigitalArray(digits, p.GetInputStr());
   (void)w->net->ParseForCorrect(false);
+  CheckArcs(nodes, n);
+  // The parse's position state lives in the passes, never in the setting.
+  Check(p.Is26PosionCorrect() == ((sw & 128) != 0 && kb == KEYBOARD_26KEY));
   (void)w->net->ParseForEnInCn(w->alt);
   const int count = w->alt->GetAlternativePyArrayCount();
   Check(count >= 0 && count <= c_nMaxAlternativeChoices);
