@@ -89,12 +89,17 @@ int ExportUsrDictToUUD(const u16* path, t_usrDict* dict, const t_pyTree* tree, b
     if (skipPureDigit && IsPureDigitIdsLocal(ids)) continue;
     const int wlen = n_lstring::UnitLen(text);
     if (wlen > c_nWriterMaxWordUnits) continue;
-    for (int k = 0; k < wlen; ++k) word[k] = n_lstring::UnitAt(text, k);
+    bool ok = true;
+    for (int k = 0; k < wlen; ++k) {
+      word[k] = n_lstring::UnitAt(text, k);
+      ok = ok && word[k] != 0;  // a zero would cut the words short in the file
+    }
     word[wlen] = 0;
+    if (!ok) continue;
     const int nIds = n_lstring::UnitLen(ids);
     // A record that lost part of its pinyin string would import as another
     // word: any element that cannot be written leaves the entry out.
-    bool ok = nIds > 0;
+    ok = nIds > 0;
     for (int k = 0; ok && k < nIds; ++k) {
       const u16 id = n_lstring::UnitAt(ids, k);
       u16 unit[2] = {0, 0};
@@ -104,12 +109,16 @@ int ExportUsrDictToUUD(const u16* path, t_usrDict* dict, const t_pyTree* tree, b
         continue;
       }
       if (id <= c_nLetterIdLast) {
-        // The word's own character keeps the letter's case.
         if (k >= wlen) {
           ok = false;
           continue;
         }
-        unit[0] = word[k];
+        // The word's own letter keeps its case; any other character there
+        // would import as other ids, or end the import of the file, so the
+        // id's own letter stands in for it.
+        const u16 lower = static_cast<u16>('a' + (id - c_nLetterIdFirst));
+        const u16 upper = static_cast<u16>('A' + (id - c_nLetterIdFirst));
+        unit[0] = word[k] == upper ? upper : lower;
       } else if (id <= c_nDigitIdLast) {
         unit[0] = static_cast<u16>('0' + (id - c_nDigitIdFirst));
       } else {

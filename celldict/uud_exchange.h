@@ -16,7 +16,9 @@
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
-// Writes every live word of dict to a new exchange file at path. Entries
+// Writes every live word of dict to a new exchange file at path. A letter id
+// is written as the word's character at its position when that is the id's
+// letter in either case, and as the id's own letter otherwise. Entries
 // whose pinyin ids cannot be spelled (an id above the digits, a syllable the
 // tree has no text for, a letter id past the end of the word) or whose text
 // cannot be written are left out; with skipPureDigit (the main dictionary),

@@ -115,10 +115,13 @@ TEST_F(UudExchangeTest, ExportTable) {
   AddWord(d, {c_nDigitIdFirst, c_nDigitIdFirst}, u"00", 2);
   AddWord(d, {c_nLetterIdFirst, c_nLetterIdFirst + 1}, u"Ab", 3);
   AddWord(d, {Py("wo"), c_nLetterIdFirst, c_nDigitIdFirst + 1}, c_wo + u"a1", 6);
+  AddWord(d, {Py("wo"), c_nLetterIdFirst}, c_wo + u"\u4E2D", 2);
+  AddWord(d, {Py("wo"), c_nLetterIdFirst + 2}, c_wo + u"b", 3);
+  AddWord(d, {Py("wo"), Py("ni")}, c_wo + u"\t", 2);
   AddWord(d, {460}, u"x", 2);                                                          // above the digits
   AddWord(d, {c_nLetterIdFirst, c_nLetterIdFirst + 1, c_nLetterIdFirst + 2}, u"ab", 2, static_cast<EDictType>(14));
   const int entries = static_cast<int>(d.GetWordCount());
-  ASSERT_EQ(entries, 7);
+  ASSERT_EQ(entries, 10);
 
   struct {
     const char* name;
@@ -132,6 +135,9 @@ TEST_F(UudExchangeTest, ExportTable) {
       {"all digit 0", u"00", nullptr, u"00", 2},
       {"capital letter", u"Ab", u"Ab", u"Ab", 3},
       {"syllable, letter, digit", c_wo + u"a1", u"[wo]a1", u"[wo]a1", 6},
+      {"letter id over another character", c_wo + u"\u4E2D", u"[wo]a", u"[wo]a", 2},
+      {"letter id over another letter", c_wo + u"b", u"[wo]c", u"[wo]c", 3},
+      {"TAB in the word", c_wo + u"\t", nullptr, nullptr, 0},
       {"id above the digits", u"x", nullptr, nullptr, 0},
       {"letter id past the word", u"ab", nullptr, nullptr, 0},
   };
@@ -192,6 +198,27 @@ TEST_F(UudExchangeTest, LongWordExportsWhole) {
   ASSERT_TRUE(ReadExport("e.uud", got));
   ASSERT_EQ(got.count(w.m_word), 1u);
   EXPECT_EQ(got[w.m_word].pinyin, u"[xiao]");
+}
+
+TEST_F(UudExchangeTest, WordHoldingAZeroIsLeftOut) {
+  t_usrDictFileContent content;
+  t_usrWordEntry w;
+  w.m_syllables = {Py("wo"), Py("ni")};
+  w.m_word = c_wo + std::u16string(1, u'\0');
+  content.m_words.push_back(w);
+  w.m_syllables = {Py("ni"), Py("hao")};
+  w.m_word = c_nihao;
+  content.m_words.push_back(w);
+  SortUsrWords(content.m_words);
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(content)));
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d), 1);
+  ASSERT_EQ(d.GetLiveWordCount(), 2u);
+  ASSERT_EQ(ExportUsrDictToUUD(U(Path("e.uud")), &d, &m_tree, true), 2);
+  std::map<std::u16string, t_exported> got;
+  ASSERT_TRUE(ReadExport("e.uud", got));
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(got.count(c_nihao), 1u);
 }
 
 TEST_F(UudExchangeTest, FailedExportKeepsTheEarlierOne) {
