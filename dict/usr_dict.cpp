@@ -1832,3 +1832,24 @@ void t_usrDict::GetAssocAndUsrBigramNum(u32& assocTotal, u32& learnTotal) const 
 }
 const u8* t_usrDict::GetUsrIndexOfStart() const { return Base() ? IndexRec(0) : nullptr; }
 const u8* t_usrDict::GetWordIndexOfStart() const { return Base() ? DataArea() : nullptr; }
+
+int t_usrDict::SetWordTime(int i, u32 time) {
+  t_NoWaitingSimpleLock::t_hold hold =
+      t_NoWaitingSimpleLock::ms_SaveDictRWLock.TakeSpinning(t_NoWaitingSimpleLock::e_modeWriter, c_nLearnSpins);
+  if (!hold || !UpdateShareMemOfUsrDict() || !GetWordLstr(i)) return 0;
+  u8* idx = IndexRec(static_cast<u32>(i));
+  const u32 old = ReadLe32(idx + c_nIdxTime);
+  const u32 total = Hdr(c_nOffTimeTotal);
+  SetHdr(c_nOffTimeTotal, SatAdd(total >= old ? total - old : 0, time));
+  StoreLe32(idx + c_nIdxTime, time);
+  return 1;
+}
+
+int t_usrDict::SetPseudoTimeAndLearnTotal(u32 pseudoTime, u32 learnTotal) {
+  t_NoWaitingSimpleLock::t_hold hold =
+      t_NoWaitingSimpleLock::ms_SaveDictRWLock.TakeSpinning(t_NoWaitingSimpleLock::e_modeWriter, c_nLearnSpins);
+  if (!hold || !UpdateShareMemOfUsrDict()) return 0;
+  SetHdr(c_nOffPseudoTimeMem, pseudoTime);
+  SetHdr(c_nOffLearnTotalMem, learnTotal);
+  return 1;
+}

@@ -218,6 +218,15 @@ class t_usrDict {
   // whole file was read, 0 at the first fault.
   int LoadOldAppUsrDictToMem(const u16* path);
 
+  // ---- Exchange-file import -----------------------------------------------
+  // An imported word keeps the time stamp the import gives it, and the import
+  // leaves the clock as it found it: imported words are not recent use.
+  // Both take the saving flag like learning; 0 when it stays busy, and
+  // SetWordTime also outside the index. SetWordTime keeps the time total in
+  // step.
+  int SetWordTime(int i, u32 time);
+  int SetPseudoTimeAndLearnTotal(u32 pseudoTime, u32 learnTotal);
+
   // EDictType of a stored word, normalised for this dictionary.
   u8 CheckDictType(u8 type) const;
 
