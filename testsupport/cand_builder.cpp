@@ -1,6 +1,6 @@
 #include "testsupport/cand_builder.h"
 
-bool FillCand(t_candEntry& e, const t_candSpec& s, t_heap& heap) {
+bool FillCand(t_candEntry& e, const t_candFields& s, t_heap& heap) {
   e.ClearSingleInfo();
   e.m_fScore = s.score;
   e.m_uArcMatchType = s.match;
@@ -26,9 +26,9 @@ bool FillCand(t_candEntry& e, const t_candSpec& s, t_heap& heap) {
   return e.m_pWord && (s.pyIds.empty() || e.m_pPyIds) && (s.segments.empty() || e.m_pPySegments);
 }
 
-t_candEntry* t_candBuilder::Make(const t_candSpec& spec) {
+t_candEntry* t_candBuilder::Make(const t_candFields& want) {
   m_entries.push_back(std::make_unique<t_candEntry>());
   t_candEntry* e = m_entries.back().get();
-  if (!FillCand(*e, spec, m_heap)) return nullptr;
+  if (!FillCand(*e, want, m_heap)) return nullptr;
   return e;
 }

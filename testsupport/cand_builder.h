@@ -1,9 +1,9 @@
 // Candidate records for tests, filled from the fields a case names, so that
 // ordering and array tests read as tables:
 //
-//   t_candSpec().Score(1).Match(ARC_WHOLE).Type(e_dictSys).Word(u"ab")
+//   t_candFields().Score(1).Match(ARC_WHOLE).Type(e_dictSys).Word(u"ab")
 //
-// Fill writes a spec into a record (one of an array's pool, say), with the
+// Fill writes those fields into a record (one of an array's pool, say), with the
 // word and id strings copied into a heap; t_candBuilder owns free-standing
 // records and their texts for comparator tests.
 #pragma once
@@ -17,7 +17,7 @@
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
-struct t_candSpec {
+struct t_candFields {
   float score = 0;
   u32 match = 0;
   EDictType type = e_dictSys;
@@ -38,34 +38,34 @@ struct t_candSpec {
   std::vector<u16> pyIds;     // syllable ids; empty: none
   std::vector<u16> segments;  // end positions; empty: none
 
-  t_candSpec& Score(float v) { score = v; return *this; }
-  t_candSpec& Match(u32 v) { match = v; return *this; }
-  t_candSpec& Type(EDictType v) { type = v; return *this; }
-  t_candSpec& FreqType(u32 v) { freqType = v; return *this; }
-  t_candSpec& UsrFreq(i32 v) { usrFreq = v; return *this; }
-  t_candSpec& SortScore(i16 v) { sortScore = v; return *this; }
-  t_candSpec& Attr(u32 v) { attr = v; return *this; }
-  t_candSpec& FixPos(i32 v) { fixPos = v; return *this; }
-  t_candSpec& Keyboard(u32 v) { keyboard = v; return *this; }
-  t_candSpec& CaAdjust(u16 v) { caAdjust = v; return *this; }
-  t_candSpec& MatchLen(i32 v) { matchLen = v; return *this; }
-  t_candSpec& InputFreq(i32 v) { inputFreq = v; return *this; }
-  t_candSpec& AssocLevel(i32 v) { assocLevel = v; return *this; }
-  t_candSpec& CaMarks(u32 usrScored, u32 ngram) { caUsrScored = usrScored; caNgram = ngram; return *this; }
-  t_candSpec& LinkArc(const t_candLinkArc* v) { linkArc = v; return *this; }
-  t_candSpec& Word(const std::u16string& v) { word = v; return *this; }
-  t_candSpec& PyIds(std::vector<u16> v) { pyIds = std::move(v); return *this; }
-  t_candSpec& Segments(std::vector<u16> v) { segments = std::move(v); return *this; }
+  t_candFields& Score(float v) { score = v; return *this; }
+  t_candFields& Match(u32 v) { match = v; return *this; }
+  t_candFields& Type(EDictType v) { type = v; return *this; }
+  t_candFields& FreqType(u32 v) { freqType = v; return *this; }
+  t_candFields& UsrFreq(i32 v) { usrFreq = v; return *this; }
+  t_candFields& SortScore(i16 v) { sortScore = v; return *this; }
+  t_candFields& Attr(u32 v) { attr = v; return *this; }
+  t_candFields& FixPos(i32 v) { fixPos = v; return *this; }
+  t_candFields& Keyboard(u32 v) { keyboard = v; return *this; }
+  t_candFields& CaAdjust(u16 v) { caAdjust = v; return *this; }
+  t_candFields& MatchLen(i32 v) { matchLen = v; return *this; }
+  t_candFields& InputFreq(i32 v) { inputFreq = v; return *this; }
+  t_candFields& AssocLevel(i32 v) { assocLevel = v; return *this; }
+  t_candFields& CaMarks(u32 usrScored, u32 ngram) { caUsrScored = usrScored; caNgram = ngram; return *this; }
+  t_candFields& LinkArc(const t_candLinkArc* v) { linkArc = v; return *this; }
+  t_candFields& Word(const std::u16string& v) { word = v; return *this; }
+  t_candFields& PyIds(std::vector<u16> v) { pyIds = std::move(v); return *this; }
+  t_candFields& Segments(std::vector<u16> v) { segments = std::move(v); return *this; }
 };
 
-// Fills e from spec after ClearSingleInfo; texts come from heap. False when
+// Fills e from the fields after ClearSingleInfo; texts come from heap. False when
 // the heap ran out.
-bool FillCand(t_candEntry& e, const t_candSpec& spec, t_heap& heap);
+bool FillCand(t_candEntry& e, const t_candFields& want, t_heap& heap);
 
 class t_candBuilder {
  public:
   // A record of its own, valid as long as the builder.
-  t_candEntry* Make(const t_candSpec& spec);
+  t_candEntry* Make(const t_candFields& want);
 
  private:
   t_heap m_heap;

@@ -23,7 +23,7 @@ class t_arrayHarness {
   t_arrayWord& Array() { return *m_array; }
   t_heap& Heap() { return m_heap; }
 
-  t_candEntry* Take(const t_candSpec& s) {
+  t_candEntry* Take(const t_candFields& s) {
     t_candEntry* e = m_array->GetObject();
     if (e && !FillCand(*e, s, m_heap)) {
       m_array->GiveBack(e);
@@ -32,7 +32,7 @@ class t_arrayHarness {
     return e;
   }
   // The adder's answer; a record not kept goes back to the pool.
-  bool Freq(const t_candSpec& s) {
+  bool Freq(const t_candFields& s) {
     t_candEntry* e = Take(s);
     if (!e) return false;
     const bool kept = m_array->AddFreqWord(e);
@@ -41,7 +41,7 @@ class t_arrayHarness {
     }
     return kept;
   }
-  bool Fix(const t_candSpec& s) {
+  bool Fix(const t_candFields& s) {
     t_candEntry* e = Take(s);
     if (!e) return false;
     const bool kept = m_array->AddFixPosWord(e);
@@ -50,7 +50,7 @@ class t_arrayHarness {
     }
     return kept;
   }
-  bool Sentence(int pos, const t_candSpec& s) {
+  bool Sentence(int pos, const t_candFields& s) {
     t_candEntry* e = Take(s);
     if (!e) return false;
     const bool kept = m_array->AddFixPosFreqWord(pos, e);
@@ -90,8 +90,8 @@ class t_arrayHarness {
   std::unique_ptr<t_arrayWord> m_array;
 };
 
-inline t_candSpec Word(const std::u16string& w, float score = 1.0f) {
-  return t_candSpec().Score(score).Type(e_dictSys).Match(ARC_WHOLE).Word(w);
+inline t_candFields Word(const std::u16string& w, float score = 1.0f) {
+  return t_candFields().Score(score).Type(e_dictSys).Match(ARC_WHOLE).Word(w);
 }
 
 }  // namespace n_candTest

@@ -63,7 +63,7 @@ void CheckInvariants(t_arrayHarness& h) {
   }
 }
 
-t_candSpec RandomOffer(std::mt19937& rng) {
+t_candFields RandomOffer(std::mt19937& rng) {
   const auto pick = [&rng](auto const& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
   static const std::vector<std::u16string> words = {u"a",     u"b",     u"ab",  u"ba",   u"abc", u"ab(x)",
                                                     u"ab(y)", u"a\"b",  u"c",   u"cd",   u"dc",  u"x(1)y",
@@ -78,7 +78,7 @@ t_candSpec RandomOffer(std::mt19937& rng) {
   static const std::vector<float> scores = {0.25f, 0.5f, 1.0f, 1.0f, 2.0f};
   u32 m = 0;
   for (u32 bit : bits) m |= (rng() % 3 == 0) ? bit : 0;
-  t_candSpec s;
+  t_candFields s;
   s.Score(pick(scores)).Type(pick(types)).Match(m).Word(pick(words)).FreqType(pick(freqTypes));
   s.UsrFreq((rng() & 1) ? static_cast<i32>(rng() % 1000) : t_candEntry::sc_nNoFreq);
   s.SortScore(static_cast<i16>(rng() % 4)).Attr(rng() % 5 == 0 ? u32{c_uAttrName} : 0u).Keyboard(rng() & 1);
@@ -97,7 +97,7 @@ TEST(ArrayWordRandom, InvariantsHoldAfterEveryOffer) {
       t_arrayHarness h(n);
       h.Array().SetArrayWordIsForAssoc(round == 2);
       for (int i = 0; i < 1500; ++i) {
-        t_candSpec s = RandomOffer(rng);
+        t_candFields s = RandomOffer(rng);
         const unsigned kind = rng() % 16;
         SCOPED_TRACE(testing::Message() << "offer " << i << " of kind " << kind);
         if (kind < 11) {

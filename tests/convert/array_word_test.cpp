@@ -32,7 +32,7 @@ TEST(ArrayWord, EmptyArrayWritesNothing) {
 TEST(ArrayWord, PageEdgeCases) {
   struct t_step {
     enum { e_freq, e_fix, e_sentence } kind;
-    t_candSpec spec;
+    t_candFields want;
     bool kept;
     int pos = 0;
   };
@@ -43,7 +43,7 @@ TEST(ArrayWord, PageEdgeCases) {
     Words page;
     EDictType firstType = e_dictNone;  // checked when set
   };
-  const t_candSpec fixed3 = Word(u"fx", 0.1f).FixPos(3).FreqType(e_freqFixedPos);
+  const t_candFields fixed3 = Word(u"fx", 0.1f).FixPos(3).FreqType(e_freqFixedPos);
   const std::vector<t_row> rows = {
       {"n = 2 holds one; an equal offer does not replace it",
        2,
@@ -99,9 +99,9 @@ TEST(ArrayWord, PageEdgeCases) {
     for (size_t i = 0; i < r.steps.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "step " << i);
       const t_step& s = r.steps[i];
-      const bool kept = s.kind == t_step::e_freq  ? h.Freq(s.spec)
-                        : s.kind == t_step::e_fix ? h.Fix(s.spec)
-                                                  : h.Sentence(s.pos, s.spec);
+      const bool kept = s.kind == t_step::e_freq  ? h.Freq(s.want)
+                        : s.kind == t_step::e_fix ? h.Fix(s.want)
+                                                  : h.Sentence(s.pos, s.want);
       EXPECT_EQ(kept, s.kept);
       EXPECT_EQ(h.Accounted(), h.Array().GetPoolCapacity());
     }
@@ -116,7 +116,7 @@ TEST(ArrayWord, PageEdgeCases) {
 TEST(ArrayWord, SecondOfferOfAWord) {
   struct t_row {
     const char* name;
-    t_candSpec first, second;
+    t_candFields first, second;
     bool secondKept;
     EDictType type;
     u32 attr;
@@ -151,7 +151,7 @@ TEST(ArrayWord, SecondOfferOfAWord) {
   }
 }
 
-t_candSpec Fixed(const std::u16string& w, int slot, float score) {
+t_candFields Fixed(const std::u16string& w, int slot, float score) {
   return Word(w, score).FixPos(slot).FreqType(e_freqFixedPos);
 }
 
@@ -159,7 +159,7 @@ t_candSpec Fixed(const std::u16string& w, int slot, float score) {
 TEST(ArrayWord, CorrectionPastItsQuota) {
   struct t_row {
     const char* name;
-    t_candSpec offer;
+    t_candFields offer;
     const char16_t* answer;  // the word of the record handed back; null: none
     Words fixed;             // the fixed list afterwards
   } rows[] = {
@@ -257,9 +257,9 @@ TEST(ArrayWord, WholeSentenceUsesOneSpareSlotOnly) {
 
 TEST(ArrayWord, ScoresThatAreNotNumbersAreRefused) {
   t_arrayHarness h(10);
-  const t_candSpec nan = Word(u"nn", std::nanf(""));
+  const t_candFields nan = Word(u"nn", std::nanf(""));
   EXPECT_FALSE(h.Freq(nan));
-  EXPECT_FALSE(h.Fix(t_candSpec(nan).FixPos(1).FreqType(e_freqFixedPos)));
+  EXPECT_FALSE(h.Fix(t_candFields(nan).FixPos(1).FreqType(e_freqFixedPos)));
   EXPECT_FALSE(h.Sentence(0, nan));
   EXPECT_TRUE(h.Page().empty());
   EXPECT_EQ(h.Accounted(), h.Array().GetPoolCapacity());
@@ -322,7 +322,7 @@ TEST(ArrayWord, NineKeyAbbreviationMovesToFourthPlace) {
     return Word(w, 1.0f).Keyboard(c_nKeyboardNineKey).Match(ARC_WHOLE).SortScore(100);
   };
   for (const char16_t* w : {u"w1", u"w2", u"w3", u"w4"}) ASSERT_TRUE(h.Freq(whole(w)));
-  const t_candSpec jp = Word(u"jp", 1.0f)
+  const t_candFields jp = Word(u"jp", 1.0f)
                             .Keyboard(c_nKeyboardNineKey)
                             .Match(ARC_PREFIX | ARC_PREFIX_AT_END)
                             .Type(e_dictUsrMainB)
@@ -336,7 +336,7 @@ TEST(ArrayWord, NineKeyAbbreviationMovesToFourthPlace) {
   // Without the lower sort score it would only tie with the fourth: it stays.
   t_arrayHarness tie(10);
   for (const char16_t* w : {u"w1", u"w2", u"w3", u"w4"}) ASSERT_TRUE(tie.Freq(whole(w)));
-  ASSERT_TRUE(tie.Freq(t_candSpec(jp).SortScore(100)));
+  ASSERT_TRUE(tie.Freq(t_candFields(jp).SortScore(100)));
   EXPECT_EQ(tie.Page(), (Words{u"w1", u"w2", u"w3", u"w4", u"jp"}));
 }
 
@@ -388,10 +388,10 @@ TEST(ArrayWord, InstantMessageEntries) {
     t_fakeInstantMsg fake(r.message);
     t_instantMsgScope scope(r.message.empty() ? nullptr : &fake);
     t_arrayHarness h(r.n);
-    const t_candSpec withIds = t_candSpec().PyIds({1, 2}).Segments({1, 2});
-    ASSERT_TRUE(h.Freq(t_candSpec(withIds).Score(2.0f).Match(ARC_WHOLE).Word(u"im")));
+    const t_candFields withIds = t_candFields().PyIds({1, 2}).Segments({1, 2});
+    ASSERT_TRUE(h.Freq(t_candFields(withIds).Score(2.0f).Match(ARC_WHOLE).Word(u"im")));
     for (int i = 1; i < r.words; ++i) {
-      ASSERT_TRUE(h.Freq(t_candSpec(withIds).Score(1.0f).Match(ARC_WHOLE).Word(u"w" + std::u16string(1, u'0' + i))));
+      ASSERT_TRUE(h.Freq(t_candFields(withIds).Score(1.0f).Match(ARC_WHOLE).Word(u"w" + std::u16string(1, u'0' + i))));
     }
     EXPECT_EQ(h.Page(true), r.page);
     if (r.page.size() > 1 && r.page[1] != u"w1") {

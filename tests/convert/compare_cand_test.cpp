@@ -23,14 +23,14 @@ const t_candLinkArc c_arcNotQuant{0, 1, e_candQuantNotQuantifier, 1};
 
 struct t_orderRow {
   const char* name;
-  t_candSpec a;
-  t_candSpec b;
+  t_candFields a;
+  t_candFields b;
   bool nameMode;
   bool forAssoc;
   int expected;  // sign of CompareFreqCand(a, b)
 };
 
-t_candSpec Base() { return t_candSpec().Score(1.0f).Type(e_dictSys).Word(u"ab"); }
+t_candFields Base() { return t_candFields().Score(1.0f).Type(e_dictSys).Word(u"ab"); }
 
 TEST(CompareFreqCand, TieBreakersInOrder) {
   t_paramsScope scope;
@@ -102,7 +102,7 @@ TEST(CompareFreqCand, TieBreakersInOrder) {
 TEST(FixPosCompare, SlotThenSortScoreThenHigherUserFrequency) {
   struct t_row {
     const char* name;
-    t_candSpec a, b;
+    t_candFields a, b;
     int expected;
   } rows[] = {
       {"lower slot first", Base().FixPos(1).SortScore(9), Base().FixPos(2).SortScore(1), 1},
@@ -125,7 +125,7 @@ TEST(FixWordCompare, SameWordOnlyWithSameLengthAndUnits) {
 }
 
 // Records drawn from every value the comparators tell apart.
-t_candSpec RandomSpec(std::mt19937& rng, const std::vector<const t_candLinkArc*>& arcs) {
+t_candFields RandomSpec(std::mt19937& rng, const std::vector<const t_candLinkArc*>& arcs) {
   const auto pick = [&rng](auto const& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
   const std::vector<float> scores = {0.5f, 1.0f, 1.0f, 2.0f, std::numeric_limits<float>::infinity(), std::nanf("")};
   const std::vector<u32> bits = {ARC_WHOLE, ARC_PREFIX, ARC_FUZZY, ARC_PREFIX_AT_END, ARC_EN_OR_NUM,
@@ -137,7 +137,7 @@ t_candSpec RandomSpec(std::mt19937& rng, const std::vector<const t_candLinkArc*>
   const std::vector<i32> usr = {t_candEntry::sc_nNoFreq, 5, 50};
   const std::vector<i16> sorts = {1, 2, t_candEntry::sc_sNoScore};
   const std::vector<std::u16string> words = {u"a", u"A", u"b", u"ab", u"1"};
-  t_candSpec s;
+  t_candFields s;
   s.Score(pick(scores)).Type(pick(types)).FreqType(pick(freqTypes)).UsrFreq(pick(usr)).SortScore(pick(sorts));
   u32 m = 0;
   for (u32 bit : bits) m |= (rng() & 1) ? bit : 0;

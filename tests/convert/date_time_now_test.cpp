@@ -42,7 +42,7 @@ TEST(DateTimeNow, CompanionTextsAtFixedClockValues) {
     t_fakeWallClock clock(r.now);
     t_wallClockScope scope(clock);
     t_DateTimeNow now;
-    const t_candEntry* cand = b.Make(t_candSpec().Word(r.trigger));
+    const t_candEntry* cand = b.Make(t_candFields().Word(r.trigger));
     ASSERT_TRUE(t_DateTimeNow::IsDateTimeCompanionWord(cand));
     EXPECT_EQ(std::u16string(now.GetDateTimeCompanionStr(cand)), r.text);
   }
@@ -50,11 +50,11 @@ TEST(DateTimeNow, CompanionTextsAtFixedClockValues) {
 
 TEST(DateTimeNow, OnlyTheExactTriggerWords) {
   t_candBuilder b;
-  EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(b.Make(t_candSpec().Word(c_time + u"\u8868"))));
-  EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(b.Make(t_candSpec().Word(c_time.substr(0, 1)))));
-  EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(b.Make(t_candSpec().Word(u""))));
+  EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(b.Make(t_candFields().Word(c_time + u"\u8868"))));
+  EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(b.Make(t_candFields().Word(c_time.substr(0, 1)))));
+  EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(b.Make(t_candFields().Word(u""))));
   EXPECT_FALSE(t_DateTimeNow::IsDateTimeCompanionWord(nullptr));
-  EXPECT_TRUE(t_DateTimeNow::IsMatchCand(b.Make(t_candSpec().Word(c_date)), c_date.c_str()));
+  EXPECT_TRUE(t_DateTimeNow::IsMatchCand(b.Make(t_candFields().Word(c_date)), c_date.c_str()));
 }
 
 TEST(DateTimeNow, TextsArePerObjectAndRestorable) {

@@ -36,7 +36,7 @@ class t_shownWordsTest : public testing::Test {
   // after writing it.
   int Show(const std::vector<std::u16string>& words, EDictType type = e_dictSys) {
     std::vector<t_candEntry*> page;
-    for (const auto& w : words) page.push_back(m_builder.Make(t_candSpec().Type(type).Word(w)));
+    for (const auto& w : words) page.push_back(m_builder.Make(t_candFields().Type(type).Word(w)));
     return m_shown->SetOffset(page.data(), static_cast<int>(page.size()));
   }
   bool Shown(const std::u16string& w, EDictType type = e_dictSys) const {
