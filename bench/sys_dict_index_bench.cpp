@@ -2,7 +2,7 @@
 // each one from the image against taking it from its cache file (which
 // includes every check of the cache). The data comes from build/data when it
 // holds the sample files (tools/make_sample_data), else it is built in memory
-// from the rime dictionary during set-up.
+// from the open pinyin dictionary during set-up.
 #include <benchmark/benchmark.h>
 
 #include <map>

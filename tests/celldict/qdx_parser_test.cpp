@@ -164,7 +164,7 @@ TEST(t_qdxParserTest, PinyinTableIsReadWholeAndMapped) {
   ASSERT_TRUE(tree.Attach(u"/sys"));
 
   t_qdixDesc d;
-  for (int i = 0; i < 500; ++i) d.pyTable.push_back({static_cast<u16>(i), i % 2 ? u"hao" : u"qq", {}});
+  for (int i = 0; i < 500; ++i) d.pyTable.push_back({static_cast<u16>(i), i % 2 ? u"hao" : u"vv", {}});
   // A name of 40 bytes is passed over; its slot names no syllable.
   d.pyTable[3].name = std::u16string(20, u'a');
   d.groups = {{{Py("hao")}, {W(u"好")}, {}, {}}};
@@ -172,7 +172,7 @@ TEST(t_qdxParserTest, PinyinTableIsReadWholeAndMapped) {
   ASSERT_TRUE(p.attached) << p.parser.GetError();
   EXPECT_EQ(p.parser.GetPyTableCount(), 500u);
   EXPECT_EQ(p.parser.GetPyMapSlot(1), Py("hao"));
-  EXPECT_EQ(p.parser.GetPyMapSlot(0), t_qdxParser_ng::e_noSyllable);  // "qq" is no syllable
+  EXPECT_EQ(p.parser.GetPyMapSlot(0), t_qdxParser_ng::e_noSyllable);  // "vv" is no syllable
   EXPECT_EQ(p.parser.GetPyMapSlot(3), t_qdxParser_ng::e_noSyllable);
   EXPECT_EQ(p.parser.GetPyMapSlot(449), Py("hao"));
   EXPECT_EQ(p.Texts(), (std::vector<std::u16string>{u"好"}));

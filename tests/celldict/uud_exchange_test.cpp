@@ -348,7 +348,7 @@ TEST_F(UudExchangeTest, RoundTrip) {
   const std::vector<t_word> words = {
       {{Py("ni"), Py("hao")}, c_nihao, 5},
       {{Py("zhong"), Py("guo"), Py("ren")}, c_zhongguo + u"\u4EBA", 1},
-      {{L + 16, L + 16}, u"QQ", 9},
+      {{L + 25, L + 25}, u"ZZ", 9},
       {{L + 22, L + 23}, u"wx", 4},
       {{L, L + 25}, u"aZ", 2},
       {{Py("wo"), L + 1, D + 9}, c_wo + u"B9", 300},
