@@ -118,7 +118,14 @@ t_pyDictInterface::~t_pyDictInterface() {
   delete m_pSysSingleWord;
   delete m_pCellReader;
   delete m_pUsrDict;
-  // The process-wide tables stay: they belong to the process (see the header).
+  // The tables only this facade attaches go with it; the system dictionary
+  // and the syllable tree stay (see the header).
+  delete t_predictBigram::m_pPredictBigram;
+  t_predictBigram::m_pPredictBigram = nullptr;
+  delete t_predictBigram::m_pGeneralTrigger;
+  t_predictBigram::m_pGeneralTrigger = nullptr;
+  t_timeAwareDict::DestroyInstance();
+  t_singleWordAssociate::DestroyInstance();
 }
 
 void t_pyDictInterface::Record(e_attachStep step, const char* name, bool required, bool attached, const char* why) {

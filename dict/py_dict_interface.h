@@ -9,12 +9,12 @@
 // a table the conversion cannot do without is missing, and GetAttachRecord
 // tells which tables attached and why any was refused.
 //
-// Process-wide singletons (the system dictionary, the prediction and
-// trigger tables, the time-aware and single-character association tables,
-// the syllable tree) are created on first use and owned by the process, not
-// by a facade: the facade never destroys them, so that stroke input and a
-// second facade can keep using them. Their one owner is the core engine's
-// shutdown.
+// Process-wide singletons each have one owner that destroys them. The
+// facade owns the prediction and trigger tables and the time-aware and
+// single-character association tables (it creates, attaches and destroys
+// them). The system dictionary and the syllable tree are shared with stroke
+// input: the facade only creates them on first use and never destroys them;
+// their one owner is the core engine's shutdown.
 //
 // The facade registers the text services the user dictionaries need (the
 // traditional form of a word, the picture id of a picture word) for its

@@ -23,6 +23,7 @@
 #include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/name_tables_writer.h"
+#include "testsupport/predict_tables_writer.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
@@ -30,6 +31,7 @@
 #include "testsupport/sw_tone_writer.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/trad_convert_writer.h"
+#include "testsupport/url_email_writer.h"
 
 namespace {
 
@@ -571,6 +573,39 @@ bool WriteSampleAppCategories(const t_sampleSources&, std::vector<u8>& out, t_sa
                                out, error);
 }
 
+// The tables below have no open source: they are written small, so that the
+// dictionary facade attaches a complete folder.
+
+// Time-of-day words: a handful of greetings under made-up context tags.
+bool WriteSampleTimeAware(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_hashKeyImageDesc d;
+  d.buckets = 16;
+  d.entries = {TimeAwareEntry(u"早上好", 1, 500), TimeAwareEntry(u"中午好", 2, 500),
+               TimeAwareEntry(u"晚上好", 3, 500), TimeAwareEntry(u"晚安", 4, 500)};
+  return WriteHashKeyImage(d, out, error);
+}
+
+// Single-character associations and the two prediction tables name system
+// word ids; without an open source of them the tables are written empty.
+bool WriteSampleSingleAssoc(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WriteShwImage({}, 16, out, error);
+}
+bool WriteSamplePredict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WritePredictImage({}, out, error);
+}
+
+// Made-up web addresses (example.org and its kin) and the e-mail suffixes of
+// the generic top-level domains.
+bool WriteSampleUrlMail(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_urlMailImageDesc d;
+  d.urls = {{u"www.example.org", 3}, {u"www.example.net", 2}, {u"www.example.com", 2}, {u"m.example.org", 1}};
+  d.mails = {{u"@example.org", 3}, {u"@example.net", 2}, {u"@example.com", 2}, {u"@mail.example.org", 1}};
+  d.suffixes = {"com", "net", "org", "edu", "gov", "info", "cn"};
+  d.urlTriggers = ".";
+  d.mailTriggers = "@";
+  return WriteUrlMailImage(d, out, error);
+}
+
 }  // namespace
 
 bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
@@ -757,6 +792,11 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_name.bin", WriteSampleAddress},
       {"lumo_aid.bin", WriteSampleAppCategories},
       {"lumo_bigram.bin", WriteSampleBigram},
+      {"lumo_tam.bin", WriteSampleTimeAware},
+      {"lumo_shw.bin", WriteSampleSingleAssoc},
+      {"lumo_pred.bin", WriteSamplePredict},
+      {"lumo_asso_trigger.bin", WriteSamplePredict},
+      {"lumo_um.bin", WriteSampleUrlMail},
   };
   return tables;
 }
