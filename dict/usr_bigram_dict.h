@@ -69,7 +69,8 @@ class t_usrBigramDictImpl final : public t_usrDict {
 
 class t_usrBigramDict {
  public:
-  explicit t_usrBigramDict(bool flag = false) : m_bFlag(flag) {}
+  // The flag is kept for the callers' form; nothing reads it.
+  explicit t_usrBigramDict(bool /*flag*/ = false) {}
   ~t_usrBigramDict();
   t_usrBigramDict(const t_usrBigramDict&) = delete;
   t_usrBigramDict& operator=(const t_usrBigramDict&) = delete;
@@ -114,6 +115,5 @@ class t_usrBigramDict {
   int Average() const;
 
   t_usrBigramDictImpl* m_pDict = nullptr;
-  bool m_bFlag;
   EDictType m_eDictType = e_dictUsrBigramAssoc;
 };
