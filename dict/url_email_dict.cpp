@@ -66,7 +66,8 @@ const char* t_UrlMailDict::RefusalText(e_refusal r) {
 int CompareInt(const void* a, const void* b) {
   const u32 x = ReadLe32(static_cast<const u8*>(a));
   const u32 y = ReadLe32(static_cast<const u8*>(b));
-  return static_cast<int>(x - y);
+  // The sign of a - b, without the wrap of a difference of large values.
+  return x < y ? -1 : x > y ? 1 : 0;
 }
 
 // ---- t_UrlMailDict ---------------------------------------------------------

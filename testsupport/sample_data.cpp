@@ -593,6 +593,16 @@ bool WriteSampleSingleAssoc(const t_sampleSources&, std::vector<u8>& out, t_samp
 bool WriteSamplePredict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
   return WritePredictImage({}, out, error);
 }
+// The application word pairs and the name scores name system word ids too.
+bool WriteSampleAppPairs(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WriteAppBigramImage({}, out, error);
+}
+bool WriteSampleNameScores(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_nameDataDesc d;
+  d.scores = {0};
+  if (WriteNameDataImage(d, out)) return true;
+  return Fail(error, "name scores");
+}
 
 // Made-up web addresses (example.org and its kin) and the e-mail suffixes of
 // the generic top-level domains.
@@ -797,6 +807,8 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_pred.bin", WriteSamplePredict},
       {"lumo_asso_trigger.bin", WriteSamplePredict},
       {"lumo_um.bin", WriteSampleUrlMail},
+      {"lumo_abg.bin", WriteSampleAppPairs},
+      {"lumo_ndata.bin", WriteSampleNameScores},
   };
   return tables;
 }

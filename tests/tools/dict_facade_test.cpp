@@ -106,6 +106,9 @@ TEST_F(DictFacadeTest, AttachesTheCompleteFolderAndAnswersThroughEveryTable) {
   ASSERT_TRUE(f.GetUrlMail()->CheckUrlMail(U(u"www.ex"), KEYBOARD_26KEY, false));
   int s = 0, e = 0;
   EXPECT_EQ(f.GetUrlMail()->GetMatchResultCount(e_dictWebAddress, s, e), 3);
+  EXPECT_TRUE(f.SetAppEnv(U(u"org.example.chat")));
+  EXPECT_EQ(t_parameters::GetInstance()->GetAppCategoryID(), 1u);
+  EXPECT_TRUE(f.LoadNameMode(1));
   // The word-pair table is written only with the corpus counts.
   EXPECT_EQ(f.SetBigram(true), m_pFiles->count("lumo_bigram.bin") == 1);
   EXPECT_EQ(f.MergeUUD2UsrDict(U(u"/x.uud")), -1) << "no exchange service registered";
