@@ -201,6 +201,9 @@ class t_usrDict {
   u32 GetPseudoTime() const;
   u32 GetLearnTotal() const;
   u32 GetVersion() const { return m_nVersion; }
+  // Words evicted to make room since the count was last cleared.
+  u32 GetDeclineCount() const { return m_nDeclineCount; }
+  void ClearDeclineCount() { m_nDeclineCount = 0; }
   t_usrFreqer* GetFreqer() { return &m_freqer; }
   static void SetCompleteMatchMode(bool b) { sm_bCompleteMatch = b; }
   // Resets the stage-range cache (first id 0xFFFF, start -1, end -2).
@@ -237,6 +240,9 @@ class t_usrDict {
   virtual int UpdateWord(u8* rec, int pos, short secondary, u32 time, u16 freq);
   virtual void SpecialHandle(u8* rec);
   virtual void UsrWordSort(PySortData* data, int n);
+  // The index range [start, end) of the records with this syllable string;
+  // 0 when there is none.
+  int FindGroup(const u8* sylLstr, int& start, int& end) const;
 
  private:
   struct t_cacheEntry {
@@ -282,7 +288,6 @@ class t_usrDict {
   u8* InsertIndexAt(u32 pos);
   void PushCache(const u8* rec, bool isNew, int pos);
   int LowerBound(const u8* sylLstr) const;
-  int FindGroup(const u8* sylLstr, int& start, int& end) const;
   u8 EnvWordInfo() const;
   u8 EnvAppInfo() const;
   bool WordsMatchForDelete(const u8* stored, const u16* word, int len) const;

@@ -380,23 +380,30 @@ int t_usrDictInterface::DeletePicWordById(const u16* word) {
   return all;
 }
 
-bool t_usrDictInterface::GetAllPicIds(u16* out) {
-  if (!out) return false;
+bool t_usrDictInterface::GetAllPicIds(u16* out, int cap) {
+  if (!out || cap <= 0) return false;
   t_usrDict* d = m_apUsrDict[e_usrDictPic];
   if (!d || !d->GetUsrIndexOfStart()) return true;
   const u32 count = d->GetWordCount();
-  std::memset(out, 0, sizeof(u16) * count);
+  std::memset(out, 0, sizeof(u16) * static_cast<size_t>(cap));
   i_usrDictTextServices* text = GetUsrDictTextServices();
-  constexpr int c_nPrefixUnits = 3;  // "lex"
   u32 n = 0;
   for (u32 i = 0; i < count; ++i) {
     if (!d->GetWordFreq(static_cast<int>(i))) continue;
+    if (n >= static_cast<u32>(cap)) return false;  // more pictures than out holds
     const u8* w = d->GetWordLstr(static_cast<int>(i));
     const int len = n_lstring::UnitLen(w);
-    if (!text || len < c_nPrefixUnits) return false;
+    // Pictures are stored as "ex" and four hexadecimal digits; older words
+    // carry one more leading letter ("lex").
+    int prefix = -1;
+    if (len >= 2 && n_lstring::UnitAt(w, 0) == 'e' && n_lstring::UnitAt(w, 1) == 'x') prefix = 2;
+    else if (len >= 3 && n_lstring::UnitAt(w, 0) == 'l' && n_lstring::UnitAt(w, 1) == 'e' &&
+             n_lstring::UnitAt(w, 2) == 'x')
+      prefix = 3;
+    if (!text || prefix < 0) return false;
     u16 units[c_nMaxWordUnitsForPic];
-    const int rest = len - c_nPrefixUnits > c_nMaxWordUnitsForPic - 1 ? c_nMaxWordUnitsForPic - 1 : len - c_nPrefixUnits;
-    for (int k = 0; k < rest; ++k) units[k] = n_lstring::UnitAt(w, c_nPrefixUnits + k);
+    const int rest = len - prefix > c_nMaxWordUnitsForPic - 1 ? c_nMaxWordUnitsForPic - 1 : len - prefix;
+    for (int k = 0; k < rest; ++k) units[k] = n_lstring::UnitAt(w, prefix + k);
     units[rest] = 0;
     u16 id = 0;
     if (text->PicIdFromHexText(units, rest, id) != i_usrDictTextServices::e_done) return false;

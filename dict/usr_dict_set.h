@@ -77,10 +77,10 @@ class t_usrDictInterface {
 
   // ---- Picture dictionaries ----------------------------------------------
   int DeletePicWordById(const u16* word);
-  // The picture ids of dictionary 8's live words, in index order; false
-  // when out is null, a word's id does not convert, or the conversion is
-  // not available.
-  bool GetAllPicIds(u16* out);
+  // The picture ids of dictionary 8's live words, in index order, into out
+  // (cap ids); false when out is null, more pictures than cap are stored, a
+  // word's id does not convert, or the conversion is not available.
+  bool GetAllPicIds(u16* out, int cap);
 
  private:
   bool Usable(u32 id) const;

@@ -25,6 +25,7 @@
 #include "testsupport/position_correct_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/name_tables_writer.h"
+#include "testsupport/predict_tables_writer.h"
 #include "testsupport/sample_bh.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
@@ -34,6 +35,7 @@
 #include "testsupport/sw_tone_writer.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/trad_convert_writer.h"
+#include "testsupport/url_email_writer.h"
 #include "testsupport/utf8_text.h"
 
 namespace {
@@ -509,6 +511,49 @@ bool WriteSampleAppCategories(const t_sampleSources&, std::vector<u8>& out, t_sa
                                out, error);
 }
 
+// The tables below have no open source: they are written small, so that the
+// dictionary facade attaches a complete folder.
+
+// Time-of-day words: a handful of greetings under made-up context tags.
+bool WriteSampleTimeAware(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_hashKeyImageDesc d;
+  d.buckets = 16;
+  d.entries = {TimeAwareEntry(u"早上好", 1, 500), TimeAwareEntry(u"中午好", 2, 500),
+               TimeAwareEntry(u"晚上好", 3, 500), TimeAwareEntry(u"晚安", 4, 500)};
+  return WriteHashKeyImage(d, out, error);
+}
+
+// Single-character associations and the two prediction tables name system
+// word ids; without an open source of them the tables are written empty.
+bool WriteSampleSingleAssoc(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WriteShwImage({}, 16, out, error);
+}
+bool WriteSamplePredict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WritePredictImage({}, out, error);
+}
+// The application word pairs and the name scores name system word ids too.
+bool WriteSampleAppPairs(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  return WriteAppBigramImage({}, out, error);
+}
+bool WriteSampleNameScores(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_nameDataDesc d;
+  d.scores = {0};
+  if (WriteNameDataImage(d, out)) return true;
+  return Fail(error, "name scores");
+}
+
+// Made-up web addresses (example.org and its kin) and the e-mail suffixes of
+// the generic top-level domains.
+bool WriteSampleUrlMail(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+  t_urlMailImageDesc d;
+  d.urls = {{u"www.example.org", 3}, {u"www.example.net", 2}, {u"www.example.com", 2}, {u"m.example.org", 1}};
+  d.mails = {{u"@example.org", 3}, {u"@example.net", 2}, {u"@example.com", 2}, {u"@mail.example.org", 1}};
+  d.suffixes = {"com", "net", "org", "edu", "gov", "info", "cn"};
+  d.urlTriggers = ".";
+  d.mailTriggers = "@";
+  return WriteUrlMailImage(d, out, error);
+}
+
 }  // namespace
 
 bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error) {
@@ -703,6 +748,13 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_bh.bin", WriteSampleBh},
       {"lumo_prefix_table.bin", WriteSamplePrefixTable},
       {"lumo_pos.bin", WriteSamplePosModel},
+      {"lumo_tam.bin", WriteSampleTimeAware},
+      {"lumo_shw.bin", WriteSampleSingleAssoc},
+      {"lumo_pred.bin", WriteSamplePredict},
+      {"lumo_asso_trigger.bin", WriteSamplePredict},
+      {"lumo_um.bin", WriteSampleUrlMail},
+      {"lumo_abg.bin", WriteSampleAppPairs},
+      {"lumo_ndata.bin", WriteSampleNameScores},
   };
   return tables;
 }

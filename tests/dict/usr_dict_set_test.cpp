@@ -190,10 +190,10 @@ TEST_F(UsrDictSetTest, PictureIdsNeedTheTextService) {
   ASSERT_EQ(Learn(set, e_dictPicture, u"lex00af", 1), 1);
   ASSERT_EQ(Learn(set, e_dictPicture, u"lex0102", 1), 1);
   u16 ids[4] = {};
-  EXPECT_FALSE(set.GetAllPicIds(ids)) << "no answer is made up without the service";
+  EXPECT_FALSE(set.GetAllPicIds(ids, 4)) << "no answer is made up without the service";
   t_fakeText text;
   SetUsrDictTextServices(&text);
-  EXPECT_TRUE(set.GetAllPicIds(ids));
+  EXPECT_TRUE(set.GetAllPicIds(ids, 4));
   SetUsrDictTextServices(nullptr);
   EXPECT_EQ(ids[0] + ids[1], 0x00AF + 0x0102);
   EXPECT_EQ(set.DeletePicWordById(u"lex00af"), 1);

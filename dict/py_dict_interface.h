@@ -1,0 +1,185 @@
+// The one object through which pinyin conversion reaches its dictionaries:
+// it creates the read-only tables and attaches their images in a fixed order
+// (LoadDict), creates the thirteen user dictionaries and the four picture and
+// emoticon word-pair dictionaries, and forwards lookups, learning and saving
+// to them.
+//
+// A table that is missing or refused is left out: its lookups answer "not
+// found" and the rest of the facade works. LoadDict still answers false when
+// a table the conversion cannot do without is missing, and GetAttachRecord
+// tells which tables attached and why any was refused.
+//
+// Process-wide singletons each have one owner that destroys them. The
+// facade owns the prediction and trigger tables and the time-aware and
+// single-character association tables (it creates, attaches and destroys
+// them). The system dictionary and the syllable tree are shared with stroke
+// input: the facade only creates them on first use and never destroys them;
+// their one owner is the core engine's shutdown.
+//
+// The facade registers the text services the user dictionaries need (the
+// traditional form of a word, the picture id of a picture word) for its
+// lifetime.
+#pragma once
+
+#include "dict/cell_dict_services.h"
+#include "dict/usr_bigram_dict.h"
+#include "dict/usr_dict_set.h"
+#include "runtime/cand_entry.h"
+#include "runtime/heap.h"
+#include "runtime/types.h"
+
+class CSingleWordDictReader;
+class t_sysDict_SingleWord;
+class t_lumo_Ui;
+class CTableUnicodeIndex;
+class CSmileDictReader;
+class t_RandDataReader;
+class t_commonFamily;
+class t_appCategoryList;
+class t_UrlMailInterface;
+class t_NameData;
+class t_Bigram;
+class t_appBigram;
+class t_facadeTextServices;
+
+// True when the syllable string (an n_lstring of ids) is empty or every id
+// is the digit 0.
+bool IsPureDigitEntry(const i16* syllables);
+// Index of the first c in the zero-terminated text; -1 when absent.
+int FindPosInWStr(const u16* text, u16 c);
+
+class t_pyDictInterface {
+ public:
+  // The steps of LoadDict, in their order.
+  enum e_attachStep {
+    e_stepRand = 0,         // rand.bin
+    e_stepSysDict,          // lumo_sys.bin
+    e_stepTimeAware,        // lumo_tam.bin
+    e_stepSingleAssoc,      // lumo_shw.bin
+    e_stepPredict,          // lumo_pred.bin
+    e_stepTrigger,          // lumo_asso_trigger.bin (optional)
+    e_stepUi,               // lumo_ui.bin
+    e_stepSwSys,            // lumo_sw_sys.bin
+    e_stepSplitInput,       // lumo_splt.bin
+    e_stepTb,               // lumo_tb.bin
+    e_stepPyTree,           // the syllable tree (lumo_py.bin)
+    e_stepExt,              // lumo_ext.bin, user folder (optional)
+    e_stepCell,             // lumo_cell.bin, user folder (optional)
+    e_stepCommonFamily,     // lumo_cf.bin (optional)
+    e_stepAppCategory,      // lumo_aid.bin (optional)
+    e_stepUsrDicts,         // the thirteen user dictionaries
+    e_stepInputStr,         // lumo_InputStr.bin (optional)
+    e_stepPicBigram,        // the four picture and emoticon pair dictionaries
+    e_stepCount,
+  };
+  struct t_attachRecord {
+    const char* m_szName = "";  // file (or part) of the step
+    bool m_bRequired = false;   // LoadDict answers false without it
+    bool m_bTried = false;
+    bool m_bAttached = false;
+    const char* m_szWhy = "";   // the refusal, when not attached
+  };
+
+  explicit t_pyDictInterface(t_heap* heap);
+  ~t_pyDictInterface();
+  t_pyDictInterface(const t_pyDictInterface&) = delete;
+  t_pyDictInterface& operator=(const t_pyDictInterface&) = delete;
+
+  // ---- Loading ---------------------------------------------------------
+  // Runs every step; false when a required one failed.
+  bool LoadDict();
+  const t_attachRecord& GetAttachRecord(e_attachStep step) const { return m_aAttach[step]; }
+  bool SetBigram(bool on);
+  bool SetUrlMail(bool on);
+  bool LoadNameMode(unsigned mode);
+  void SetTraditional(bool on);
+  bool SetAppEnv(const u16* appName);
+  int GetAppCategoryID(const u16* appName) const;
+  bool LoadExtDict();
+  int UnLoadExtDict();
+  bool UsrDict_Reload();
+
+  // ---- Saving ----------------------------------------------------------
+  int UsrDict_Save();
+  bool SavePicDict(bool pairsOnly);
+  int SaveCloudSmileDict();
+  int UsrDict_SaveOnlyTr();
+
+  // ---- Forwarding ------------------------------------------------------
+  int UsrDict_Restore();
+  int UsrDict_Delete(const u8* syllables, const u16* word, EDictType type);
+  int ClearCmDict();
+  int UsrDict_ClearAll();
+  int IsExistUsrWord(const u8* syllables, const u16* word, EDictType type);
+  bool GetAllPicIds(u16* out, int cap);
+  u32 GetPicWordCount();
+  void ImportAndCalUsrInfo(e_StdUsrDictID id, int feature);
+  u32 GetPseudoTime() const;
+  u32 GetWriteBackTime() const;
+  void ClearWriteBackTime();
+  u32 GetDictVersionAndData() const;
+  int LearnMailSuffix(const u16* text);
+  t_usrBigramDict* GetPicAssocUsrDict() const;
+  t_usrFreqer* GetPicAssocUsrFreqer();
+  t_usrBigramDict* GetCloudSmileAssocUsrDict() const { return m_apPicBigram[3]; }
+  t_usrFreqer* GetCloudSmileAssocUsrFreqer() { return &m_aPicFreqer[3]; }
+  t_usrFreqer* GetUsrFreqerByPicDictType(EDictType type);
+  int LegendWordWithUsrgram(EDictType type, const u16* syllables, const u16* word, t_usrBigramInfo& info,
+                            t_heap& heap);
+  int UsrDict_BeFull() const { return 1; }
+  bool InitFreqers();
+
+  // ---- Exchange and extension build (through the cell services) ---------
+  int MergeUUD2UsrDict(const u16* path);
+  int MergeUUD2UsrDict(const u16* path, t_usrDict* dict, EDictType type);
+  int ChangeUUDs2UsrDict(const u16* folder);
+  int ChangeUsrDict2UUD(const u16* path);
+  bool ChangeCmDict2UUD(const u16* path);
+  int BuildExtDict(const u16* dir, const u16* output);
+  int BuildExtDictForAndroid(const u16* dir, const u16* input, const u16* output);
+  bool BuildUpdateApp(const char* source, const char* patch, const char* output);
+
+  // ---- The parts, for the conversion (null when not created) -------------
+  t_usrDictInterface* GetUsrDict() const { return m_pUsrDict; }
+  CSingleWordDictReader* GetCellReader() const { return m_pCellReader; }
+  t_sysDict_SingleWord* GetSysSingleWord() const { return m_pSysSingleWord; }
+  t_lumo_Ui* GetUi() const { return m_pUi; }
+  CTableUnicodeIndex* GetUnicodeIndex() const { return m_pUnicodeIndex; }
+  CSmileDictReader* GetSplitInput() const { return m_pSplitInput; }
+  // Null unless a factory is registered; test IsLoaded before use.
+  i_extDict* GetExtDict() const { return m_pExtDict; }
+  t_RandDataReader* GetRandData() const { return m_pRandData; }
+  t_commonFamily* GetCommonFamily() const { return m_pCommonFamily; }
+  t_appCategoryList* GetAppCategory() const { return m_pAppCategory; }
+  t_UrlMailInterface* GetUrlMail() const { return m_pUrlMail; }
+  t_NameData* GetNameData() const { return m_pNameData; }
+  t_Bigram* GetBigram() const { return m_pBigram; }
+  t_appBigram* GetAppBigram() const { return m_pAppBigram; }
+  t_usrBigramDict* GetPicBigram(int i) const { return i >= 0 && i < 4 ? m_apPicBigram[i] : nullptr; }
+  t_heap* GetHeap() const { return m_pHeap; }
+
+ private:
+  void Record(e_attachStep step, const char* name, bool required, bool attached, const char* why);
+  bool PicDictsReady() const;
+
+  t_usrDictInterface* m_pUsrDict = nullptr;
+  CSingleWordDictReader* m_pCellReader = nullptr;
+  t_sysDict_SingleWord* m_pSysSingleWord = nullptr;
+  t_lumo_Ui* m_pUi = nullptr;
+  CTableUnicodeIndex* m_pUnicodeIndex = nullptr;
+  CSmileDictReader* m_pSplitInput = nullptr;
+  i_extDict* m_pExtDict = nullptr;
+  t_RandDataReader* m_pRandData = nullptr;
+  t_commonFamily* m_pCommonFamily = nullptr;
+  t_appCategoryList* m_pAppCategory = nullptr;
+  t_UrlMailInterface* m_pUrlMail = nullptr;
+  t_NameData* m_pNameData = nullptr;
+  t_Bigram* m_pBigram = nullptr;
+  t_appBigram* m_pAppBigram = nullptr;
+  t_usrBigramDict* m_apPicBigram[4] = {};
+  t_usrFreqer m_aPicFreqer[4];
+  u16 m_szExtDictPath[512] = {};
+  t_heap* m_pHeap = nullptr;
+  t_facadeTextServices* m_pTextServices = nullptr;
+  t_attachRecord m_aAttach[e_stepCount];
+};
