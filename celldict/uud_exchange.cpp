@@ -5,6 +5,7 @@
 
 #include "celldict/uud_file.h"
 #include "celldict/uud_layout.h"
+#include "dict/py_dict_interface.h"
 #include "runtime/byte_writer.h"
 #include "runtime/input_info.h"
 #include "runtime/lstring.h"
@@ -13,15 +14,6 @@
 using namespace n_uudLayout;
 
 namespace {
-
-// Digit-only entries of the main dictionary (empty ids, or every id the digit
-// 0) are the numbers typed on the pad, not words: they stay out of an export.
-bool IsPureDigitIdsLocal(const u8* ids) {
-  const int n = n_lstring::UnitLen(ids);
-  for (int i = 0; i < n; ++i)
-    if (n_lstring::UnitAt(ids, i) != c_nDigitIdFirst) return false;
-  return true;
-}
 
 u32 SatAdd32(u32 a, u32 b) { return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b; }
 
@@ -86,7 +78,9 @@ int ExportUsrDictToUUD(const u16* path, t_usrDict* dict, const t_pyTree* tree, b
     const u8* ids = dict->GetPyLstr(at);
     const u8* text = dict->GetWordLstr(at);
     if (!ids || !text) continue;
-    if (skipPureDigit && IsPureDigitIdsLocal(ids)) continue;
+    // Digit-only entries of the main dictionary are the numbers typed on the
+    // pad, not words: they stay out of an export.
+    if (skipPureDigit && IsPureDigitEntry(reinterpret_cast<const i16*>(ids))) continue;
     const int wlen = n_lstring::UnitLen(text);
     if (wlen > c_nWriterMaxWordUnits) continue;
     bool ok = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "celldict/cell_dict_registration.h"
+#include "celldict/uud_file.h"
 #include "dict/app_category_list.h"
 #include "dict/common_family.h"
 #include "dict/dict_folder_path.h"
@@ -207,6 +209,35 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
       t_pyTree::DestroyInstance();
     }
   }
+}
+
+TEST_F(DictFacadeTest, ExchangeFilesGoThroughTheRegisteredCellServices) {
+  RegisterCellDictionaries();
+  const std::u16string in = m_dir.Path16("in.uud"), out = m_dir.Path16("out.uud");
+  t_UUDWriter w;
+  ASSERT_EQ(w.OpenUUD(U(in.c_str())), t_UUDWriter::e_writeOk);
+  ASSERT_TRUE(w.AddPyStrChinese(U(u"ni")));
+  ASSERT_TRUE(w.AddPyStrChinese(U(u"hao")));
+  ASSERT_TRUE(w.SetWords(U(u"你好")));
+  ASSERT_TRUE(w.SetFreq(7));
+  ASSERT_EQ(w.WriteRecord(), t_UUDWriter::e_writeOk);
+  ASSERT_TRUE(w.CloseUUD());
+
+  t_pyDictInterface f(&m_heap);
+  ASSERT_TRUE(f.LoadDict());
+  EXPECT_EQ(f.MergeUUD2UsrDict(U(in.c_str())), 1);
+  EXPECT_EQ(f.ChangeUsrDict2UUD(U(out.c_str())), 1);
+  EXPECT_TRUE(f.ChangeCmDict2UUD(U(m_dir.Path16("cm.uud").c_str())));
+  // The export reads back as the record that went in.
+  t_UUDReader r;
+  ASSERT_EQ(r.OpenUUDAndReadHead(m_dir.Path("out.uud").c_str()), t_UUDReader::e_openOk);
+  ASSERT_EQ(r.ReadRecord(), t_UUDReader::e_readRecord);
+  u16 words[16];
+  ASSERT_TRUE(r.GetWords(words, 16));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(words)), u"你好");
+  int freq = 0;
+  ASSERT_TRUE(r.GetFreq(&freq));
+  EXPECT_EQ(freq, 7);
 }
 
 }  // namespace
