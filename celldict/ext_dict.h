@@ -87,6 +87,17 @@ class t_extDict_ng {
   // ClearExt, DelOldExt, and the block given back.
   void UnLoadExtDict();
 
+  // Compiles the registered files (celldict/ext_dict_build.cpp) into
+  // dir/lumo_ext.bin, written through a temporary renamed into place, then
+  // attaches the new image. 1 when it was written, -1 (nothing written) when
+  // the files count more than c_nMaxBuildWords words, 0 otherwise; after 0
+  // or -1 the image attached before stays attached.
+  [[nodiscard]] int Build(const u16* dir, s_cellDictOutput* output);
+  // Applies a delta patch: source decoded with patch into output, a file
+  // that must not exist yet. true when output holds the result.
+  [[nodiscard]] static bool UpdateExtDict(const u16* source, const u16* patch, const u16* output);
+  static constexpr i64 c_nMaxBuildWords = 120000;
+
   // The loaded flag the facade tests before every use.
   bool IsLoaded() const { return m_bAttached; }
   bool HasDeletedWords() const { return m_bHasDelWords; }
