@@ -11,6 +11,7 @@
 #include "dict/dict_folder_path.h"
 #include "dict/lumo_ui.h"
 #include "dict/single_word_dict_reader.h"
+#include "runtime/data_file_slots.h"
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/memory_dict_provider.h"
 
@@ -200,6 +201,35 @@ TEST_F(t_cellTableTest, BudgetsAndLimits) {
       EXPECT_EQ(m_cap, r.cap);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(t_cellTableTest, WithoutTheCharacterTablesNothingIsWritten) {
+  m_provider.ClearSlot(static_cast<unsigned>(FindDataFileSlot("lumo_tb.bin")));
+  EXPECT_EQ(Build({File({{{"zhong", "guo"}, u"中国"}})}), 0);
+  EXPECT_EQ(m_error, t_extDict_new::e_buildNoTables);
+  EXPECT_FALSE(m_dir.Exists("lumo_cell.bin"));
+}
+
+TEST_F(t_cellTableTest, FileNodesAndRegistration) {
+  std::vector<u64> buffer(1024);
+  t_extDict_new b(sizeof(u64) * 1024, 1u << 20, reinterpret_cast<u8*>(buffer.data()), u"/tmp");
+  EXPECT_EQ(b.AddQDX(nullptr), 0);
+  EXPECT_EQ(b.AddQDX(std::u16string(t_extDict_new::c_nPathUnits / 2, u'a').c_str()), 0);
+  EXPECT_EQ(b.AddQDX(u"/a.qdix"), 1);
+  EXPECT_EQ(b.AddQDX(u"/b.qdix"), 1);
+  i32 taken = -1, cap = -1;
+  const t_extDict_new::t_qdxNode* head = b.GetLoadQdixInfo(taken, cap);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(std::u16string(head->m_szPath), u"/b.qdix");
+  // The buffer holds only a few nodes.
+  int added = 2;
+  while (b.AddQDX(u"/c.qdix") == 1) ++added;
+  EXPECT_EQ(added, static_cast<int>(sizeof(u64) * 1024 / sizeof(t_extDict_new::t_qdxNode)));
+  EXPECT_EQ(b.GetError(), t_extDict_new::e_buildNoMemory);
 }
 
 }  // namespace
