@@ -82,4 +82,21 @@ constexpr u32 c_nHashBuckets = 4096;
 constexpr int c_nRandStride = 8;
 constexpr u16 c_nPrefixValue = 65535;  // a prefix that is not a whole word
 
+// As the older cell-table build writes it (celldict/cell_table_build.cpp):
+// ten header words, then the pinyin index of c_nWrittenPyCount list ends at
+// c_nHeaderSize - 4 (so the reader's eleventh word is the first list end),
+// the buckets, the code entries and the data area, back to back.
+constexpr u32 c_nWrittenMarker = 0xFFCCDDEE;
+constexpr u32 c_nWrittenVersion = 600000000;
+constexpr size_t c_nWrittenHeaderWords = 10;
+constexpr size_t c_nWrittenPyIndexOffset = 4 * c_nWrittenHeaderWords;  // 40
+constexpr u32 c_nWrittenPyCount = 413;
+constexpr size_t c_nWrittenBucketOffset = c_nWrittenPyIndexOffset + 4 * c_nWrittenPyCount;  // 1692
+constexpr size_t c_nWrittenCodeOffset = c_nWrittenBucketOffset + 2 * c_nBucketCount;       // 9884
+constexpr u16 c_nWrittenWeight = 1200;  // the 12-bit value of every written word
+constexpr int c_nWrittenMinChars = 2;
+constexpr int c_nWrittenMaxChars = 8;
+constexpr u32 c_nWrittenMaxGroups = 3000;
+constexpr u32 c_nWrittenMaxData = 1u << 20;  // the code entries' 20-bit position
+
 }  // namespace n_cellLayout
