@@ -1,10 +1,15 @@
 #include "celldict/cell_dict_registration.h"
 
+#include <new>
+
+#include "celldict/ext_dict.h"
+#include "celldict/ext_dict_build.h"
 #include "celldict/uud_exchange.h"
 #include "dict/cell_dict_services.h"
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
 #include "dict/usr_dict_set.h"
+#include "runtime/str16.h"
 
 namespace {
 
@@ -35,12 +40,86 @@ class t_cellDictServices : public i_cellDictServices {
   }
   int BuildExtDict(t_pyDictInterface&, const u16*, const u16*) override { return 0; }
   int BuildExtDictForAndroid(t_pyDictInterface&, const u16*, const u16*, const u16*) override { return 0; }
-  bool BuildUpdateApp(t_pyDictInterface&, const char*, const char*, const char*) override { return false; }
+  bool BuildUpdateApp(t_pyDictInterface&, const char* source, const char* patch, const char* output) override {
+    u16 s[t_extDict_ng::c_nQdxPathUnits], p[t_extDict_ng::c_nQdxPathUnits], o[t_extDict_ng::c_nQdxPathUnits];
+    if (!source || !patch || !output || !WidenPathUtf8(source, s, t_extDict_ng::c_nQdxPathUnits) ||
+        !WidenPathUtf8(patch, p, t_extDict_ng::c_nQdxPathUnits) ||
+        !WidenPathUtf8(output, o, t_extDict_ng::c_nQdxPathUnits))
+      return false;
+    return ::BuildUpdateApp(s, p, o);
+  }
 };
+
+// The extension dictionary as the facade and the conversion reach it. The
+// image's strings are length-prefixed units; arrays of them are handed on
+// as the unit pointers the callers read, taken from the caller's heap.
+class t_extDictAdapter : public i_extDict {
+ public:
+  explicit t_extDictAdapter(t_heap* heap) : m_dict(nullptr, heap) {}
+
+  bool Attach(const u16* path, const u16* blockName) override { return m_dict.Attach(path, blockName); }
+  bool Reattach() override { return m_dict.Reattach(); }
+  void UnLoadExtDict() override { m_dict.UnLoadExtDict(); }
+  bool IsLoaded() const override { return m_dict.IsLoaded(); }
+  int MatchPrefixStage1(const u8* ids, const s_idStage* ranges, bool& more, int& count,
+                        int* inputIndexes) override {
+    return m_dict.MatchPrefixStage1(ids, ranges, more, count, inputIndexes);
+  }
+  int SearchCandBySubLstrPyInput(const u16* ids, int& count, int*& indexes, t_heap& heap) override {
+    return m_dict.SearchCandBySubLstrPyInput(reinterpret_cast<const u8*>(ids), count, indexes, heap);
+  }
+  int GetCandsByInputIndex(int index, u16*& pyIds, u16**& words, int*& freqs, int*& labels,
+                           t_heap& heap) override {
+    u8* py = nullptr;
+    u8** lstrs = nullptr;
+    const int n = m_dict.GetCandsByInputIndex(index, py, lstrs, freqs, labels, heap);
+    pyIds = reinterpret_cast<u16*>(py);
+    words = n > 0 ? UnitPointers(lstrs, n, heap) : nullptr;
+    return n > 0 && !words ? 0 : n;
+  }
+  int GetLabelByLabelIndex(int index, int*& ids, u16**& labels, int& count, t_heap& heap) override {
+    if (index < 0) return 0;
+    u8** names = nullptr;
+    const int n = m_dict.GetLabelByLabelIndex(static_cast<u32>(index), ids, names, count, heap);
+    labels = n > 0 ? UnitPointers(names, n, heap) : nullptr;
+    return n > 0 && !labels ? 0 : n;
+  }
+  i32 GetExtBinVersion() const override { return m_dict.GetExtBinVersion(); }
+  const u8* GetWordData(int offset) const override {
+    return offset < 0 ? nullptr : m_dict.GetWordData(static_cast<u32>(offset));
+  }
+  const u8* GetExtInputIndex(int i) const override { return m_dict.GetExtInputIndex(i); }
+  const u8* GetExtCandIndexForCompatible(int i) const override { return m_dict.GetExtCandIndexForCompatible(i); }
+  const u8* GetPyLstr(int offset) const override {
+    return offset < 0 ? nullptr : m_dict.GetPyLstr(static_cast<u32>(offset));
+  }
+  bool IsInExtDelList(const u8* word, unsigned bytes) const override {
+    // The callers' bytes need not be aligned for 16-bit units.
+    constexpr unsigned c_nMaxUnits = 256;
+    if (!word || bytes % 2 != 0 || bytes / 2 > c_nMaxUnits) return false;
+    u16 units[c_nMaxUnits];
+    for (unsigned i = 0; i < bytes / 2; ++i) units[i] = ReadLe16(word + 2 * i);
+    return m_dict.IsInExtDelList(units, bytes / 2);
+  }
+
+ private:
+  static u16** UnitPointers(u8** lstrs, int n, t_heap& heap) {
+    if (!lstrs) return nullptr;
+    u16** out = static_cast<u16**>(heap.Alloc(sizeof(u16*) * static_cast<size_t>(n)));
+    if (!out) return nullptr;
+    for (int i = 0; i < n; ++i) out[i] = reinterpret_cast<u16*>(lstrs[i]);
+    return out;
+  }
+
+  t_extDict_ng m_dict;
+};
+
+i_extDict* MakeExtDict(t_heap* heap) { return heap ? new (std::nothrow) t_extDictAdapter(heap) : nullptr; }
 
 }  // namespace
 
 void RegisterCellDictionaries() {
   static t_cellDictServices services;
   SetCellDictServices(&services);
+  SetExtDictFactory(&MakeExtDict);
 }

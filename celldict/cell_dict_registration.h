@@ -4,6 +4,7 @@
 // reaches them without including this layer. Tests register too.
 #pragma once
 
-// Registers this layer's services and the extension-dictionary factory.
+// Registers this layer's services (the exchange members; BuildUpdateApp
+// through the patch decoder) and the extension-dictionary factory.
 // Idempotent; not synchronised (call before any facade is made).
 void RegisterCellDictionaries();
