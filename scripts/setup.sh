@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
           openjdk-17-jdk-headless python3 xdelta3 rime-data-pinyin-simp
           g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest
-          rime-data-emoji scowl opencc unicode-data rime-data-stroke)
+          rime-data-emoji scowl opencc unicode-data bzip2 rime-data-stroke)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
