@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "decode/input_adjuster.h"
 #include "decode/key_mapping.h"
 #include "decode/network_correction.h"
@@ -28,33 +29,6 @@
 #include "runtime/str16.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
-
-namespace {
-std::atomic<long> g_nAllocs{0};
-}  // namespace
-
-[[gnu::noinline]] static void* CountedAlloc(size_t n) {
-  g_nAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-[[gnu::noinline]] static void Release(void* p) { std::free(p); }
-
-void* operator new(size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
 namespace {
 
@@ -149,7 +123,7 @@ void BM_TypeLine(benchmark::State& state, e_mode mode) {
   const double off = TimePerKey(typed, 20);
   SetUp(mode);
   (void)TimePerKey(typed, 2);  // warm the arenas and the models
-  const long before = g_nAllocs.load();
+  const long before = n_allocCounter::Count();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const std::u16string& t : typed) benchmark::DoNotOptimize(ParseLine(t));
@@ -159,7 +133,7 @@ void BM_TypeLine(benchmark::State& state, e_mode mode) {
   state.counters["letters"] = static_cast<double>(line.size());
   state.counters["us_per_key"] = keys > 0 ? 1e6 * s / keys : 0;
   state.counters["added_us_per_key"] = keys > 0 ? 1e6 * (s / keys - off) : 0;
-  state.counters["allocs_per_key"] = static_cast<double>(g_nAllocs.load() - before) / (keys > 0 ? keys : 1);
+  state.counters["allocs_per_key"] = static_cast<double>(n_allocCounter::Count() - before) / (keys > 0 ? keys : 1);
 }
 
 BENCHMARK_CAPTURE(BM_TypeLine, off, MODE_OFF)->DenseRange(0, 2);

@@ -13,39 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "convert/en_interface.h"
 #include "dict/dict_folder_path.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 #include "testsupport/en_sample_data.h"
 #include "testsupport/memory_dict_provider.h"
-
-namespace {
-std::atomic<long> g_nAllocs{0};
-}  // namespace
-
-[[gnu::noinline]] static void* CountedAlloc(size_t n) {
-  g_nAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-[[gnu::noinline]] static void Release(void* p) { std::free(p); }
-
-void* operator new(size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
 namespace {
 
@@ -98,12 +72,12 @@ void BM_ConvertForPY(benchmark::State& state, EKeyboardType kb, const char* cons
   seg.end = static_cast<u8>(text.size());
   t_enInterface& en = *Sample().en;
   (void)ConvertOnce(en, text, seg);  // warm the arena
-  const long before = g_nAllocs.load();
+  const long before = n_allocCounter::Count();
   for (auto _ : state) benchmark::DoNotOptimize(ConvertOnce(en, text, seg));
   state.counters["keys"] = static_cast<double>(text.size());
   state.counters["words"] = static_cast<double>(en.GetTotalWordCount());
   state.counters["allocs_per_call"] =
-      benchmark::Counter(static_cast<double>(g_nAllocs.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(n_allocCounter::Count() - before), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(BM_ConvertForPY, qwerty, KEYBOARD_26KEY, c_aLetters)->DenseRange(0, 2);

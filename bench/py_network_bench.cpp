@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "decode/key_mapping.h"
 #include "decode/py_network.h"
 #include "dict/dict_folder_path.h"
@@ -22,36 +23,6 @@
 #include "runtime/str16.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
-
-namespace {
-std::atomic<long> g_nAllocs{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. The helpers are
-// kept out of line so the compiler does not pair a malloc seen through one
-// with a free seen through another.
-[[gnu::noinline]] static void* CountedAlloc(size_t n) {
-  g_nAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-[[gnu::noinline]] static void Release(void* p) { std::free(p); }
-
-void* operator new(size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
 namespace {
 
@@ -119,11 +90,11 @@ void BM_ParseLine(benchmark::State& state, EKeyboardType kb, const char* const* 
   SetUp(kb);
   const std::u16string line = Widen(lines[state.range(0)]);
   (void)ParseLine(line, kb);  // warm the arena
-  const long before = g_nAllocs.load();
+  const long before = n_allocCounter::Count();
   for (auto _ : state) benchmark::DoNotOptimize(ParseLine(line, kb));
   state.counters["letters"] = static_cast<double>(line.size());
   state.counters["allocs_per_parse"] =
-      benchmark::Counter(static_cast<double>(g_nAllocs.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(n_allocCounter::Count() - before), benchmark::Counter::kAvgIterations);
 }
 
 // One parse per key added at the end: the time of a whole line typed key by
@@ -138,13 +109,13 @@ void BM_TypeLine(benchmark::State& state, EKeyboardType kb, const char* const* l
   std::vector<std::u16string> typed;
   for (size_t k = 1; k <= line.size(); ++k) typed.push_back(line.substr(0, k));
   for (const std::u16string& t : typed) (void)ParseLine(t, kb);
-  const long before = g_nAllocs.load();
+  const long before = n_allocCounter::Count();
   for (auto _ : state) {
     for (const std::u16string& t : typed) benchmark::DoNotOptimize(ParseLine(t, kb));
   }
   const double keys = static_cast<double>(line.size()) * static_cast<double>(state.iterations());
   state.counters["keys_per_s"] = benchmark::Counter(keys, benchmark::Counter::kIsRate);
-  state.counters["allocs_per_key"] = static_cast<double>(g_nAllocs.load() - before) / (keys > 0 ? keys : 1);
+  state.counters["allocs_per_key"] = static_cast<double>(n_allocCounter::Count() - before) / (keys > 0 ? keys : 1);
 }
 
 BENCHMARK_CAPTURE(BM_ParseLine, qwerty, KEYBOARD_26KEY, c_aLines)->DenseRange(0, 2);
