@@ -44,12 +44,7 @@ struct t_sample {
 
   t_sample() {
     SetDictBaseProvider(&provider);
-    if (provider.LoadFolder("build/data") < 2) {
-      std::map<std::string, std::vector<u8>> files;
-      t_sampleStats stats;
-      if (!BuildSampleData(c_szPinyinSimpDictPath, files, stats)) return;
-      for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
-    }
+    if (!ServeSampleData(provider, "build/data", 2)) return;
     (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
     t_DictFolderPath::ms_szUsrDictFolderPath[0] = 0;
     keys = new t_KeyMapping(&pool);

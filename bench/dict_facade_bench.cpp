@@ -31,12 +31,7 @@ struct t_sample {
 
   t_sample() {
     SetDictBaseProvider(&provider);
-    if (provider.LoadFolder("build/data") < 20) {
-      std::map<std::string, std::vector<u8>> files;
-      t_sampleStats stats;
-      if (!BuildSampleData(c_szPinyinSimpDictPath, files, stats)) return;
-      for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
-    }
+    if (!ServeSampleData(provider, "build/data", 20)) return;
     s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
     ok = user.IsValid() &&
          WidenPathUtf8(user.Folder().c_str(), t_DictFolderPath::ms_szUsrDictFolderPath, t_DictFolderPath::c_nCapacity);

@@ -26,12 +26,7 @@ struct t_sample {
 
   t_sample() {
     SetDictBaseProvider(&provider);
-    if (provider.LoadFolder("build/data") < 2) {
-      std::map<std::string, std::vector<u8>> files;
-      t_sampleStats stats;
-      if (!BuildSampleData(c_szPinyinSimpDictPath, files, stats)) return;
-      for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
-    }
+    if (!ServeSampleData(provider, "build/data", 2)) return;
     ok = t_sysDict::Instance()->Attach(u"/data/lumo_sys.bin") && py.Attach(u"/data") &&
          BuildSysTree(*t_sysDict::Instance(), *t_sysTree::Instance());
   }

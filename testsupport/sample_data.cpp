@@ -783,3 +783,12 @@ bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vec
   }
   return true;
 }
+
+bool ServeSampleData(t_memoryDictProvider& provider, const std::string& folder, int minFiles) {
+  if (provider.LoadFolder(folder) >= minFiles) return true;
+  std::map<std::string, std::vector<u8>> files;
+  t_sampleStats stats;
+  if (!BuildSampleData(c_szPinyinSimpDictPath, files, stats)) return false;
+  for (auto& [name, bytes] : files) provider.SetFile(name.c_str(), std::move(bytes));
+  return true;
+}

@@ -130,6 +130,13 @@ const std::vector<t_sampleTable>& SampleTables();
 bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats& stats,
                     std::string* error = nullptr);
 
+class t_memoryDictProvider;
+// Serves the sample data folder at folder through provider when it holds at
+// least minFiles data files (tools/make_sample_data wrote it), else builds
+// the sample data in memory from the installed open data and serves that.
+// false when neither can be had.
+bool ServeSampleData(t_memoryDictProvider& provider, const std::string& folder, int minFiles);
+
 // Loads the sources and runs every table writer; files maps file names to
 // bytes. A table the sources cannot make (the word-pair table without corpus
 // counts) writes no bytes and is left out. corpusFolder empty: no counts.
