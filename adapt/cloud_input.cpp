@@ -242,8 +242,10 @@ int t_CloudInput::SerializeTo(char* buffer, int capacity, bool contextOnly) {
     letters += static_cast<u32>(m);
   }
   const bool oneSeparates = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
+  const u16* typed = params->GetInputStr();
+  const u32 typedLength = static_cast<u32>(params->GetInputLength());
   for (u32 pos = letters; pos < n; ++pos) {
-    const u16 ch = params->GetInputChar(pos);
+    const u16 ch = pos < typedLength ? typed[pos] : 0;
     out[at++] = (oneSeparates && ch == c_uSyllableSeparator) ? c_uNineKeySeparator : static_cast<u8>(ch);
   }
   StoreLe16(out + EnvLengthOffset(k), static_cast<u32>(m_nEnvUsed + c_nEnvLengthBias));
