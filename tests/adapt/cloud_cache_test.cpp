@@ -212,7 +212,8 @@ TEST_F(t_kvCacheTest, EvictionAndDeletionAtEveryEnd) {
 TEST_F(t_kvCacheTest, LookupByGivenBucket) {
   Lay(4, 7);
   ASSERT_TRUE(Add("", "empty"));
-  EXPECT_EQ(t_keyValueCacheFixedLen::Hash("", 0) & m_c.Mask(), c_nHashStart & 7u);
+  EXPECT_EQ(t_keyValueCacheFixedLen::Hash("", 0), c_nHashStart);
+  EXPECT_EQ(c_nHashStart & c_shortCache.m_nMask, 17u);  // an empty key's bucket in the cloud cache
   int len = 0;
   EXPECT_EQ(m_c.GetByGivenHash("", 0, len, static_cast<u16>(m_c.Mask() + 1)), nullptr);  // past the buckets
   EXPECT_NE(m_c.GetByGivenHash("", 0, len, static_cast<u16>(c_nHashStart & 7u)), nullptr);
