@@ -398,6 +398,19 @@ TEST_F(AssoTriggerTest, LearntPairsAreOfferedFromTheSecondTimeOn) {
   EXPECT_EQ(OfferedWords(t), std::vector<std::u16string>{u"不错"}) << "learnt twice, 今天 never in the main dictionary";
 }
 
+TEST_F(AssoTriggerTest, TheTableMayGoBeforeTheTriggerWords) {
+  // The facade deletes the table with itself; a loaded object must not keep it.
+  ASSERT_TRUE(AttachTable({{u"今天", {WordEntry(u"出去", 600)}}}));
+  t_assoTrigger t;
+  Load(t);
+  delete t_predictBigram::m_pGeneralTrigger;
+  t_predictBigram::m_pGeneralTrigger = nullptr;
+  Commit(t, u"今天");
+  Commit(t, u"天气");
+  EXPECT_EQ(t.GetCycleArrayLen(), 2);
+  EXPECT_TRUE(Offered(t).empty());
+}
+
 TEST_F(AssoTriggerTest, TheSingletonIsMadeOnceAndDestroyed) {
   t_assoTrigger* a = t_assoTrigger::Instance();
   ASSERT_NE(a, nullptr);
