@@ -6,6 +6,7 @@
 #include "dict/cell_dict_services.h"
 #include "dict/py_dict_interface.h"
 #include "dict/single_word_sys.h"
+#include "dict/smile_dict_reader.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
 #include "dict/url_email_dict.h"
@@ -77,6 +78,7 @@ struct t_pysListMaker::t_path {
     t_pathBits bits;
     u8 flags[c_nStdUsrDictCount + 1] = {};  // other-dictionary walk: the dictionaries still asked
     bool extOn = false;
+    bool splitOn = false;
   };
   t_rec rec[c_nPysMaxPathArcs + 1];
   u16 ids[c_nPysMaxPathArcs] = {};
@@ -97,6 +99,7 @@ void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list
     m_sources.singleWord = dict->GetSysSingleWord();
     m_sources.urlMail = dict->GetUrlMail();
     m_sources.extDict = dict->GetExtDict();
+    m_sources.splitInput = dict->GetSplitInput();
   }
 }
 
@@ -468,6 +471,57 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   return more;
 }
 
+bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
+  const CSmileDictReader* sm = m_sources.splitInput;
+  if (!sm || !sm->IsAttached() || d < 1 || p.stages[0].m_nEnd - p.stages[0].m_nFirst != 1) return false;
+  u32 pos = 0, length = 0;
+  if (!sm->GetPyResult(p.stages[0].m_nFirst, pos, length)) return false;
+  const u8* base = sm->GetDictData();
+  const t_path::t_rec& r = p.rec[d];
+  const int nodeCount = m_pList->GetNodeCount();
+  const u8* ends = nullptr;
+  bool more = false;
+  const u32 end = pos + length;
+  while (pos < end) {
+    // The reader walked every list to its exact end when it attached.
+    const u32 size = sm->GetEntrySize(pos);
+    if (size == 0) break;
+    const u8* e = base + pos;
+    pos += size;
+    const int n = e[0] >> n_smileLayout::c_nIdCountShift;
+    if (n < d) continue;
+    u16 ids[n_smileLayout::c_nMaxIds];
+    for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
+    bool match = true;
+    for (int i = 0; i < d && match; ++i) match = ids[i] >= p.stages[i].m_nFirst && ids[i] < p.stages[i].m_nEnd;
+    if (!match) continue;
+    u32 bits = MatchBits(r.bits, d, false);
+    if (n > d) {
+      more = true;
+      if (r.node != nodeCount || !CheckLongWordSupply(n, ids, d)) continue;
+      bits |= c_nPysBitLongWord;
+    }
+    if (!ends) ends = MakeEnds(p, d);
+    const u8* wordIds = MakeIds(ids, n);
+    if (!ends || !wordIds) return more;
+    t_pysArcFields f;
+    SlideOf(p, d, f.penalty, f.pSlideInfo);
+    f.start = m_nRoot;
+    f.end = r.node;
+    f.kind = e_pysSplitEmoticon;
+    f.matchType = bits;
+    f.wordCount = 1;
+    f.syllableCount = n;
+    f.pExtra = e;
+    f.pPyIds = wordIds;
+    f.pPySegments = ends;
+    f.score = p.scores[d - 1];
+    f.score2 = p.scores[d - 1] * 0.5f;
+    (void)m_pList->AddPysArcCommon(f);
+  }
+  return more;
+}
+
 void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
   t_usrDictInterface* usr = m_sources.usrDict;
   if (!m_pList || !m_pNodes || !m_pHeap) return;
@@ -502,7 +556,8 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     anyOn = anyOn || r0.flags[i];
   }
   r0.extOn = !firstCall && m_extHold.IsHeld() && m_sources.extDict && m_sources.extDict->IsLoaded();
-  if (!anyOn && !r0.extOn) return;
+  r0.splitOn = !firstCall && m_sources.splitInput && m_sources.splitInput->IsAttached();
+  if (!anyOn && !r0.extOn && !r0.splitOn) return;
   if (usr) usr->ClearCacheDataOfUsrDict();
   // The result buffers live for this walk only.
   t_heap scratch(m_pHeap);
@@ -543,6 +598,7 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     c.bits = CombineBits(r.bits, a->matchType, d + 1);
     std::memcpy(c.flags, r.flags, sizeof(c.flags));
     c.extOn = r.extOn;
+    c.splitOn = r.splitOn;
     p.ids[d] = static_cast<u16>(a->pyIdFirst);
     p.stages[d].m_nEnd = a->pyIdEnd;
     p.stages[d].m_nFirst = a->pyIdFirst;
@@ -564,7 +620,8 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
       for (int i = 0; i < c_nStdUsrDictCount; ++i) c.flags[i] = flagsArr[i];
     }
     if (c.extOn) c.extOn = produce ? MatchPrefixCellStage(p, depth) : true;
-    bool any = c.extOn;
+    if (c.splitOn) c.splitOn = produce ? MatchPrefixSplitInput(p, depth) : true;
+    bool any = c.extOn || c.splitOn;
     for (int i = 0; i < c_nStdUsrDictCount; ++i) any = any || c.flags[i];
     if (any) d = depth;
   }

@@ -31,6 +31,7 @@ class t_usrDictInterface;
 class t_sysDict_SingleWord;
 class t_UrlMailInterface;
 class i_extDict;
+class CSmileDictReader;
 
 // The dictionaries a fill reads; null parts are left out.
 struct t_pysSources {
@@ -40,6 +41,7 @@ struct t_pysSources {
   const t_sysDict_SingleWord* singleWord = nullptr;
   t_UrlMailInterface* urlMail = nullptr;
   i_extDict* extDict = nullptr;
+  const CSmileDictReader* splitInput = nullptr;  // emoticons over the split input
 };
 
 // Most arcs a path holds.
@@ -113,6 +115,7 @@ class t_pysListMaker {
   void EmitSys(const t_path& p, int depth, bool correctionPass);
   bool MatchFormatUsrDict(t_path& p, int depth, bool* flags);
   bool MatchPrefixCellStage(const t_path& p, int depth);
+  bool MatchPrefixSplitInput(const t_path& p, int depth);
 
   t_heap* m_pHeap;
   t_pysList* m_pList = nullptr;

@@ -16,7 +16,9 @@
 #include "runtime/no_waiting_simple_lock.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
+#include "dict/smile_dict_reader.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/smile_writer.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/sys_tree_builder.h"
 
@@ -301,6 +303,32 @@ TEST_F(t_pysListMakerTest, TheCorrectionPassKeepsNineKeyCorrectedPathsOnly) {
   const std::vector<t_match> end = Matches(m_list, 2);
   ASSERT_EQ(Count(end, e_pysSys), 1);
   EXPECT_EQ(Count(end, e_pysSys, ARC_9KEY_CORRECT), 1);
+}
+
+TEST_F(t_pysListMakerTest, EmoticonsOverTheSplitInputMatchWholePaths) {
+  t_smileImageDesc desc;
+  desc.entries.push_back({{Py("ni"), Py("hao")}, u"^_^", 1});
+  desc.entries.push_back({{Py("ni"), Py("hao"), Py("min")}, u"^o^", 1});
+  desc.entries.push_back({{Py("ni")}, u"o_o", 1});
+  std::vector<u8> image;
+  ASSERT_TRUE(WriteSmileImage(desc, image));
+  m_provider.SetFile("lumo_splt.bin", image);
+  CSmileDictReader reader;
+  const std::u16string path = m_dir.Path16("lumo_splt.bin");
+  ASSERT_TRUE(reader.Attach(path.c_str(), u"mem_splitinput_dic"));
+  m_sources.splitInput = &reader;
+  m_maker.SetSources(m_sources);
+  t_handNetwork net(2, Syllables({"ni", "hao"}));
+  Fill(net, 2);
+  EXPECT_EQ(Count(Matches(m_list, 2), e_pysSplitEmoticon), 1);
+  EXPECT_EQ(Count(Matches(m_list, 1), e_pysSplitEmoticon), 1);
+  // A first syllable of several ids is not looked up.
+  const u16 ni = Py("ni");
+  t_handNetwork wide(1, {{0, 1, static_cast<u16>(ni - 1), static_cast<u16>(ni + 1), ARC_PREFIX}});
+  Fill(wide, 1);
+  EXPECT_EQ(Count(Matches(m_list, 1), e_pysSplitEmoticon), 0);
+  m_sources.splitInput = nullptr;
+  m_maker.SetSources(m_sources);
 }
 
 TEST(t_pysListMakerRulesTest, BitsOfAPath) {
