@@ -100,6 +100,7 @@ void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list
     m_sources.urlMail = dict->GetUrlMail();
     m_sources.extDict = dict->GetExtDict();
     m_sources.splitInput = dict->GetSplitInput();
+    // quantifiers: kept as set by the owner
   }
 }
 
@@ -135,6 +136,11 @@ void t_pysListMaker::fillPys(t_pyDictInterface* dict, t_node* nodes, t_pysList* 
     SearchOtherDict(m_nRoot, 1.0f, correctionPass, false);
   }
   FillSingleWord(correctionPass);
+  if (!correctionPass) {
+    (void)FillQuantifiers();
+    (void)FillSymbol();
+    (void)FillCheats();
+  }
 }
 
 // ---- Path rules -------------------------------------------------------------

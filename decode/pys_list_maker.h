@@ -32,6 +32,7 @@ class t_sysDict_SingleWord;
 class t_UrlMailInterface;
 class i_extDict;
 class CSmileDictReader;
+class t_quantifiers;
 
 // The dictionaries a fill reads; null parts are left out.
 struct t_pysSources {
@@ -42,7 +43,17 @@ struct t_pysSources {
   t_UrlMailInterface* urlMail = nullptr;
   i_extDict* extDict = nullptr;
   const CSmileDictReader* splitInput = nullptr;  // emoticons over the split input
+  // The measure-word table; the conversion that owns one sets it (the
+  // facade does not hold it), and Set keeps it.
+  const t_quantifiers* quantifiers = nullptr;
 };
+
+// The texts that show the engine's version (letters, nine-key digits, mixed),
+// each spelling the two syllables of c_aVersionCheatSyllables over nodes 0-3
+// and 3-6.
+constexpr int c_nVersionCheatUnits = 6;
+extern const char16_t* const c_aVersionCheatTexts[3];
+extern const char* const c_aVersionCheatSyllables[2];
 
 // Most arcs a path holds.
 constexpr int c_nPysMaxPathArcs = 24;
@@ -86,6 +97,25 @@ class t_pysListMaker {
   void SearchUrlMail();
   void FillSingleWord(bool correctionPass);
 
+  // Special entries (first pass only), in this order.
+  bool FillQuantifiers();
+  bool FillSymbol();
+  bool FillCheats();
+  // Pieces of the number readings.
+  bool AddQuantifiersPysArc(const t_arcPy* const* arcs, int entry, int arcCount, float score);
+  bool AddPureNumber(int start, int end, e_QuantifiersType type);
+  bool AddSymbolCand(int start, int end);
+  bool CheckNoNum(int pos) const;
+  bool CheckDotNumber() const;
+  bool CheckChatNumber() const;
+  bool CheckPhoneNumber() const;
+  int GetPercentNumCount() const;
+  int GetCanbeNumCount(int from) const;
+  int GetLast0or1Pos() const;
+  int CheckContinuousNumber(int from) const;
+  static bool CheckShowVersionCheat(const u16* input);
+  bool CheckPyArcSyllableInNetwork(int start, int end, short pyId) const;
+
   // Path rules, public for their tests.
   struct t_pathBits {
     u32 bits = 0;                 // combined bits of the path so far
@@ -109,6 +139,10 @@ class t_pysListMaker {
   struct t_path;
   // The correction marks of the path, in the conversion heap (null without
   // correction); adds 0x80 to bits for a mark flagged so.
+  // Units of a number or symbol record: head, the masked characters, 0.
+  const u16* MakeRecord(u16 head, const u16* chars, int n);
+  // The digit at input position pos, typed or shown by its number filter; -1 when neither.
+  int DigitAt(int pos) const;
   const t_candCorrectMarks* MakeCorrection(const t_path& p, int depth, u32& bits);
   const u8* MakeIds(const u16* ids, int n);
   const u8* MakeEnds(const t_path& p, int depth);

@@ -18,7 +18,9 @@
 #include "runtime/str16.h"
 #include "dict/smile_dict_reader.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/qr_writer.h"
 #include "testsupport/smile_writer.h"
+#include "decode/quantifiers.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/sys_tree_builder.h"
 
@@ -328,6 +330,97 @@ TEST_F(t_pysListMakerTest, EmoticonsOverTheSplitInputMatchWholePaths) {
   Fill(wide, 1);
   EXPECT_EQ(Count(Matches(m_list, 1), e_pysSplitEmoticon), 0);
   m_sources.splitInput = nullptr;
+  m_maker.SetSources(m_sources);
+}
+
+// The special entries: the input, its keyboard and the network it parses
+// into (hand-made: one digit or letter arc per unit unless a row says
+// otherwise); which kind, reading and span each row must (not) give.
+TEST_F(t_pysListMakerTest, SpecialEntries) {
+  t_qrImageDesc qd;
+  qd.singles.push_back({Py("ge"), {{u'个', 0}}, false});
+  std::vector<u8> qr;
+  ASSERT_TRUE(WriteQrImage(qd, qr));
+  m_provider.SetFile("lumo_qr.bin", qr);
+  t_quantifiers q;
+  ASSERT_TRUE(q.Attach());
+  m_sources.quantifiers = &q;
+  m_maker.SetSources(m_sources);
+  const u16 zei = Py("zei"), cen = Py("cen"), ge = Py("ge");
+  const std::vector<t_arcSpec> cheat = {{0, 3, zei, static_cast<u16>(zei + 1)}, {3, 6, cen, static_cast<u16>(cen + 1)}};
+  const std::vector<t_arcSpec> cheatCorrected = {{0, 3, zei, static_cast<u16>(zei + 1), ARC_WHOLE | ARC_KEY_CORRECT},
+                                                 {3, 6, cen, static_cast<u16>(cen + 1)}};
+  const std::vector<t_arcSpec> symbols = {{0, 1, c_nSymbolId, c_nSymbolIdEnd, ARC_WHOLE | ARC_PER_UNIT},
+                                          {1, 2, c_nSymbolId, c_nSymbolIdEnd, ARC_WHOLE | ARC_PER_UNIT},
+                                          {2, 3, c_nLetterIdBase, c_nLetterIdBase + 1, ARC_WHOLE | ARC_EN_OR_NUM}};
+  const std::vector<t_arcSpec> noSymbolFirst = {{0, 1, c_nLetterIdBase, c_nLetterIdBase + 1, ARC_WHOLE | ARC_EN_OR_NUM},
+                                                {1, 2, c_nSymbolId, c_nSymbolIdEnd, ARC_WHOLE | ARC_PER_UNIT}};
+  const std::vector<t_arcSpec> oneGe = {{0, 1, c_nDigitIdBase + 1, c_nDigitIdBase + 2, ARC_WHOLE | ARC_EN_OR_NUM},
+                                          {1, 3, ge, static_cast<u16>(ge + 1)}};
+  const struct {
+    const char* name;
+    const char* input;
+    EKeyboardType kb;
+    const std::vector<t_arcSpec>* arcs;  // null: one digit arc per unit
+    u32 kind;
+    u32 quant;
+    int start, end;  // of the expected match; end 0: none of kind and reading
+  } rows[] = {
+      {"telephone on nine keys", "13912345678", KEYBOARD_9KEY, nullptr, e_pysNumber, e_quantPhone, 0, 11},
+      {"telephone on 26 keys", "13912345678", KEYBOARD_26KEY, nullptr, e_pysNumber, e_quantPhone, 0, 0},
+      {"chat account without a number filter", "523456789", KEYBOARD_9KEY, nullptr, e_pysNumber, e_quantChatAccount, 0, 0},
+      {"percentage", "12.3%", KEYBOARD_26KEY, nullptr, e_pysNumber, e_quantPercent, 0, 5},
+      {"percentage on nine keys", "12.3%", KEYBOARD_9KEY, nullptr, e_pysNumber, e_quantPercent, 0, 5},
+      {"two percent signs", "12%%", KEYBOARD_26KEY, nullptr, e_pysNumber, e_quantPercent, 0, 0},
+      {"number and measure word", "1ge", KEYBOARD_9KEY, &oneGe, e_pysNumber, e_quantMeasureWord, 1, 3},
+      {"measure word on 26 keys without a number filter", "1ge", KEYBOARD_26KEY, &oneGe, e_pysNumber,
+       e_quantMeasureWord, 0, 0},
+      {"symbol run", "@@a", KEYBOARD_26KEY, &symbols, e_pysSymbol, 0, 0, 2},
+      {"symbol run not at the start", "a@", KEYBOARD_26KEY, &noSymbolFirst, e_pysSymbol, 0, 0, 0},
+      {"version, letters", "zeicen", KEYBOARD_26KEY, &cheat, e_pysVersion, 0, 3, 6},
+      {"version, digits", "934236", KEYBOARD_9KEY, &cheat, e_pysVersion, 0, 3, 6},
+      {"version, mixed", "zei236", KEYBOARD_26KEY, &cheat, e_pysVersion, 0, 3, 6},
+      {"version through a correction", "zeicen", KEYBOARD_26KEY, &cheatCorrected, e_pysVersion, 0, 0, 0},
+      {"version, other text", "zeicem", KEYBOARD_26KEY, &cheat, e_pysVersion, 0, 0, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int len = static_cast<int>(std::strlen(r.input));
+    std::vector<t_arcSpec> arcs;
+    if (r.arcs) {
+      arcs = *r.arcs;
+    } else {
+      for (int i = 0; i < len; ++i) {
+        const char c = r.input[i];
+        const u16 id = c >= '0' && c <= '9' ? static_cast<u16>(c_nDigitIdBase + (c - '0')) : c_nSymbolId;
+        arcs.push_back({i, i + 1, id, static_cast<u16>(id + 1), ARC_WHOLE | ARC_EN_OR_NUM});
+      }
+    }
+    t_parameters::GetInstance()->SetKeyboardType(r.kb);
+    t_handNetwork net(len, arcs);
+    Fill(net, len, r.input);
+    int found = 0;
+    for (int e = 1; e <= len; ++e) {
+      for (const t_pysBundle* b = m_list.GetHead(e); b; b = b->next) {
+        for (const t_pysArc* a = b->firstArc; a; a = a->next) {
+          if (a->kind != r.kind || a->quantType != r.quant) continue;
+          ++found;
+          EXPECT_EQ(a->start, r.start);
+          EXPECT_EQ(a->End(), r.end);
+          if (r.kind == e_pysNumber && r.quant != e_quantMeasureWord) {
+            // The record shows each position's digit, masked.
+            const u16* rec = static_cast<const u16*>(a->pExtra);
+            EXPECT_EQ(rec[0], 128);
+            EXPECT_EQ(rec[1] ^ c_nPysCharMask, static_cast<u16>(r.input[0]));
+            EXPECT_EQ(rec[a->length + 1], 0);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(found, r.end ? 1 : 0);
+  }
+  t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_26KEY);
+  m_sources.quantifiers = nullptr;
   m_maker.SetSources(m_sources);
 }
 
