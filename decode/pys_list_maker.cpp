@@ -1,0 +1,702 @@
+#include "decode/pys_list_maker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dict/cell_dict_services.h"
+#include "dict/py_dict_interface.h"
+#include "dict/single_word_sys.h"
+#include "dict/smile_dict_reader.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
+#include "dict/url_email_dict.h"
+#include "dict/usr_dict_set.h"
+#include "runtime/lstring.h"
+#include "runtime/parameters.h"
+
+namespace {
+
+using t_lock = t_NoWaitingSimpleLock;
+
+// Bits a path does not carry over from its earlier arcs: each is decided
+// afresh for the arc appended.
+constexpr u32 c_nBitsNotCarried = 0x1 | 0x20 | 0x100000 | 0x200000 | 0x400000;
+constexpr u32 c_nBitNoWhole = 0x200000;    // no syllable of the path is whole
+constexpr u32 c_nBitLastWhole = 0x400000;  // only the last syllable is whole
+// Bit 3 of a correction mark's fifth byte: the mark came from a key alternative.
+constexpr u8 c_nMarkAlternative = 0x08;
+// Penalty of a web-address or e-mail match.
+constexpr i32 c_nUrlMailPenalty = 2113;
+// Web-address and e-mail dictionary types and their match kinds, in search order.
+constexpr struct {
+  EDictType type;
+  u32 kind;
+} c_aUrlMailKinds[] = {
+    {static_cast<EDictType>(36), e_pysUrl},
+    {static_cast<EDictType>(37), e_pysMail},
+    {static_cast<EDictType>(38), e_pysUrlMail},
+};
+
+// Dictionary-type to source-code exceptions; every other type is 3.
+constexpr struct {
+  u32 type, source;
+} c_aTypeSources[] = {{14, 14}, {27, 5}, {29, 17}, {39, 12}, {40, 14}, {49, 15}, {50, 16}};
+// User-dictionary id to source-code exceptions; every other id is 3.
+constexpr struct {
+  u32 id, source;
+} c_aIdSources[] = {{7, 14}, {8, 12}, {9, 14}, {10, 16}, {11, 5}, {12, 15}};
+
+// ids as an n_lstring into out (2 + 2 n bytes).
+void PutIds(u8* out, const u16* ids, int n) {
+  out[0] = static_cast<u8>((2 * n) & 0xFF);
+  out[1] = static_cast<u8>((2 * n) >> 8);
+  for (int i = 0; i < n; ++i) {
+    out[2 + 2 * i] = static_cast<u8>(ids[i] & 0xFF);
+    out[3 + 2 * i] = static_cast<u8>(ids[i] >> 8);
+  }
+}
+
+bool IsLetterId(int id) { return id >= c_nLetterIdBase && id < c_nDigitIdBase; }
+
+// Takes lock in mode 1 into hold when this filler holds nothing there yet.
+void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
+  if (!hold.IsHeld()) hold = lock.TryTake(t_lock::e_modeReader);
+}
+
+}  // namespace
+
+// One depth-first path: record 0 stands at the root, record d at the end of arc d.
+struct t_pysListMaker::t_path {
+  struct t_rec {
+    int node = 0;
+    t_heapLink::t_pos arcPos = nullptr;  // next arc of node to try
+    const t_arcPy* arc = nullptr;        // the arc that led here (null at the root)
+    bool itActive = false;
+    t_sysTree::t_treeIterator it;
+    u32 treePos = 0;
+    float prob = 1.0f;
+    t_pathBits bits;
+    u8 flags[c_nStdUsrDictCount + 1] = {};  // other-dictionary walk: the dictionaries still asked
+    bool extOn = false;
+    bool splitOn = false;
+  };
+  t_rec rec[c_nPysMaxPathArcs + 1];
+  u16 ids[c_nPysMaxPathArcs] = {};
+  s_idStage stages[c_nPysMaxPathArcs] = {};
+  float scores[c_nPysMaxPathArcs] = {};
+  const t_arcPy* arcs[c_nPysMaxPathArcs] = {};
+};
+
+void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
+  m_pDict = dict;
+  m_pNodes = nodes;
+  m_pList = list;
+  m_nRoot = 0;
+  if (dict) {
+    m_sources.sysTree = t_sysTree::Instance();
+    m_sources.sysDict = t_sysDict::Instance();
+    m_sources.usrDict = dict->GetUsrDict();
+    m_sources.singleWord = dict->GetSysSingleWord();
+    m_sources.urlMail = dict->GetUrlMail();
+    m_sources.extDict = dict->GetExtDict();
+    m_sources.splitInput = dict->GetSplitInput();
+    // quantifiers: kept as set by the owner
+  }
+}
+
+void t_pysListMaker::ReleaseHolds() {
+  (void)m_cmHold.Release();
+  (void)m_exHold.Release();
+  (void)m_extHold.Release();
+}
+
+u32 t_pysListMaker::GetDictSource(EDictType type) {
+  for (const auto& r : c_aTypeSources) {
+    if (r.type == static_cast<u32>(type)) return r.source;
+  }
+  return e_pysUsr;
+}
+
+u32 t_pysListMaker::GetDictSourceByID(e_StdUsrDictID id) {
+  for (const auto& r : c_aIdSources) {
+    if (r.id == static_cast<u32>(id)) return r.source;
+  }
+  return e_pysUsr;
+}
+
+void t_pysListMaker::fillPys(t_pyDictInterface* dict, t_node* nodes, t_pysList* list, bool correctionPass) {
+  Set(dict, nodes, list);
+  if (!m_pList || !m_pNodes || m_pList->GetNodeCount() <= 0) return;
+  if (t_lock::ms_SaveDictRWLock.IsHeld()) {
+    SearchSysDict(m_nRoot, correctionPass);
+  } else {
+    SearchOtherDict(m_nRoot, 1.0f, correctionPass, true);
+    if (!correctionPass) SearchUrlMail();
+    SearchSysDict(m_nRoot, correctionPass);
+    SearchOtherDict(m_nRoot, 1.0f, correctionPass, false);
+  }
+  FillSingleWord(correctionPass);
+  if (!correctionPass) {
+    (void)FillQuantifiers();
+    (void)FillSymbol();
+    (void)FillCheats();
+  }
+}
+
+// ---- Path rules -------------------------------------------------------------
+
+t_pysListMaker::t_pathBits t_pysListMaker::CombineBits(const t_pathBits& prev, u32 arcBits, int depth) {
+  t_pathBits r;
+  u32 b = arcBits | (prev.bits & ~c_nBitsNotCarried);
+  if (depth > 1) {
+    // A partial syllable makes the next one partial; the prefix bit of the
+    // last node needs every earlier syllable whole. 0x2 is carried, so the
+    // previous record's bits tell both.
+    if (prev.bits & ARC_PREFIX) b &= ~(ARC_WHOLE | ARC_PREFIX_AT_END);
+    if (!(prev.bits & ARC_ONE_LETTER_PREFIX)) b &= ~ARC_ONE_LETTER_PREFIX;
+  }
+  r.anyWhole = prev.anyWhole || (b & ARC_WHOLE) != 0;
+  r.anyPartialOnly = prev.anyPartialOnly || ((arcBits & ARC_PREFIX) && !(arcBits & ARC_WHOLE));
+  if (!r.anyWhole) b |= c_nBitNoWhole;
+  if (depth > 1 && (b & ARC_WHOLE) && !prev.anyWhole) b |= c_nBitLastWhole;
+  r.bits = b;
+  return r;
+}
+
+u32 t_pysListMaker::MatchBits(const t_pathBits& p, int depth, bool systemSearch) {
+  u32 b = p.bits;
+  if (p.anyPartialOnly) {
+    if (systemSearch) {
+      b |= ARC_PREFIX;
+    } else if (b & ARC_WHOLE) {
+      b = (b & ~ARC_WHOLE) | ARC_PREFIX;
+    }
+  }
+  if (depth == 1 && (b & ARC_EN_OR_NUM)) b &= ~ARC_WHOLE;
+  if (systemSearch && (b & ARC_EN_OR_NUM) && (b & ARC_PREFIX)) b &= ~ARC_PREFIX_AT_END;
+  return b;
+}
+
+bool t_pysListMaker::IsContainDifferentCorrectArc(const t_arcPy* const* arcs, int count) {
+  int kind = 0;  // 0 none yet, else the bits 0x4 / 0x80 of the first corrected arc
+  int nineKey = 0;
+  for (int i = 0; i < count; ++i) {
+    const u32 b = arcs[i]->matchType;
+    const int k = ((b & ARC_KEY_CORRECT) ? 1 : 0) | ((b & ARC_WEAK_KEY) ? 2 : 0);
+    if (k) {
+      if (kind && kind != k) return true;
+      kind = k;
+    }
+    if ((b & ARC_9KEY_CORRECT) && ++nineKey > 1) return true;
+  }
+  return false;
+}
+
+bool t_pysListMaker::CheckSeparatorAmongEnglish(const t_arcPy* prev, const t_arcPy* arc, const u16* input,
+                                                int inputLen) {
+  if (!prev || !arc || !prev->Has(ARC_EN_OR_NUM) || !arc->Has(ARC_EN_OR_NUM)) return false;
+  const bool bothLetters = IsLetterId(prev->pyIdFirst) && IsLetterId(arc->pyIdFirst);
+  const bool bothOther = prev->pyIdFirst >= c_nDigitIdBase && arc->pyIdFirst >= c_nDigitIdBase;
+  if (!bothLetters && !bothOther) return false;
+  // A letter arc takes the apostrophes after its letter, so the separator is
+  // the last unit before the second arc.
+  const int before = arc->start - 1;
+  return input && before >= 0 && before < inputLen && input[before] == '\'';
+}
+
+bool t_pysListMaker::CheckLongWordSupply(int n, const u16* ids, int d) {
+  const t_parameters* params = t_parameters::GetInstance();
+  if (params && params->GetInputType() == INPUT_ENGLISH) {
+    if (n <= d) return false;
+    for (int i = 0; i < n; ++i) {
+      if (ids[i] < c_nLetterIdBase) return false;
+    }
+    return true;
+  }
+  const u32 inf = params ? params->GetLongWordInfimum() : 0;
+  return inf != 0 && d >= static_cast<int>(inf) && n > d;
+}
+
+// ---- Shared helpers -------------------------------------------------------------
+
+const u8* t_pysListMaker::MakeIds(const u16* ids, int n) {
+  return m_pHeap ? m_pHeap->DupStrToLstr(ids, static_cast<size_t>(n)) : nullptr;
+}
+
+const u8* t_pysListMaker::MakeEnds(const t_path& p, int depth) {
+  u16 ends[c_nPysMaxPathArcs];
+  for (int i = 0; i < depth; ++i) ends[i] = static_cast<u16>(p.rec[i + 1].node);
+  return MakeIds(ends, depth);
+}
+
+const t_candCorrectMarks* t_pysListMaker::MakeCorrection(const t_path& p, int depth, u32& bits) {
+  int n = 0;
+  for (int i = 1; i <= depth; ++i) {
+    if (p.rec[i].arc->Has(ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT)) ++n;
+  }
+  if (n == 0 || !m_pHeap) return nullptr;
+  auto* marks = static_cast<t_candCorrectMarks*>(m_pHeap->Alloc(sizeof(t_candCorrectMarks)));
+  u8* bytes = static_cast<u8*>(m_pHeap->Alloc(static_cast<size_t>(n) * c_nCorrectMarkBytes));
+  if (!marks || !bytes) return nullptr;
+  int k = 0;
+  for (int i = 1; i <= depth; ++i) {
+    const t_arcPy* a = p.rec[i].arc;
+    if (!a->Has(ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT)) continue;
+    std::memcpy(bytes + k * c_nCorrectMarkBytes, &a->keyCorrect, c_nCorrectMarkBytes);
+    if (bytes[k * c_nCorrectMarkBytes + 4] & c_nMarkAlternative) bits |= ARC_WEAK_KEY;
+    ++k;
+  }
+  marks->m_nCount = static_cast<u8>(n);
+  marks->m_pMarks = bytes;
+  return marks;
+}
+
+namespace {
+
+// Slide score sum and the first slide reference of the path's arcs 1..depth.
+template <class P>
+void SlideOf(const P& p, int depth, i32& penalty, const t_SlideInfo*& info) {
+  penalty = 0;
+  info = nullptr;
+  for (int i = 1; i <= depth; ++i) {
+    const t_arcPy* a = p.rec[i].arc;
+    if (!a->Has(ARC_SLIDE)) continue;
+    penalty += static_cast<i32>(a->slideScore);
+    if (!info) info = &a->slideRef;
+  }
+}
+
+}  // namespace
+
+// ---- System dictionary ----------------------------------------------------------
+
+void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
+  const t_sysTree* tree = m_sources.sysTree;
+  const t_path::t_rec& r = p.rec[d];
+  const int nodeCount = m_pList->GetNodeCount();
+  u32 bits = MatchBits(r.bits, d, true);
+  if (correctionPass && !(bits & ARC_9KEY_CORRECT)) return;
+  const t_candCorrectMarks* kc = MakeCorrection(p, d, bits);
+  t_pysArcFields f;
+  SlideOf(p, d, f.penalty, f.pSlideInfo);
+  f.start = p.rec[d - 1].node;
+  f.end = r.node;
+  f.kind = e_pysSys;
+  f.pKeyCorrect = kc;
+  const u8* ends = nullptr;
+  const int n = tree->GetOffsetNum(r.treePos);
+  if (n > 0) {
+    ends = MakeEnds(p, d);
+    f.matchType = bits;
+    f.wordCount = n;
+    f.syllableCount = d;
+    f.stage = static_cast<i32>(r.treePos);
+    f.pPyIds = MakeIds(p.ids, d);
+    f.pPySegments = ends;
+    f.score = static_cast<float>(r.node) * r.prob / static_cast<float>(nodeCount);
+    if (f.pPyIds && f.pPySegments) (void)m_pList->AddPysArcForSys(f);
+  }
+  // Longer words beginning with the typed syllables, once they reach the end.
+  const t_parameters* params = t_parameters::GetInstance();
+  const u32 inf = params ? params->GetLongWordInfimum() : 0;
+  if (r.node != nodeCount || inf == 0 || d < static_cast<int>(inf)) return;
+  if (!ends) ends = MakeEnds(p, d);
+  if (!ends) return;
+  t_sysTree::t_subtreeIterator sub(r.treePos, tree);
+  u16 all[c_nPysMaxPathArcs + t_sysTree::t_subtreeIterator::c_nMaxLevels];
+  std::copy(p.ids, p.ids + d, all);
+  while (sub.Next()) {
+    if (sub.Depth() <= 0) continue;
+    const int e = sub.SetPinYin(all + d);
+    if (e <= 0 || !CheckLongWordSupply(d + e, all, d)) continue;
+    f.matchType = bits | c_nPysBitLongWord;
+    f.wordCount = sub.OffsetNum();
+    f.syllableCount = d + e;
+    f.stage = static_cast<i32>(sub.GetNode());
+    f.pPyIds = MakeIds(all, d + e);
+    f.pPySegments = ends;
+    f.score = static_cast<float>(d) * r.prob / static_cast<float>(d + e);
+    if (f.pPyIds) (void)m_pList->AddPysArcForSys(f);
+  }
+}
+
+void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
+  const t_sysTree* tree = m_sources.sysTree;
+  if (!tree || !tree->IsReady() || !m_pList || !m_pNodes) return;
+  const int nodeCount = m_pList->GetNodeCount();
+  const t_parameters* params = t_parameters::GetInstance();
+  const u16* input = params ? params->GetInputStr() : nullptr;
+  const int inputLen = params ? params->GetInputLength() : 0;
+  t_path p;
+  for (auto& r : p.rec) r.it = t_sysTree::t_treeIterator(tree);
+  int d = 0;
+  p.rec[0].node = root;
+  p.rec[0].arcPos = m_pNodes[root].outArcs.GetHeadPos();
+  p.rec[0].treePos = 0;
+  for (;;) {
+    t_path::t_rec& r = p.rec[d];
+    // The next (arc, tree child) pair that extends the record.
+    bool extended = false;
+    const bool canGrow = r.node < nodeCount && d < c_nPysMaxPathArcs &&
+                         !((r.bits.bits & ARC_KEY_CORRECT) && (r.bits.bits & ARC_WEAK_KEY));
+    while (canGrow && !extended) {
+      const t_arcPy* a = ArcAt(r.arcPos);
+      if (!a) break;
+      if (!r.itActive) {
+        if (a->end <= r.node || a->end > nodeCount || a->pyIdFirst >= a->pyIdEnd || a->pyIdFirst < 0 ||
+            CheckSeparatorAmongEnglish(r.arc, a, input, inputLen) ||
+            !r.it.Begin(r.treePos, static_cast<u16>(a->pyIdFirst), static_cast<u16>(a->pyIdEnd))) {
+          r.arcPos = t_heapLink::GetNextPos(r.arcPos);
+          continue;
+        }
+        r.itActive = true;
+      } else if (!r.it.Next()) {
+        r.itActive = false;
+        r.arcPos = t_heapLink::GetNextPos(r.arcPos);
+        continue;
+      }
+      t_path::t_rec& c = p.rec[d + 1];
+      c.node = a->end;
+      c.arcPos = m_pNodes[a->end].outArcs.GetHeadPos();
+      c.arc = a;
+      c.itActive = false;
+      c.treePos = r.it.GetChildPos();
+      c.prob = r.prob * a->matchScore;
+      c.bits = CombineBits(r.bits, a->matchType, d + 1);
+      p.ids[d] = r.it.PyID();
+      extended = true;
+    }
+    if (extended) {
+      ++d;
+      continue;
+    }
+    // Emitted after all its longer extensions.
+    if (d == 0) break;
+    if (!((r.bits.bits & ARC_KEY_CORRECT) && (r.bits.bits & ARC_WEAK_KEY))) EmitSys(p, d, correctionPass);
+    --d;
+  }
+}
+
+// ---- Other dictionaries ---------------------------------------------------------
+
+bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
+  t_usrDictInterface* usr = m_sources.usrDict;
+  const t_parameters* params = t_parameters::GetInstance();
+  const bool chat = params && params->IsAppChat();
+  const t_path::t_rec& r = p.rec[d];
+  u32 bits = MatchBits(r.bits, d, false);
+  u8 ids[2 + 2 * c_nPysMaxPathArcs];
+  PutIds(ids, p.ids, d);
+  t_ResultSt* results = m_pUsrResults;
+  if (!results) return false;
+  bool anyMore = false;
+  const t_candCorrectMarks* kc = nullptr;
+  bool kcMade = false;
+  const u8* ends = nullptr;
+  for (int i = 0; i < c_nStdUsrDictCount; ++i) {
+    if (!flags[i]) continue;
+    const auto id = static_cast<e_StdUsrDictID>(i);
+    if ((id == e_usrDictUsrPicChat && !chat) || (id == e_usrDictUsrPic && chat) ||
+        (id == e_usrDictCloudSmile && (bits & (ARC_PREFIX | ARC_PREFIX_AT_END)))) {
+      flags[i] = false;
+      continue;
+    }
+    bool more = false;
+    const int n = usr->MatchPrefixStage(ids, p.stages, results, c_nMaxUsrResults, more, id);
+    flags[i] = more;
+    anyMore = anyMore || more;
+    const u32 kind = GetDictSourceByID(id);
+    for (int k = 0; k < n && k < c_nMaxUsrResults; ++k) {
+      const u8* wordIds = usr->GetPyLstr(static_cast<unsigned>(results[k].m_nStart), id);
+      if (!wordIds) continue;
+      const int wordLen = n_lstring::UnitLen(wordIds);
+      u32 wbits = bits;
+      if (wordLen > d) {
+        u16 all[64];
+        const int m = std::min(wordLen, 64);
+        for (int j = 0; j < m; ++j) all[j] = n_lstring::UnitAt(wordIds, j);
+        if (!CheckLongWordSupply(m, all, d)) continue;
+        wbits |= c_nPysBitLongWord;
+      }
+      if ((kind == e_pysSysEmoticon || kind == e_pysSysCloudEmoticon) && (wordLen != d || !(bits & ARC_WHOLE))) {
+        continue;
+      }
+      if (!kcMade) {
+        kc = MakeCorrection(p, d, bits);
+        wbits |= bits & ARC_WEAK_KEY;
+        kcMade = true;
+        ends = MakeEnds(p, d);
+      }
+      if (!ends) return anyMore;
+      t_pysArcFields f;
+      SlideOf(p, d, f.penalty, f.pSlideInfo);
+      f.start = m_nRoot;
+      f.end = r.node;
+      f.kind = kind;
+      f.matchType = wbits;
+      f.pPyIds = wordIds;
+      f.pPySegments = ends;
+      f.score = p.scores[d - 1];
+      f.score2 = p.scores[d - 1] * 0.5f;
+      f.pKeyCorrect = kc;
+      f.wordRef = results[k];
+      f.extIndex = static_cast<u32>(-1);
+      (void)m_pList->AddPysArcForUsr(f);
+    }
+  }
+  return anyMore;
+}
+
+bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
+  i_extDict* ext = m_sources.extDict;
+  if (!ext || !ext->IsLoaded()) return false;
+  const u8* ids = MakeIds(p.ids, d);  // kept by the matches
+  int* indexes = m_pExtResults;
+  if (!ids || !indexes) return false;
+  bool more = false;
+  int count = 0;
+  const int n = ext->MatchPrefixStage1(ids, p.stages, more, count, indexes);
+  if (n < 0) return more;
+  const u8* ends = MakeEnds(p, d);
+  if (!ends) return more;
+  const t_path::t_rec& r = p.rec[d];
+  for (int k = 0; k < n && k < c_nMaxExtResults; ++k) {
+    t_pysArcFields f;
+    SlideOf(p, d, f.penalty, f.pSlideInfo);
+    f.start = m_nRoot;
+    f.end = r.node;
+    f.kind = e_pysExt;
+    f.matchType = MatchBits(r.bits, d, false);
+    f.pPyIds = ids;
+    f.pPySegments = ends;
+    f.score = p.scores[d - 1];
+    f.score2 = p.scores[d - 1] * 0.5f;
+    f.extIndex = static_cast<u32>(indexes[k]);
+    (void)m_pList->AddPysArcForUsr(f);
+  }
+  return more;
+}
+
+bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
+  const CSmileDictReader* sm = m_sources.splitInput;
+  if (!sm || !sm->IsAttached() || d < 1 || p.stages[0].m_nEnd - p.stages[0].m_nFirst != 1) return false;
+  u32 pos = 0, length = 0;
+  if (!sm->GetPyResult(p.stages[0].m_nFirst, pos, length)) return false;
+  const u8* base = sm->GetDictData();
+  const t_path::t_rec& r = p.rec[d];
+  const int nodeCount = m_pList->GetNodeCount();
+  const u8* ends = nullptr;
+  bool more = false;
+  const u32 end = pos + length;
+  while (pos < end) {
+    // The reader walked every list to its exact end when it attached.
+    const u32 size = sm->GetEntrySize(pos);
+    if (size == 0) break;
+    const u8* e = base + pos;
+    pos += size;
+    const int n = e[0] >> n_smileLayout::c_nIdCountShift;
+    if (n < d) continue;
+    u16 ids[n_smileLayout::c_nMaxIds];
+    for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
+    bool match = true;
+    for (int i = 0; i < d && match; ++i) match = ids[i] >= p.stages[i].m_nFirst && ids[i] < p.stages[i].m_nEnd;
+    if (!match) continue;
+    u32 bits = MatchBits(r.bits, d, false);
+    if (n > d) {
+      more = true;
+      if (r.node != nodeCount || !CheckLongWordSupply(n, ids, d)) continue;
+      bits |= c_nPysBitLongWord;
+    }
+    if (!ends) ends = MakeEnds(p, d);
+    const u8* wordIds = MakeIds(ids, n);
+    if (!ends || !wordIds) return more;
+    t_pysArcFields f;
+    SlideOf(p, d, f.penalty, f.pSlideInfo);
+    f.start = m_nRoot;
+    f.end = r.node;
+    f.kind = e_pysSplitEmoticon;
+    f.matchType = bits;
+    f.wordCount = 1;
+    f.syllableCount = n;
+    f.pExtra = e;
+    f.pPyIds = wordIds;
+    f.pPySegments = ends;
+    f.score = p.scores[d - 1];
+    f.score2 = p.scores[d - 1] * 0.5f;
+    (void)m_pList->AddPysArcCommon(f);
+  }
+  return more;
+}
+
+void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
+  t_usrDictInterface* usr = m_sources.usrDict;
+  if (!m_pList || !m_pNodes || !m_pHeap) return;
+  if (usr && !usr->UpdateUsrDictOfShareMem()) return;
+  TakeReader(t_lock::ms_CmRWLock, m_cmHold);
+  TakeReader(t_lock::ms_ExRWLock, m_exHold);
+  if (!firstCall) TakeReader(t_lock::ms_ExtRWLock, m_extHold);
+
+  const t_parameters* params = t_parameters::GetInstance();
+  bool has[c_nStdUsrDictCount] = {};
+  if (usr) usr->HasStdUsrWordCount(has);
+  // Dictionaries shared with a writer are read only under this filler's own hold.
+  if (!m_exHold.IsHeld()) has[e_usrDictEx] = false;
+  if (!m_cmHold.IsHeld()) has[e_usrDictCm] = false;
+  if (!params || !params->IsNameMode()) has[e_usrDictName] = false;
+  if (!params || !params->IsTradition()) has[e_usrDictTr] = false;
+  if (!params || params->GetAppCategoryID() == 0) has[e_usrDictAppAll] = false;
+  if (!params || !params->IsAppChat()) {
+    has[e_usrDictPic] = false;
+    has[e_usrDictUsrPicChat] = false;
+  }
+  static constexpr u8 c_aFirst[] = {0, 1, 4, 5, 6, 7, 9, 10};
+  static constexpr u8 c_aSecond[] = {2, 3, 8, 11, 12};
+  t_path p;
+  t_path::t_rec& r0 = p.rec[0];
+  bool anyOn = false;
+  const u8* searched = firstCall ? c_aFirst : c_aSecond;
+  const int searchedCount = firstCall ? static_cast<int>(sizeof(c_aFirst)) : static_cast<int>(sizeof(c_aSecond));
+  for (int k = 0; k < searchedCount; ++k) {
+    const u8 i = searched[k];
+    r0.flags[i] = usr && has[i];
+    anyOn = anyOn || r0.flags[i];
+  }
+  r0.extOn = !firstCall && m_extHold.IsHeld() && m_sources.extDict && m_sources.extDict->IsLoaded();
+  r0.splitOn = !firstCall && m_sources.splitInput && m_sources.splitInput->IsAttached();
+  if (!anyOn && !r0.extOn && !r0.splitOn) return;
+  if (usr) usr->ClearCacheDataOfUsrDict();
+  // The result buffers live for this walk only.
+  t_heap scratch(m_pHeap);
+  m_pUsrResults = static_cast<t_ResultSt*>(scratch.Alloc(sizeof(t_ResultSt) * c_nMaxUsrResults));
+  m_pExtResults = static_cast<int*>(scratch.Alloc(sizeof(int) * c_nMaxExtResults));
+  struct t_forget {
+    t_pysListMaker* m;
+    ~t_forget() {
+      m->m_pUsrResults = nullptr;
+      m->m_pExtResults = nullptr;
+    }
+  } forget{this};
+
+  const int nodeCount = m_pList->GetNodeCount();
+  const u16* input = params ? params->GetInputStr() : nullptr;
+  const int inputLen = params ? params->GetInputLength() : 0;
+  r0.node = root;
+  r0.arcPos = m_pNodes[root].outArcs.GetHeadPos();
+  r0.prob = score;
+  int d = 0;
+  for (;;) {
+    t_path::t_rec& r = p.rec[d];
+    const t_arcPy* a = (r.node < nodeCount && d < c_nPysMaxPathArcs) ? ArcAt(r.arcPos) : nullptr;
+    if (!a) {
+      if (d == 0) break;
+      --d;
+      continue;
+    }
+    r.arcPos = t_heapLink::GetNextPos(r.arcPos);
+    if (a->end <= r.node || a->end > nodeCount || a->pyIdFirst >= a->pyIdEnd) continue;
+    p.arcs[d] = a;
+    if (IsContainDifferentCorrectArc(p.arcs, d + 1)) continue;
+    t_path::t_rec& c = p.rec[d + 1];
+    c.node = a->end;
+    c.arcPos = m_pNodes[a->end].outArcs.GetHeadPos();
+    c.arc = a;
+    c.prob = r.prob * a->matchScore;
+    c.bits = CombineBits(r.bits, a->matchType, d + 1);
+    std::memcpy(c.flags, r.flags, sizeof(c.flags));
+    c.extOn = r.extOn;
+    c.splitOn = r.splitOn;
+    p.ids[d] = static_cast<u16>(a->pyIdFirst);
+    p.stages[d].m_nEnd = a->pyIdEnd;
+    p.stages[d].m_nFirst = a->pyIdFirst;
+    p.scores[d] = static_cast<float>(a->end) * c.prob / static_cast<float>(nodeCount);
+    const int depth = d + 1;
+    if ((c.bits.bits & ARC_KEY_CORRECT) && (c.bits.bits & ARC_WEAK_KEY)) continue;
+    if (CheckSeparatorAmongEnglish(r.arc, a, input, inputLen)) continue;
+    // The correction pass searches for the nine-key corrected paths only,
+    // but walks through the others to reach them.
+    const bool produce = !correctionPass || (c.bits.bits & ARC_9KEY_CORRECT);
+    bool anyUsr = false;
+    for (int i = 0; i < c_nStdUsrDictCount; ++i) anyUsr = anyUsr || c.flags[i];
+    bool flagsArr[c_nStdUsrDictCount];
+    for (int i = 0; i < c_nStdUsrDictCount; ++i) flagsArr[i] = c.flags[i] != 0;
+    if (anyUsr) {
+      usr->SetUsrDictCompleteMatch(a->end == nodeCount);
+      // Unasked, a dictionary stays on for the deeper paths.
+      if (produce) (void)MatchFormatUsrDict(p, depth, flagsArr);
+      for (int i = 0; i < c_nStdUsrDictCount; ++i) c.flags[i] = flagsArr[i];
+    }
+    if (c.extOn) c.extOn = produce ? MatchPrefixCellStage(p, depth) : true;
+    if (c.splitOn) c.splitOn = produce ? MatchPrefixSplitInput(p, depth) : true;
+    bool any = c.extOn || c.splitOn;
+    for (int i = 0; i < c_nStdUsrDictCount; ++i) any = any || c.flags[i];
+    if (any) d = depth;
+  }
+}
+
+// ---- Web addresses and single characters ------------------------------------------
+
+void t_pysListMaker::SearchUrlMail() {
+  t_UrlMailInterface* um = m_sources.urlMail;
+  const t_parameters* params = t_parameters::GetInstance();
+  if (!um || !params || !m_pList || params->HasPySyllableFilter() || !um->IsAttached()) return;
+  const u16* input = params->GetInputStr();
+  const int len = params->GetInputLength();
+  // An empty input spans no unit to end at.
+  if (!input || len <= 0 || len > c_nPysMaxNodes) return;
+  if (!um->CheckUrlMail(input, params->GetKeyboardType(), m_pList->GetMaxPyEnd() != m_pList->GetNodeCount())) {
+    return;
+  }
+  u16 ends[c_nPysMaxNodes];
+  for (int i = 0; i < len; ++i) ends[i] = static_cast<u16>(i + 1);
+  const u8* segs = nullptr;
+  for (const auto& k : c_aUrlMailKinds) {
+    int first = 0, last = 0;
+    if (um->GetMatchResultCount(k.type, first, last) <= 0 || last <= first) continue;
+    if (!segs) segs = MakeIds(ends, len);
+    if (!segs) return;
+    t_pysArcFields f;
+    f.start = len - 1;
+    f.end = len;
+    f.kind = k.kind;
+    f.matchType = ARC_WHOLE;
+    f.wordCount = last - first;
+    f.syllableCount = len;
+    f.stage = first;
+    f.pPySegments = segs;
+    f.score = 1.0f;
+    f.penalty = c_nUrlMailPenalty;
+    (void)m_pList->AddPysArcForSys(f);
+  }
+}
+
+void t_pysListMaker::FillSingleWord(bool correctionPass) {
+  const t_sysDict_SingleWord* sw = m_sources.singleWord;
+  if (!sw || !m_pList || !m_pNodes) return;
+  const int nodeCount = m_pList->GetNodeCount();
+  t_heapLink& out = m_pNodes[m_nRoot].outArcs;
+  for (auto pos = out.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+    if (correctionPass && !a->Has(ARC_9KEY_CORRECT)) continue;
+    if (a->end <= m_nRoot || a->end > nodeCount) continue;
+    const u16 end = static_cast<u16>(a->end);
+    for (int id = std::max<int>(a->pyIdFirst, 0); id < a->pyIdEnd; ++id) {
+      const u8* entries = nullptr;
+      const int n = sw->GetChars(id, entries);
+      if (n <= 0 || !entries) continue;
+      const u16 one = static_cast<u16>(id);
+      t_pysArcFields f;
+      f.start = m_nRoot;
+      f.end = a->end;
+      f.kind = e_pysSingleWord;
+      f.matchType = a->matchType;
+      f.wordCount = n;
+      f.syllableCount = 1;
+      f.pExtra = entries;
+      f.pPyIds = MakeIds(&one, 1);
+      f.pPySegments = MakeIds(&end, 1);
+      f.score = static_cast<float>(a->end) * a->matchScore / static_cast<float>(nodeCount);
+      f.penalty = static_cast<i32>(a->slideScore);
+      f.pKeyCorrect = nullptr;
+      if (f.pPyIds && f.pPySegments) (void)m_pList->AddPysArcCommon(f);
+    }
+  }
+}
