@@ -43,3 +43,11 @@ struct t_ipUsrHeader {
 // header size below 28 or beyond the block's room puts the table right after
 // the seven words.
 std::vector<u8> BuildIpUsrImage(const std::vector<t_ipCount>& counts, const t_ipUsrHeader& header = {});
+
+struct t_sampleSources;
+struct t_sampleStats;
+// The sample lumo_ip.bin: the letter entries of every reading of the sample
+// dictionary (its syllables spelled one after the other, learnt the way a
+// commit is), weighted by the entries' weights and scaled so that the
+// largest count is 65,535 (every counted entry keeps at least 1).
+bool WriteSampleInputPredict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error);
