@@ -66,7 +66,11 @@ class t_InstantMsg {
   t_InstantMsg(const t_InstantMsg&) = delete;
   t_InstantMsg& operator=(const t_InstantMsg&) = delete;
 
-  void SetInstantMsgOn(bool on) { m_bOn = on; }
+  // Always 1.
+  int SetInstantMsgOn(bool on) {
+    m_bOn = on;
+    return 1;
+  }
   bool CheckInstantMsgOn() const { return m_bOn; }
   bool IsEnabled() const { return m_bEnable; }
 

@@ -196,12 +196,12 @@ TEST_F(InstantMsg, TheContentComesOnlyIntoABufferLargeEnough) {
 }
 
 TEST_F(InstantMsg, TheSwitchAndTheEnableFlagSilenceTheQueriesButNotThePushes) {
-  m_im->SetInstantMsgOn(false);
+  EXPECT_EQ(m_im->SetInstantMsgOn(false), 1);
   ASSERT_EQ(Push(Msg(u"word")), 1);
   EXPECT_EQ(Content(u"word"), u"-");
   EXPECT_EQ(m_im->GetInstantMsgForSelect(u"word"), 0);
   EXPECT_TRUE(m_im->CheckKeyExists(u"word", e_imTriggerSelect));
-  m_im->SetInstantMsgOn(true);
+  EXPECT_EQ(m_im->SetInstantMsgOn(true), 1);
   EXPECT_EQ(Content(u"word"), u"abcdef");
   // A push with the enable flag off turns the answers off until the next push.
   ASSERT_EQ(Push(Msg(u"x"), true, false), 1);

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
     }
-    im->SetInstantMsgOn((flags & 4) == 0);
+    (void)im->SetInstantMsgOn((flags & 4) == 0);
     if (flags & 8) {
       today.day = 1 + flags % 28;
       clock.Set(today);
