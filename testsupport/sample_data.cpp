@@ -22,6 +22,7 @@
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/en_sample_data.h"
 #include "testsupport/input_adjuster_writer.h"
+#include "testsupport/input_predict_writer.h"
 #include "testsupport/position_correct_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/name_tables_writer.h"
@@ -755,6 +756,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_um.bin", WriteSampleUrlMail},
       {"lumo_abg.bin", WriteSampleAppPairs},
       {"lumo_ndata.bin", WriteSampleNameScores},
+      {"lumo_ip.bin", WriteSampleInputPredict},
   };
   return tables;
 }
