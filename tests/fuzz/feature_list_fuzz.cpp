@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   t_inputStatistics stats;
   (void)stats.SetFolder();
-  CommitReportQuerySave(stats, static_cast<u32>(size) * 131u + data[0]);
+  CommitReportQuerySave(stats, static_cast<u32>(size) * 131u + data[0], (data[0] & 4) != 0);
   return 0;
 }

@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)stats.AddWord(static_cast<int>(data[i + 6] | data[i + 7] << 8) - 100, high, low);
   }
   t_usrArchives::DestroyInstance();
-  CommitReportQuerySave(stats, static_cast<u32>(size) * 31u + data[0]);
+  CommitReportQuerySave(stats, static_cast<u32>(size) * 31u + data[0], (data[0] & 4) != 0);
   return 0;
 }

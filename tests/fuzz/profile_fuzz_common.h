@@ -14,6 +14,7 @@
 #include "adapt/input_statistics.h"
 #include "adapt/usr_archives.h"
 #include "dict/dict_folder_path.h"
+#include "runtime/core_log.h"
 #include "runtime/file_system.h"
 #include "runtime/types.h"
 #include "testsupport/temp_dir.h"
@@ -31,6 +32,12 @@ inline t_tempDir& Dir() {
   static t_tempDir dir("vd_profile_fuzz");
   static t_unsyncedFileSystem fs;
   static t_fileSystemScope scope(fs);
+  // Refusals are the rule here: their log lines would be most of a run.
+  static const int noLog = [] {
+    t_newLog::DestroyInstance();
+    return t_newLog::SetCandidateFolders(nullptr, 0);
+  }();
+  (void)noLog;
   for (u16* folder : {t_DictFolderPath::ms_szUsrDictFolderPath, t_DictFolderPath::ms_szSysDictFolderPath}) {
     const std::string& f = dir.Folder();
     for (size_t i = 0; i <= f.size(); ++i) folder[i] = i < f.size() ? static_cast<u16>(f[i]) : 0;
@@ -55,8 +62,9 @@ inline void Put(const std::string& name, const std::vector<u8>& bytes) {
 }
 
 // A commit, a report, the queries and a save of both stores; the saved files
-// must read back to what was saved. Ends with no profile.
-inline void CommitReportQuerySave(t_inputStatistics& stats, u32 seed) {
+// must read back to what was saved. Ends with no profile. Only every other
+// input saves, which keeps a run short.
+inline void CommitReportQuerySave(t_inputStatistics& stats, u32 seed, bool save) {
   t_usrArchives* p = t_usrArchives::GetInstance();
   if (!p) return;
   t_usrArchives& profile = *p;
@@ -73,7 +81,7 @@ inline void CommitReportQuerySave(t_inputStatistics& stats, u32 seed) {
   (void)stats.GetLastMonthInputStatis(words, best, 720);
   (void)stats.GetHistoryInputStatis(total, bestEver);
   const u32 records = profile.FileHandler().GetRecordCount();
-  const bool saved = profile.SaveData();
+  const bool saved = save && profile.SaveData();
   t_usrArchives::DestroyInstance();
   if (saved) {
     // A new profile reads the saved file (the block went with the old one).
@@ -81,7 +89,7 @@ inline void CommitReportQuerySave(t_inputStatistics& stats, u32 seed) {
     if (!again || again->FileHandler().GetRecordCount() != records) __builtin_trap();
     t_usrArchives::DestroyInstance();
   }
-  if (stats.Save()) {
+  if (save && stats.Save()) {
     t_inputStatistics again;
     unsigned t2 = 0, b2 = 0;
     if (again.SetFolder() != 1 || again.GetRefusal() != t_inputStatistics::e_accepted) __builtin_trap();

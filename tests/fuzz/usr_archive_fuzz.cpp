@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (h.GetRecord(i)->m_szName[n_usrArchiveLayout::c_nNameSize - 1] != 0) __builtin_trap();
   t_inputStatistics stats;
   (void)stats.SetFolder();
-  CommitReportQuerySave(stats, static_cast<u32>(size) * 977u + data[0]);
+  CommitReportQuerySave(stats, static_cast<u32>(size) * 977u + data[0], (data[0] & 4) != 0);
   return 0;
 }
