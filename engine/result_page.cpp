@@ -732,6 +732,7 @@ bool CVordaCoreResult::Copy(const CVordaCoreResult& other) {
     m_nCount = i + 1;
   }
   m_nCount = other.m_nCount;
+  if (m_nCount <= 0) return true;
   m_ppElements = static_cast<CVordaCoreResultElement**>(m_heap.Alloc(sizeof(void*) * static_cast<size_t>(m_nCount)));
   if (!m_ppElements) {
     ClearResult();

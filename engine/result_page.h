@@ -163,7 +163,7 @@ class CVordaCoreResult {
   bool Copy(const CVordaCoreResult& other);
 
   // Where the input manager writes the page: Capacity() + 1 slots.
-  t_candEntry** Entries() { return m_ppEntries; }
+  t_candEntry** Entries() { return m_nCapacity > 0 ? m_ppEntries : nullptr; }
   const t_candEntry* Entry(int i) const { return i >= 0 && i < m_nCount ? m_ppEntries[i] : nullptr; }
   // The number of records written, bounded by the capacity; drops elements.
   void SetCount(int n);
