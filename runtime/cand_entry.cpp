@@ -319,8 +319,11 @@ bool t_candEntry::DeepCopy(t_candEntry& d, Mem& mem) const {
     }
   } else if (IsEnglishType(m_eDictType) && m_ppPyShowStrs) {
     const u8* led = reinterpret_cast<const u8*>(m_ppPyShowStrs);
-    u8* text = static_cast<u8*>(CopyBytes(mem, led + 1, led[0], 1));
-    d.m_ppPyShowStrs = reinterpret_cast<u16**>(text);
+    // A malloc copy holds the zero-terminated form already (at most 255
+    // bytes and its zero): its first byte is text, not a length.
+    const u8* text = m_bOwnsData ? led : led + 1;
+    const size_t n = m_bOwnsData ? std::strlen(reinterpret_cast<const char*>(led)) : led[0];
+    d.m_ppPyShowStrs = reinterpret_cast<u16**>(CopyBytes(mem, text, n, 1));
   }
   return !mem.m_bFailed;
 }

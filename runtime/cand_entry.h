@@ -195,7 +195,7 @@ struct t_candEntry {
   u16* m_pWord = nullptr;
   // One zero-terminated display string per syllable; for types 17-19 a byte
   // string led by a u8 length instead (its malloc or heap copy drops the length
-  // byte and ends with a 0 byte).
+  // byte and ends with a 0 byte; a malloc copy of a malloc copy keeps that form).
   u16** m_ppPyShowStrs = nullptr;
   u8* m_pPyIds = nullptr;
   u8* m_pPySegments = nullptr;  // input end position of each syllable

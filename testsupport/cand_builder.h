@@ -8,6 +8,7 @@
 // records and their texts for comparator tests.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -37,6 +38,13 @@ struct t_candFields {
   std::u16string word;
   std::vector<u16> pyIds;     // syllable ids; empty: none
   std::vector<u16> segments;  // end positions; empty: none
+  std::vector<std::u16string> showStrs;  // one per syllable; an empty one: none for it
+  std::string enWord;                    // English types: the 8-bit word; empty: none
+  std::vector<std::array<u8, c_nCorrectMarkBytes>> marks;  // correction marks; empty: none
+  u8 zuci = 0;
+  u8 learnMark = 0;
+  u32 extraFlags = 0;
+  i32 sourceIndex = -1;
 
   t_candFields& Score(float v) { score = v; return *this; }
   t_candFields& Match(u32 v) { match = v; return *this; }
@@ -56,6 +64,13 @@ struct t_candFields {
   t_candFields& Word(const std::u16string& v) { word = v; return *this; }
   t_candFields& PyIds(std::vector<u16> v) { pyIds = std::move(v); return *this; }
   t_candFields& Segments(std::vector<u16> v) { segments = std::move(v); return *this; }
+  t_candFields& ShowStrs(std::vector<std::u16string> v) { showStrs = std::move(v); return *this; }
+  t_candFields& EnWord(const std::string& v) { enWord = v; return *this; }
+  t_candFields& Marks(std::vector<std::array<u8, c_nCorrectMarkBytes>> v) { marks = std::move(v); return *this; }
+  t_candFields& Zuci(u8 v) { zuci = v; return *this; }
+  t_candFields& LearnMark(u8 v) { learnMark = v; return *this; }
+  t_candFields& ExtraFlags(u32 v) { extraFlags = v; return *this; }
+  t_candFields& SourceIndex(i32 v) { sourceIndex = v; return *this; }
 };
 
 // Fills e from the fields after ClearSingleInfo; texts come from heap. False when

@@ -189,6 +189,19 @@ TEST(CandEntry, DupOfUntypedAndEnglishRecords) {
   en.m_ppPyShowStrs = nullptr;  // not owned by en
 }
 
+TEST(CandEntry, ACopyOfACopiedEnglishRecordKeepsItsText) {
+  u8 led[] = {5, 'h', 'e', 'l', 'l', 'o'};
+  t_candEntry en;
+  en.m_eDictType = e_dictEnglish;
+  en.m_ppPyShowStrs = reinterpret_cast<u16**>(led);
+  t_candEntry first;
+  t_candEntry second;
+  ASSERT_TRUE(en.Dup(first));
+  en.m_ppPyShowStrs = nullptr;  // not owned by en
+  ASSERT_TRUE(first.Dup(second));
+  EXPECT_STREQ(reinterpret_cast<const char*>(second.m_ppPyShowStrs), "hello");
+}
+
 TEST(CandEntry, HeapDupOwnsNothing) {
   Sample s;
   t_candEntry src;

@@ -1,0 +1,31 @@
+// The pinyin or digit bar beside the candidates: up to 66 syllable choices in
+// the syllable-filter form, so that a choice can be handed back as the
+// user's filter, and their count.
+#pragma once
+
+#include "runtime/comp_info.h"
+#include "runtime/types.h"
+
+class CVordaCorePinyinResult {
+ public:
+  static constexpr int sc_nMaxElements = 66;
+
+  CVordaCorePinyinResult() = default;
+
+  int Count() const { return m_nCount; }
+  // A copy of record i; an empty record for an index outside the count.
+  t_SyllableFilterInfo Element(int i) const;
+  // Adds a record showing the single unit c over one input position from
+  // the first record's start: a digit with its two digit ids, anything else
+  // with the symbol ids. 0 when 66 records are held.
+  int AddElement(u16 c);
+
+  // Where the input manager writes the bar: sc_nMaxElements records.
+  t_SyllableFilterInfo* Records() { return m_aRecords; }
+  // The number of records written, bounded by the room.
+  void SetCount(int n) { m_nCount = n < 0 ? 0 : n > sc_nMaxElements ? sc_nMaxElements : n; }
+
+ private:
+  t_SyllableFilterInfo m_aRecords[sc_nMaxElements] = {};
+  int m_nCount = 0;
+};
