@@ -88,10 +88,7 @@ t_contextAwareAdjust::~t_contextAwareAdjust() {
 }
 
 void t_contextAwareAdjust::SetDict(t_pyDictInterface* dicts) {
-  if (!dicts) return;
-  m_pUsrDict = dicts->GetUsrDict();
-  m_pBigram = dicts->GetBigram();
-  m_pAppBigram = dicts->GetAppBigram();
+  if (dicts) SetTables(dicts->GetUsrDict(), dicts->GetBigram(), dicts->GetAppBigram());
 }
 
 bool t_contextAwareAdjust::SetContextAware(bool on) {
@@ -666,7 +663,7 @@ bool t_contextAwareAdjust::IsSysDictWord(const u16* pinyinIds, const u16* text, 
   freq = 0xFFFF;
   appBits = 0;
   const i32 id = CalculateID(pinyinIds, text);
-  if (id < 0) return false;
+  if (id == sc_nIdUnknown || id == sc_nIdDigits || id == sc_nIdPunct) return false;
   const t_sysDict* dict = t_sysDict::Instance();
   t_sysDict::t_wordInfo info;
   if (!dict || !dict->GetSysWord(static_cast<u32>(id), info, INPUT_PINYIN)) return false;

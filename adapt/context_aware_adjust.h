@@ -91,6 +91,12 @@ class t_contextAwareAdjust {
   static t_contextAwareAdjust* Instance(bool create);
   static void Delete();
   void SetDict(t_pyDictInterface* dicts);
+  // The same parts one by one (what SetDict takes from the facade).
+  void SetTables(t_usrDictInterface* usrDict, t_Bigram* bigram, t_appBigram* appBigram) {
+    m_pUsrDict = usrDict;
+    m_pBigram = bigram;
+    m_pAppBigram = appBigram;
+  }
   bool SetContextAware(bool on);
   void Reset();
   int EnvChange();

@@ -124,7 +124,10 @@ bool t_contextAwareAdjust::IsScoredUsrType(u32 type) {
   return type == e_dictUsrMain || type == e_dictUsrMainB || type == e_dictUsrMainC;
 }
 
+// Word ids are 32-bit patterns: only -1 means unknown, and the special ids
+// -2 (digits) and -3 (a mark) have the number and sentence-start keys.
 u32 t_contextAwareAdjust::UuidOf(i32 wordId) const {
+  if (wordId == sc_nIdUnknown) return 0;
   const t_sysDict* dict = t_sysDict::Instance();
   return dict ? dict->GetUuid(static_cast<u32>(wordId), INPUT_PINYIN) : 0;
 }
@@ -334,7 +337,7 @@ int t_contextAwareAdjust::CagramLookup(u32 far, u32 near, u32 candKey, char kind
 }
 
 bool t_contextAwareAdjust::StepNgram(t_candEntry* cand, i16 bonus) {
-  if (!m_cagram.IsLoaded() || cand->m_nSourceIndex < 0) return false;
+  if (!m_cagram.IsLoaded()) return false;
   const u32 candKey = UuidOf(cand->m_nSourceIndex);
   if (candKey == 0) return false;
   const char kind = MatchKind(cand);
@@ -345,9 +348,9 @@ bool t_contextAwareAdjust::StepNgram(t_candEntry* cand, i16 bonus) {
   const u32 k2 = recentKey(1), k3 = recentKey(2);
   if (IsSpecialText(c_szNumber)) k1 = c_nNumberKey;
   if (IsSpecialFc()) k1 = c_nSentenceStartKey;
-  const u32 j3 = m_aJoinedId[0] >= 0 ? UuidOf(m_aJoinedId[0]) : 0;
-  const u32 j12 = m_aJoinedId[1] >= 0 ? UuidOf(m_aJoinedId[1]) : 0;
-  const u32 j23 = m_aJoinedId[2] >= 0 ? UuidOf(m_aJoinedId[2]) : 0;
+  const u32 j3 = UuidOf(m_aJoinedId[0]);
+  const u32 j12 = UuidOf(m_aJoinedId[1]);
+  const u32 j23 = UuidOf(m_aJoinedId[2]);
   const u32 tries[][2] = {{j23, k1}, {k3, j12}, {0, j3}, {k2, k1}, {0, j12}, {0, k1}};
   char strength = 0;
   int order = 0;
@@ -365,7 +368,7 @@ bool t_contextAwareAdjust::StepNgram(t_candEntry* cand, i16 bonus) {
 }
 
 bool t_contextAwareAdjust::StepDistNgram(t_candEntry* cand, i16 bonus) {
-  if (!m_cagram.IsLoaded() || cand->m_nSourceIndex < 0 || m_nDistNewest >= sc_nDist) return false;
+  if (!m_cagram.IsLoaded() || m_nDistNewest >= sc_nDist) return false;
   const u32 candKey = UuidOf(cand->m_nSourceIndex);
   const char kind = MatchKind(cand);
   if (candKey == 0 || kind == 0) return false;
@@ -424,13 +427,13 @@ bool t_contextAwareAdjust::StepDistUsrPair(t_candEntry* cand, i16 bonus) {
 }
 
 bool t_contextAwareAdjust::StepApp(t_candEntry* cand, i16 bonus, bool userVariant) {
-  if (!m_nAppCategory || !m_pAppBigram || !m_pAppBigram->IsLoaded() || cand->m_nSourceIndex < 0) return false;
+  if (!m_nAppCategory || !m_pAppBigram || !m_pAppBigram->IsLoaded()) return false;
   const u32 candKey = UuidOf(cand->m_nSourceIndex);
   if (candKey == 0) return false;
   u32 lefts[3] = {};
   int n = 0;
-  if (m_aJoinedId[0] >= 0) lefts[n++] = UuidOf(m_aJoinedId[0]);
-  if (m_aJoinedId[1] >= 0) lefts[n++] = UuidOf(m_aJoinedId[1]);
+  if (m_aJoinedId[0] != sc_nIdUnknown) lefts[n++] = UuidOf(m_aJoinedId[0]);
+  if (m_aJoinedId[1] != sc_nIdUnknown) lefts[n++] = UuidOf(m_aJoinedId[1]);
   if (m_bSegFlag) {
     if (m_nSegId != sc_nIdUnknown) lefts[n++] = UuidOf(m_nSegId);
   } else if (!userVariant && m_bHalfFlag && m_nHalfId != sc_nIdUnknown) {
@@ -535,13 +538,13 @@ bool t_contextAwareAdjust::StepJoined(t_candEntry* cand, i16 bonus, int scoreMod
 }
 
 bool t_contextAwareAdjust::StepSysPair(t_candEntry* cand, i16 bonus, int scoreMode) {
-  if (!m_pBigram || !m_pBigram->IsLoaded() || IsNotCaSingleWord() || cand->m_nSourceIndex < 0) return false;
+  if (!m_pBigram || !m_pBigram->IsLoaded() || IsNotCaSingleWord()) return false;
   const u32 candKey = UuidOf(cand->m_nSourceIndex);
   if (candKey == 0) return false;
   u32 lefts[3] = {};
   int n = 0;
-  if (m_aJoinedId[0] >= 0) lefts[n++] = UuidOf(m_aJoinedId[0]);
-  if (m_aJoinedId[1] >= 0) lefts[n++] = UuidOf(m_aJoinedId[1]);
+  if (m_aJoinedId[0] != sc_nIdUnknown) lefts[n++] = UuidOf(m_aJoinedId[0]);
+  if (m_aJoinedId[1] != sc_nIdUnknown) lefts[n++] = UuidOf(m_aJoinedId[1]);
   if (m_bSegFlag) {
     if (m_nSegId != sc_nIdUnknown) lefts[n++] = UuidOf(m_nSegId);
   } else if (m_bHalfFlag && m_nHalfId != sc_nIdUnknown) {

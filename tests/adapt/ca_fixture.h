@@ -74,6 +74,12 @@ inline const std::vector<t_sysWordDesc>& SysWords() {
   return words;
 }
 
+inline const std::vector<t_sysWordDesc>& SysChars() {
+  static const std::vector<t_sysWordDesc> chars = {
+      {u"的", {"de"}, 5, 20}, {u"人", {"ren"}, 50, 21}, {u"中", {"zhong"}, 60, 22}, {u"好", {"hao"}, 70, 23}};
+  return chars;
+}
+
 // A candidate record over strings it owns.
 struct t_cand {
   std::vector<u16> word;
@@ -107,6 +113,7 @@ class t_caFixture : public n_sysDictTest::t_sysDictFixture {
 
   void BuildSys() {
     t_sysDictBuilder b;
+    for (const auto& c : SysChars()) b.AddChar(static_cast<u16>(c.text[0]), Py(c.pys[0]), c.freq, 0x10, c.uuid);
     for (const auto& d : SysWords()) {
       std::vector<u16> ids;
       for (const char* p : d.pys) ids.push_back(Py(p));
@@ -118,6 +125,7 @@ class t_caFixture : public n_sysDictTest::t_sysDictFixture {
     std::string error;
     ASSERT_TRUE(b.Write(base, img, &error)) << error;
     m_wordIds = img.wordIds;
+    m_charIds = img.charIds;
     ASSERT_TRUE(AttachSys(img.bytes));
     ASSERT_TRUE(BuildSysTree(*t_sysDict::Instance(), *t_sysTree::Instance()));
   }
@@ -125,6 +133,8 @@ class t_caFixture : public n_sysDictTest::t_sysDictFixture {
   i32 SysId(const std::u16string& text) const {
     for (size_t i = 0; i < SysWords().size(); ++i)
       if (SysWords()[i].text == text) return static_cast<i32>(m_wordIds[i]);
+    for (size_t i = 0; i < SysChars().size(); ++i)
+      if (SysChars()[i].text == text) return static_cast<i32>(m_charIds[i]);
     return -1;
   }
 
@@ -184,6 +194,7 @@ class t_caFixture : public n_sysDictTest::t_sysDictFixture {
 
   t_tempDir m_dir{"vd_ca"};
   std::vector<u32> m_wordIds;
+  std::vector<u32> m_charIds;
   t_contextAwareAdjust* m_ca = nullptr;
 };
 
