@@ -306,9 +306,11 @@ bool t_contextAwareAdjust::LearnWord(u32 wordId, const u16* pinyinIds, const u16
       if (m_nSavedLen) ClearSaved();
       break;
     case e_learnHostEmpty:
+      // Only a host context parks the history; without one the last word is
+      // the history itself and stays.
+      if (m_bAboveContext) SetLast(m_nSavedLen, m_aSavedIds, m_aSavedText, m_aSavedSimple, m_nSavedId);
       m_bHistory = 1;
       m_bAboveContext = 0;
-      SetLast(m_nSavedLen, m_aSavedIds, m_aSavedText, m_aSavedSimple, m_nSavedId);
       ClearSaved();
       return true;
     case e_learnHostReplace:

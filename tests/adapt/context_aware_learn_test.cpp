@@ -70,6 +70,8 @@ TEST_F(ContextLearnTest, HostContextIsNotLearntAndTheHistoryComesBack) {
   ASSERT_TRUE(Commit(D, t_ca::e_learnHostContext));
   EXPECT_TRUE(Commit(D, t_ca::e_learnHostEmpty));
   EXPECT_EQ(Last(), u"你好");
+  EXPECT_TRUE(Commit(D, t_ca::e_learnHostEmpty)) << "without a host context";
+  EXPECT_EQ(Last(), u"你好") << "the history stays";
 }
 
 TEST_F(ContextLearnTest, WordsThatDoNotFitAreRefused) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapt/context_aware_adjust.h"
+#include "adapt/single_word_seam.h"
 #include "dict/app_bigram.h"
 #include "dict/bigram_dict.h"
 #include "dict/cagram_layout.h"
@@ -391,6 +392,72 @@ TEST_F(RescoreTest, DistanceBonusAndDistanceUserPairs) {
   // being set, the newest distance pair takes 400 more.
   EXPECT_EQ(u->e.m_nUsrFreq, 325 - c_nFreshPairDecay - 400);
   EXPECT_EQ(u->e.m_uCaAdjust, c_uCaUsrPair | c_uCaUsrPairPlain | c_uCaDistUsrPair);
+}
+
+}  // namespace
+
+namespace {
+
+// A single-character users' object that records what the adjuster asks.
+class t_fakeSingle final : public t_SingleWordAjust {
+ public:
+  bool IsSingleWordUser() const override { return m_bUser; }
+  bool IsDeepSingleWordUser() const override { return false; }
+  bool DoSingleWordUserLearn() const override { return m_bLearn; }
+  int LoadUsrBigramSplice() override { return 1; }
+  int SaveUsrBigrramForSingleWordSingle() override { return 1; }
+  int ClearUsrBigrramForSingleWordSingle() override { return 1; }
+  int RestoreUsrBigrramForSingleWordSingle() override { return ++m_nRestores, 1; }
+  int LearnUsrBigramForSingleWordSingle(const u16*, const u16*) override { return ++m_nLearns, 1; }
+  int ToMatchUsrBigram(t_candEntry*, u16, i16, bool) override { return ++m_nMatches, 0; }
+  int ToMatchSingleCaBigram(t_candEntry*, u16, i16, bool) override { return 0; }
+  int ToMatchSysDict(t_candEntry*, u16, i16, bool) override { return 0; }
+
+  bool m_bUser = false;
+  bool m_bLearn = false;
+  int m_nRestores = 0;
+  int m_nLearns = 0;
+  int m_nMatches = 0;
+};
+
+class SingleSeamTest : public RescoreTest {
+ protected:
+  void TearDown() override {
+    t_SingleWordAjust::Plug(nullptr);
+    RescoreTest::TearDown();
+  }
+  t_fakeSingle m_single;
+};
+
+TEST_F(SingleSeamTest, WithoutTheObjectNothingPretendsASingleCharacterUser) {
+  PairContext();
+  auto plain = Cand(B);
+  ASSERT_EQ(m_ca->ContextAwareForSysWord(&plain->e, 0, 0, 1), t_ca::e_caPairOrNgram);
+  EXPECT_EQ(plain->e.m_uExtraFlags & c_uExtraMark, 0u);
+  t_SingleWordAjust::Plug(&m_single);
+  m_ca->ResetCounts();
+  auto marked = Cand(B);
+  ASSERT_EQ(m_ca->ContextAwareForSysWord(&marked->e, 0, 0, 1), t_ca::e_caPairOrNgram);
+  EXPECT_EQ(marked->e.m_uExtraFlags & c_uExtraMark, c_uExtraMark) << "a user who is not single-character";
+  EXPECT_EQ(m_single.m_nMatches, 0);
+}
+
+TEST_F(SingleSeamTest, ASingleCharacterLearnerTakesTheWordAndItsUndo) {
+  t_SingleWordAjust::Plug(&m_single);
+  m_single.m_bUser = true;
+  m_single.m_bLearn = true;
+  ASSERT_TRUE(Commit(A));
+  EXPECT_EQ(m_single.m_nLearns, 0) << "no context yet";
+  ASSERT_TRUE(Commit(B));
+  EXPECT_EQ(m_single.m_nLearns, 1);
+  EXPECT_EQ(PairCount(m_ca->GetMainDict(), A, B), 0);
+  EXPECT_TRUE(m_ca->RestoreUsrBigramDict());
+  EXPECT_EQ(m_single.m_nRestores, 1);
+  EXPECT_TRUE(m_ca->RestoreUsrBigramDict());
+  EXPECT_EQ(m_single.m_nRestores, 1) << "the first learning went to the main dictionary";
+  auto c = Cand(B);
+  (void)m_ca->ContextAwareForSysWord(&c->e, 0, 0, 1);
+  EXPECT_EQ(m_single.m_nMatches, 1);
 }
 
 }  // namespace
