@@ -637,11 +637,12 @@ bool t_contextAwareAdjust::LegendWordWithUsrgram(const u16* pinyinIds, const u16
 i32 t_contextAwareAdjust::CalculateID(const u16* pinyinIds, const u16* text) {
   if (!pinyinIds || !text) return sc_nIdUnknown;
   const int n = pinyinIds[0] / 2;
+  if (n == 0) return sc_nIdDigits;
+  if (n > sc_nLongUnits) return sc_nIdUnknown;  // longer than any system word: not read
   bool digits = true;
   for (int i = 0; i < n && digits; ++i) digits = pinyinIds[1 + i] >= c_nDigitIdBase && pinyinIds[1 + i] < c_nSymbolId;
-  if (n == 0 || digits) return sc_nIdDigits;
+  if (digits) return sc_nIdDigits;
   if (n == 1 && pinyinIds[1] == sc_nPunctId) return sc_nIdPunct;
-  if (n > sc_nLongUnits) return sc_nIdUnknown;  // longer than any system word
   const t_sysTree* tree = t_sysTree::Instance();
   const t_sysDict* dict = t_sysDict::Instance();
   if (!tree || !dict) return sc_nIdUnknown;

@@ -29,6 +29,7 @@ namespace {
 constexpr i32 c_nUnsetScore = t_candEntry::sc_nNoFreq;  // 0xFFFFFFF
 constexpr i32 c_nUnsetScoreSysPair = 268435465;        // C(F) + 148 when C(F) is unset
 constexpr int c_nMaxPairCount = 10000;
+constexpr i32 c_nMaxDecay = 0x3FFFFFFF;
 constexpr int c_nUsrScoreWord = 16384;
 constexpr int c_nUsrScoreWordApp = 4096;
 constexpr int c_nJoinedUnits = 64;  // a joined word: no system or time word is longer
@@ -657,11 +658,13 @@ bool IsGoodUsrBigram(bool special, u32 age, u32 count) {
   return !(count == 1 && age > 500);
 }
 
-// The pair part shared by both kinds of word: false when there is no pair.
+// What a pair takes off the score: 20 (c e^(-0.0002 age) + M e^(-0.01 age)),
+// M the larger of the dictionary's highest input frequency and 5c.
 i32 PairDecay(u32 count, u32 maxInput, u32 age) {
   const u32 m = std::max(maxInput, 5 * count);
-  const double d = count * std::exp(-0.0002 * age) + m * std::exp(-0.01 * age);
-  return static_cast<i32>(20.0 * d);
+  const double d = 20.0 * (count * std::exp(-0.0002 * age) + m * std::exp(-0.01 * age));
+  // A dictionary of huge frequencies must not overflow the score.
+  return d > c_nMaxDecay ? c_nMaxDecay : static_cast<i32>(d);
 }
 
 }  // namespace

@@ -189,6 +189,9 @@ TEST_F(ContextLearnTest, CalculateIdNamesDigitsAndMarks) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(m_ca->CalculateID(r.word.ids.data(), r.word.text.data() + 1), r.id);
   }
+  const t_w longer = WIds(std::u16string(65, u'字'), std::vector<u16>(65, c_nDigitIdBase));
+  EXPECT_EQ(m_ca->CalculateID(longer.ids.data(), longer.text.data() + 1), t_ca::sc_nIdUnknown)
+      << "longer than any system word";
   EXPECT_EQ(m_ca->CalculateID(nullptr, A.text.data()), t_ca::sc_nIdUnknown);
   EXPECT_EQ(m_ca->CalculateID(A.ids.data(), nullptr), t_ca::sc_nIdUnknown);
 }
