@@ -232,8 +232,8 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
       if (a->start < 0 || a->start >= p || a->end != p) continue;
       if (PassArcFilter(*a)) SentenceExtend(const_cast<t_arcPy*>(a), p);
     }
-    m_nSentenceLen = GetSentenceLen(p);
     m_nNodeTotal += m_aPos[p].nodeCount;
+    m_nSentenceLen = GetSentenceLen(p);
   }
   m_nLastPos = 0;
   for (int p = nodeCount; p > 0; --p) {

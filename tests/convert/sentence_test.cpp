@@ -223,6 +223,37 @@ TEST_F(t_sentenceTest, OneMoreLetterRecomputesFromTheLongestSyllableAtTheOldEnd)
   EXPECT_EQ(S().GetPos(8).firstNode, kept.firstNode);
 }
 
+// Past 10 characters on the best path (26 keys), a prefix arc that extends a
+// word is narrowed to its first syllable id: zhong + g no longer spells 中国,
+// while a word that starts at the prefix still reads all of it.
+TEST_F(t_sentenceTest, LongSentencesNarrowPrefixArcsThatExtendAWord) {
+  ASSERT_NO_FATAL_FAILURE(Open(false));
+  struct t_row {
+    const char* name;
+    std::string before;
+    bool wholeWord;
+  };
+  const t_row rows[] = {
+      {"short sentence", "", true},
+      {"eleven characters before", "womenyiqiquxuexiaoshishitade", false},
+  };
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string typed = r.before + "zhonggwo";
+    (void)Fresh(typed);
+    const t_Sentence& s = S();
+    const t_sentencePos& pos = s.GetPos(static_cast<int>(r.before.size()) + 6);
+    bool found = false;
+    for (int i = 0; i < pos.nodeCount; ++i) {
+      const tagTMatrixNode* n = s.GetNode(pos.firstNode + i);
+      u16 text[t_Sentence::c_nMaxChars + 1];
+      found = found || (s.GetWordStr(text, n->wordRef, n->WordKind()) == 2 && std::u16string(text) == u"中国");
+    }
+    EXPECT_EQ(found, r.wholeWord);
+    EXPECT_GT(pos.nodeCount, 0);
+  }
+}
+
 // Each letter typed, each backspace and each setting change gives the
 // sentence, and the nodes of every position, that a run from scratch gives.
 TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
