@@ -223,6 +223,25 @@ TEST_F(t_sentenceTest, OneMoreLetterRecomputesFromTheLongestSyllableAtTheOldEnd)
   EXPECT_EQ(S().GetPos(8).firstNode, kept.firstNode);
 }
 
+// The longest input the network takes, over a reading with many words:
+// everything stays inside the arrays and the result is consistent.
+TEST_F(t_sentenceTest, LongestInputStaysInsideTheArrays) {
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  std::string line;
+  while (line.size() + 3 <= 63) line += "shi";
+  const std::u16string got = Convert(line);
+  const t_Sentence& s = S();
+  ASSERT_EQ(got.size(), 21u);
+  EXPECT_LE(s.GetNodeTotal(), t_Sentence::c_nMaxNodes);
+  EXPECT_LE(s.GetDmiTotal(), t_Sentence::c_nMaxDmi);
+  for (int p = 1; p <= 63; ++p) EXPECT_LE(s.GetPos(p).nodeCount, t_Sentence::c_nLargePosNodes) << p;
+  for (int i = 1; i <= s.GetSentenceChars(); ++i) {
+    EXPECT_LT(s.GetInputEnd(i - 1), s.GetInputEnd(i)) << i;
+  }
+  EXPECT_EQ(s.GetInputEnd(s.GetSentenceChars()), 63u);
+  EXPECT_EQ(s.GetSentenceEndPos(), 63);
+}
+
 // Past 10 characters on the best path (26 keys), a prefix arc that extends a
 // word is narrowed to its first syllable id: zhong + g no longer spells 中国,
 // while a word that starts at the prefix still reads all of it.
