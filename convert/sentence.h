@@ -1,14 +1,20 @@
 // The whole-sentence converter t_Sentence: one best chain of words over the
 // syllable network, chosen by a dynamic programme over network positions.
 //
-// This header declares the word matching of the converter (the members of
-// convert/sentence_match.cpp): for one arc and one syllable record that ends
-// where the arc starts, ExtendDmi grows the record's chain by the arc,
-// searches the system dictionary through the syllable tree for the words the
-// chain spells, recognises the English word of an English input state and
-// typed symbols, and leaves the scored items of what it found in m_aItem.
-// The dynamic programme over the positions and the sentence result build on
-// these members.
+// The word matching (convert/sentence_match.cpp): for one arc and one
+// syllable record that ends where the arc starts, ExtendDmi grows the
+// record's chain by the arc, searches the system dictionary through the
+// syllable tree for the words the chain spells, recognises the English word
+// of an English input state and typed symbols, and leaves the scored items of
+// what it found in m_aItem.
+//
+// The dynamic programme (convert/sentence.cpp): SentenceProcess_DP walks the
+// network positions from the first one that changed since the last run,
+// appends the best items of every arc to the partial sentences that end
+// where the word starts (a beam of 4 or 12 extensions a predecessor, 16 or
+// 48 partial sentences a position), scores each pair of words with the
+// word-pair table, and writes the cheapest chain into the sentence result
+// that the candidate loader and the cloud decision read.
 //
 // Records and items are packed into fixed-width integers by explicit shifts
 // and masks, so that their layout is the same on every target.
@@ -25,6 +31,10 @@ class t_sysTree;
 class t_pyTree;
 class t_enInterface;
 class t_NameData;
+class t_Bigram;
+class t_pyDictInterface;
+class t_pysList;
+struct t_node;
 
 // One syllable of a word being matched. A record points back to the record
 // of the word's previous syllable, so a word under construction is a chain.
@@ -111,13 +121,56 @@ static_assert(sizeof(tagTDataItem) == 12, "one item is 12 bytes on every target"
 // them over from its dictionary facade before each run; any may be null
 // (the system dictionary and tree: no system words; the letter tree: no
 // letter ids; the English input: no English words; the name data: name
-// scores of 0).
+// scores of 0; the word-pair table: no pair scores). SentenceProcess_DP
+// takes the name data and the word-pair table from the facade it is given,
+// when it is given one.
 struct t_sentenceDicts {
   const t_sysDict* sysDict = nullptr;
   const t_sysTree* sysTree = nullptr;
   const t_pyTree* pyTree = nullptr;
   const t_enInterface* en = nullptr;
   const t_NameData* nameData = nullptr;
+  const t_Bigram* bigram = nullptr;
+};
+
+// One partial sentence: the chain of words ending at a network position.
+struct tagTMatrixNode {
+  static constexpr u8 c_nLengthMask = 0x7F;
+  static constexpr u8 c_nLatinBit = 0x80;
+  static constexpr u8 c_nFlagsMask = 0x3F;
+  static constexpr int c_nKindShift = 6;
+  // prevIndex of the root.
+  static constexpr i32 c_nNoPrev = -1;
+
+  i32 score = 0;      // lower is better; saturates at INT32_MAX
+  u32 wordRef = 0;
+  u32 uuid = 0;       // the last word's word-pair key
+  u8 m_uLength = 0;   // characters of the last word 0-6, isLatin 7
+  u8 m_uFlags = 0;    // item flags 0-5, wordKind 6-7
+  u16 dmiIndex = 0;   // record of the last word's last syllable
+  i32 prevIndex = c_nNoPrev;  // node the word was appended to; the root has none
+
+  int Length() const { return m_uLength & c_nLengthMask; }
+  bool IsLatin() const { return (m_uLength & c_nLatinBit) != 0; }
+  int Flags() const { return m_uFlags & c_nFlagsMask; }
+  int WordKind() const { return m_uFlags >> c_nKindShift; }
+};
+
+// The nodes and records of one network position: both lie contiguously at
+// [first, first + count) of their arrays.
+struct t_sentencePos {
+  u16 firstNode = 0;
+  u16 nodeCount = 0;
+  u16 firstDmi = 0;
+  u16 dmiCount = 0;
+};
+
+// Bits of the sentence information (GetSentenceInfo).
+enum e_SentenceInfoBit : u8 {
+  SENTENCE_INFO_NO_UUID = 0x1,        // some word carries no word-pair key
+  SENTENCE_INFO_PAIR_MISSING = 0x20,  // two adjacent system words are no stored pair
+  SENTENCE_INFO_PAIRS_STORED = 0x40,  // every adjacent pair of system words is stored
+  SENTENCE_INFO_CORRECTED = 0x80,     // some word was reached through a correction arc
 };
 
 class t_Sentence {
@@ -152,6 +205,68 @@ class t_Sentence {
   void ClearItemCaches();
   // Drops every record (the record part of the converter's full reset).
   void ResetMatchRecords();
+
+  // ---- the whole sentence ----
+  static constexpr int c_nMaxNodes = 3072;
+  static constexpr int c_nMaxPositions = 64;
+  static constexpr int c_nMaxChars = 64;  // characters of a sentence; arrays hold one more
+  // Beams: extensions kept for one predecessor, and nodes kept at a position.
+  static constexpr int c_nSmallBeam = 4;
+  static constexpr int c_nSmallPosNodes = 16;
+  static constexpr int c_nLargeBeam = 12;
+  static constexpr int c_nLargePosNodes = 48;
+  // Records in use from which only words starting at the current arc are
+  // tried: 90 % of the area.
+  static constexpr int c_nDmiNarrowTotal = c_nMaxDmi * 9 / 10 + 1;
+  // Cost of every word appended, and on the nine-key keyboard.
+  static constexpr i32 c_nWordCost = 200;
+  static constexpr i32 c_nWordCost9Key = 600;
+  // GetSentenceScaledScore of a path without words.
+  static constexpr int c_nNoScaledScore = 65535;
+  // Pinyin id of a character that is neither a syllable nor a letter.
+  static constexpr u16 c_nOtherCharId = c_nSymbolId;
+
+  // The whole run over the network nodes (node count from lists) after the
+  // syllable lists are filled. dict may be null (tests hand the dictionaries
+  // through SetDicts); nodes or lists null: no sentence.
+  void SentenceProcess_DP(const t_pyDictInterface* dict, const t_node* nodes, const t_pysList* lists);
+  // Characters of the best path at pos, or at the nearest earlier position
+  // that has nodes; 0 when none has.
+  int GetSentenceLen(int pos) const;
+  // Best score at the last position divided by the words on its path, times
+  // 1.2; c_nNoScaledScore without words.
+  int GetSentenceScaledScore() const;
+  int GetSentenceSingleWordNum() const;
+  int GetSentenceSegNum() const;
+  // A word's text and a terminator into out (65 units); the units written.
+  int GetWordStr(u16* out, u32 wordRef, int wordKind) const;
+
+  // The sentence result.
+  const u16* GetSentence() const { return m_szSentence; }
+  int GetSentenceChars() const { return m_nSentenceChars; }
+  // n_lstring of one pinyin id a character.
+  const u8* GetSentencePyIds() const { return m_lsSentencePyIds; }
+  // Show string of character i (1-based), zero-terminated; null outside.
+  const u16* GetShowStr(int i) const { return i >= 1 && i <= m_nSentenceChars ? m_aShowStr[i] : nullptr; }
+  // Network position where character i ends (0 for i = 0); 0 outside.
+  u32 GetInputEnd(int i) const { return i >= 0 && i <= m_nSentenceChars ? m_aInputEnd[i] : 0; }
+  int GetSentenceEndPos() const { return m_nSentenceEndPos; }
+  u8 GetSentenceInfo() const { return m_uSentenceInfo; }
+  int GetLastWordChars() const { return m_nLastWordChars; }
+  int GetLastPos() const { return m_nLastPos; }
+  // The first position the last run recomputed (1: from scratch).
+  int GetLastStartLevel() const { return m_nLastStartLevel; }
+
+  // The name-mode and English adjustments of a word's cost when it is
+  // appended to prev (a node of this converter, or one whose prevIndex says
+  // it is the root or a first word); dmiIndex is the word's last record.
+  void NameModePenalty(const tagTMatrixNode& prev, const tagTDataItem& item, int dmiIndex, i64& cost) const;
+  static void EnModePenalty(const tagTMatrixNode& prev, const tagTDataItem& item, i64& cost);
+
+  // Readers of the positions and nodes.
+  const t_sentencePos& GetPos(int p) const { return m_aPos[p >= 0 && p < c_nMaxPositions ? p : 0]; }
+  int GetNodeTotal() const { return m_nNodeTotal; }
+  const tagTMatrixNode* GetNode(int i) const { return i >= 0 && i < m_nNodeTotal ? &m_aNode[i] : nullptr; }
 
   // An apostrophe typed just before start separates the letter of record d
   // from a letter arc whose first id is pyIdFirst.
@@ -228,8 +343,70 @@ class t_Sentence {
   struct t_wordPick;
   bool PickWord(u32 id, int length, const tagTDictMatchInfo* d, const t_arcPy* arc, t_wordPick& pick) const;
 
+  // Everything besides the input the nodes of earlier positions depend on;
+  // a run after any change recomputes from the first position.
+  struct t_runStamp {
+    u32 keyboard = 0;
+    u32 inputType = 0;
+    u32 fuzzy = 0;
+    u32 spScheme = 0;
+    u32 switches = 0;
+    u32 filterEnd = 0;
+    t_sentenceDicts dicts;
+    bool bigramLoaded = false;
+    u16 input[c_nMaxPositions + 1] = {};
+    bool Same(const t_runStamp& o) const;
+  };
+  t_runStamp CurrentStamp() const;
+
+  void InitSentenceResultSpace();
+  bool CheckMakeSentence(int nodeCount) const;
+  int GetStartLevel(int nodeCount) const;
+  int StartLevelAdjust(int level, int nodeCount) const;
+  void SentenceSpaceClear(int a, int b);
+  void PrepareExtend(int p);
+  bool PassArcFilter(const t_arcPy& arc) const;
+  void SentenceExtend(t_arcPy* arc, int p);
+  void ExtendMtrNode(int prev, int p, int count, int dmiIndex);
+  void SentenceConvertWord_DP();
+  void CalculateSentenceInfo(const int* words, int n);
+  void FillDmiLst(const tagTMatrixNode& node, int inputStart);
+  void ChangeCapsForEnChoosen();
+  // The best node at pos or the nearest earlier position with nodes; -1 when none.
+  int BestNodeAt(int pos) const;
+  bool IncompleteAt(int dmiIndex) const;
+  // The words of the path ending at node, first word first; their number.
+  int PathOf(int node, int* words, int cap) const;
+
   t_sentenceDicts m_dicts;
   t_cacheStamp m_stamp;
+
+  const t_pyDictInterface* m_pDict = nullptr;
+  const t_node* m_pNodes = nullptr;
+  const t_pysList* m_pPysList = nullptr;
+
+  // Result.
+  u16 m_szSentence[c_nMaxChars + 1] = {};
+  u8 m_lsSentencePyIds[2 + 2 * c_nMaxChars] = {};
+  u16 m_aShowStr[c_nMaxChars + 1][c_nShowStrUnits] = {};
+  u32 m_aInputEnd[c_nMaxChars + 1] = {};
+  u16 m_nSentenceChars = 0;
+  u16 m_nSentenceEndPos = 0;
+  i32 m_nSentenceLen = 0;
+  u8 m_uSentenceInfo = 0;
+  int m_nLastWordChars = 0;
+
+  tagTMatrixNode m_aNode[c_nMaxNodes];
+  t_sentencePos m_aPos[c_nMaxPositions];
+  int m_nNodeTotal = 1;
+  int m_nLastPos = 0;
+  int m_nLastStartLevel = 1;
+  int m_nBestNode = -1;
+  t_runStamp m_runStamp;
+  bool m_bHaveRun = false;
+  // Letters of the longest arc that ended at the last node of the last run:
+  // the arcs of the old end's syllable may be gone from the new network.
+  int m_nLastEndBack = 0;
 
   tagTDictMatchInfo* m_pDmi = nullptr;  // c_nMaxDmi records from the owner's arena
   int m_nDmiTotal = 0;

@@ -43,7 +43,6 @@ constexpr int c_nMaxSameRun = 5;            // repeated letters up to this lengt
 constexpr u8 c_uSysFlagNameFirst = 0x8;   // may start a name
 constexpr u8 c_uSysFlagNamePart = 0x4;    // may be part of a name
 constexpr u8 c_uSysFlagNameAny = 0x2 | 0x4 | 0x8;
-constexpr u8 c_uSysFlagUuid = 0x10;
 
 // The digits 2 to 9 as syllable ids: arcs of nine-key digit keys.
 constexpr int c_nDigitKeyIdFirst = c_nDigitIdBase + 2;
@@ -53,6 +52,10 @@ constexpr u32 c_nInputModeDigit = 2;
 constexpr int c_nLetters = 26;
 constexpr int c_nLettersAndDigits = 36;
 constexpr u16 c_nCaseDistance = 'a' - 'A';
+
+// A word's uuid is its word-pair key: words store one under a flag, single
+// characters always do, and the decoded record answers 0 where none is stored.
+bool HasUuid(const t_sysDict::t_wordInfo& info) { return info.uuid != 0; }
 
 bool IsLatin(u16 c) { return c < 0x80 && (t_Hybrid::IsChar(c) || t_Hybrid::IsNumber(c)); }
 
@@ -350,7 +353,7 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
     if (!item) break;
     const u16* w = pick.info.word;
     const int chars = pick.chars;
-    const bool uuid = (pick.info.flag & c_uSysFlagUuid) != 0;
+    const bool uuid = HasUuid(pick.info);
     u32 cost = AddPenalty(pick.info.freq, penalty, length);
     bool anyLatin = false;
     bool allSame = true;
@@ -381,7 +384,7 @@ int t_Sentence::FillNameItems(u32* ids, int length, int n, float penalty, int co
     item.cost = static_cast<u16>(cost);
     item.wordRef = pick.wordRef;
     item.uuid = pick.info.uuid;
-    const bool uuid = (pick.info.flag & c_uSysFlagUuid) != 0;
+    const bool uuid = HasUuid(pick.info);
     item.Set(pick.chars, pick.latin, base | flags | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), pick.kind);
   };
   // Pass 1: the words with a name flag, scored by the name data, best first.

@@ -20,6 +20,12 @@ sentence boundaries <s> and </s>. <cache>/counts/words.tsv and pairs.tsv hold
 the counts; <cache>/packages.tsv each package's version, text checksum and
 licences. Everything already in the cache is reused; one progress line a
 package.
+
+Every fourth line of one package (HELDOUT_PACKAGE) is held out: it is not
+counted, and its Han runs of 4 to 20 characters become the held-out set
+<cache>/counts/heldout.tsv, one "pinyin<TAB>reference" a line, the pinyin
+typed without separators and spelled from each word's most weighted reading
+in the dictionary (the runs segmented as above), at most 63 letters.
 """
 import gzip
 import hashlib
@@ -36,6 +42,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PACKAGE_LIST = os.path.join(ROOT, "scripts", "corpus_packages.txt")
 DEFAULT_DICT = "/usr/share/rime-data/pinyin_simp.dict.yaml"
 MAX_WORD = 10  # the longest system word
+# The held-out text: every HELDOUT_EVERY-th line of this package's text.
+HELDOUT_PACKAGE = "libreoffice-l10n-zh-cn"
+HELDOUT_EVERY = 4
+HELDOUT_MIN_CHARS = 4
+HELDOUT_MAX_CHARS = 20
+HELDOUT_MAX_LETTERS = 63  # the engine's input limit
+# Spellings of the dictionary that the engine's syllable table writes otherwise.
+SPELLING = {"lue": "lve", "nue": "nve"}
 HAN = re.compile("[\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff]")
 HAN_RUN = re.compile("[\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff]+")
 ROFF_ESCAPE = re.compile(r"\\f(\[[^\]]*\]|\(..|.)|\\\((..)|\\\[[^\]]*\]|\\s[-+]?\d+|\\\*(\(..|\[[^\]]*\]|.)|\\[-&e|^ 0~c:%]")
@@ -262,6 +276,58 @@ def load_dict(path):
     return weights
 
 
+def load_readings(path):
+    """Word -> its most weighted reading (the first one on a tie), as syllables."""
+    best = {}
+    body = False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if not body:
+                body = line == "..."
+                continue
+            if not line or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) < 3 or not parts[2].isdigit():
+                continue
+            word, weight = parts[0], int(parts[2])
+            syllables = [SPELLING.get(x, x) for x in parts[1].split()]
+            if len(syllables) != len(word) or not 1 <= len(word) <= MAX_WORD:
+                continue
+            if word not in best or weight > best[word][0]:
+                best[word] = (weight, syllables)
+    return {w: v[1] for w, v in best.items()}
+
+
+def is_heldout(name, index):
+    return name == HELDOUT_PACKAGE and index % HELDOUT_EVERY == HELDOUT_EVERY - 1
+
+
+def heldout_rows(lines, cost, unknown, readings):
+    """The held-out set: (pinyin, reference) of each distinct Han run that the
+    dictionary can spell, in text order."""
+    rows, seen = [], set()
+    for line in lines:
+        for run_text in HAN_RUN.findall(line):
+            if not HELDOUT_MIN_CHARS <= len(run_text) <= HELDOUT_MAX_CHARS or run_text in seen:
+                continue
+            seen.add(run_text)
+            syllables = []
+            for w in segment(run_text, cost, unknown):
+                r = readings.get(w)
+                if r is None:
+                    syllables = None
+                    break
+                syllables.extend(r)
+            if syllables is None:
+                continue
+            typed = "".join(syllables)
+            if len(typed) <= HELDOUT_MAX_LETTERS:
+                rows.append((typed, run_text))
+    return rows
+
+
 def segment(run_text, cost, unknown):
     n = len(run_text)
     best = [0.0] + [math.inf] * n
@@ -300,9 +366,13 @@ def count(cache, names, dict_path, stamp):
     unknown = -math.log(0.5 / total)
     words, pairs = {}, {}
     han = 0
+    heldout = []
     for name in names:
         with open(os.path.join(cache, "text", name + ".txt"), encoding="utf-8") as h:
-            for line in h:
+            for index, line in enumerate(h):
+                if is_heldout(name, index):
+                    heldout.append(line)
+                    continue
                 for run_text in HAN_RUN.findall(line):
                     han += len(run_text)
                     seq = segment(run_text, cost, unknown)
@@ -318,10 +388,16 @@ def count(cache, names, dict_path, stamp):
     with open(os.path.join(counts, "pairs.tsv"), "w", encoding="utf-8") as h:
         for (a, b) in sorted(pairs):
             h.write("%s\t%s\t%d\n" % (a, b, pairs[(a, b)]))
+    rows = heldout_rows(heldout, cost, unknown, load_readings(dict_path))
+    with open(os.path.join(counts, "heldout.tsv"), "w", encoding="utf-8") as h:
+        for typed, ref in rows:
+            h.write("%s\t%s\n" % (typed, ref))
     with open(stamp_path, "w", encoding="utf-8") as h:
         h.write(stamp)
     print("counts: %d Han characters, %d distinct words, %d distinct pairs, in %s" %
           (han, len(words), len(pairs), counts), flush=True)
+    print("held out: every %dth line of %s, %d lines, %d runs in %s" %
+          (HELDOUT_EVERY, HELDOUT_PACKAGE, len(heldout), len(rows), os.path.join(counts, "heldout.tsv")), flush=True)
 
 
 def main():
@@ -333,7 +409,7 @@ def main():
     rows = fetch(os.path.abspath(cache), names)
     with open(dict_path, "rb") as h:
         dict_digest = hashlib.sha256(h.read()).hexdigest()
-    stamp = "dict %s\n" % dict_digest + "".join("%s %s\n" % (r[0], r[2]) for r in rows)
+    stamp = "dict %s\nheld out %s %d\n" % (dict_digest, HELDOUT_PACKAGE, HELDOUT_EVERY) + "".join("%s %s\n" % (r[0], r[2]) for r in rows)
     count(os.path.abspath(cache), names, dict_path, stamp)
 
 

@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 python3 scripts/check_layers.py
+# The open text and its counts (cached in build/corpus; about two minutes
+# cold): the held-out sentence test and the word-pair test read them.
+python3 scripts/fetch_corpus.py build/corpus
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
 cmake --workflow --preset release

@@ -1,0 +1,576 @@
+// The dynamic programme of the whole-sentence converter and its result.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "convert/en_interface.h"
+#include "convert/sentence.h"
+#include "decode/py_network.h"
+#include "decode/pys_list.h"
+#include "dict/bigram_dict.h"
+#include "dict/py_dict_interface.h"
+#include "dict/sys_dict.h"
+#include "runtime/byte_writer.h"
+#include "runtime/hybrid.h"
+#include "runtime/lstring.h"
+#include "runtime/parameters.h"
+
+namespace {
+
+constexpr i64 c_nCostMax = INT32_MAX;
+// EnModePenalty multiplies only below these, so that the product stays an i32.
+constexpr i64 c_nLatinPairBound = 429496728;
+constexpr i64 c_nLatinPenaltyBound = 429496727;
+constexpr i64 c_nLatinFactor = 5;
+// Sentence lengths (characters on the best path) past which arcs are narrowed
+// or left out.
+constexpr int c_nLongSentence = 11;
+constexpr int c_nMidSentence = 9;
+// Nodes followed back from the best one.
+constexpr int c_nMaxPathWords = 128;
+// Letter ids of English characters: lower case c + 316, upper case c + 348.
+constexpr int c_nLowerToId = c_nLetterIdBase - 'a';
+constexpr int c_nUpperToId = c_nLetterIdBase - 'A';
+// Single-filter show masks: the typed symbol of a symbol run, and the letter
+// case the user chose.
+constexpr u32 c_uShowSymbolMask = c_uFilterSymbolRun;
+constexpr u32 c_uShowCaseMask = c_uFilterNumOrLetter;
+
+i64 Saturate(i64 v) { return std::clamp<i64>(v, 0, c_nCostMax); }
+
+bool IsNineKeyType(EKeyboardType t) { return t == KEYBOARD_9KEY || t == KEYBOARD_9KEY_SP; }
+bool Is26KeyType(EKeyboardType t) { return t == KEYBOARD_26KEY || t == KEYBOARD_26KEY_SP; }
+
+// Switches the nodes depend on, one bit each.
+constexpr u32 c_uRun26KeyCorrect = 0x1;
+constexpr u32 c_uRun9KeyCorrect = 0x2;
+constexpr u32 c_uRun26KeyPosCorrect = 0x4;
+constexpr u32 c_uRunNameMode = 0x8;
+constexpr u32 c_uRunSlideOpen = 0x10;
+
+}  // namespace
+
+// ---- state ----
+
+bool t_Sentence::t_runStamp::Same(const t_runStamp& o) const {
+  return keyboard == o.keyboard && inputType == o.inputType && fuzzy == o.fuzzy && spScheme == o.spScheme &&
+         switches == o.switches && filterEnd == o.filterEnd && dicts.sysDict == o.dicts.sysDict &&
+         dicts.sysTree == o.dicts.sysTree && dicts.pyTree == o.dicts.pyTree && dicts.en == o.dicts.en &&
+         dicts.nameData == o.dicts.nameData && dicts.bigram == o.dicts.bigram && bigramLoaded == o.bigramLoaded;
+}
+
+t_Sentence::t_runStamp t_Sentence::CurrentStamp() const {
+  const t_parameters& params = *t_parameters::GetInstance();
+  t_runStamp s;
+  s.keyboard = params.GetKeyboardType();
+  s.inputType = params.GetInputType();
+  s.fuzzy = params.GetFuzzyInfo();
+  s.spScheme = params.GetSpScheme();
+  s.switches = (params.Is26KeyCorrect() ? c_uRun26KeyCorrect : 0) | (params.Is9KeyCorrect() ? c_uRun9KeyCorrect : 0) |
+               (params.Is26PosionCorrect() ? c_uRun26KeyPosCorrect : 0) | (params.IsNameMode() ? c_uRunNameMode : 0) |
+               (params.IsSlideOpen() ? c_uRunSlideOpen : 0);
+  s.filterEnd = static_cast<u32>(params.GetCompInfo().GetFilterEnd(64, false));
+  s.dicts = m_dicts;
+  s.bigramLoaded = m_dicts.bigram && m_dicts.bigram->IsLoaded();
+  const u16* in = params.GetInputStr();
+  for (int i = 0; in && i < c_nMaxPositions && in[i]; ++i) s.input[i] = in[i];
+  return s;
+}
+
+void t_Sentence::InitSentenceResultSpace() {
+  std::memset(m_szSentence, 0, sizeof(m_szSentence));
+  std::memset(m_lsSentencePyIds, 0, sizeof(m_lsSentencePyIds));
+  std::memset(m_aShowStr, 0, sizeof(m_aShowStr));
+  std::memset(m_aInputEnd, 0, sizeof(m_aInputEnd));
+  m_nSentenceChars = 0;
+  m_nSentenceEndPos = 0;
+  m_uSentenceInfo = 0;
+  m_nLastWordChars = 0;
+  m_nBestNode = -1;
+}
+
+void t_Sentence::SentenceSpaceClear(int a, int b) {
+  if (a <= 1) {
+    ResetMatchRecords();
+    m_nNodeTotal = 1;
+    for (t_sentencePos& pos : m_aPos) pos = t_sentencePos();
+    m_aPos[0].nodeCount = 1;
+    m_aNode[0] = tagTMatrixNode();
+    m_nSentenceLen = 0;
+    return;
+  }
+  const int lo = b > 0 ? a - b + 1 : a;
+  const int hi = b > 0 ? a : a - b;
+  for (int p = std::max(lo, 1); p <= std::min(hi, c_nMaxPositions - 1); ++p) {
+    t_sentencePos& pos = m_aPos[p];
+    m_nDmiTotal = std::max(0, m_nDmiTotal - pos.dmiCount);
+    m_nNodeTotal = std::max(1, m_nNodeTotal - pos.nodeCount);
+    pos.dmiCount = 0;
+    pos.nodeCount = 0;
+  }
+  m_nSentenceLen = GetSentenceLen(lo - 1);
+}
+
+void t_Sentence::PrepareExtend(int p) {
+  t_sentencePos& pos = m_aPos[p];
+  pos.firstNode = static_cast<u16>(m_nNodeTotal);
+  pos.firstDmi = static_cast<u16>(m_nDmiTotal);
+  pos.nodeCount = 0;
+  pos.dmiCount = 0;
+}
+
+// ---- the run ----
+
+bool t_Sentence::CheckMakeSentence(int nodeCount) const {
+  const t_parameters& params = *t_parameters::GetInstance();
+  if (!(m_dicts.en && m_dicts.en->CheckENState())) return !(m_pPysList && m_pPysList->HasWholeInputWord(nodeCount));
+  if (params.GetCompInfo().GetFilterEnd(64, false) != 0 && !params.AllSyllableFilterIsEn()) return true;
+  if (params.AllInputModeIsMatch(0)) return false;
+  return !params.AllInputModeIsMatch(1);
+}
+
+int t_Sentence::GetStartLevel(int nodeCount) const {
+  const t_parameters& params = *t_parameters::GetInstance();
+  const t_compInfo& comp = params.GetCompInfo();
+  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0 || !params.GetLastSentence()) return 1;
+  const u16* last = params.GetLastInputStr();
+  const u16* in = params.GetInputStr();
+  if (!last || !last[0] || !in) return 1;
+  const u32 filterEnd = static_cast<u32>(comp.GetFilterEnd(64, false));
+  if (filterEnd != params.GetLastSyllableFilterEnd() || filterEnd == static_cast<u32>(nodeCount)) return 1;
+  // The kept positions hold what the last run computed: for the last input,
+  // under the same keyboard, fuzzy bits, correction switches, name mode and
+  // dictionaries. English states span positions a new letter can move, so
+  // they are recomputed whole as well.
+  if (!m_bHaveRun) return 1;
+  const t_runStamp now = CurrentStamp();
+  if (!m_runStamp.Same(now)) return 1;
+  int lastLen = 0;
+  while (lastLen < c_nMaxPositions && last[lastLen]) ++lastLen;
+  for (int i = 0; i <= lastLen && i < c_nMaxPositions + 1; ++i) {
+    const u16 mine = i < c_nMaxPositions ? m_runStamp.input[i] : 0;
+    if (mine != (i < lastLen ? last[i] : 0)) return 1;
+  }
+  if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 1;
+  int inLen = 0;
+  while (inLen < c_nMaxPositions && in[inLen]) ++inLen;
+  auto startsWith = [](const u16* s, int sLen, const u16* pre, int preLen) {
+    return preLen <= sLen && std::equal(pre, pre + preLen, s);
+  };
+  if (startsWith(in, inLen, last, lastLen)) return lastLen + 1;
+  if (lastLen == inLen + 1 && startsWith(last, lastLen, in, inLen)) return inLen + 1;
+  return 1;
+}
+
+int t_Sentence::StartLevelAdjust(int level, int nodeCount) const {
+  if (level <= 1 || !m_pNodes) return 0;
+  const int end = level - 1;
+  if (end > nodeCount || end >= c_nMaxPositions) return 0;
+  const bool pastLast = level > nodeCount;
+  int back = 0;
+  const t_heapLink& in = m_pNodes[end].inArcs;
+  for (auto pos = in.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+    if (pastLast && a->pyIdEnd - a->pyIdFirst == 1) continue;
+    back = std::max(back, std::max(a->letterCount, 1));
+  }
+  return back;
+}
+
+void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node* nodes, const t_pysList* lists) {
+  m_pDict = dict;
+  m_pNodes = nodes;
+  m_pPysList = lists;
+  if (dict) {
+    m_dicts.bigram = dict->GetBigram();
+    m_dicts.nameData = dict->GetNameData();
+  }
+  m_nLastPos = 0;
+  t_parameters& params = *t_parameters::GetInstance();
+  const int nodeCount = nodes && lists ? std::clamp(lists->GetNodeCount(), 0, c_nMaxPositions - 1) : 0;
+  const bool make = nodeCount > 0 && CheckMakeSentence(nodeCount);
+  int level = std::min(GetStartLevel(nodeCount), nodeCount + 1);
+  int back = StartLevelAdjust(level, nodeCount);
+  // The last run's positions after the start of its last syllable came from
+  // arcs a longer or shorter input may no longer have (a prefix arc becomes
+  // part of a whole syllable): they are recomputed as well.
+  if (level > 1 && back >= 1) back = std::min(std::max(back, m_nLastEndBack), level - 1);
+  // No arc ends where the kept positions would end: nothing to start the
+  // recomputation from, so the run starts afresh rather than keep positions
+  // whose nodes are not taken off the totals.
+  if (make && level > 1 && back < 1) level = 1;
+  if (!make || back < 1) {
+    InitSentenceResultSpace();
+    if (level >= 2 && level <= nodeCount) {
+      m_nSentenceLen = GetSentenceLen(level);
+    } else {
+      SentenceSpaceClear(level, level - nodeCount);
+    }
+  } else {
+    SentenceSpaceClear(level, back);
+    InitSentenceResultSpace();
+    level -= back;
+    SentenceSpaceClear(level, level - nodeCount);
+  }
+  m_nLastStartLevel = std::max(level, 1);
+  if (!params.IsZhengJu()) {
+    m_bHaveRun = false;
+    return;
+  }
+  params.SetLastSentence(make);
+  if (!make) {
+    m_bHaveRun = false;
+    return;
+  }
+  level = std::max(level, 1);
+  // Every position starts from the length of the best path just before it,
+  // whether the run starts from scratch or from kept positions.
+  m_nSentenceLen = GetSentenceLen(level - 1);
+  for (int p = level; p <= nodeCount; ++p) {
+    PrepareExtend(p);
+    const t_heapLink& in = nodes[p].inArcs;
+    for (auto pos = in.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+      if (a->start < 0 || a->start >= p || a->end != p) continue;
+      if (PassArcFilter(*a)) SentenceExtend(const_cast<t_arcPy*>(a), p);
+    }
+    m_nNodeTotal += m_aPos[p].nodeCount;
+    m_nSentenceLen = GetSentenceLen(p);
+  }
+  m_nLastPos = 0;
+  for (int p = nodeCount; p > 0; --p) {
+    if (m_aPos[p].nodeCount > 0) {
+      m_nLastPos = p;
+      break;
+    }
+  }
+  SentenceConvertWord_DP();
+  m_nLastEndBack = 0;
+  const t_heapLink& atEnd = nodes[nodeCount].inArcs;
+  for (auto pos = atEnd.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos))
+    m_nLastEndBack = std::max(m_nLastEndBack, std::max(a->letterCount, 1));
+  m_runStamp = CurrentStamp();
+  m_bHaveRun = true;
+}
+
+bool t_Sentence::PassArcFilter(const t_arcPy& arc) const {
+  if (arc.Has(ARC_KEY_CORRECT | ARC_WEAK_KEY) && !arc.onlyReading) return false;
+  if (t_parameters::GetInstance()->Is9KeyCorrect() && arc.Has(ARC_9KEY_CORRECT)) return false;
+  return true;
+}
+
+void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
+  const t_parameters& params = *t_parameters::GetInstance();
+  const EKeyboardType kb = params.GetKeyboardType();
+  const bool prefix = arc->pyIdEnd - arc->pyIdFirst != 1;
+  const bool fuzzy = arc->Has(ARC_FUZZY);
+  const bool corrected = arc->Has(ARC_KEY_CORRECT) && params.Is26KeyCorrect();
+  if (prefix && (fuzzy || corrected)) return;
+  if (m_nSentenceLen >= c_nLongSentence && (fuzzy || corrected)) return;
+  if (m_nSentenceLen == c_nMidSentence || m_nSentenceLen == c_nMidSentence + 1) {
+    if (kb == KEYBOARD_9KEY && fuzzy) return;
+    if (params.Is26KeyCorrect() && (fuzzy || corrected)) return;
+  }
+  const int incomplete = prefix ? (IsNineKeyType(kb) ? 2 : 1) : 0;
+  const bool narrowAll = m_nDmiTotal >= c_nDmiNarrowTotal;
+  const bool narrow = (m_nSentenceLen >= c_nLongSentence && Is26KeyType(kb)) ||
+                      (m_nSentenceLen >= c_nMidSentence && IsNineKeyType(kb)) || narrowAll;
+  const int start = arc->start;
+  if (start < 0 || start >= c_nMaxPositions) return;
+  const t_sentencePos from = m_aPos[start];
+  const int lastD = narrowAll ? 0 : from.dmiCount;
+  // The records of the arc's start, then the word that starts with the arc.
+  for (int k = 0; k <= lastD; ++k) {
+    const bool none = k == lastD;
+    const int d = none ? -1 : from.firstDmi + k;
+    if (!none && CheckSeparatorAmongEnglish(arc->pyIdFirst, static_cast<short>(d), start)) continue;
+    const short end = (!none && narrow) ? static_cast<short>(arc->pyIdFirst + 1) : arc->pyIdEnd;
+    int count = 0;
+    const int n = ExtendDmi(static_cast<short>(d), arc->pyIdFirst, end, arc->end - arc->start, arc->text, count,
+                            incomplete, fuzzy ? 1 : 0, arc);
+    m_aPos[p].dmiCount = static_cast<u16>(m_aPos[p].dmiCount + n);
+    if (count <= 0 || n <= 0) continue;
+    const int wordStart = none ? start : start - m_pDmi[d].InputLength();
+    if (wordStart < 0 || wordStart >= p) continue;
+    const t_sentencePos& ws = m_aPos[wordStart];
+    for (int i = 0; i < ws.nodeCount; ++i) ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n);
+  }
+}
+
+bool t_Sentence::IncompleteAt(int dmiIndex) const {
+  const tagTDictMatchInfo* r = GetDmi(dmiIndex);
+  return r && r->IncompleteCount() != 0;
+}
+
+void t_Sentence::NameModePenalty(const tagTMatrixNode& prev, const tagTDataItem& item, int dmiIndex,
+                                 i64& cost) const {
+  const int itemFlags = item.Flags();
+  if (prev.prevIndex == 0) {
+    // prev is the first word.
+    if (prev.Flags() & SENTENCE_ITEM_NAME_START) {
+      if ((itemFlags & SENTENCE_ITEM_NAME_PART) && !IncompleteAt(prev.dmiIndex) && !IncompleteAt(dmiIndex)) {
+        cost /= 10;
+      } else if (!(itemFlags & SENTENCE_ITEM_NAME_PART) && prev.score < c_nWordCost) {
+        cost = Saturate(cost + 9 * static_cast<i64>(prev.score));
+      }
+    }
+  } else if (prev.prevIndex == tagTMatrixNode::c_nNoPrev) {
+    // prev is the root.
+    if ((itemFlags & SENTENCE_ITEM_NAME_START) && !IncompleteAt(dmiIndex)) cost /= 10;
+  } else if (prev.prevIndex > 0 && prev.prevIndex < m_nNodeTotal && m_aNode[prev.prevIndex].prevIndex == 0) {
+    // prev is the second word.
+    const tagTMatrixNode& first = m_aNode[prev.prevIndex];
+    if (prev.Length() == 1 && first.Length() == 1 && item.Length() == 1 && (first.Flags() & SENTENCE_ITEM_NAME_START) &&
+        (prev.Flags() & SENTENCE_ITEM_NAME_PART) && !(prev.Flags() & SENTENCE_ITEM_NAME_START) &&
+        (itemFlags & SENTENCE_ITEM_NAME_PART) && !IncompleteAt(first.dmiIndex) && !IncompleteAt(prev.dmiIndex) &&
+        !IncompleteAt(dmiIndex)) {
+      cost /= 5;
+    }
+  }
+}
+
+void t_Sentence::EnModePenalty(const tagTMatrixNode& prev, const tagTDataItem& item, i64& cost) {
+  if (prev.prevIndex == tagTMatrixNode::c_nNoPrev) return;
+  if (prev.IsLatin() && item.IsLatin() && cost < c_nLatinPairBound) cost *= c_nLatinFactor;
+  if (((prev.IsLatin() && (item.Flags() & SENTENCE_ITEM_PENALTY)) ||
+       (item.IsLatin() && (prev.Flags() & SENTENCE_ITEM_PENALTY))) &&
+      cost <= c_nLatinPenaltyBound) {
+    cost *= c_nLatinFactor;
+  }
+}
+
+void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex) {
+  if (prevIdx < 0 || prevIdx >= m_nNodeTotal || p <= 0 || p >= c_nMaxPositions || count <= 0) return;
+  const t_parameters& params = *t_parameters::GetInstance();
+  const tagTMatrixNode& prev = m_aNode[prevIdx];
+  const bool small = count <= c_nSmallPosNodes;
+  const int k = small ? c_nSmallBeam : c_nLargeBeam;
+  const int capacity = small ? c_nSmallPosNodes : c_nLargePosNodes;
+  const int look = std::min({count, capacity, m_nItemCount});
+  const i64 wordCost = params.GetKeyboardType() == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
+  const bool name = params.IsNameMode();
+  const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
+
+  int slotItem[c_nLargeBeam];
+  i64 slotCost[c_nLargeBeam];
+  int used = 0;
+  for (int i = 0; i < look; ++i) {
+    const tagTDataItem& item = m_aItem[i];
+    // The whole sum saturates: a saturated score plus the word cost stays there.
+    i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
+    if (name) NameModePenalty(prev, item, dmiIndex, cost);
+    if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
+    if (bigram && !name) {
+      const bool pair = (item.Flags() & SENTENCE_ITEM_HAS_UUID) && (prev.Flags() & SENTENCE_ITEM_HAS_UUID);
+      const i16 add = pair ? bigram->FindBigram(prev.uuid, item.uuid) : bigram->FindBigram(0, 0);
+      cost += add;
+      if (cost < 1) cost = 2;
+    }
+    cost = Saturate(cost);
+    if (used < k) {
+      slotItem[used] = i;
+      slotCost[used] = cost;
+      ++used;
+      continue;
+    }
+    int worst = 0;
+    for (int s = 1; s < used; ++s) {
+      if (slotCost[s] > slotCost[worst]) worst = s;
+    }
+    if (cost < slotCost[worst]) {
+      slotItem[worst] = i;
+      slotCost[worst] = cost;
+    }
+  }
+
+  t_sentencePos& pos = m_aPos[p];
+  for (int s = 0; s < used; ++s) {
+    if (pos.firstNode + pos.nodeCount > c_nMaxNodes - 1) break;
+    const i32 cost = static_cast<i32>(slotCost[s]);
+    tagTMatrixNode* list = &m_aNode[pos.firstNode];
+    const bool full = pos.nodeCount >= capacity;
+    if (full && cost >= list[pos.nodeCount - 1].score) continue;
+    int at = 0;
+    while (at < pos.nodeCount && list[at].score <= cost) ++at;
+    // A full list loses its last node; otherwise it grows by one.
+    const int last = full ? pos.nodeCount - 1 : pos.nodeCount;
+    for (int j = last; j > at; --j) list[j] = list[j - 1];
+    const tagTDataItem& item = m_aItem[slotItem[s]];
+    tagTMatrixNode& node = list[at];
+    node.score = cost;
+    node.wordRef = item.wordRef;
+    node.uuid = item.uuid;
+    node.m_uLength = item.m_uLength;
+    node.m_uFlags = item.m_uFlags;
+    node.dmiIndex = static_cast<u16>(dmiIndex);
+    node.prevIndex = prevIdx;
+    if (!full) ++pos.nodeCount;
+  }
+}
+
+// ---- the result ----
+
+int t_Sentence::BestNodeAt(int pos) const {
+  for (int p = std::min(pos, c_nMaxPositions - 1); p >= 1; --p) {
+    if (m_aPos[p].nodeCount > 0) return m_aPos[p].firstNode;
+  }
+  return -1;
+}
+
+int t_Sentence::PathOf(int node, int* words, int cap) const {
+  int n = 0;
+  for (int i = node; i > 0 && i < m_nNodeTotal && n < cap; i = m_aNode[i].prevIndex) words[n++] = i;
+  std::reverse(words, words + n);
+  return n;
+}
+
+int t_Sentence::GetSentenceLen(int pos) const {
+  int words[c_nMaxPathWords];
+  const int n = PathOf(BestNodeAt(pos), words, c_nMaxPathWords);
+  int chars = 0;
+  for (int i = 0; i < n; ++i) chars += m_aNode[words[i]].Length();
+  return chars;
+}
+
+int t_Sentence::GetSentenceScaledScore() const {
+  const int best = BestNodeAt(m_nLastPos);
+  int words[c_nMaxPathWords];
+  const int n = PathOf(best, words, c_nMaxPathWords);
+  if (n == 0) return c_nNoScaledScore;
+  const i64 perWord = static_cast<i64>(m_aNode[best].score) / n;
+  return static_cast<int>(std::min<i64>(perWord * 6 / 5, INT32_MAX));
+}
+
+int t_Sentence::GetSentenceSingleWordNum() const {
+  int words[c_nMaxPathWords];
+  const int n = PathOf(BestNodeAt(m_nLastPos), words, c_nMaxPathWords);
+  int single = 0;
+  for (int i = 0; i < n; ++i) single += m_aNode[words[i]].Length() == 1 ? 1 : 0;
+  return single;
+}
+
+int t_Sentence::GetSentenceSegNum() const {
+  int words[c_nMaxPathWords];
+  return PathOf(BestNodeAt(m_nLastPos), words, c_nMaxPathWords);
+}
+
+int t_Sentence::GetWordStr(u16* out, u32 wordRef, int wordKind) const {
+  if (!out) return 0;
+  out[0] = 0;
+  int n = 0;
+  if (wordKind == SENTENCE_WORD_SYS) {
+    t_sysDict::t_wordInfo info;
+    if (!m_dicts.sysDict || !m_dicts.sysDict->GetSysWord(wordRef, info, INPUT_PINYIN)) return 0;
+    for (; n < c_nMaxChars && n < info.pyCount && info.word[n]; ++n) out[n] = info.word[n];
+  } else if (wordKind == SENTENCE_WORD_EN) {
+    const int idx = static_cast<int>(wordRef);
+    const u16* w = m_dicts.en ? m_dicts.en->GetEnDictWord(idx) : nullptr;
+    const int len = w ? std::min(m_dicts.en->GetEnDictLength(idx), c_nMaxChars) : 0;
+    for (; n < len && w[n]; ++n) out[n] = w[n];
+  } else if (wordKind == SENTENCE_WORD_SYMBOL) {
+    int start = 0;
+    int end = 0;
+    TransferOffset2SymbolInfo(start, end, wordRef);
+    const t_parameters& params = *t_parameters::GetInstance();
+    for (int p = start; p < end && n < c_nMaxChars; ++p) out[n++] = params.GetSingleFilterShow(static_cast<unsigned>(p), c_uShowSymbolMask);
+  }
+  out[n] = 0;
+  return n;
+}
+
+void t_Sentence::CalculateSentenceInfo(const int* words, int n) {
+  u8 info = 0;
+  bool missing = false;
+  const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
+  // The left system word of the next pair; a word of another kind between
+  // two system words ends the pair run (they are not adjacent in the text).
+  int left = -1;
+  for (int i = 0; i < n; ++i) {
+    const tagTMatrixNode& w = m_aNode[words[i]];
+    if (!(w.Flags() & SENTENCE_ITEM_HAS_UUID)) info |= SENTENCE_INFO_NO_UUID;
+    if (w.Flags() & SENTENCE_ITEM_CORRECTED) info |= SENTENCE_INFO_CORRECTED;
+    if (w.WordKind() != SENTENCE_WORD_SYS) {
+      left = -1;
+      continue;
+    }
+    if (left >= 0 && m_dicts.sysDict) {
+      i16 score = 0;
+      const u32 a = m_dicts.sysDict->GetUuid(m_aNode[left].wordRef, INPUT_PINYIN);
+      const u32 b = m_dicts.sysDict->GetUuid(w.wordRef, INPUT_PINYIN);
+      if (!bigram || !bigram->FindBigramWithScore(a, b, score)) missing = true;
+    }
+    left = words[i];
+  }
+  info |= missing ? SENTENCE_INFO_PAIR_MISSING : SENTENCE_INFO_PAIRS_STORED;
+  m_uSentenceInfo = info;
+}
+
+void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
+  const int length = node.Length();
+  const int first = m_nSentenceChars;
+  if (length <= 0 || first + length > c_nMaxChars) return;
+  t_sysDict::t_wordInfo info;
+  const bool sys = node.WordKind() == SENTENCE_WORD_SYS && m_dicts.sysDict &&
+                   m_dicts.sysDict->GetSysWord(node.wordRef, info, INPUT_PINYIN);
+  u16 text[c_nMaxChars + 1];
+  const int units = GetWordStr(text, node.wordRef, node.WordKind());
+  int d = ValidDmi(node.dmiIndex) ? node.dmiIndex : -1;
+  for (int c = length - 1; c >= 0; --c) {
+    const int i = first + c + 1;  // 1-based character of the sentence
+    const tagTDictMatchInfo* r = d >= 0 ? &m_pDmi[d] : nullptr;
+    if (r) {
+      (void)DecodeShowStr(m_aShowStr[i], r->showCode);
+    } else {
+      m_aShowStr[i][0] = 0;
+    }
+    m_aInputEnd[i] = static_cast<u32>(inputStart + (r ? r->InputLength() : 0));
+    u16 id = c_nOtherCharId;
+    if (node.WordKind() == SENTENCE_WORD_SYS) {
+      id = sys && c < info.pyCount ? info.pyIds[c] : c_nOtherCharId;
+    } else if (node.WordKind() == SENTENCE_WORD_EN && c < units) {
+      const u16 ch = text[c];
+      if (t_Hybrid::IsLower(ch)) id = static_cast<u16>(ch + c_nLowerToId);
+      else if (t_Hybrid::IsUpper(ch)) id = static_cast<u16>(ch + c_nUpperToId);
+    }
+    StoreLe16(m_lsSentencePyIds + 2 + 2 * (i - 1), id);
+    d = d >= 0 ? PrevOf(d) : -1;
+  }
+  // An English word shorter than the letters typed for it shows the typed rest.
+  const t_parameters& params = *t_parameters::GetInstance();
+  for (int c = 0; c < length; ++c)
+    m_szSentence[first + c] = c < units ? text[c] : params.GetInputChar(static_cast<unsigned>(inputStart + c));
+  m_nSentenceChars = static_cast<u16>(first + length);
+  m_szSentence[m_nSentenceChars] = 0;
+}
+
+void t_Sentence::ChangeCapsForEnChoosen() {
+  const t_parameters& params = *t_parameters::GetInstance();
+  for (int i = 1; i <= m_nSentenceChars; ++i) {
+    const int id = n_lstring::UnitAt(m_lsSentencePyIds, i - 1);
+    if (id < c_nLetterIdBase || id >= c_nLetterIdBase + 26) continue;
+    const u16 ch = m_szSentence[i - 1];
+    const u16 shown = params.GetSingleFilterShow(m_aInputEnd[i - 1], c_uShowCaseMask);
+    if (t_Hybrid::IsLower(ch) && shown == static_cast<u16>(ch - ('a' - 'A'))) m_szSentence[i - 1] = shown;
+  }
+}
+
+void t_Sentence::SentenceConvertWord_DP() {
+  InitSentenceResultSpace();
+  m_nBestNode = BestNodeAt(m_nLastPos);
+  if (m_nBestNode < 0 || m_aPos[m_nLastPos].nodeCount == 0) {
+    m_nBestNode = -1;
+    return;
+  }
+  int words[c_nMaxPathWords];
+  const int n = PathOf(m_nBestNode, words, c_nMaxPathWords);
+  CalculateSentenceInfo(words, n);
+  for (int i = 0; i < n; ++i) {
+    const tagTMatrixNode& w = m_aNode[words[i]];
+    // The sentence holds at most 64 characters; a word that does not fit
+    // ends it there.
+    if (m_nSentenceChars + w.Length() > c_nMaxChars) break;
+    FillDmiLst(w, static_cast<int>(m_aInputEnd[m_nSentenceChars]));
+    m_nLastWordChars = w.Length();
+  }
+  StoreLe16(m_lsSentencePyIds, static_cast<u16>(2 * m_nSentenceChars));
+  ChangeCapsForEnChoosen();
+  m_nSentenceEndPos = static_cast<u16>(m_nLastPos);
+}
