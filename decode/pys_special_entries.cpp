@@ -402,12 +402,11 @@ bool t_pysListMaker::AddDatePysArcHzPart(int pattern, int seg, t_dateUnits& u) c
 
 // The match shows one unit per digit and one per unit word: "3983157" on
 // nine keys (3 yue 15 ri) gives 3, 月, 1, 5, 日. The units written must be
-// as many as the pattern has: the digits CheckDate counted in ends[0], one
-// unit word per number, one more for a pattern that starts with its word,
-// one less for an incomplete pattern, whose last number has no word after
-// it. (Read so, the expected length counts ends[0] once per level too;
-// digits alone would never match a pattern that has a unit word, and
-// nobody would see a date.)
+// as many as the pattern has: the digits CheckDate counted in ends[0] plus
+// one unit word per number, one word more for a pattern that starts with
+// its word, one less for an incomplete pattern, whose last number has no
+// word after it. The count is of digits and words alike: compared with the
+// digits alone, no pattern with a unit word would ever show its date.
 bool t_pysListMaker::AddDatePysArc(int pattern, const int* ends) {
   const t_quantifiers* q = m_sources.quantifiers;
   if (!q || !ends || !t_quantifiers::CheckShowQuantifiers()) return false;
