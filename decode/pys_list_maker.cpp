@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "dict/cell_dict_services.h"
+#include "dict/lumo_ui.h"
+#include "dict/single_word_dict_reader.h"
 #include "dict/py_dict_interface.h"
 #include "dict/single_word_sys.h"
 #include "dict/smile_dict_reader.h"
@@ -78,6 +80,7 @@ struct t_pysListMaker::t_path {
     t_pathBits bits;
     u8 flags[c_nStdUsrDictCount + 1] = {};  // other-dictionary walk: the dictionaries still asked
     bool extOn = false;
+    bool cellOn = false;
     bool splitOn = false;
   };
   t_rec rec[c_nPysMaxPathArcs + 1];
@@ -85,6 +88,8 @@ struct t_pysListMaker::t_path {
   s_idStage stages[c_nPysMaxPathArcs] = {};
   float scores[c_nPysMaxPathArcs] = {};
   const t_arcPy* arcs[c_nPysMaxPathArcs] = {};
+  // The cell probe's syllables: the id of each range that hit the prefix hash.
+  u16 cellIds[c_nPysMaxPathArcs] = {};
 };
 
 void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
@@ -100,6 +105,8 @@ void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list
     m_sources.urlMail = dict->GetUrlMail();
     m_sources.extDict = dict->GetExtDict();
     m_sources.splitInput = dict->GetSplitInput();
+    m_sources.cellSingle = dict->GetCellReader();
+    m_sources.ui = dict->GetUi();
     // quantifiers: kept as set by the owner
   }
 }
@@ -139,6 +146,7 @@ void t_pysListMaker::fillPys(t_pyDictInterface* dict, t_node* nodes, t_pysList* 
   if (!correctionPass) {
     (void)FillQuantifiers();
     (void)FillSymbol();
+    (void)FillSlideEN();
     (void)FillCheats();
   }
 }
@@ -528,6 +536,88 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
   return more;
 }
 
+bool t_pysListMaker::CellHitHash(t_path& p, int d) const {
+  const CSingleWordDictReader* cell = m_sources.cellSingle;
+  if (!cell || d < 1 || d > c_nPysMaxPathArcs) return false;
+  const s_idStage& last = p.stages[d - 1];
+  for (int id = last.m_nFirst; id < last.m_nEnd; ++id) {
+    p.cellIds[d - 1] = static_cast<u16>(id);
+    if (cell->IsPossiblePrefix(p.cellIds, d)) return true;
+  }
+  return false;
+}
+
+bool t_pysListMaker::CompareStagePyIdBound(u32 pos, const t_path& p, int d) const {
+  const CSingleWordDictReader* cell = m_sources.cellSingle;
+  const t_lumo_Ui* ui = m_sources.ui;
+  for (int j = d - 1; j >= 0; --j) {
+    const s_idStage& r = p.stages[j];
+    // Letters, digits and symbols have no characters in the table.
+    if (r.m_nFirst >= r.m_nEnd || r.m_nEnd - 1 >= c_nLetterIdBase) return false;
+    t_lumo_Scope first, last;
+    if (!ui->convertPyId(r.m_nFirst, &first) || !ui->convertPyId(r.m_nEnd - 1, &last)) return false;
+    const u16 code = cell->WordCharCode(pos, j);
+    if (code < n_cellLayout::c_nCodeBase) return false;
+    const u32 c = static_cast<u32>(code - n_cellLayout::c_nCodeBase);
+    if (c < first.start || c >= last.end) return false;
+  }
+  return true;
+}
+
+bool t_pysListMaker::MatchPrefixSysStage(t_path& p, int d) {
+  const CSingleWordDictReader* cell = m_sources.cellSingle;
+  if (!cell || !m_sources.ui || !cell->IsValidDict() || d < 1 || d >= 64) return false;
+  if (!CellHitHash(p, d)) return false;
+  // The scan's stop: a table of many words cannot flood the lists.
+  constexpr int c_nMaxAdds = 3000;
+  const t_path::t_rec& r = p.rec[d];
+  const int nodeCount = m_pList->GetNodeCount();
+  const t_parameters* params = t_parameters::GetInstance();
+  const int inf = params ? static_cast<int>(params->GetLongWordInfimum()) : 0;
+  const bool longerWanted = r.node == nodeCount && inf != 0 && d >= inf;
+  const u8* base = cell->GetDictData();
+  const u8* ends = nullptr;
+  bool more = false;
+  bool longerTaken = false;
+  for (int id = p.stages[0].m_nFirst; id < p.stages[0].m_nEnd; ++id) {
+    u32 pos = 0, length = 0;
+    if (!cell->GetPyResult(id, pos, length)) continue;
+    const u32 end = pos + length;
+    while (pos < end && m_pList->GetArcCount() <= c_nMaxAdds) {
+      int n = 0;
+      u16 value = 0;
+      // Every list was walked to its exact end when the table was attached.
+      if (!cell->GetWordEntry(pos, n, value)) break;
+      const u32 at = pos;
+      pos += static_cast<u32>(n_cellLayout::WordEntrySize(n));
+      if (n < d || !CompareStagePyIdBound(at, p, d)) continue;
+      u32 bits = MatchBits(r.bits, d, false);
+      if (n > d) {
+        more = true;
+        if (!longerWanted || longerTaken) continue;
+        longerTaken = true;
+        bits |= c_nPysBitLongWord;
+      }
+      if (!ends) ends = MakeEnds(p, d);
+      if (!ends) return more;
+      t_pysArcFields f;
+      SlideOf(p, d, f.penalty, f.pSlideInfo);
+      f.start = m_nRoot;
+      f.end = r.node;
+      f.kind = e_pysCellSingle;
+      f.matchType = bits;
+      f.wordCount = 1;
+      f.syllableCount = n;
+      f.pExtra = base + at;
+      f.pPySegments = ends;
+      f.score = p.scores[d - 1];
+      f.score2 = p.scores[d - 1] * 0.5f;
+      (void)m_pList->AddPysArcCommon(f);
+    }
+  }
+  return more;
+}
+
 void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
   t_usrDictInterface* usr = m_sources.usrDict;
   if (!m_pList || !m_pNodes || !m_pHeap) return;
@@ -562,8 +652,9 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     anyOn = anyOn || r0.flags[i];
   }
   r0.extOn = !firstCall && m_extHold.IsHeld() && m_sources.extDict && m_sources.extDict->IsLoaded();
+  r0.cellOn = !firstCall && m_sources.cellSingle && m_sources.ui && m_sources.cellSingle->IsValidDict();
   r0.splitOn = !firstCall && m_sources.splitInput && m_sources.splitInput->IsAttached();
-  if (!anyOn && !r0.extOn && !r0.splitOn) return;
+  if (!anyOn && !r0.extOn && !r0.cellOn && !r0.splitOn) return;
   if (usr) usr->ClearCacheDataOfUsrDict();
   // The result buffers live for this walk only.
   t_heap scratch(m_pHeap);
@@ -604,8 +695,10 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     c.bits = CombineBits(r.bits, a->matchType, d + 1);
     std::memcpy(c.flags, r.flags, sizeof(c.flags));
     c.extOn = r.extOn;
+    c.cellOn = r.cellOn;
     c.splitOn = r.splitOn;
     p.ids[d] = static_cast<u16>(a->pyIdFirst);
+    p.cellIds[d] = p.ids[d];
     p.stages[d].m_nEnd = a->pyIdEnd;
     p.stages[d].m_nFirst = a->pyIdFirst;
     p.scores[d] = static_cast<float>(a->end) * c.prob / static_cast<float>(nodeCount);
@@ -626,8 +719,9 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
       for (int i = 0; i < c_nStdUsrDictCount; ++i) c.flags[i] = flagsArr[i];
     }
     if (c.extOn) c.extOn = produce ? MatchPrefixCellStage(p, depth) : true;
+    if (c.cellOn) c.cellOn = !(c.bits.bits & ARC_EN_OR_NUM) && (produce ? MatchPrefixSysStage(p, depth) : true);
     if (c.splitOn) c.splitOn = produce ? MatchPrefixSplitInput(p, depth) : true;
-    bool any = c.extOn || c.splitOn;
+    bool any = c.extOn || c.cellOn || c.splitOn;
     for (int i = 0; i < c_nStdUsrDictCount; ++i) any = any || c.flags[i];
     if (any) d = depth;
   }

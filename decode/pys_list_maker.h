@@ -33,6 +33,8 @@ class t_UrlMailInterface;
 class i_extDict;
 class CSmileDictReader;
 class t_quantifiers;
+class CSingleWordDictReader;
+class t_lumo_Ui;
 
 // The dictionaries a fill reads; null parts are left out.
 struct t_pysSources {
@@ -46,6 +48,10 @@ struct t_pysSources {
   // The measure-word table; the conversion that owns one sets it (the
   // facade does not hold it), and Set keeps it.
   const t_quantifiers* quantifiers = nullptr;
+  // The cell single-character table and the character-code table its
+  // records are compared through.
+  const CSingleWordDictReader* cellSingle = nullptr;
+  const t_lumo_Ui* ui = nullptr;
 };
 
 // The texts that show the engine's version (letters, nine-key digits, mixed),
@@ -100,10 +106,16 @@ class t_pysListMaker {
   // Special entries (first pass only), in this order.
   bool FillQuantifiers();
   bool FillSymbol();
+  bool FillSlideEN();
   bool FillCheats();
   // Pieces of the number readings.
   bool AddQuantifiersPysArc(const t_arcPy* const* arcs, int entry, int arcCount, float score);
   bool AddPureNumber(int start, int end, e_QuantifiersType type);
+  // Dates on the nine-key keyboard: every pattern of the quantifier table
+  // the digits spell, the first number taking `first` digits.
+  bool AddDate(int first);
+  // One date match for a pattern CheckDate accepted (ends as it wrote them).
+  bool AddDatePysArc(int pattern, const int* ends);
   bool AddSymbolCand(int start, int end);
   bool CheckNoNum(int pos) const;
   bool CheckDotNumber() const;
@@ -115,6 +127,10 @@ class t_pysListMaker {
   int CheckContinuousNumber(int from) const;
   static bool CheckShowVersionCheat(const u16* input);
   bool CheckPyArcSyllableInNetwork(int start, int end, short pyId) const;
+  // The syllable-tree stage holding the system word at offset (the network
+  // keeps slide English words as word offsets, the lists carry stages); -1
+  // when the word or its stage is not there.
+  i32 SlideEnStage(u32 offset) const;
 
   // Path rules, public for their tests.
   struct t_pathBits {
@@ -137,6 +153,18 @@ class t_pysListMaker {
 
  private:
   struct t_path;
+  // The units of a date match while it is written: one id, shown character
+  // and end position per unit, at most one per node.
+  struct t_dateUnits {
+    static constexpr int c_nCapacity = c_nPysMaxNodes + 1;
+    u16 ids[c_nCapacity];
+    u16 chars[c_nCapacity];
+    u16 ends[c_nCapacity];
+    int n = 0;
+    int prevEnd = 0;  // end position of the last unit written
+  };
+  bool AddDatePysArcHzPart(int pattern, int seg, t_dateUnits& u) const;
+  bool AddDatePysArcNumPart(int last, t_dateUnits& u) const;
   // The correction marks of the path, in the conversion heap (null without
   // correction); adds 0x80 to bits for a mark flagged so.
   // Units of a number or symbol record: head, the masked characters, 0.
@@ -150,6 +178,14 @@ class t_pysListMaker {
   bool MatchFormatUsrDict(t_path& p, int depth, bool* flags);
   bool MatchPrefixCellStage(const t_path& p, int depth);
   bool MatchPrefixSplitInput(const t_path& p, int depth);
+  // The cell single-character table: whether a longer path could still match.
+  bool MatchPrefixSysStage(t_path& p, int depth);
+  // Whether the table's prefix hash has an entry starting with the path's
+  // syllables, trying every id of the last syllable's range; the id that
+  // hit stands for that syllable in the deeper probes.
+  bool CellHitHash(t_path& p, int depth) const;
+  // Whether the syllables of the record at pos match the path's id ranges.
+  bool CompareStagePyIdBound(u32 pos, const t_path& p, int depth) const;
 
   t_heap* m_pHeap;
   t_pysList* m_pList = nullptr;

@@ -1,13 +1,18 @@
 // The matches of the syllable lists that no dictionary holds: the typed
 // number in several readings (with a measure word after it, as a telephone
-// or chat-account number, as a percentage), a run of symbols typed in symbol
-// mode, and the entry that shows the engine's version for a hidden trigger
-// text. Added at the end of the first fill, never in the correction pass.
+// or chat-account number, as a percentage, as a date), a run of symbols typed
+// in symbol mode, the English words that slide input found, and the entry
+// that shows the engine's version for a hidden trigger text (typed on
+// purpose: it stays, so that support can ask for the version without a
+// settings page). Added at the end of the first fill, never in the
+// correction pass.
 #include <algorithm>
 #include <cstring>
 
 #include "decode/pys_list_maker.h"
 #include "decode/quantifiers.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
 #include "dict/syllable_table.h"
 #include "runtime/comp_info.h"
 #include "runtime/hybrid.h"
@@ -36,6 +41,14 @@ constexpr int c_nPhoneDigits = 11;
 constexpr int c_nChatDigits = 9;
 // Arc bits that keep a trigger syllable out.
 constexpr u32 c_nCheatForbiddenBits = 0x4 | 0x82 | 0x1008;
+// Bits of a slide English word.
+constexpr u32 c_nSlideEnBits = 0x20041;
+// Slide English words offered at most, and the highest frequency field
+// (a cost) a word may have to be offered.
+constexpr int c_nSlideEnMaxWords = 3;
+constexpr u16 c_nSlideEnMaxFreq = 1053;
+// Offsets of a stage compared when a slide word's stage is checked.
+constexpr int c_nSlideEnStageCheck = 32;
 
 bool IsPercent(u16 c) { return c == '%' || c == 0xFF05 || c == 0xFE6A; }
 bool Is01(u16 c) { return c == '0' || c == '1'; }
@@ -333,10 +346,98 @@ bool t_pysListMaker::FillQuantifiers() {
         if (p <= 3) added |= AddPureNumber(0, p + 1, e_quantUpTo01);
       }
     }
+    // Not under the test above: a date needs no 0 or 1 (the 0 or 1 only
+    // forces patterns that are not shown directly).
+    added |= AddDate(f);
   }
   const int k = GetPercentNumCount();
   if (k > 0) added |= AddPureNumber(0, k + 1, e_quantPercent);
   return added;
+}
+
+// ---- Dates --------------------------------------------------------------------
+
+bool t_pysListMaker::AddDate(int first) {
+  const t_quantifiers* q = m_sources.quantifiers;
+  if (!q || !q->IsAttached()) return false;
+  const bool force = GetLast0or1Pos() >= 0;
+  bool added = false;
+  int pattern = 0;
+  for (int i = 0; i < q->GetDateWordCount(); ++i) {
+    const int at = pattern;
+    int ends[t_quantifiers::c_nDateEndsCapacity];
+    if (q->CheckDate(Input(), first, pattern, ends, t_quantifiers::c_nDateEndsCapacity, force)) {
+      added |= AddDatePysArc(at, ends);
+    }
+  }
+  return added;
+}
+
+bool t_pysListMaker::AddDatePysArcNumPart(int last, t_dateUnits& u) const {
+  const int nodes = m_pList->GetNodeCount();
+  for (int pos = u.prevEnd; pos <= last; ++pos) {
+    const int digit = DigitAt(pos);
+    if (digit < 0 || pos >= nodes || u.n >= t_dateUnits::c_nCapacity) return false;
+    u.ids[u.n] = static_cast<u16>(c_nDigitIdBase + digit);
+    u.chars[u.n] = static_cast<u16>('0' + digit);
+    u.ends[u.n] = static_cast<u16>(pos + 1);
+    ++u.n;
+  }
+  u.prevEnd = last + 1;
+  return true;
+}
+
+bool t_pysListMaker::AddDatePysArcHzPart(int pattern, int seg, t_dateUnits& u) const {
+  const t_quantifiers* q = m_sources.quantifiers;
+  const int word = q->GetDateIndexWord(pattern, seg);
+  if (word == 0 || u.n >= t_dateUnits::c_nCapacity) return false;
+  const int end = std::min(u.prevEnd + q->GetDateIndexPyLen(pattern, seg), m_pList->GetNodeCount());
+  u.ids[u.n] = static_cast<u16>(q->GetDateIndexPyId(pattern, seg));
+  u.chars[u.n] = static_cast<u16>(word);
+  u.ends[u.n] = static_cast<u16>(end);
+  ++u.n;
+  u.prevEnd = end;
+  return true;
+}
+
+// The match shows one unit per digit and one per unit word: "3983157" on
+// nine keys (3 yue 15 ri) gives 3, 月, 1, 5, 日. The units written must be
+// as many as the pattern has: the digits CheckDate counted in ends[0] plus
+// one unit word per number, one word more for a pattern that starts with
+// its word, one less for an incomplete pattern, whose last number has no
+// word after it. The count is of digits and words alike: compared with the
+// digits alone, no pattern with a unit word would ever show its date.
+bool t_pysListMaker::AddDatePysArc(int pattern, const int* ends) {
+  const t_quantifiers* q = m_sources.quantifiers;
+  if (!q || !ends || !t_quantifiers::CheckShowQuantifiers()) return false;
+  const int segs = q->GetDateSegCount(pattern);
+  const bool startsWithNum = q->IsDateStartWithNum(pattern);
+  const bool complete = q->IsDateComplete(pattern);
+  const int levels = startsWithNum ? segs : segs - 1;
+  if (levels < 1 || levels > t_quantifiers::c_nMaxDateLevels) return false;
+  const int expected = ends[0] + levels + (startsWithNum ? (complete ? 0 : -1) : 1);
+  t_dateUnits u;
+  if (!startsWithNum && !AddDatePysArcHzPart(pattern, 0, u)) return false;
+  for (int k = 0; k < levels; ++k) {
+    if (ends[k + 1] < u.prevEnd || !AddDatePysArcNumPart(ends[k + 1], u)) return false;
+    if (startsWithNum && k == levels - 1 && !complete) break;
+    if (!AddDatePysArcHzPart(pattern, startsWithNum ? k : k + 1, u)) return false;
+  }
+  if (u.n != expected || u.n == 0) return false;
+  t_pysArcFields f;
+  f.start = 0;
+  f.end = u.ends[u.n - 1];
+  f.kind = e_pysNumber;
+  f.matchType = c_nNumberBits;
+  f.wordCount = 1;
+  f.syllableCount = u.n;
+  f.pExtra = MakeRecord(static_cast<u16>(q->GetDateFreq(pattern)), u.chars, u.n);
+  f.pPyIds = MakeIds(u.ids, u.n);
+  f.pPySegments = MakeIds(u.ends, u.n);
+  f.score = 1.0f;
+  f.quantType = e_quantDate;
+  if (!f.pExtra || !f.pPyIds || !f.pPySegments) return false;
+  return m_pList->AddPysArcCommon(f) != nullptr;
 }
 
 // ---- Symbols ------------------------------------------------------------------
@@ -394,6 +495,82 @@ bool t_pysListMaker::FillSymbol() {
     node = next;
   }
   return e > 0 && AddSymbolCand(0, e);
+}
+
+// ---- Slide English words ----------------------------------------------------------
+
+i32 t_pysListMaker::SlideEnStage(u32 offset) const {
+  const t_sysTree* tree = m_sources.sysTree;
+  const t_sysDict* dict = m_sources.sysDict;
+  if (!tree || !dict || !tree->IsReady()) return -1;
+  t_sysDict::t_wordInfo info;
+  if (dict->GetSysWord(offset, info, INPUT_PINYIN) == 0 || info.pyCount == 0 || info.pyCount > 64) return -1;
+  u32 pos = 0;
+  if (!tree->SearchNode(info.pyIds, info.pyCount, pos)) return -1;
+  // A stage of many words is taken on the spelling alone; a small one must
+  // hold the word (an offset of another dictionary build finds none).
+  const int k = tree->GetOffsetNum(pos);
+  if (k <= 0) return -1;
+  if (k <= c_nSlideEnStageCheck) {
+    u32 ids[c_nSlideEnStageCheck];
+    const int n = tree->GetOffset(pos, ids, c_nSlideEnStageCheck);
+    if (std::find(ids, ids + n, offset) == ids + n) return -1;
+  }
+  return static_cast<i32>(pos);
+}
+
+bool t_pysListMaker::FillSlideEN() {
+  const t_slideEnWords* words = m_pNodes[0].slideEnWords;
+  const t_sysTree* tree = m_sources.sysTree;
+  const t_sysDict* dict = m_sources.sysDict;
+  if (!words || words->count <= 0 || !tree || !dict) return false;
+  if (Params().GetCompInfo().GetSyllableFilterCount(false) != 0) return false;
+  const int added0 = Params().GetSlideAddNodeCount(0);
+  const int e = added0 < 0 ? 1 : added0 + 1;
+  if (e > m_pList->GetNodeCount()) return false;
+  bool added = false;
+  const int count = std::min({words->count, c_nSlideEnMaxWords, t_slideEnWords::kMaxWords});
+  for (int i = 0; i < count; ++i) {
+    const i32 stage = SlideEnStage(words->offsets[i]);
+    if (stage == -1) continue;
+    const int k = tree->GetOffsetNum(static_cast<u32>(stage));
+    u32 firstWord = 0;
+    if (k <= 0 || tree->GetOffset(static_cast<u32>(stage), &firstWord, 1) != 1) continue;
+    t_sysDict::t_wordInfo info;
+    if (dict->GetSysWord(firstWord, info, INPUT_PINYIN) == 0 || info.freq > c_nSlideEnMaxFreq) continue;
+    const int n = std::min<int>(info.pyCount, c_nPysMaxNodes);
+    if (n <= 0) continue;
+    u16 ids[c_nPysMaxNodes], ends[c_nPysMaxNodes];
+    for (int j = 0; j < n; ++j) {
+      const u16 c = info.word[j];
+      if (c >= 'a' && c <= 'z') {
+        ids[j] = static_cast<u16>(c_nLetterIdBase + (c - 'a'));
+      } else if (c >= 'A' && c <= 'Z') {
+        ids[j] = static_cast<u16>(c_nLetterIdBase + (c - 'A'));
+      } else if (t_Hybrid::IsNumber(c)) {
+        ids[j] = static_cast<u16>(c_nDigitIdBase + (c - '0'));
+      } else {
+        ids[j] = c_nSymbolId;
+      }
+      ends[j] = static_cast<u16>(std::min(j, e));
+    }
+    ends[n - 1] = static_cast<u16>(e);
+    t_pysArcFields f;
+    f.start = e - 1;
+    f.end = e;
+    f.kind = e_pysSys;
+    f.matchType = c_nSlideEnBits;
+    f.wordCount = k;
+    f.syllableCount = n;
+    f.stage = stage;
+    f.pPyIds = MakeIds(ids, n);
+    f.pPySegments = MakeIds(ends, n);
+    f.score = 1.0f;
+    f.penalty = words->punish[i];
+    if (!f.pPyIds || !f.pPySegments) continue;
+    added |= m_pList->AddPysArcForSys(f) != nullptr;
+  }
+  return added;
 }
 
 // ---- The version entry -----------------------------------------------------------

@@ -23,6 +23,17 @@
 #include "decode/quantifiers.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/sys_tree_builder.h"
+#include "dict/cell_layout.h"
+#include "dict/lumo_ui.h"
+#include "dict/py_tree.h"
+#include "dict/rand_data_reader.h"
+#include "dict/single_word_dict_reader.h"
+#include "dict/url_email_dict.h"
+#include "runtime/lstring.h"
+#include "testsupport/cell_writer.h"
+#include "testsupport/char_tables_writer.h"
+#include "testsupport/py_tree_writer.h"
+#include "testsupport/url_email_writer.h"
 
 using namespace n_usrDictTest;
 
@@ -93,6 +104,29 @@ int Count(const std::vector<t_match>& v, u32 kind, u32 bitsSet = 0, u32 bitsClea
   return n;
 }
 
+// Letter, digit and other ids of an English word as the system dictionary
+// indexes it.
+std::vector<u16> EnIds(const std::u16string& w) {
+  std::vector<u16> ids;
+  for (char16_t c : w) {
+    if (c >= u'a' && c <= u'z') {
+      ids.push_back(static_cast<u16>(c_nLetterIdBase + (c - u'a')));
+    } else if (c >= u'A' && c <= u'Z') {
+      ids.push_back(static_cast<u16>(c_nLetterIdBase + (c - u'A')));
+    } else if (c >= u'0' && c <= u'9') {
+      ids.push_back(static_cast<u16>(c_nDigitIdBase + (c - u'0')));
+    } else {
+      ids.push_back(c_nSymbolId);
+    }
+  }
+  return ids;
+}
+const struct {
+  const char16_t* text;
+  u32 freq;
+} c_aEnWords[] = {{u"ok", 100}, {u"go", 1053}, {u"hi", 100}, {u"B2b", 100}, {u"a-b", 100}, {u"no", 1054}};
+constexpr size_t c_nFirstEnWord = 8;
+
 class t_pysListMakerTest : public UsrDictFixture {
  protected:
   void SetUp() override {
@@ -122,8 +156,12 @@ class t_pysListMakerTest : public UsrDictFixture {
     b.AddWord(u"中华人好", {Py("zhong"), Py("hua"), Py("ren"), Py("hao")}, 60);
     b.AddWord(u"你好", {Py("ni"), Py("hao")}, 50);
     b.AddWord(u"ab", {c_nLetterIdBase, static_cast<u16>(c_nLetterIdBase + 1)}, 50);
+    // English words that slide input finds (the last one's frequency field
+    // is too high to be offered); the first of them is word c_nFirstEnWord.
+    for (const auto& w : c_aEnWords) b.AddWord(w.text, EnIds(w.text), w.freq);
     t_sysDictImage image;
     ASSERT_TRUE(b.Write(t_sysDictImageDesc(), image));
+    m_wordIds = image.wordIds;
     m_provider.SetFile("lumo_sys.bin", image.bytes);
     m_scope = std::make_unique<t_dictBaseProviderScope>(&m_provider);
     t_sysDict::Instance()->Reset();
@@ -167,8 +205,12 @@ class t_pysListMakerTest : public UsrDictFixture {
     m_maker.fillPys(nullptr, net.Nodes(), &m_list, correction);
   }
 
+  // The system-word offset of English word i of c_aEnWords.
+  u32 EnOffset(size_t i) const { return m_wordIds.at(c_nFirstEnWord + i); }
+
   t_memoryDictProvider m_provider;
   std::unique_ptr<t_dictBaseProviderScope> m_scope;
+  std::vector<u32> m_wordIds;
   t_sysTree m_tree;
   t_pysSources m_sources;
   std::unique_ptr<t_usrDictInterface> m_usr;
@@ -502,6 +544,390 @@ TEST_F(t_pysListMakerTest, ConversionsBesideALearnerAndASaver) {
   EXPECT_FALSE(t_lock::ms_ExRWLock.IsHeld());
   EXPECT_FALSE(t_lock::ms_ExtRWLock.IsHeld());
   EXPECT_FALSE(t_lock::ms_SaveDictRWLock.IsHeld());
+}
+
+// Every match ending at any node of the list.
+std::vector<const t_pysArc*> AllArcs(const t_pysList& list) {
+  std::vector<const t_pysArc*> v;
+  for (int e = 0; e <= list.GetNodeCount(); ++e) {
+    for (const t_pysBundle* b = list.GetHead(e); b; b = b->next) {
+      for (const t_pysArc* a = b->firstArc; a; a = a->next) v.push_back(a);
+    }
+  }
+  return v;
+}
+
+std::vector<u16> Units(const u8* lstr) {
+  std::vector<u16> v;
+  if (!lstr) return v;
+  for (int i = 0; i < n_lstring::UnitLen(lstr); ++i) v.push_back(n_lstring::UnitAt(lstr, i));
+  return v;
+}
+
+// One digit arc per typed unit.
+std::vector<t_arcSpec> DigitArcs(const char* input) {
+  std::vector<t_arcSpec> v;
+  for (int i = 0; input[i]; ++i) {
+    const u16 id = input[i] >= '0' && input[i] <= '9' ? static_cast<u16>(c_nDigitIdBase + (input[i] - '0')) : c_nSymbolId;
+    v.push_back({i, i + 1, id, static_cast<u16>(id + 1), ARC_WHOLE | ARC_EN_OR_NUM});
+  }
+  return v;
+}
+
+// Dates typed on the nine-key keyboard: the digits of each number, then the
+// keys of its unit word's pinyin. The match shows the digits and the unit
+// words, masked, after the pattern's frequency.
+TEST_F(t_pysListMakerTest, DatesOnNineKeys) {
+  std::vector<u8> py;
+  ASSERT_TRUE(WritePyTreeImage(EnginePyTreeDesc(), py));
+  m_provider.SetFile("lumo_py.bin", py);
+  t_pyTree::DestroyInstance();
+  auto len = [](const char* s) { return static_cast<u16>(std::strlen(s)); };
+  t_qrImageDesc qd;
+  qd.dates = {
+      {10, true, true, true, {{1, 12, u'月', Py("yue"), len("yue")}, {1, 31, u'日', Py("ri"), len("ri")}}},
+      {12, true, false, true, {{0, 23, u'点', Py("dian"), len("dian")}, {0, 59, 0, 0, 0}}},
+      {13, true, false, false, {{1, 99, u'第', Py("di"), len("di")}, {0, 0, u'天', Py("tian"), len("tian")}}},
+      {14, false, true, true, {{1, 12, u'月', Py("yue"), len("yue")}}},
+  };
+  std::vector<u8> qr;
+  ASSERT_TRUE(WriteQrImage(qd, qr));
+  m_provider.SetFile("lumo_qr.bin", qr);
+  t_quantifiers q;
+  ASSERT_TRUE(q.Attach());
+  m_sources.quantifiers = &q;
+  m_maker.SetSources(m_sources);
+  t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY);
+  const struct {
+    const char* name;
+    const char* input;
+    std::vector<u16> shown;  // of the date match; empty: none
+    std::vector<u16> ends;
+    u16 freq;  // the pattern's
+  } rows[] = {
+      {"month and day, the day's unit word begun", "3983157", {u'3', u'月', u'1', u'5', u'日'}, {1, 4, 5, 6, 7}, 10},
+      {"hour and minutes, no word after them", "8342630", {u'8', u'点', u'3', u'0'}, {1, 5, 6, 7}, 12},
+      {"a pattern that starts with its word", "3458426", {u'第', u'5', u'天'}, {2, 3, 7}, 13},
+      {"month and day typed whole", "39831574", {u'3', u'月', u'1', u'5', u'日'}, {1, 4, 5, 6, 8}, 10},
+      {"day 32", "3983327", {}, {}, 10},
+      // A 0 or 1 forces the pattern that is not shown directly.
+      {"month alone, forced by its 1", "12983", {u'1', u'2', u'月'}, {1, 2, 5}, 14},
+      {"month alone, not forced", "5983", {}, {}, 14},
+      // ... while the month-and-day pattern gives its month too.
+      {"month alone inside month and day", "3983157", {u'3', u'月'}, {1, 4}, 14},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_handNetwork net(static_cast<int>(std::strlen(r.input)), DigitArcs(r.input));
+    Fill(net, static_cast<int>(std::strlen(r.input)), r.input);
+    std::vector<const t_pysArc*> dates;
+    for (const t_pysArc* a : AllArcs(m_list)) {
+      if (a->kind == e_pysNumber && a->quantType == e_quantDate && static_cast<const u16*>(a->pExtra)[0] == r.freq) {
+        dates.push_back(a);
+      }
+    }
+    ASSERT_EQ(dates.size(), r.shown.empty() ? 0u : 1u);
+    if (r.shown.empty()) continue;
+    const t_pysArc& a = *dates[0];
+    EXPECT_EQ(a.start, 0);
+    EXPECT_EQ(a.End(), r.ends.back());
+    EXPECT_EQ(a.matchType, 0x2041u);
+    EXPECT_EQ(a.syllableCount, static_cast<int>(r.shown.size()));
+    EXPECT_EQ(Units(a.pPySegments), r.ends);
+    const u16* rec = static_cast<const u16*>(a.pExtra);
+    EXPECT_EQ(rec[0], r.freq);
+    for (size_t i = 0; i < r.shown.size(); ++i) EXPECT_EQ(rec[1 + i] ^ c_nPysCharMask, r.shown[i]) << i;
+    EXPECT_EQ(rec[1 + r.shown.size()], 0);
+    const std::vector<u16> ids = Units(a.pPyIds);
+    ASSERT_EQ(ids.size(), r.shown.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const u16 c = r.shown[i];
+      if (c >= u'0' && c <= u'9') {
+        EXPECT_EQ(ids[i], c_nDigitIdBase + (c - u'0')) << i;
+      }
+    }
+  }
+  // Not on the 26-key keyboard.
+  t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_26KEY);
+  t_handNetwork net(7, DigitArcs("3983157"));
+  Fill(net, 7, "3983157");
+  for (const t_pysArc* a : AllArcs(m_list)) EXPECT_NE(a->quantType, e_quantDate);
+  m_sources.quantifiers = nullptr;
+  m_maker.SetSources(m_sources);
+  t_pyTree::DestroyInstance();
+}
+
+// The nine-digit chat-account number needs a leading number filter, and a
+// number starting with 0 is none.
+TEST_F(t_pysListMakerTest, ChatAccountNumbersAfterANumberFilter) {
+  t_qrImageDesc qd;
+  qd.singles.push_back({Py("ge"), {{u'个', 0}}, false});
+  std::vector<u8> qr;
+  ASSERT_TRUE(WriteQrImage(qd, qr));
+  m_provider.SetFile("lumo_qr.bin", qr);
+  t_quantifiers q;
+  ASSERT_TRUE(q.Attach());
+  m_sources.quantifiers = &q;
+  m_maker.SetSources(m_sources);
+  t_parameters* params = t_parameters::GetInstance();
+  params->SetKeyboardType(KEYBOARD_9KEY);
+  const struct {
+    const char* name;
+    const char* input;
+    int filters;  // leading number filters, one a digit
+    bool chat;
+  } rows[] = {
+      {"no filter", "523456789", 0, false},
+      {"one filter", "523456789", 1, true},
+      {"two filters", "523456789", 2, true},
+      {"starting with 0", "023456789", 1, false},
+      {"eight digits", "52345678", 1, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_compInfo& comp = params->GetCompInfoNonConst();
+    (void)comp.ResetAll();
+    for (int i = 0; i < r.filters; ++i) {
+      t_SyllableFilterInfo f;
+      f.m_nFirstId = static_cast<u16>(c_nDigitIdBase + (r.input[i] - '0'));
+      f.m_nEndId = static_cast<u16>(f.m_nFirstId + 1);
+      f.m_nStart = static_cast<u8>(i);
+      f.m_nEnd = static_cast<u8>(i + 1);
+      f.m_szText[0] = static_cast<u16>(r.input[i]);
+      ASSERT_EQ(comp.SetSyllableFilter(f), 1);
+    }
+    ASSERT_EQ(comp.GetContinuousNumFilterCount(false), r.filters);
+    const int n = static_cast<int>(std::strlen(r.input));
+    t_handNetwork net(n, DigitArcs(r.input));
+    Fill(net, n, r.input);
+    int chat = 0;
+    for (const t_pysArc* a : AllArcs(m_list)) {
+      if (a->kind != e_pysNumber || a->quantType != e_quantChatAccount) continue;
+      ++chat;
+      EXPECT_EQ(a->start, 0);
+      EXPECT_EQ(a->End(), n);
+    }
+    EXPECT_EQ(chat, r.chat ? 1 : 0);
+  }
+  (void)params->GetCompInfoNonConst().ResetAll();
+  params->SetKeyboardType(KEYBOARD_26KEY);
+  m_sources.quantifiers = nullptr;
+  m_maker.SetSources(m_sources);
+}
+
+// The network keeps the English words of slide input as system-word
+// offsets; the lists carry them at their syllable-tree stage.
+TEST_F(t_pysListMakerTest, SlideEnglishWords) {
+  t_parameters* params = t_parameters::GetInstance();
+  params->SetSlideAddNodeCount(0, 2);
+  const u16 a = c_nLetterIdBase, b = c_nLetterIdBase + 1;
+  struct t_word {
+    size_t en;  // index into c_aEnWords; SIZE_MAX: an offset no word has
+    i32 punish;
+  };
+  const struct {
+    const char* name;
+    std::vector<t_word> words;
+    bool filter;
+    std::vector<std::vector<u16>> ids;  // of the matches, in order
+  } rows[] = {
+      // "no" costs too much.
+      {"a word that costs too much", {{0, 7}, {5, 8}, {1, 9}}, false,
+       {{a + 14, a + 10}, {a + 6, a + 14}}},
+      {"digits, capitals and other characters", {{3, 1}, {4, 2}, {SIZE_MAX, 3}}, false,
+       {{b, c_nDigitIdBase + 2, b}, {a, c_nSymbolId, b}}},
+      {"a syllable chosen", {{0, 7}}, true, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_slideEnWords words;
+    words.count = static_cast<int>(r.words.size());
+    for (size_t i = 0; i < r.words.size(); ++i) {
+      words.offsets[i] = r.words[i].en == SIZE_MAX ? 0x0FFFFFF0u : EnOffset(r.words[i].en);
+      words.punish[i] = r.words[i].punish;
+    }
+    t_compInfo& comp = params->GetCompInfoNonConst();
+    (void)comp.ResetAll();
+    if (r.filter) {
+      t_SyllableFilterInfo f;
+      f.m_nFirstId = Py("ren");
+      f.m_nEndId = static_cast<u16>(f.m_nFirstId + 1);
+      f.m_nEnd = 1;
+      ASSERT_EQ(comp.SetSyllableFilter(f), 1);
+    }
+    t_handNetwork net(3, Syllables({"ren", "ren", "ren"}));
+    net.Nodes()[0].slideEnWords = &words;
+    Fill(net, 3, "renren");
+    std::vector<const t_pysArc*> found;
+    for (const t_pysArc* arc : AllArcs(m_list)) {
+      if (arc->matchType == 0x20041u) found.push_back(arc);
+    }
+    ASSERT_EQ(found.size(), r.ids.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+      const t_pysArc& m = *found[i];
+      EXPECT_EQ(m.kind, e_pysSys);
+      EXPECT_EQ(m.start, 2);
+      EXPECT_EQ(m.End(), 3);
+      EXPECT_EQ(Units(m.pPyIds), r.ids[i]);
+      EXPECT_EQ(m.syllableCount, static_cast<int>(r.ids[i].size()));
+      EXPECT_EQ(Units(m.pPySegments).back(), 3);
+      // The stage the loader reads the words back from holds the word.
+      ASSERT_GE(m.stage, 0);
+      ASSERT_EQ(m.wordCount, 1);
+      u32 offset = 0;
+      ASSERT_EQ(m_tree.GetOffset(static_cast<u32>(m.stage), &offset, 1), 1);
+      size_t en = 0;
+      while (en < r.words.size() && r.words[en].en != SIZE_MAX && EnOffset(r.words[en].en) != offset) ++en;
+      ASSERT_LT(en, r.words.size());
+      EXPECT_EQ(m.penalty, r.words[en].punish);
+    }
+  }
+  (void)params->GetCompInfoNonConst().ResetAll();
+  params->SetSlideAddNodeCount(0, 0);
+}
+
+// Web-address and e-mail matches span the last typed unit and carry one
+// end position per unit.
+TEST_F(t_pysListMakerTest, WebAddressesEndAtTheLastUnit) {
+  t_urlMailImageDesc d;
+  d.urls = {{u"www.example.org", 5}, {u"www.example.net", 3}, {u"wap.example.com", 2}};
+  d.mails = {{u"@example.org", 9}, {u"@mail.example.com", 2}};
+  d.suffixes = {"org", "net", "com"};
+  d.urlTriggers = ".";
+  d.mailTriggers = "@";
+  d.wordKey = 0x5A;
+  std::vector<u8> img;
+  ASSERT_TRUE(WriteUrlMailImage(d, img));
+  m_provider.SetFile("lumo_um.bin", img);
+  t_heap umHeap;
+  t_UrlMailInterface um(&umHeap);
+  ASSERT_TRUE(um.IsAttached());
+  m_sources.urlMail = &um;
+  m_maker.SetSources(m_sources);
+  t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_26KEY);
+  const struct {
+    const char* name;
+    const char* input;
+    u32 kind;  // 0: no match
+  } rows[] = {
+      {"web address", "www.ex", e_pysUrl},
+      {"e-mail", "ab@ex", e_pysMail},
+      {"plain letters", "wwwex", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int n = static_cast<int>(std::strlen(r.input));
+    std::vector<t_arcSpec> arcs;
+    for (int i = 0; i < n; ++i) arcs.push_back({i, i + 1, c_nSymbolId, c_nSymbolIdEnd, ARC_WHOLE | ARC_PER_UNIT});
+    t_handNetwork net(n, arcs);
+    Fill(net, n, r.input);
+    std::vector<const t_pysArc*> found;
+    for (const t_pysArc* a : AllArcs(m_list)) {
+      if (a->kind >= e_pysUrl && a->kind <= e_pysUrlMail) found.push_back(a);
+    }
+    if (!r.kind) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    const t_pysArc& m = *found[0];
+    EXPECT_EQ(m.kind, r.kind);
+    EXPECT_EQ(m.start, n - 1);
+    EXPECT_EQ(m.End(), n);
+    EXPECT_EQ(m.syllableCount, n);
+    EXPECT_EQ(m.penalty, 2113);
+    std::vector<u16> ends;
+    for (int i = 1; i <= n; ++i) ends.push_back(static_cast<u16>(i));
+    EXPECT_EQ(Units(m.pPySegments), ends);
+    EXPECT_EQ(m.pPyIds, nullptr);
+    int first = 0, last = 0;
+    ASSERT_GT(um.GetMatchResultCount(r.kind == e_pysUrl ? e_dictWebAddress : e_dictMailSuffix, first, last), 0);
+    EXPECT_EQ(m.stage, first);
+    EXPECT_EQ(m.wordCount, last - first);
+  }
+  m_sources.urlMail = nullptr;
+  m_maker.SetSources(m_sources);
+}
+
+// Words of the cell single-character table: matched over the id ranges of
+// the typed syllables, longer ones only from the long-word infimum on.
+TEST_F(t_pysListMakerTest, CellSingleCharacterWords) {
+  const char* const readings[][2] = {{"wo", "我"}, {"men", "们"}, {"zhong", "中"}, {"guo", "国"}, {"ren", "人"}, {"hua", "话"}};
+  const char16_t chars[] = u"我们中国人话";
+  t_uiImageDesc uiDesc;
+  uiDesc.pyCount = c_nPinyinSyllableCount;
+  uiDesc.charsByPy.resize(c_nPinyinSyllableCount);
+  for (int i = 0; i < 6; ++i) uiDesc.charsByPy[Py(readings[i][0])].push_back(chars[i]);
+  std::vector<u8> uiImg;
+  ASSERT_TRUE(WriteUiImage(uiDesc, uiImg));
+  m_provider.SetFile("lumo_ui.bin", uiImg);
+  t_lumo_Ui ui;
+  ASSERT_TRUE(ui.Attach(m_dir.Path16("lumo_ui.bin").c_str()));
+  m_provider.SetFile("rand.bin", WriteRandImage(c_nPinyinSyllableCount * n_cellLayout::c_nRandStride, 11));
+  t_RandDataReader rand;
+  ASSERT_TRUE(rand.Attach(m_dir.Path16("rand.bin").c_str()));
+  auto code = [&](int i) { return static_cast<u16>(ui.GetCodeFromUnicode(chars[i], Py(readings[i][0])) + n_cellLayout::c_nCodeBase); };
+  t_cellImageDesc cd;
+  cd.wordsByPy.resize(Py("zhong") + 1);
+  cd.wordsByPy[Py("wo")] = {{{code(0), code(1)}, 5}};
+  cd.wordsByPy[Py("zhong")] = {{{code(2), code(3)}, 20}, {{code(2), code(3), code(4)}, 10}, {{code(2), code(3), code(5)}, 7}};
+  std::vector<u8> cellImg;
+  std::string why;
+  ASSERT_TRUE(WriteCellImage(cd, cellImg, &why)) << why;
+  m_provider.SetFile("lumo_cell.bin", cellImg);
+  CSingleWordDictReader cell;
+  ASSERT_TRUE(cell.Attach(m_dir.Path16("lumo_cell.bin").c_str(), u"mem_cell_dic", &rand, &ui));
+  ASSERT_TRUE(cell.HasHash());
+  m_sources.cellSingle = &cell;
+  m_sources.ui = &ui;
+  m_maker.SetSources(m_sources);
+  const u16 zhong = Py("zhong"), guo = Py("guo");
+  const struct {
+    const char* name;
+    std::vector<t_arcSpec> arcs;
+    int nodes;
+    u32 infimum;
+    int exact, longer;  // cell matches at the last node
+  } rows[] = {
+      {"two syllables", Syllables({"zhong", "guo"}), 2, 4, 1, 0},
+      {"three syllables", Syllables({"zhong", "guo", "ren"}), 3, 4, 1, 0},
+      {"longer words from two syllables on: the first one", Syllables({"zhong", "guo"}), 2, 2, 1, 1},
+      {"a first syllable typed in part",
+       {{0, 1, static_cast<u16>(zhong - 2), static_cast<u16>(zhong + 1), ARC_PREFIX}, {1, 2, guo, static_cast<u16>(guo + 1)}},
+       2, 4, 1, 0},
+      {"no word starts so", Syllables({"guo", "zhong"}), 2, 4, 0, 0},
+      {"a letter arc", {{0, 1, zhong, static_cast<u16>(zhong + 1), ARC_WHOLE | ARC_EN_OR_NUM}, {1, 2, guo, static_cast<u16>(guo + 1)}},
+       2, 4, 0, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_parameters::GetInstance()->SetLongWordInfimum(r.infimum);
+    t_handNetwork net(r.nodes, r.arcs);
+    Fill(net, r.nodes);
+    int exact = 0, longer = 0;
+    for (const t_pysArc* a : AllArcs(m_list)) {
+      if (a->kind != e_pysCellSingle) continue;
+      EXPECT_EQ(a->start, 0);  // cell words start at the root
+      EXPECT_EQ(a->stage, -1);
+      EXPECT_EQ(a->pPyIds, nullptr);
+      if (a->End() != r.nodes) continue;
+      const int n = static_cast<const u8*>(a->pExtra)[0] >> n_cellLayout::c_nCharCountShift;
+      EXPECT_EQ(a->syllableCount, n);
+      if (a->Has(c_nPysBitLongWord)) {
+        ++longer;
+        EXPECT_GT(n, r.nodes);
+      } else {
+        ++exact;
+        EXPECT_EQ(n, r.nodes);
+      }
+    }
+    EXPECT_EQ(exact, r.exact);
+    EXPECT_EQ(longer, r.longer);
+  }
+  t_parameters::GetInstance()->SetLongWordInfimum(4);
+  m_sources.cellSingle = nullptr;
+  m_sources.ui = nullptr;
+  m_maker.SetSources(m_sources);
 }
 
 }  // namespace
