@@ -27,6 +27,9 @@ class t_NameData;
 class t_sysDict_SingleWord;
 class CTraditionalConvertEngine;
 class i_extDict;
+class t_UrlMailInterface;
+class t_enInterface;
+class t_zhanlianyin;
 
 // Correction kinds, each with its own list and quota.
 enum e_correctKind : int {
@@ -56,6 +59,9 @@ struct t_entrySources {
   const t_sysDict_SingleWord* singleWord = nullptr;
   const CTraditionalConvertEngine* trad = nullptr;
   i_extDict* extDict = nullptr;
+  t_UrlMailInterface* urlMail = nullptr;
+  const t_enInterface* en = nullptr;  // the English states of this conversion
+  t_zhanlianyin* zhanLianYin = nullptr;
 };
 
 // Saturation of a wide cost into the 16-bit sort score.
@@ -157,6 +163,15 @@ class t_entryLoader {
   bool addUsrEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
   bool addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
   bool addCheatsEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
+  bool AddUrlMailEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  bool addSysSmilesEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // English words of the first English state: ranked into the trunk.
+  bool AddEnStateCand();
+  // English words typed among Chinese: at slot 0 (at most 4), or ranked
+  // (the first accepted only). Answers the number placed at slot 0.
+  int AddEnStateCandForCn(bool asRanked);
+  // The linked-syllable candidates into side (its pool's records).
+  bool AddZhanLianYinEntry(t_arrayWord* side);
   bool AddNumCandFor9KeySplit();
   // The version entry's text: 'v', the version (3 units), '_', the build
   // day (10 units), '_', the build number (5 digits), terminated; out holds
@@ -230,6 +245,12 @@ class t_entryLoader {
   // Places a scored record, uncorrected or corrected; true when it is held.
   bool Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* arc, short offset, i16 key, bool usr, i16 ctx);
   bool SameSymbolOk(const t_candEntry* e) const;
+  // The rare characters of a single-character match.
+  bool AddRareWords(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // The one emoticon of a split-input match.
+  bool AddSplitSmile(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
+  // A filled English record; null when the arena or pool is out.
+  t_candEntry* MakeEnCand(t_arrayWord* array, int word, int end);
   // Merges the listed words of the scratch; answers the merged count.
   int MergeCandWithInput(int listed);
   void FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_pysArc* arc, short offset, bool& perfect);

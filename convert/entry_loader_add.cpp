@@ -191,7 +191,18 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
                                 bool restrict) {
   const t_sysTree* tree = m_sources.sysTree;
   const t_sysDict* dict = m_sources.sysDict;
-  if (!array || !arc || !tree || !dict || arc->kind != e_pysSys || arc->stage < 0) return false;
+  if (!array || !arc) return false;
+  switch (arc->kind) {
+    case e_pysSingleWord:
+      return AddRareWords(array, endNode, p, offset, arc, restrict);
+    case e_pysSysEmoticon:
+    case e_pysSysCloudEmoticon:
+    case e_pysSplitEmoticon:
+      return addSysSmilesEntry(array, endNode, p, offset, arc, restrict);
+    default:
+      break;
+  }
+  if (!tree || !dict || arc->kind != e_pysSys || arc->stage < 0) return false;
   const t_parameters& params = *t_parameters::GetInstance();
   int want = arc->wordCount;
   if (want > sc_nMaxSysWordIds) want = sc_nMaxSysWordIds;

@@ -10,6 +10,8 @@
 #include "../dict/sys_dict_fixture.h"
 #include "convert/cand_context_seam.h"
 #include "convert/engine_version.h"
+#include "dict/char_tables_layout.h"
+#include "dict/smile_layout.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
 #include "dict/traditional_convert_engine.h"
@@ -599,4 +601,106 @@ TEST_F(t_loaderTest, CorrectedWordsArePlacedAfterTheWalkAtTheirSlot) {
   m_loader->AddCorrectResult(e_correctKey);
   EXPECT_EQ(Find(u"华人"), nullptr);
   EXPECT_EQ(m_array->GetPoolFree() + m_array->GetFreqEntryCount() + m_array->GetFixEntryCount(), m_array->GetPoolCapacity());
+}
+
+// ---- Rare characters and emoticons ---------------------------------------------------
+
+TEST_F(t_loaderTest, RareCharactersRankAfterOrdinaryOnesInTheirOrder) {
+  // Three records {character, stroke bits}: strokes 1, 2 and none.
+  std::vector<u8> recs;
+  const struct {
+    char16_t ch;
+    u8 stroke;
+  } chars[] = {{u'丏', 1}, {u'丐', 2}, {u'丑', 0}};
+  for (const auto& c : chars) {
+    recs.resize(recs.size() + n_swSysLayout::c_nEntrySize);
+    u8* r = recs.data() + recs.size() - n_swSysLayout::c_nEntrySize;
+    StoreLe16(r + n_swSysLayout::c_nEntryOffChar, c.ch);
+    r[n_swSysLayout::c_nEntryOffInfo] = c.stroke;
+  }
+  const std::vector<u8> ids = Lstr({Py("mian")}), ends = Lstr({1});
+  t_pysArc arc{};
+  arc.start = 0;
+  arc.length = 1;
+  arc.kind = e_pysSingleWord;
+  arc.matchType = ARC_WHOLE;
+  arc.wordCount = 3;
+  arc.pExtra = recs.data();
+  arc.pPyIds = ids.data();
+  arc.pPySegments = ends.data();
+  arc.prKey = 6;
+  // Only with rare words on.
+  t_parameters::GetInstance()->SetRareWord(false);
+  EXPECT_FALSE(m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &arc, false));
+  t_parameters::GetInstance()->SetRareWord(true);
+  ASSERT_TRUE(m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &arc, false));
+  EXPECT_EQ(Words(), (std::vector<std::u16string>{u"丏", u"丐", u"丑"}));
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Find(std::u16string(1, chars[k].ch))->m_sSortScore, 6 + 1400 + k);
+  }
+  // The stroke filter reads the record's stroke; a record without one passes.
+  NewArray(8);
+  m_loader->SetStrokeFilter(e_strokeShu);
+  ASSERT_TRUE(m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &arc, false));
+  EXPECT_EQ(Words(), (std::vector<std::u16string>{u"丐", u"丑"}));
+  // Corrected rare characters are not added.
+  NewArray(8);
+  arc.matchType |= ARC_KEY_CORRECT;
+  EXPECT_FALSE(m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &arc, false));
+}
+
+TEST_F(t_loaderTest, SplitInputEmoticonsTakeTheirCostFromTheRecord) {
+  // An emoticon record: n ids and a 12-bit value, the ids, the text.
+  auto record = [](int value, const std::vector<u16>& ids, const std::u16string& text) {
+    std::vector<u8> r(n_smileLayout::EntrySize(static_cast<int>(ids.size()), static_cast<int>(text.size())));
+    r[0] = static_cast<u8>((ids.size() << n_smileLayout::c_nIdCountShift) | ((value >> 8) & n_smileLayout::c_nValueHighMask));
+    r[1] = static_cast<u8>(value & 0xFF);
+    for (size_t i = 0; i < ids.size(); ++i) StoreLe16(r.data() + 2 + 2 * i, ids[i]);
+    const size_t at = n_smileLayout::CandLengthOffset(static_cast<int>(ids.size()));
+    StoreLe16(r.data() + at, static_cast<u32>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) StoreLe16(r.data() + at + 2 + 2 * i, text[i]);
+    return r;
+  };
+  const std::vector<u16> py = {Py("ha"), Py("ha")};
+  const std::vector<u8> ids = Lstr(py), ends = Lstr({1, 2}), none = Lstr({});
+  const struct {
+    const char* name;
+    int value;
+    u32 bits;
+    const std::vector<u8>* ids;
+    bool placed;
+    EDictType type;
+    i16 cost;
+  } rows[] = {
+      {"plain", 300, ARC_WHOLE, &ids, true, e_dictSysEmoticonB, 300 + 20},
+      {"second kind", 2100, ARC_WHOLE, &ids, true, e_dictSysEmoticonA, (2100 + 20) & 0x7FF},
+      {"no whole syllables", 300, ARC_PREFIX, &ids, false, e_dictNone, 0},
+      {"key-corrected", 300, ARC_WHOLE | ARC_KEY_CORRECT, &ids, false, e_dictNone, 0},
+      {"a match without ids", 300, ARC_WHOLE, &none, false, e_dictNone, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    NewArray(8);
+    const std::vector<u8> rec = record(r.value, py, u"^_^");
+    t_pysArc arc{};
+    arc.start = 0;
+    arc.length = 2;
+    arc.kind = e_pysSplitEmoticon;
+    arc.matchType = r.bits;
+    arc.wordCount = 1;
+    arc.pExtra = rec.data();
+    arc.pPyIds = r.ids->data();
+    arc.pPySegments = ends.data();
+    arc.prKey = 20;
+    EXPECT_EQ(m_loader->addSysEntry(m_array.get(), 2, 1.0f, 0, &arc, false), r.placed);
+    if (!r.placed) {
+      EXPECT_TRUE(Words().empty());
+      continue;
+    }
+    const t_candEntry* e = Find(u"^_^");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_eDictType, r.type);
+    EXPECT_EQ(e->m_sSortScore, r.cost);
+  }
 }
