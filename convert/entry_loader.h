@@ -30,6 +30,7 @@ class i_extDict;
 class t_UrlMailInterface;
 class t_enInterface;
 class t_zhanlianyin;
+class t_lumo_Ui;
 
 // Correction kinds, each with its own list and quota.
 enum e_correctKind : int {
@@ -62,6 +63,7 @@ struct t_entrySources {
   t_UrlMailInterface* urlMail = nullptr;
   const t_enInterface* en = nullptr;  // the English states of this conversion
   t_zhanlianyin* zhanLianYin = nullptr;
+  const t_lumo_Ui* ui = nullptr;  // the single-character table's codes
 };
 
 // Saturation of a wide cost into the 16-bit sort score.
@@ -247,6 +249,8 @@ class t_entryLoader {
   bool SameSymbolOk(const t_candEntry* e) const;
   // The rare characters of a single-character match.
   bool AddRareWords(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // The one character run of a single-character-table match.
+  bool AddCellSingle(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
   // The one emoticon of a split-input match.
   bool AddSplitSmile(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
   // A filled English record; null when the arena or pool is out.

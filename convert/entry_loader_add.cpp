@@ -95,6 +95,8 @@ void t_entryLoader::SetDict(t_pyDictInterface* dict) {
     s.nameData = dict->GetNameData();
     s.singleWord = dict->GetSysSingleWord();
     s.extDict = dict->GetExtDict();
+    s.urlMail = dict->GetUrlMail();
+    s.ui = dict->GetUi();
   }
   m_sources = s;
 }
@@ -195,6 +197,8 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   switch (arc->kind) {
     case e_pysSingleWord:
       return AddRareWords(array, endNode, p, offset, arc, restrict);
+    case e_pysCellSingle:
+      return AddCellSingle(array, endNode, p, offset, arc, restrict);
     case e_pysSysEmoticon:
     case e_pysSysCloudEmoticon:
     case e_pysSplitEmoticon:

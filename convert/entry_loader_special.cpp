@@ -5,6 +5,7 @@
 
 #include "convert/en_interface.h"
 #include "convert/entry_loader.h"
+#include "dict/lumo_ui.h"
 #include "dict/single_word_sys.h"
 #include "dict/smile_layout.h"
 #include "dict/url_email_dict.h"
@@ -31,6 +32,8 @@ constexpr int c_nEnExactNodes = 3;
 // Web addresses longer than twice the typed units rank after their equals.
 constexpr u32 c_nUrlLongWord = 0x8000;
 constexpr int c_nUrlMaxUnits = 64;
+// Units of a single-character-table match at and above this are table codes.
+constexpr u16 c_nCellCodeBase = 16384;
 
 u16 IdAt(const u8* ids, int i) { return ids && i < n_lstring::UnitLen(ids) ? n_lstring::UnitAt(ids, i) : 0; }
 int IdCount(const u8* ids) { return ids ? n_lstring::UnitLen(ids) : 0; }
@@ -110,6 +113,53 @@ bool t_entryLoader::AddRareWords(t_arrayWord* array, int endNode, float p, short
     if (Place(array, e, arc, offset, key, false, 0)) placed = true;
   }
   return placed;
+}
+
+// ---- The single-character table ---------------------------------------------------
+
+bool t_entryLoader::AddCellSingle(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc,
+                                  bool restrict) {
+  const t_lumo_Ui* ui = m_sources.ui;
+  const u8* head = static_cast<const u8*>(arc->pExtra);
+  const int n = IdCount(arc->pPyIds);
+  if (!ui || !ui->IsAttached() || !head || n <= 0 || n > 64) return false;
+  const t_parameters& params = *t_parameters::GetInstance();
+  u16 chars[64], ids[64];
+  for (int i = 0; i < n; ++i) {
+    // A code outside the table names no character: the match is passed over.
+    const u16 unit = IdAt(arc->pPyIds, i);
+    if (unit < c_nCellCodeBase) return false;
+    const u32 code = unit - c_nCellCodeBase;
+    if (code >= ui->GetDataSize() || !ui->GetUnicodeFromCode(code, chars[i])) return false;
+    ids[i] = ui->GetPyidFromCode(code);
+    if (ids[i] > c_nMaxPinyinId) return false;
+  }
+  i64 cost = static_cast<i64>(offset) + 256 * (head[0] & 0xF) + head[1] +
+             ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()) + arc->prKey;
+  if (arc->Has(ARC_SLIDE)) cost += arc->penalty;
+  t_candEntry* e = array->GetObject();
+  if (!e) return false;
+  e->ClearSingleInfo();
+  e->m_eDictType = e_dictCell;
+  e->m_eFreqType = e_freqPlain;
+  e->m_fScore = p;
+  e->m_sSortScore = SaturateSortScore(cost);
+  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  e->m_uArcMatchType = arc->matchType;
+  e->m_eKeyboardType = params.GetKeyboardType();
+  e->m_pPyIds = MakeLstr(WordHeap(), ids, n);
+  e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  e->m_pWord = CopyText(chars, n);
+  e->m_nWordBytes = 2 * n;
+  SetEntryCompMatchLen(e, endNode, false);
+  ++m_nProbableNum;
+  if (!e->m_pPyIds || !e->m_pWord || CheckStrokeFilter(chars[0], static_cast<short>(ids[0])) || ShownBefore(e) ||
+      CheckSingleFilter(e, restrict)) {
+    GiveBack(array, e);
+    return false;
+  }
+  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
+  return Place(array, e, arc, offset, key, false, 0);
 }
 
 // ---- Emoticons ---------------------------------------------------------------------

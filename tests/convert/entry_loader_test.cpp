@@ -11,12 +11,14 @@
 #include "convert/cand_context_seam.h"
 #include "convert/engine_version.h"
 #include "dict/char_tables_layout.h"
+#include "dict/lumo_ui.h"
 #include "dict/smile_layout.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
 #include "dict/traditional_convert_engine.h"
 #include "runtime/byte_writer.h"
 #include "runtime/parameters.h"
+#include "testsupport/char_tables_writer.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/sys_tree_builder.h"
 #include "testsupport/trad_convert_writer.h"
@@ -703,4 +705,57 @@ TEST_F(t_loaderTest, SplitInputEmoticonsTakeTheirCostFromTheRecord) {
     EXPECT_EQ(e->m_eDictType, r.type);
     EXPECT_EQ(e->m_sSortScore, r.cost);
   }
+}
+
+TEST_F(t_loaderTest, SingleCharacterTableCodesAreCheckedAgainstTheTable) {
+  t_uiImageDesc desc;
+  desc.charsByPy.resize(Py("ren") + 1);
+  desc.charsByPy[Py("hua")] = {u'华', u'花'};
+  desc.charsByPy[Py("ren")] = {u'人'};
+  std::vector<u8> bytes;
+  ASSERT_TRUE(WriteUiImage(desc, bytes));
+  m_provider.SetFile("lumo_ui.bin", bytes);
+  t_lumo_Ui ui;
+  ASSERT_TRUE(ui.Attach(u"/sys/lumo_ui.bin"));
+  m_sources.ui = &ui;
+  m_loader->SetSources(m_sources);
+  const u16 hua = ui.GetCodeFromUnicode(u'花', Py("hua"));
+  const u16 ren = ui.GetCodeFromUnicode(u'人', Py("ren"));
+  const u8 head[2] = {0x13, 0x05};  // cost 256 x 3 + 5
+  const struct {
+    const char* name;
+    std::vector<u16> units;
+    bool placed;
+  } rows[] = {
+      {"two codes", {static_cast<u16>(16384 + hua), static_cast<u16>(16384 + ren)}, true},
+      {"a code past the table", {static_cast<u16>(16384 + hua), static_cast<u16>(16384 + ui.GetDataSize())}, false},
+      {"a unit below the codes", {hua, ren}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    NewArray(8);
+    const std::vector<u8> ids = Lstr(r.units), ends = Lstr({1, 2});
+    t_pysArc arc{};
+    arc.start = 0;
+    arc.length = 2;
+    arc.kind = e_pysCellSingle;
+    arc.matchType = ARC_WHOLE;
+    arc.wordCount = 1;
+    arc.pExtra = head;
+    arc.pPyIds = ids.data();
+    arc.pPySegments = ends.data();
+    arc.prKey = 2;
+    EXPECT_EQ(m_loader->addSysEntry(m_array.get(), 2, 1.0f, 250, &arc, false), r.placed);
+    if (!r.placed) {
+      EXPECT_TRUE(Words().empty());
+      continue;
+    }
+    const t_candEntry* e = Find(u"花人");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_eDictType, e_dictCell);
+    EXPECT_EQ(e->m_sSortScore, 250 + 256 * 3 + 5 + 2);
+    EXPECT_EQ(e->GetPyId(0), Py("hua"));
+    EXPECT_EQ(e->GetPyId(1), Py("ren"));
+  }
+  ui.Detach();
 }
