@@ -51,6 +51,24 @@ enum FirstStrokeType : u8 {
   e_strokeZhe = 5,
 };
 
+// App categories of the running app (t_parameters::GetAppCategoryID), as
+// the words' category masks name them.
+enum e_appCategory : u32 {
+  e_appCat1 = 1,
+  e_appCat2 = 2,
+  e_appCat4 = 4,
+  e_appCat8 = 8,
+  e_appCatName = 16,
+};
+
+// Element of t_candEntry::m_aSingleInfo that keeps the app category a
+// system word was ranked for.
+constexpr int c_nSingleInfoAppCategory = 0;
+
+// Source kind of emoticon matches found by the walk itself (no filler of
+// the syllable lists makes them yet; the kind is kept apart from 5).
+constexpr u32 c_nPysKindWalkEmoticon = 6;
+
 // The dictionaries the adders read; null parts are left out.
 struct t_entrySources {
   const t_sysTree* sysTree = nullptr;

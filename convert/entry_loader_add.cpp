@@ -32,8 +32,19 @@ constexpr int c_nVersionCostBase = 1024;
 constexpr int c_n9KeySplitCost = 128;
 constexpr u32 c_n9KeySplitMatch = 0x41;
 constexpr u16 c_nCaAppAdjusted = 0x200;
-// User-word app categories and their rank lift per stored frequency.
+// App-dictionary words rise by base + perFreq x their frequency (1 to 200)
+// in the app categories that know them.
 constexpr int c_nAppRankFreqMax = 200;
+// A lifted rank of exactly 0 would read as the unranked learner value.
+constexpr int c_nAppRankZeroStandIn = 2;
+struct t_appRankLift {
+  u32 category;
+  int base;
+  int perFreq;
+};
+constexpr t_appRankLift c_aAppRankLift[] = {
+    {e_appCat1, 600, 50}, {e_appCat2, 600, 50}, {e_appCat4, 600, 50}, {e_appCat8, 300, 1}, {e_appCatName, 600, 100},
+};
 
 u16 IdAt(const u8* ids, int i) { return ids && i < n_lstring::UnitLen(ids) ? n_lstring::UnitAt(ids, i) : 0; }
 bool IsCorrected(u32 bits) { return (bits & c_nPysBitsCorrected) != 0; }
@@ -423,19 +434,15 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
       const u32 category = params.GetAppCategoryID();
       i64 f = e->m_nInputFreq < 1 ? 1 : (e->m_nInputFreq > c_nAppRankFreqMax ? c_nAppRankFreqMax : e->m_nInputFreq);
       i64 rank = e->m_nUsrFreq;
-      bool applied = true;
-      if (category == 1 || category == 2 || category == 4) {
-        rank -= 600 + 50 * f;
-      } else if (category == 8) {
-        rank -= 300 + f;
-      } else if (category == 16) {
-        rank -= 600 + 100 * f;
-        e->m_uWordAttr |= c_uAttrName;
-      } else {
-        applied = false;
+      bool applied = false;
+      for (const t_appRankLift& l : c_aAppRankLift) {
+        if (l.category != category) continue;
+        rank -= l.base + l.perFreq * f;
+        if (category == e_appCatName) e->m_uWordAttr |= c_uAttrName;
+        applied = true;
       }
       if (applied) {
-        if (rank == 0) rank = 2;
+        if (rank == 0) rank = c_nAppRankZeroStandIn;
         e->m_nUsrFreq = SaturateUsrRank(rank);
         e->m_uCaAdjust |= c_nCaAppAdjusted;
       }

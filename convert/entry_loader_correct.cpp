@@ -44,7 +44,7 @@ bool UnderArcLimit(u32 kind, int count) {
     case e_pysSys:
     case e_pysCellSingle:
     case e_pysSysEmoticon:
-    case 6:
+    case c_nPysKindWalkEmoticon:
     case e_pysSysCloudEmoticon:
       return count < c_nSysArcLimit;
     case e_pysSingleWord:

@@ -26,14 +26,6 @@ constexpr t_jpPenalty c_aJpPenalty[] = {
 };
 constexpr int c_nJpPenaltyOther = 500;
 
-// App categories and their cost scaling for one character and for more.
-enum e_appCategory : u32 {
-  e_appCat1 = 1,
-  e_appCat2 = 2,
-  e_appCat4 = 4,
-  e_appCat8 = 8,
-  e_appCatName = 16,
-};
 // Attribute bits the cost steps read.
 constexpr u32 c_nAttrNameBits = 0xE;
 constexpr u32 c_nAttrName = 0x2;
@@ -134,7 +126,7 @@ bool t_entryLoader::CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 a
       cost = static_cast<i64>(static_cast<double>(cost) * scale);
       if (category == e_appCatName) e->m_uWordAttr |= c_nAttrName;
     }
-    e->m_aSingleInfo[0] = static_cast<i16>(category & 0x7FFF);
+    e->m_aSingleInfo[c_nSingleInfoAppCategory] = static_cast<i16>(category & 0x7FFF);
     e->m_uCaAdjust |= c_nCaAppAdjusted;
   }
 
@@ -243,9 +235,21 @@ bool t_entryLoader::CheckUMCand(const t_candEntry* e) {
     for (int pos = start; pos < end && pos < c_nMaxInputUnits; ++pos) {
       const u16 c = params.GetInputChar(static_cast<unsigned>(pos));
       if (t_Hybrid::IsNumber(c) && !(id >= c_nDigitIdBase && id < c_nSymbolId)) return false;
-      if (comp.GetInputMode(pos, false) == 3 && !(id >= c_nLetterIdBase && id <= c_nSymbolId)) return false;
+      if (comp.GetInputMode(pos, false) == KEYBOARD_STATE_SYMBOL && !(id >= c_nLetterIdBase && id <= c_nSymbolId)) return false;
     }
     start = end;
+  }
+  // A syllable the user chose must be one unit standing for this very id.
+  const int filters = comp.GetSyllableFilterCount(false);
+  for (int f = 0; f < filters; ++f) {
+    const t_SyllableFilterInfo info = comp.GetSyllableFilterInfo(static_cast<u32>(f), false);
+    for (int i = 0; i < n; ++i) {
+      const int end = IdAt(e->m_pPySegments, i);
+      const int from = i == 0 ? 0 : IdAt(e->m_pPySegments, i - 1);
+      if (end <= info.m_nStart || from >= info.m_nEnd) continue;
+      const u16 id = IdAt(e->m_pPyIds, i);
+      if (info.m_nEnd - info.m_nStart != 1 || id < info.m_nFirstId || id >= info.m_nEndId) return false;
+    }
   }
   return true;
 }

@@ -52,7 +52,7 @@ u8* MakeLstr(t_heap* heap, const u16* units, int n) {
 EDictType SmileType(u32 kind, EDictType listed) {
   switch (kind) {
     case e_pysSysEmoticon:
-    case 6:
+    case c_nPysKindWalkEmoticon:
       return e_dictSysEmoticon;
     case e_pysSplitEmoticon:
       return e_dictSysEmoticonB;
@@ -210,7 +210,7 @@ bool t_entryLoader::addSysSmilesEntry(t_arrayWord* array, int endNode, float p, 
                                       bool /*restrict*/) {
   if (!array || !arc || !arc->Has(ARC_WHOLE)) return false;
   const u32 kind = arc->kind;
-  if (kind != e_pysSysEmoticon && kind != 6 && kind != e_pysSysCloudEmoticon && kind != e_pysSplitEmoticon) return false;
+  if (kind != e_pysSysEmoticon && kind != c_nPysKindWalkEmoticon && kind != e_pysSysCloudEmoticon && kind != e_pysSplitEmoticon) return false;
   if (kind == e_pysSysCloudEmoticon && arc->Has(ARC_PREFIX) &&
       (!arc->Has(ARC_PREFIX_AT_END) || IdCount(arc->pPyIds) < 2)) {
     return false;
