@@ -160,7 +160,7 @@ void t_cloudResult::DropRecords() {
 void t_cloudResult::Clear() { DropRecords(); }
 
 int t_cloudResult::ParseCloudResult(const u8* records, int length, t_candEntry** out, int count) {
-  if (!records || length < 0) return Refuse(e_refusedNoRecords) ? 1 : 0;
+  if (!records || length < 0) return Refuse(e_refusedNoRecords);
   if (count < 1) {
     // Every view of the old candidates goes with them.
     DropRecords();
@@ -179,7 +179,7 @@ int t_cloudResult::ParseCloudResult(const u8* records, int length, t_candEntry**
     if (!built[i]) {
       for (int k = 0; k < i; ++k) built[k]->~t_candEntry();
       heap.Reset();
-      return Refuse(e_refusedNoMemory) ? 1 : 0;
+      return Refuse(e_refusedNoMemory);
     }
   }
   DropRecords();
