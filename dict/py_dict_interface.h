@@ -129,6 +129,89 @@ class t_pyDictInterface {
   int UsrDict_BeFull() const { return 1; }
   bool InitFreqers();
 
+  // ---- Learning (dict/py_dict_learn.cpp) ----------------------------------
+  // How UsrDict_Add sets a learnt word's frequency.
+  enum e_addMode {
+    e_addStep = 0,     // old + 1 (any mode other than the two below)
+    e_addMax = 1,      // the larger of old and the value
+    e_addReplace = 2,  // the value
+  };
+  // Units of a word learnt under its readings, and of a contact name.
+  static constexpr int sc_nMaxLearnUnits = 24;
+  // Reading combinations tried for one word or name.
+  static constexpr int sc_nMaxCombinations = 50;
+  // Units of a pinyin text; a longer text is refused, not cut.
+  static constexpr int sc_nMaxPinyinTextUnits = 127;
+  // Syllables one user word may have.
+  static constexpr int sc_nMaxLearnSyllables = 24;
+  // Readings kept for one character.
+  static constexpr int sc_nMaxCharReadings = 17;
+  // Contacts results and main-dictionary words CalibrateName weighs.
+  static constexpr int sc_nMaxCalibrateResults = 1024;
+  static constexpr int sc_nMaxCalibrateMainWords = 128;
+  // The separators of the two pinyin-text forms.
+  static constexpr u16 sc_cImportSeparator = u'\'';
+  static constexpr u16 sc_cNetworkSeparator = u'|';
+
+  // A word pair as the pair dictionaries store it: the syllable string (an
+  // n_lstring of ids), the text (zero-terminated) and where it splits.
+  struct t_pairText {
+    u16 m_aSyllables[1 + sc_nMaxLearnSyllables] = {};
+    u16 m_szText[sc_nMaxLearnUnits + 1] = {};
+    int m_nSplit = 0;
+  };
+
+  // Learns word under syllables (an n_lstring of ids) with the frequency
+  // rule of mode and value; the user-dictionary set's answer (0 without it).
+  int UsrDict_Add(const u8* syllables, const u16* word, short secondary, EDictType type, short value, int mode);
+  // Learns word under every combination of its characters' readings, at most
+  // sc_nMaxCombinations, each with step 1. false for an empty word, one
+  // longer than sc_nMaxLearnUnits, or when no reading table is usable.
+  bool LearnWord(const u16* word, EDictType type, int secondary, t_heap* heap);
+  // Learns word under the syllables of a pinyin text cut at '\'' (a single
+  // 'A'-'Z' or '0'-'9' piece is that letter or digit); the current input
+  // codes are set from the ids. 0 when the text is longer than
+  // sc_nMaxPinyinTextUnits, a piece is not a syllable, or it has more than
+  // sc_nMaxLearnSyllables pieces; else UsrDict_Add's answer.
+  int LearnWord(const u16* word, const u16* pinyin, int secondary, t_heap* heap, short value, EDictType type,
+                int mode);
+  // The same for a text cut at '|', learnt as type 4 with step 1, without
+  // touching the current input codes.
+  int LearnWord(const u16* word, const u16* pinyin, int secondary, t_heap* heap);
+
+  // The pair (previous committed word, picture) into the picture pair
+  // dictionary of the current application kind, and (previous word,
+  // emoticon) into the cloud emoticon pairs. 0 when there is no previous
+  // word or the pair does not fit; else the pair dictionary's answer.
+  int LearnPictureAssocBigram(const u8* picSyllables, const u16* picWord);
+  int LearnCloudSmileAssocBigram(const u8* syllables, const u16* word);
+  // The pair (word1, word2) under syllables twice, into lumo_pea.bin.
+  int AddPictureAssocBigram(const u8* syllables, const u16* word1, const u16* word2);
+  // Deletes that pair from the three picture pair dictionaries: the third
+  // answer when the first two succeeded, else 0.
+  int DetetePictureAssocBigram(const u8* syllables, const u16* word1, const u16* word2);
+  // Deletes the picture with id from the picture dictionaries and every pair
+  // ending with it.
+  int DeletePicWordById(u16 id);
+  // The pair of a previous word (preIds: plain ids, preText zero-terminated,
+  // both i_learnContextSource::sc_nPreContextUnits units) and a picture
+  // (picSyllables an n_lstring, picWord zero-terminated). false, out
+  // untouched, when an input is missing or the pair passes
+  // sc_nMaxLearnSyllables ids or sc_nMaxLearnUnits units.
+  static bool ComposePictureAssocBigram(const u16* preIds, const u16* preText, const u8* picSyllables,
+                                        const u16* picWord, t_pairText& out);
+  // The pair of syllables taken twice and word1 followed by word2; limits
+  // as above.
+  static bool ComposePictureAssocBigramForDelete(const u8* syllables, const u16* word1, const u16* word2,
+                                                 t_pairText& out);
+  // The stored spelling of a contact name (1 to sc_nMaxLearnUnits units):
+  // the contacts word under one of its readings that the main dictionary
+  // also holds, the best scored one, or else the first contacts word found.
+  // Written zero-terminated into out (outCapacity units) only when it fits.
+  // false when nothing was found, the tone table is not loaded or heap is
+  // null (the search's result arrays come from it).
+  bool CalibrateName(const u16* name, u16* out, int outCapacity, t_heap* heap);
+
   // ---- Exchange and extension build (through the cell services) ---------
   int MergeUUD2UsrDict(const u16* path);
   int MergeUUD2UsrDict(const u16* path, t_usrDict* dict, EDictType type);
@@ -160,6 +243,12 @@ class t_pyDictInterface {
 
  private:
   void Record(e_attachStep step, const char* name, bool required, bool attached, const char* why);
+  // The readings of each character of word (len units) into readings and
+  // counts; false when no reading table is usable.
+  bool CharReadings(const u16* word, int len, u16 (*readings)[sc_nMaxCharReadings], int* counts) const;
+  int LearnWordByText(const u16* word, const u16* pinyin, u16 separator, short secondary, short value,
+                      EDictType type, int mode);
+  int LearnContextPair(t_usrBigramDict* dict, const u8* syllables, const u16* word);
   bool PicDictsReady() const;
 
   t_usrDictInterface* m_pUsrDict = nullptr;
