@@ -48,6 +48,8 @@ enum EDictType : u32 {
   e_dictUsrPictureChat = 40,
   e_dictSpecial = 41,  // version candidate
   e_dictTrigger = 42,
+  e_dictUsrDcaBigram = 43,  // distance word pairs the context adjuster learnt
+  e_dictUsrAppBigram = 44,  // application word pairs the context adjuster learnt
   e_dictPictureAssoc = 45,
   e_dictPictureAssocB = 46,
   e_dictPictureAssocC = 47,

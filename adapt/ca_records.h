@@ -1,0 +1,67 @@
+// The records of context-aware re-scoring, shared by the context adjuster
+// (adapt/context_aware_adjust.h) and the single-character re-scoring that
+// fills the same match record for its own sources.
+//
+// The match record t_caMatchInfo travels inside every candidate, so it is
+// declared with the candidate record (runtime/cand_entry.h) and only named
+// here; every bit and flag either side reads or writes is declared below,
+// once.
+#pragma once
+
+#include "runtime/cand_entry.h"
+#include "runtime/types.h"
+
+namespace n_caRecords {
+
+// Match bits of t_caMatchInfo::m_uMatch that the single-character sources
+// write; the context adjuster's own sources are t_caMatchInfo::e_match.
+enum e_singleMatch : u32 {
+  c_uMatchSingleUsrSplice = 0x400,   // a splice of earlier characters in the user pairs
+  c_uMatchSingleCaBigram = 0x800,    // the system single-character association
+  c_uMatchSingleSysWord = 0x1000,    // a splice that is a system word
+};
+
+// Context-adjustment flags (t_candEntry::m_uCaAdjust, read by the native
+// query of adjusted candidates and by the candidate array).
+enum e_caFlag : u16 {
+  c_uCaUsrPairPlain = 0x0001,    // a user pair outside a special context
+  c_uCaJoinedSysWord = 0x0002,   // the previous word and the candidate form a system word
+  c_uCaSysPair = 0x0004,         // a system word pair
+  c_uCaNgram = 0x0008,           // a context n-gram
+  c_uCaApp = 0x0400,             // an application pair or application category match
+  c_uCaDistNgram = 0x0800,       // a distance n-gram
+  c_uCaDistUsrPair = 0x1000,     // a distance user pair
+  c_uCaUsrPair = 0x4000,         // a user pair
+  c_uCaTimeOfDay = 0x8000,       // a time-of-day word
+};
+
+// Bits of t_CaAdjustResult::m_uFlags above the 16 adjustment flags: they
+// carry the candidate changes that are not adjustment flags (e_resultFlag).
+constexpr u32 c_uResultNameCategory = 0x10000;  // sets extra-flag bit 1: matched in a name application
+constexpr u32 c_uResultRankAsWhole = 0x20000;   // sets arc bit 18: ranks with whole matches
+constexpr u32 c_uResultCaFlagMask = 0xFFFF;
+
+// Bits of t_candEntry::m_uExtraFlags.
+constexpr u32 c_uExtraMark = 0x1;          // the result's extra mark
+constexpr u32 c_uExtraNameCategory = 0x2;  // adjusted in an application of category 16 (names)
+
+// The arc bit the adjuster sets (convert/compare_cand.h names it for the
+// ordering: c_uMatchRankAsWhole).
+constexpr u32 c_uArcRankAsWhole = 0x40000;
+
+// The single-character order key: it grows by products of a splice size
+// cubed, a frequency and 2^21, beyond 32 bits.
+using t_caOrderKey = u64;
+
+}  // namespace n_caRecords
+
+// The adjustment one source computes for a candidate, zeroed before use and
+// then seeded from the candidate; UpdateFreqByCaResult writes it back.
+struct t_CaAdjustResult {
+  u32 m_uUsrScored = 0;  // 1: the score comes from user data
+  i32 m_nFreq = 0;       // the new frequency score
+  u16 m_nSysFreq = 0;    // the new system frequency
+  u8 m_bExtraMark = 0;
+  u32 m_uCount = 0;      // the candidate's adjustment count, or the pair count that decided
+  u32 m_uFlags = 0;      // e_caFlag bits, plus the e_resultFlag bits
+};

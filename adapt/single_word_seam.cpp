@@ -1,0 +1,3 @@
+#include "adapt/single_word_seam.h"
+
+t_SingleWordAjust* t_SingleWordAjust::ms_pInstance = nullptr;
