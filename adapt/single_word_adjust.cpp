@@ -273,8 +273,9 @@ int t_singleWordAdjust::ToMatchSingleCaBigram(t_candEntry* cand, u16 /*key*/, i1
   if (!cand || !Context() || n >= sc_nContext) return 0;
   ClearSingleResult(cand);
   if (!cand->m_pPyIds || n_lstring::UnitLen(cand->m_pPyIds) != 1) return 0;
-  const t_sysTree* tree = t_sysTree::Instance();
+  // The dictionary first: making it drops any tree made before it.
   const t_sysDict* dict = t_sysDict::Instance();
+  const t_sysTree* tree = t_sysTree::Instance();
   if (!tree || !dict) return 0;
   u16 ids[sc_nSpliceUnits], text[sc_nSpliceUnits];
   u32 offsets[sc_nMaxOffsets];
