@@ -33,7 +33,30 @@ enum e_caFlag : u16 {
   c_uCaDistUsrPair = 0x1000,     // a distance user pair
   c_uCaUsrPair = 0x4000,         // a user pair
   c_uCaTimeOfDay = 0x8000,       // a time-of-day word
+  // Written by the single-character re-scoring.
+  c_uCaSingleUsrSplice = 0x0010,  // a splice found in the user pairs
+  c_uCaSingleCaBigram = 0x0040,   // the system single-character association
+  c_uCaSingleSysWord = 0x0080,    // a splice that is a system word
 };
+
+// Bits of the single-character source (m_aSingleInfo[c_nSingleInfoSource]).
+enum e_singleSource : u16 {
+  c_uSingleSrcSysWord = 0x04,
+  c_uSingleSrcCaBigram = 0x08,
+  c_uSingleSrcUsrSplice = 0x20,
+};
+
+// Elements of t_candEntry::m_aSingleInfo the single-character re-scoring
+// reads and writes. All lie in 1-12: copied with the candidate and reset by
+// ClearSingleInfo.
+enum e_singleInfo : int {
+  c_nSingleInfoMark = 1,      // 1: the loader offers the candidate as a single character of its own
+  c_nSingleInfoSource = 2,    // e_singleSource bits
+  c_nSingleInfoValue = 3,     // the recorded splice value (frequency or association), 16 bits
+  c_nSingleInfoSize = 4,      // the recorded splice size
+  c_nSingleInfoOrderKey = 9,  // four elements, 9 to 12: the order key, low 16 bits first
+};
+constexpr int c_nSingleInfoOrderKeyParts = 4;
 
 // Bits of t_CaAdjustResult::m_uFlags above the 16 adjustment flags: they
 // carry the candidate changes that are not adjustment flags (e_resultFlag).
@@ -50,8 +73,22 @@ constexpr u32 c_uExtraNameCategory = 0x2;  // adjusted in an application of cate
 constexpr u32 c_uArcRankAsWhole = 0x40000;
 
 // The single-character order key: it grows by products of a splice size
-// cubed, a frequency and 2^21, beyond 32 bits.
+// cubed, a frequency and 2^21, beyond 32 bits. Additions saturate at the
+// largest key.
 using t_caOrderKey = u64;
+constexpr t_caOrderKey c_nOrderKeyMax = ~t_caOrderKey{0};
+
+inline t_caOrderKey GetOrderKey(const t_candEntry& e) {
+  t_caOrderKey k = 0;
+  for (int i = c_nSingleInfoOrderKeyParts - 1; i >= 0; --i)
+    k = (k << 16) | static_cast<u16>(e.m_aSingleInfo[c_nSingleInfoOrderKey + i]);
+  return k;
+}
+inline void SetOrderKey(t_candEntry& e, t_caOrderKey k) {
+  for (int i = 0; i < c_nSingleInfoOrderKeyParts; ++i, k >>= 16)
+    e.m_aSingleInfo[c_nSingleInfoOrderKey + i] = static_cast<i16>(static_cast<u16>(k & 0xFFFF));
+}
+inline t_caOrderKey AddOrderKey(t_caOrderKey a, t_caOrderKey b) { return b > c_nOrderKeyMax - a ? c_nOrderKeyMax : a + b; }
 
 }  // namespace n_caRecords
 
@@ -64,4 +101,9 @@ struct t_CaAdjustResult {
   u8 m_bExtraMark = 0;
   u32 m_uCount = 0;      // the candidate's adjustment count, or the pair count that decided
   u32 m_uFlags = 0;      // e_caFlag bits, plus the e_resultFlag bits
+  // The single-character re-scoring's own values (e_singleInfo).
+  u16 m_nSingleSource = 0;
+  u16 m_nSpliceValue = 0;
+  u16 m_nSpliceSize = 0;
+  n_caRecords::t_caOrderKey m_nOrderKey = 0;
 };

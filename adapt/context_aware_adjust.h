@@ -167,6 +167,11 @@ class t_contextAwareAdjust {
   int GetDistNewest() const { return m_nDistNewest; }
   const u16* GetDistText(int slot) const { return m_aDistText[slot]; }
   const u16* GetRecentText(int slot) const { return m_aRecentText[slot]; }
+  // A recent slot's length, its pinyin ids and simplified text (slot 0 to 2).
+  int GetRecentLen(int slot) const { return m_aRecentLen[slot]; }
+  const u16* GetRecentIds(int slot) const { return m_aRecentIds[slot]; }
+  const u16* GetRecentSimple(int slot) const { return m_aRecentSimple[slot]; }
+  t_usrDictInterface* GetUsrDict() const { return m_pUsrDict; }
   u32 GetDistKey(int pos) const { return m_aDistKey[pos]; }
   u32 GetJoinedDistKey(int pos) const { return m_aJoinedDistKey[pos]; }
   i32 GetJoinedContextId(int i) const { return m_aJoinedId[i]; }

@@ -131,6 +131,12 @@ struct t_caMatchInfo {
   u8 m_bTimeHit = 0;
   u16 m_nTimeTag = 0;
   u32 m_uAge = 0;
+  // What a single-character source found (its match bits are in
+  // adapt/ca_records.h): the splice's frequency or association value, the
+  // splice's size in words with the candidate, and the strong flag.
+  u32 m_nSpliceValue = 0;
+  u8 m_nSpliceSize = 0;
+  u8 m_bSpliceStrong = 0;
 };
 
 struct t_candEntry {

@@ -233,9 +233,9 @@ void t_sysDictBuilder::AddChar(u16 code, u16 pyId, u32 freq, u8 flag, u32 uuid) 
 }
 
 void t_sysDictBuilder::AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag,
-                               u32 uuid) {
+                               u32 uuid, int sca) {
   if (uuid != 0) flag = static_cast<u8>(flag | n_sysDictLayout::c_nFlagHasUuid);
-  m_words.push_back({text, pyIds, freq, flag, uuid});
+  m_words.push_back({text, pyIds, freq, flag, uuid, sca});
 }
 
 bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out, std::string* error) const {
@@ -286,6 +286,7 @@ bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out
     ww.freq = w.freq;
     ww.flag = w.flag;
     ww.uuid = w.uuid;
+    ww.sca = w.sca;
     layout.words.push_back(ww);
   }
   t_sysDictImage img;

@@ -87,8 +87,10 @@ class t_sysDictBuilder {
   void AddChar(u16 code, u16 pyId, u32 freq, u8 flag = 0, u32 uuid = 0);
   // A word of 2 to 10 characters, one pinyin id per character. A character
   // reading that was not added as a character gets an unused record. A uuid
-  // other than 0 is stored, and sets the flag that says so.
-  void AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag = 0, u32 uuid = 0);
+  // other than 0 is stored, and sets the flag that says so. An sca of 0 or
+  // more is stored (the layout needs sca widths).
+  void AddWord(const std::u16string& text, const std::vector<u16>& pyIds, u32 freq, u8 flag = 0, u32 uuid = 0,
+               int sca = -1);
 
   // Writes the image into out with the layout of base (its chars and words
   // are replaced). Characters are numbered by ascending frequency field, so
@@ -115,6 +117,7 @@ class t_sysDictBuilder {
     u32 freq;
     u8 flag;
     u32 uuid;
+    int sca;
   };
   std::vector<t_char> m_chars;
   std::map<std::pair<u16, u16>, size_t> m_charIndex;  // (code, reading) -> m_chars
