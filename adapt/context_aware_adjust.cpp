@@ -55,7 +55,10 @@ bool MakeLstr(u16* out, int cap, const u16* ids, int n) {
 t_contextAwareAdjust* t_contextAwareAdjust::Instance(bool create) {
   if (!ms_pContextAware && create) {
     ms_pContextAware = new (std::nothrow) t_contextAwareAdjust();
-    if (ms_pContextAware) SetUsrCorrectContext(&ms_pContextAware->m_correctContext);
+    if (ms_pContextAware) {
+      SetUsrCorrectContext(&ms_pContextAware->m_correctContext);
+      SetLearnContextSource(&ms_pContextAware->m_learnContext);
+    }
   }
   return ms_pContextAware;
 }
@@ -63,6 +66,7 @@ t_contextAwareAdjust* t_contextAwareAdjust::Instance(bool create) {
 void t_contextAwareAdjust::Delete() {
   if (!ms_pContextAware) return;
   SetUsrCorrectContext(nullptr);
+  SetLearnContextSource(nullptr);
   delete ms_pContextAware;
   ms_pContextAware = nullptr;
 }
@@ -643,8 +647,10 @@ i32 t_contextAwareAdjust::CalculateID(const u16* pinyinIds, const u16* text) {
   for (int i = 0; i < n && digits; ++i) digits = pinyinIds[1 + i] >= c_nDigitIdBase && pinyinIds[1 + i] < c_nSymbolId;
   if (digits) return sc_nIdDigits;
   if (n == 1 && pinyinIds[1] == sc_nPunctId) return sc_nIdPunct;
-  const t_sysTree* tree = t_sysTree::Instance();
+  // The dictionary first: making it for the first time resets the tree, so
+  // a tree asked for before it would be a freed one.
   const t_sysDict* dict = t_sysDict::Instance();
+  const t_sysTree* tree = t_sysTree::Instance();
   if (!tree || !dict) return sc_nIdUnknown;
   bool children = false;
   const int found = tree->SearchOffset(pinyinIds, m_aIdScratch, sc_nMaxIdScratch, children);

@@ -25,6 +25,7 @@
 #include "adapt/ca_records.h"
 #include "decode/usr_correct.h"
 #include "dict/cagram_dict.h"
+#include "dict/learn_context.h"
 #include "dict/usr_bigram_dict.h"
 #include "runtime/cand_entry.h"
 #include "runtime/types.h"
@@ -205,6 +206,17 @@ class t_contextAwareAdjust {
    private:
     t_contextAwareAdjust* m_pOwner;
   };
+  // The previous commit for the facade's picture and emoticon pair learning.
+  class t_learnContext final : public i_learnContextSource {
+   public:
+    explicit t_learnContext(t_contextAwareAdjust* owner) : m_pOwner(owner) {}
+    void GetPreContext(u16* syllables, u16* text) override { m_pOwner->GetPreContext(syllables, text); }
+
+   private:
+    t_contextAwareAdjust* m_pOwner;
+  };
+  static_assert(sc_nSlotUnits == i_learnContextSource::sc_nPreContextUnits,
+                "the facade's pair learning reads one context slot");
   // What one learning wrote, for its undo.
   struct t_learnRecord {
     u8 m_nMainWrites = 0;
@@ -353,6 +365,7 @@ class t_contextAwareAdjust {
   i32 m_nLearnCount = 0;
   t_learnRecord* m_pLearning = nullptr;  // the record of the learning under way
   t_correctContext m_correctContext{this};
+  t_learnContext m_learnContext{this};
 
   static t_contextAwareAdjust* ms_pContextAware;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapt/context_aware_adjust.h"
+#include "dict/learn_context.h"
 #include "runtime/hybrid.h"
 #include "tests/adapt/ca_fixture.h"
 
@@ -196,6 +197,14 @@ TEST_F(ContextLearnTest, CalculateIdNamesDigitsAndMarks) {
   EXPECT_EQ(m_ca->CalculateID(A.ids.data(), nullptr), t_ca::sc_nIdUnknown);
 }
 
+// Before any dictionary exists: making the system dictionary resets the
+// tree, so the id search must not hold a tree asked for before it.
+TEST_F(ContextLearnTest, CalculateIdWithNoDictionaryYetFindsNothing) {
+  t_sysTree::Delete_S();
+  t_sysDict::Delete_S();
+  EXPECT_EQ(m_ca->CalculateID(A.ids.data(), A.text.data() + 1), t_ca::sc_nIdUnknown);
+}
+
 TEST_F(ContextLearnTest, JoinedAndDistanceKeys) {
   const t_w zhong = W(u"中", {"zhong"});
   const t_w guoRen = W(u"国人", {"guo", "ren"});
@@ -259,6 +268,22 @@ TEST_F(ContextLearnTest, QueriesServeTheRecentWords) {
   EXPECT_TRUE(m_ca->IsNotCaSingleWord());
   ASSERT_TRUE(Commit(W(u"中", {"zhong"})));
   EXPECT_FALSE(m_ca->IsNotCaSingleWord());
+}
+
+// The facade's picture and emoticon pair learning reads the previous commit
+// through the registration the adjuster makes while it exists.
+TEST_F(ContextLearnTest, ThePairLearningOfTheFacadeSeesTheLastCommit) {
+  ASSERT_EQ(GetLearnContextSource() != nullptr, true);
+  ASSERT_TRUE(Commit(A));
+  u16 pre[i_learnContextSource::sc_nPreContextUnits] = {};
+  u16 preText[i_learnContextSource::sc_nPreContextUnits] = {};
+  GetLearnContextSource()->GetPreContext(pre, preText);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(preText)), A.plain);
+  t_contextAwareAdjust::Delete();
+  m_ca = nullptr;
+  EXPECT_EQ(GetLearnContextSource(), nullptr);
+  m_ca = t_contextAwareAdjust::Instance(true);
+  EXPECT_EQ(GetLearnContextSource() != nullptr, true);
 }
 
 TEST_F(ContextLearnTest, SaveClearAndSwitchOff) {
