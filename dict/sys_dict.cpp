@@ -65,7 +65,9 @@ void t_sysDict::Delete_S() {
   ms_pInstance = nullptr;
 }
 
-t_sysDict::t_sysDict() { Reset(); }
+// A new dictionary has nothing derived from it yet: the tree and the stroke
+// index that exist belong to whoever made them and stay.
+t_sysDict::t_sysDict() { ClearFields(); }
 
 t_sysDict::~t_sysDict() { Reset(); }
 
@@ -74,6 +76,12 @@ u32 t_sysDict::Exchange_info_ios(u32 v) { return ShortFlagToFull(v); }
 u32 t_sysDict::Exchange_info_android_or_windows_or_linux(u32 v) { return v; }
 
 void t_sysDict::Reset() {
+  ClearFields();
+  t_sysTree::Delete_S();
+  t_bhHash::Delete();
+}
+
+void t_sysDict::ClearFields() {
   m_image.Destroy();
   m_bAttached = false;
   std::memset(m_aHeader, 0, sizeof(m_aHeader));
@@ -97,8 +105,6 @@ void t_sysDict::Reset() {
   m_bFirstStrokeOwned = false;
   m_uuidCacheImage.Destroy();
   m_pfnFlagConverter = nullptr;
-  t_sysTree::Delete_S();
-  t_bhHash::Delete();
 }
 
 const char* t_sysDict::RefusalText(e_refusal r) {

@@ -175,6 +175,8 @@ class t_sysDict {
   static u32 Exchange_info_android_or_windows_or_linux(u32 v);
 
  private:
+  // The dictionary's own fields; Reset also drops the indexes derived from it.
+  void ClearFields();
   struct t_section {
     const u8* m_pData = nullptr;
     u32 m_nSize = 0;

@@ -595,3 +595,18 @@ TEST_F(t_sysDictTest, EveryFlippedByteIsRefusedOrReadSafely) {
 }
 
 }  // namespace
+
+// The singletons may be made in either order: a new dictionary leaves the
+// tree that exists alone (the id search of the context adjuster asks for the
+// tree first).
+TEST(t_sysDictSingletons, ANewDictionaryKeepsTheTreeThatExists) {
+  t_sysDict::Delete_S();
+  t_sysTree::Delete_S();
+  t_sysTree* tree = t_sysTree::Instance();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(t_sysDict::Instance(), nullptr);
+  EXPECT_EQ(t_sysTree::Instance(), tree);
+  t_sysDict::Instance()->Reset();
+  t_sysDict::Delete_S();
+  t_sysTree::Delete_S();
+}
