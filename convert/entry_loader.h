@@ -1,0 +1,311 @@
+// The candidate loader's adders: each turns one syllable-list match into
+// candidate records, gives them their three ranking values (the end node's
+// probability, a cost built from dictionary frequencies and penalties, and a
+// user rank), applies the filters of the user's state, lets the context
+// adjuster re-score them and offers them to the target array. Corrected
+// matches do not enter the walk: the best two of each correction kind are
+// kept and placed at fixed slots after it.
+//
+// Every cost is computed wide and saturated into the record's 16-bit field,
+// so that the order of two records is the order of their wide sums wherever
+// the sums lie in the field's range, and an extreme sum never wraps.
+#pragma once
+
+#include "convert/array_word.h"
+#include "convert/entry_loader_shown.h"
+#include "decode/pys_list.h"
+#include "runtime/cand_entry.h"
+#include "runtime/heap.h"
+#include "runtime/hybrid.h"
+#include "runtime/types.h"
+
+class t_pyDictInterface;
+class t_sysTree;
+class t_sysDict;
+class t_usrDictInterface;
+class t_NameData;
+class t_sysDict_SingleWord;
+class CTraditionalConvertEngine;
+class i_extDict;
+class t_UrlMailInterface;
+class t_enInterface;
+class t_zhanlianyin;
+class t_lumo_Ui;
+
+// Correction kinds, each with its own list and quota.
+enum e_correctKind : int {
+  e_correctKey = 0,    // 0x4, the 26-key keyboard's key correction
+  e_correctPos = 1,    // 0x80, a weaker key alternative
+  e_correct9Key = 2,   // 0x10000, the nine-key keyboard's key correction
+  e_correctKinds = 3,
+};
+constexpr u32 c_aCorrectKindBits[e_correctKinds] = {0x4, 0x80, 0x10000};
+
+// First stroke a candidate must start with (0: no filter).
+enum FirstStrokeType : u8 {
+  e_strokeNone = 0,
+  e_strokeHeng = 1,
+  e_strokeShu = 2,
+  e_strokePie = 3,
+  e_strokeDian = 4,
+  e_strokeZhe = 5,
+};
+
+// App categories of the running app (t_parameters::GetAppCategoryID), as
+// the words' category masks name them.
+enum e_appCategory : u32 {
+  e_appCat1 = 1,
+  e_appCat2 = 2,
+  e_appCat4 = 4,
+  e_appCat8 = 8,
+  e_appCatName = 16,
+};
+
+// Element of t_candEntry::m_aSingleInfo that keeps the app category a
+// system word was ranked for.
+constexpr int c_nSingleInfoAppCategory = 0;
+
+// Source kind of emoticon matches found by the walk itself (no filler of
+// the syllable lists makes them yet; the kind is kept apart from 5).
+constexpr u32 c_nPysKindWalkEmoticon = 6;
+
+// The dictionaries the adders read; null parts are left out.
+struct t_entrySources {
+  const t_sysTree* sysTree = nullptr;
+  const t_sysDict* sysDict = nullptr;
+  t_usrDictInterface* usrDict = nullptr;
+  const t_NameData* nameData = nullptr;
+  const t_sysDict_SingleWord* singleWord = nullptr;
+  const CTraditionalConvertEngine* trad = nullptr;
+  i_extDict* extDict = nullptr;
+  t_UrlMailInterface* urlMail = nullptr;
+  const t_enInterface* en = nullptr;  // the English states of this conversion
+  t_zhanlianyin* zhanLianYin = nullptr;
+  const t_lumo_Ui* ui = nullptr;  // the single-character table's codes
+};
+
+// Saturation of a wide cost into the 16-bit sort score.
+i16 SaturateSortScore(i64 wide);
+// Saturation of a wide user rank into the record's rank, below the "none"
+// value so that a ranked word never reads as unranked.
+i32 SaturateUsrRank(i64 wide);
+
+class t_entryLoader {
+ public:
+  // Most system word ids one match lists.
+  static constexpr int sc_nMaxSysWordIds = 258;
+  // Most user words one match lists, and input codes a merged word keeps.
+  static constexpr int sc_nMaxUsrWords = 64;
+  static constexpr int sc_nMaxInputCodes = 50;
+  // Alternative traditional characters kept for one word.
+  static constexpr int sc_nTradAlt = 6;
+  // Records of a correction list (two kept, one spare for the insertion).
+  static constexpr int sc_nCorrectRecords = 3;
+  static constexpr int sc_nCorrectKept = 2;
+  // "No value" of a correction record's frequency and rank: above every
+  // real one, so it never compares equal to a stored 65535.
+  static constexpr i32 sc_nCorrectNone = 0x0FFFFFFF;
+  // A position filter drops words whose cost exceeds this.
+  static constexpr i16 sc_sPosFilterLimit = 2047;
+  // The version entry's length in units.
+  static constexpr int sc_nVersionUnits = 21;
+  // Units the first candidate's word buffer holds.
+  static constexpr int sc_nFirstCandUnits = 64;
+
+  // One kept correction match. The match is copied so that the correction
+  // step may change its bits without touching the syllable lists.
+  struct CorrectInfo {
+    t_pysArc arc{};
+    i32 endNode = 0;
+    float p = 0;
+    i16 offset = 0;
+    i32 sysFreq = sc_nCorrectNone;  // system frequency of the match's first word
+    i32 usrRank = sc_nCorrectNone;  // best rank among the match's user words
+    bool usrMainList = false;       // a user match whose list is of type 3
+  };
+  struct t_correctList {
+    CorrectInfo rec[sc_nCorrectRecords];
+    i32 count = 0;
+  };
+
+  explicit t_entryLoader(t_heap* heap);
+  ~t_entryLoader();
+  t_entryLoader(const t_entryLoader&) = delete;
+  t_entryLoader& operator=(const t_entryLoader&) = delete;
+
+  void Init();
+  // Takes the dictionaries of the facade and the engine's singletons.
+  void SetDict(t_pyDictInterface* dict);
+  void SetSources(const t_entrySources& s) { m_sources = s; }
+  const t_entrySources& GetSources() const { return m_sources; }
+  // The arena the words of offered records are copied into (the page's).
+  void SetPageHeap(t_heap* heap) { m_pPageHeap = heap; }
+  void SetTrunk(t_arrayWord* trunk) { m_pTrunk = trunk; }
+  void SetFirstPage(bool v) { m_bFirstPage = v; }
+  // Matches the walk has looked at; the corrections stop past their limits.
+  void SetWalkArcCount(int n) { m_nWalkArcCount = n; }
+  // A record with a buffer of sc_nFirstCandUnits + 1 units that receives
+  // the best candidate of the first page; null: none kept.
+  void SetFirstCandBuffer(t_candEntry* rec, u16* word) {
+    m_pFirstCand = rec;
+    m_pFirstCandWord = word;
+    m_bFirstCandSaved = false;
+  }
+  bool HasFirstCand() const { return m_bFirstCandSaved; }
+  t_candEntry* GetFirstCand() const { return m_pFirstCand; }
+
+  // User's state.
+  void SetSingleFilter(bool v) { m_bSingleFilter = v ? !m_bSingleFilter : false; }
+  bool GetSingleFilter() const { return m_bSingleFilter; }
+  void SetStrokeFilter(FirstStrokeType t) { m_eStrokeFilter = t; }
+  FirstStrokeType GetStrokeFilter() const { return m_eStrokeFilter; }
+  void SetQuantifiers(bool v) { m_bHasQuantifiers = v; }
+  int GetProbableNum() const { return m_nProbableNum; }
+  bool GetExactTop() const { return m_bExactTop; }
+  bool GetOtherPinyinTop() const { return m_bOtherPinyinTop; }
+  void SetTopFlags(bool exactTop, bool otherPinyinTop) {
+    m_bExactTop = exactTop;
+    m_bOtherPinyinTop = otherPinyinTop;
+  }
+  // Words placed on the first page: index 0 uncorrected, 1 + kind corrected.
+  int GetFirstPageUsr(int i) const { return i >= 0 && i < 4 ? m_nFirstPageUsr[i] : 0; }
+  void SetFirstPageUsr(int i, int v) {
+    if (i >= 0 && i < 4) m_nFirstPageUsr[i] = v;
+  }
+  const u16* GetTradAlt() const { return m_aTradAlt; }
+  int GetTradAltCount() const { return m_nTradAltCount; }
+  const t_correctList& GetCorrectList(int kind) const { return m_aCorrect[kind]; }
+  t_shownWords& Shown() { return m_shown; }
+
+  // ---- Adders ------------------------------------------------------------
+  // True when at least one record was placed.
+  bool addSysEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  bool addUsrEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  bool addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
+  bool addCheatsEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
+  bool AddUrlMailEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  bool addSysSmilesEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // English words of the first English state: ranked into the trunk.
+  bool AddEnStateCand();
+  // English words typed among Chinese: at slot 0 (at most 4), or ranked
+  // (the first accepted only). Answers the number placed at slot 0.
+  int AddEnStateCandForCn(bool asRanked);
+  // The linked-syllable candidates into side (its pool's records).
+  bool AddZhanLianYinEntry(t_arrayWord* side);
+  bool AddNumCandFor9KeySplit();
+  // The version entry's text: 'v', the version (3 units), '_', the build
+  // day (10 units), '_', the build number (5 digits), terminated; out holds
+  // capacity units. Answers the units written (0 when capacity is short).
+  static int MakeVersionText(u16* out, int capacity);
+  // Traditional alternatives of the record just converted.
+  bool addTradEntry1(t_candEntry* e, t_heap* heap);
+  bool addTradEntry2(t_arrayWord* array, t_candEntry* e);
+  bool TradConvert(t_candEntry* e, u16* alternatives, u16& count, t_heap* heap);
+
+  // ---- Scores ------------------------------------------------------------
+  static int ComputeJpPenishScore(u32 matchType, u32 keyboard);
+  static bool PosFilterByFreq(u32 matchType, i64 sortScore);
+  static void SetEntryCompMatchLen(t_candEntry* e, int endNode, bool isSentence);
+  // The cost of a system word; false drops it. freq is its stored frequency.
+  bool CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 appMask, int chars, const t_pysArc* arc);
+
+  // ---- Filters (true: drop, unless said otherwise) --------------------------
+  bool CheckSingleFilter(const t_candEntry* e, bool restrict) const;
+  bool CheckStrokeFilter(u16 firstChar, short firstId) const;
+  static bool CheckUpperLetterFilter(const t_candEntry* e);
+  // True: keep.
+  static bool IsCandAndDictMatch(u32 type, const u16* word, int wordUnits, const u8* ids);
+  static bool CheckUMCand(const t_candEntry* e);
+  static int GetChineseCharactersCount(const t_candEntry* e);
+
+  // ---- Corrections ---------------------------------------------------------
+  bool FindNBestCorrectArc(const t_pysArc* arc, int endNode, float p, short offset);
+  static bool CheckContainDuplicatePysArc(const CorrectInfo* recs, int n, const t_pysArc* arc);
+  bool CheckSameCorrectArc() const;
+  void AddPosArcWhenSame();
+  // Adds the words of the kind's kept matches (count of them) after the walk.
+  void AddCorrectResult(int kind);
+  bool AddCorrectWord(t_candEntry* e, t_arrayWord* array);
+  // Each kind's per-page quota and slot.
+  static int CorrectQuota(int kind);
+  static int CorrectSlot(int kind, u32 matchType);
+  static int CorrectKindOf(u32 matchType);
+
+  // ---- Shared with the gathering walk --------------------------------------
+  void UpdateFirstCand(t_candEntry* e, int pos);
+  void SaveTempFirstCand(const t_candEntry& e);
+  static u16 GetPyID(u16 ch);
+
+ private:
+  // One user word after merging the entries of the same word and type.
+  struct t_usrMerged {
+    i32 pos = 0;           // the first entry's position (t_idWordSt)
+    i32 type = 0;          // EDictType, 2 read as 3
+    const u8* word = nullptr;  // n_lstring
+    u32 freq = 0;          // summed count fields
+    u32 time = 0;          // latest
+    i16 value = 0;         // signed value field of the first entry
+    u16 countField = 0;    // count field of the first entry
+    i16 firstCode = -1;    // into m_aCodes
+    i16 codes = 0;
+  };
+  struct t_usrCode {
+    const u8* code = nullptr;  // n_lstring of input units
+    u32 freq = 0;
+    i16 next = -1;
+  };
+
+  t_heap* WordHeap() const { return m_pPageHeap ? m_pPageHeap : m_pHeap; }
+  // Copies units of text (plus a terminator) into the page heap.
+  u16* CopyText(const u16* text, int units) const;
+  // Drops a record: back to its pool.
+  static void GiveBack(t_arrayWord* array, t_candEntry* e);
+  bool IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict) const;
+  bool ShownBefore(const t_candEntry* e) const;
+  // Places a scored record, uncorrected or corrected; true when it is held.
+  bool Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* arc, short offset, i16 key, bool usr, i16 ctx);
+  bool SameSymbolOk(const t_candEntry* e) const;
+  // The rare characters of a single-character match.
+  bool AddRareWords(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // The one character run of a single-character-table match.
+  bool AddCellSingle(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // The one emoticon of a split-input match.
+  bool AddSplitSmile(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
+  // A filled English record; null when the arena or pool is out.
+  t_candEntry* MakeEnCand(t_arrayWord* array, int word, int end);
+  // Merges the listed words of the scratch; answers the merged count.
+  int MergeCandWithInput(int listed);
+  void FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_pysArc* arc, short offset, bool& perfect);
+
+  t_heap* m_pHeap;
+  t_heap* m_pPageHeap = nullptr;
+  t_entrySources m_sources;
+  u16 m_aTradAlt[sc_nTradAlt] = {};
+  u16 m_nTradAltCount = 0;
+  u32 m_aSysWordIds[sc_nMaxSysWordIds] = {};
+  t_correctList m_aCorrect[e_correctKinds];
+  i32 m_nFirstPageUsr[4] = {};
+  FirstStrokeType m_eStrokeFilter = e_strokeNone;
+  i32 m_nProbableNum = 2;
+  bool m_bSingleFilter = false;
+  bool m_bHasQuantifiers = false;
+  bool m_bExactTop = true;
+  bool m_bOtherPinyinTop = true;
+  bool m_bFirstPage = true;
+  i32 m_nWalkArcCount = 0;
+  t_candEntry* m_pFirstCand = nullptr;
+  u16* m_pFirstCandWord = nullptr;
+  bool m_bFirstCandSaved = false;
+  t_arrayWord* m_pTrunk = nullptr;
+  // User-word scratch of one match.
+  t_idWordSt m_aUsrIds[sc_nMaxUsrWords] = {};
+  short m_aUsrValue[sc_nMaxUsrWords] = {};
+  int m_aUsrRank[sc_nMaxUsrWords] = {};
+  u16 m_aUsrFreq[sc_nMaxUsrWords] = {};
+  u32 m_aUsrTime[sc_nMaxUsrWords] = {};
+  t_usrMerged m_aMerged[sc_nMaxUsrWords];
+  t_usrCode m_aCodes[sc_nMaxUsrWords];
+  i32 m_nMerged = 0;
+  i32 m_nCodes = 0;
+  t_shownWords m_shown;
+};

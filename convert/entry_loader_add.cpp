@@ -1,0 +1,705 @@
+// The adders of the candidate loader: system and user words, numbers,
+// quantifiers and symbols, the version entry, the nine-key digits and the
+// traditional alternatives of a converted word.
+#include <cmath>
+#include <cstring>
+
+#include "convert/cand_context_seam.h"
+#include "convert/engine_version.h"
+#include "convert/entry_loader.h"
+#include "dict/py_dict_interface.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
+#include "dict/traditional_convert_engine.h"
+#include "dict/user_freq_add.h"
+#include "dict/usr_dict_set.h"
+#include "runtime/byte_writer.h"
+#include "runtime/input_info.h"
+#include "runtime/lstring.h"
+#include "runtime/parameters.h"
+
+namespace {
+
+// Attribute bits the adders set.
+constexpr u32 c_nAttrRankedAbbrev = 0x1;
+constexpr u32 c_nAttrContactsShown = 0x80;
+// The syllable id of the digit 0: a one-syllable user match on it is no word.
+constexpr u16 c_nIdDigitZero = c_nDigitIdBase;
+// An input code of this one unit marks a word typed as nine-key initials.
+constexpr u16 c_nJpInputCode = 0x401;
+// Costs of the small producers.
+constexpr int c_nVersionCostBase = 1024;
+constexpr int c_n9KeySplitCost = 128;
+constexpr u32 c_n9KeySplitMatch = 0x41;
+constexpr u16 c_nCaAppAdjusted = 0x200;
+// App-dictionary words rise by base + perFreq x their frequency (1 to 200)
+// in the app categories that know them.
+constexpr int c_nAppRankFreqMax = 200;
+// A lifted rank of exactly 0 would read as the unranked learner value.
+constexpr int c_nAppRankZeroStandIn = 2;
+struct t_appRankLift {
+  u32 category;
+  int base;
+  int perFreq;
+};
+constexpr t_appRankLift c_aAppRankLift[] = {
+    {e_appCat1, 600, 50}, {e_appCat2, 600, 50}, {e_appCat4, 600, 50}, {e_appCat8, 300, 1}, {e_appCatName, 600, 100},
+};
+
+u16 IdAt(const u8* ids, int i) { return ids && i < n_lstring::UnitLen(ids) ? n_lstring::UnitAt(ids, i) : 0; }
+bool IsCorrected(u32 bits) { return (bits & c_nPysBitsCorrected) != 0; }
+
+// (int)(e^(1 - freq) x penalty), kept finite.
+i64 PerfectPenalty(u32 freq, i32 penalty) {
+  const double v = std::exp(1.0 - static_cast<double>(freq)) * static_cast<double>(penalty);
+  if (!(v < 1e12)) return static_cast<i64>(1e12);
+  if (!(v > -1e12)) return static_cast<i64>(-1e12);
+  return static_cast<i64>(v);
+}
+
+// User types the context adjuster leaves alone.
+bool UsrTypeAdjusted(u32 type) {
+  switch (type) {
+    case e_dictUsrExtra:
+    case e_dictUsrContacts:
+    case e_dictPicture:
+    case e_dictUsrPictureChat:
+    case e_dictUsrPicture:
+    case e_dictPictureAssoc:
+    case e_dictPictureAssocB:
+    case e_dictPictureAssocC:
+    case e_dictUsrCloudEmoticon:
+    case e_dictPictureAssocD:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+t_entryLoader::t_entryLoader(t_heap* heap) : m_pHeap(heap), m_shown(heap) { Init(); }
+
+t_entryLoader::~t_entryLoader() { Init(); }
+
+void t_entryLoader::Init() {
+  m_bSingleFilter = false;
+  m_bHasQuantifiers = false;
+  m_nProbableNum = 2;
+  m_eStrokeFilter = e_strokeNone;
+  for (t_correctList& l : m_aCorrect) l.count = 0;
+  for (i32& n : m_nFirstPageUsr) n = 10;
+  m_bExactTop = true;
+  m_bOtherPinyinTop = true;
+  m_nTradAltCount = 0;
+  m_bFirstCandSaved = false;
+  m_shown.InitOffset();
+}
+
+void t_entryLoader::SetDict(t_pyDictInterface* dict) {
+  t_entrySources s;
+  s.sysTree = t_sysTree::Instance();
+  s.sysDict = t_sysDict::Instance();
+  s.trad = CTraditionalConvertEngine::GetInstance();
+  if (dict) {
+    s.usrDict = dict->GetUsrDict();
+    s.nameData = dict->GetNameData();
+    s.singleWord = dict->GetSysSingleWord();
+    s.extDict = dict->GetExtDict();
+    s.urlMail = dict->GetUrlMail();
+    s.ui = dict->GetUi();
+  }
+  m_sources = s;
+}
+
+u16* t_entryLoader::CopyText(const u16* text, int units) const {
+  t_heap* heap = WordHeap();
+  if (!heap || !text || units < 0) return nullptr;
+  u16* p = static_cast<u16*>(heap->Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
+  if (!p) return nullptr;
+  std::memcpy(p, text, sizeof(u16) * static_cast<size_t>(units));
+  p[units] = 0;
+  return p;
+}
+
+void t_entryLoader::GiveBack(t_arrayWord* array, t_candEntry* e) {
+  if (array && e) (void)array->GiveBack(e);
+}
+
+u16 t_entryLoader::GetPyID(u16 ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<u16>(ch - 'a' + c_nLetterIdBase);
+  if (ch >= 'A' && ch <= 'Z') return static_cast<u16>(ch - 'A' + c_nLetterIdBase);
+  if (ch >= '0' && ch <= '9') return static_cast<u16>(ch - '0' + c_nDigitIdBase);
+  return c_nSymbolId;
+}
+
+// ---- First candidate -----------------------------------------------------------
+
+void t_entryLoader::UpdateFirstCand(t_candEntry* e, int pos) {
+  if (!e || !m_bFirstPage || !m_pTrunk || !m_pFirstCand || pos >= 1) return;
+  if (pos == -1 && m_bFirstCandSaved && m_pTrunk->FreqCompareInterface(e, m_pFirstCand) <= 0) return;
+  SaveTempFirstCand(*e);
+}
+
+void t_entryLoader::SaveTempFirstCand(const t_candEntry& e) {
+  if (!m_pFirstCand || !m_pFirstCandWord) return;
+  m_pFirstCand->Copy(&e);
+  int units = e.m_pWord ? e.m_nWordBytes / 2 : 0;
+  if (units > sc_nFirstCandUnits) units = sc_nFirstCandUnits;
+  if (units < 0) units = 0;
+  if (units) std::memcpy(m_pFirstCandWord, e.m_pWord, sizeof(u16) * static_cast<size_t>(units));
+  m_pFirstCandWord[units] = 0;
+  m_pFirstCand->m_pWord = m_pFirstCandWord;
+  m_pFirstCand->m_nWordBytes = 2 * units;
+  m_bFirstCandSaved = true;
+}
+
+// ---- Placement -------------------------------------------------------------------
+
+bool t_entryLoader::Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* arc, short offset, i16 key, bool usr,
+                          i16 ctx) {
+  const int kind = CorrectKindOf(e->m_uArcMatchType);
+  const bool adjust = !usr || UsrTypeAdjusted(e->m_eDictType);
+  int r = c_nContextNotApplied;
+  i_candContextAdjuster* adj = CandContextAdjuster();
+  if (adjust) {
+    UpdateFirstCand(e, -1);
+    if (adj) {
+      r = usr ? adj->ContextAwareForUsrWord(e, static_cast<u16>(offset), key, ctx)
+              : adj->ContextAwareForSysWord(e, static_cast<u16>(offset), key, m_nFirstPageUsr[kind + 1]);
+    }
+  }
+  if (kind < 0) {
+    if (!array->AddFreqWord(e)) {
+      GiveBack(array, e);
+      return false;
+    }
+    if (usr && m_bFirstPage) ++m_nFirstPageUsr[0];
+    return true;
+  }
+  // A corrected word carries its correction marks into the page.
+  if (arc->pKeyCorrect) {
+    t_heap* heap = WordHeap();
+    auto* marks = heap ? static_cast<t_candCorrectMarks*>(heap->Alloc(sizeof(t_candCorrectMarks))) : nullptr;
+    const int bytes = arc->pKeyCorrect->m_nCount * c_nCorrectMarkBytes;
+    u8* body = marks && bytes ? static_cast<u8*>(heap->Alloc(static_cast<size_t>(bytes))) : nullptr;
+    if (marks && (body || bytes == 0)) {
+      if (bytes) std::memcpy(body, arc->pKeyCorrect->m_pMarks, static_cast<size_t>(bytes));
+      marks->m_nCount = arc->pKeyCorrect->m_nCount;
+      marks->m_pMarks = body;
+      e->m_pCorrectMarks = marks;
+    }
+  }
+  if (m_bOtherPinyinTop || (r <= 0 && m_bExactTop) || !AddCorrectWord(e, array)) {
+    GiveBack(array, e);
+    return false;
+  }
+  if (usr && m_bFirstPage) ++m_nFirstPageUsr[kind + 1];
+  return true;
+}
+
+// ---- System words ----------------------------------------------------------------
+
+bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc,
+                                bool restrict) {
+  const t_sysTree* tree = m_sources.sysTree;
+  const t_sysDict* dict = m_sources.sysDict;
+  if (!array || !arc) return false;
+  switch (arc->kind) {
+    case e_pysSingleWord:
+      return AddRareWords(array, endNode, p, offset, arc, restrict);
+    case e_pysCellSingle:
+      return AddCellSingle(array, endNode, p, offset, arc, restrict);
+    case e_pysSysEmoticon:
+    case e_pysSysCloudEmoticon:
+    case e_pysSplitEmoticon:
+      return addSysSmilesEntry(array, endNode, p, offset, arc, restrict);
+    default:
+      break;
+  }
+  if (!tree || !dict || arc->kind != e_pysSys || arc->stage < 0) return false;
+  const t_parameters& params = *t_parameters::GetInstance();
+  int want = arc->wordCount;
+  if (want > sc_nMaxSysWordIds) want = sc_nMaxSysWordIds;
+  if (want <= 0) return false;
+  const int n = tree->GetOffset(static_cast<u32>(arc->stage), m_aSysWordIds, want);
+  m_nProbableNum += n;
+  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(0, params.GetAppCategoryID());
+  const bool corrected = IsCorrected(arc->matchType);
+  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
+  bool placed = false;
+  t_sysDict::t_wordInfo info;
+  for (int k = 0; k < n; ++k) {
+    t_candEntry* e = array->GetObject();
+    if (!e) break;
+    e->ClearSingleInfo();
+    const u32 id = m_aSysWordIds[k];
+    // A record that cannot be read is passed over.
+    if (!dict->GetSysWord(id, info, INPUT_PINYIN) || info.pyCount == 0 || info.pyCount > 64) {
+      GiveBack(array, e);
+      continue;
+    }
+    const int chars = info.pyCount;
+    e->m_uWordAttr = info.flag;
+    e->m_sSortScore = SaturateSortScore(info.freq);
+    e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+    e->m_eFreqType = e_freqPlain;
+    e->m_eDictType = e_dictSys;
+    e->m_fScore = p;
+    e->m_uArcMatchType = arc->matchType;
+    e->m_eKeyboardType = params.GetKeyboardType();
+    e->m_nWordBytes = 2 * chars;
+    e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
+    e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    e->m_nSourceIndex = static_cast<i32>(id);
+    SetEntryCompMatchLen(e, endNode, false);
+    if (corrected && m_bOtherPinyinTop) {
+      GiveBack(array, e);
+      break;
+    }
+    if (!CalcSysEntryScore(e, id, info.freq, info.acaId, chars, arc)) {
+      GiveBack(array, e);
+      continue;
+    }
+    // Later words of the match rank no higher.
+    if (!corrected && array->CheckNeedNotAdd(e)) {
+      GiveBack(array, e);
+      break;
+    }
+    e->m_pWord = CopyText(info.word, chars);
+    if (!e->m_pWord) {
+      GiveBack(array, e);
+      break;
+    }
+    if (params.IsTradition()) (void)addTradEntry1(e, WordHeap());
+    if (IsSysCandAllowed(e, info.firstStroke, restrict)) {
+      GiveBack(array, e);
+      continue;
+    }
+    if (!Place(array, e, arc, offset, key, false, 0)) continue;
+    placed = true;
+    if (params.IsTradition() && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
+  }
+  return placed;
+}
+
+// ---- User words -----------------------------------------------------------------
+
+int t_entryLoader::MergeCandWithInput(int listed) {
+  t_usrDictInterface* usr = m_sources.usrDict;
+  m_nMerged = 0;
+  m_nCodes = 0;
+  for (int i = 0; i < listed && i < sc_nMaxUsrWords; ++i) {
+    const u8* word = usr->GetWordLstr(m_aUsrIds[i]);
+    if (!word) continue;
+    const i32 type = m_aUsrIds[i].m_eType == static_cast<i32>(e_dictUsrMain) ? static_cast<i32>(e_dictUsrMainB) : m_aUsrIds[i].m_eType;
+    t_usrMerged* m = nullptr;
+    for (int j = 0; j < m_nMerged && !m; ++j) {
+      const t_usrMerged& o = m_aMerged[j];
+      if (o.type == type && n_lstring::ByteLen(o.word) == n_lstring::ByteLen(word) &&
+          std::memcmp(n_lstring::Body(o.word), n_lstring::Body(word), static_cast<size_t>(n_lstring::ByteLen(word))) == 0) {
+        m = &m_aMerged[j];
+      }
+    }
+    if (!m) {
+      m = &m_aMerged[m_nMerged++];
+      *m = t_usrMerged{};
+      m->pos = m_aUsrIds[i].m_nPos;
+      m->type = type;
+      m->word = word;
+      m->value = m_aUsrValue[i];
+      m->countField = m_aUsrFreq[i];
+    }
+    m->freq += m_aUsrFreq[i];
+    if (m_aUsrTime[i] > m->time) m->time = m_aUsrTime[i];
+    const u8* code = usr->GetInputLstr(static_cast<unsigned>(i), m_aUsrIds);
+    if (!code || m->codes >= sc_nMaxInputCodes || m_nCodes >= sc_nMaxUsrWords) continue;
+    bool known = false;
+    for (i16 c = m->firstCode; c >= 0 && !known; c = m_aCodes[c].next) {
+      const u8* o = m_aCodes[c].code;
+      if (n_lstring::ByteLen(o) == n_lstring::ByteLen(code) &&
+          std::memcmp(n_lstring::Body(o), n_lstring::Body(code), static_cast<size_t>(n_lstring::ByteLen(code))) == 0) {
+        m_aCodes[c].freq += m_aUsrFreq[i];
+        known = true;
+      }
+    }
+    if (known) continue;
+    t_usrCode& nc = m_aCodes[m_nCodes];
+    nc.code = code;
+    nc.freq = m_aUsrFreq[i];
+    nc.next = m->firstCode;
+    m->firstCode = static_cast<i16>(m_nCodes++);
+    ++m->codes;
+  }
+  return m_nMerged;
+}
+
+void t_entryLoader::FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_pysArc* arc, short offset,
+                                bool& perfect) {
+  const t_parameters& params = *t_parameters::GetInstance();
+  u32 inputFreq = w.freq;
+  perfect = false;
+  bool abbreviated = false;
+  const t_InputInfo* input = t_InputInfo::Instance();
+  for (i16 c = w.firstCode; c >= 0; c = m_aCodes[c].next) {
+    const u8* code = m_aCodes[c].code;
+    const int units = n_lstring::UnitLen(code);
+    if (units == 1 && n_lstring::UnitAt(code, 0) == c_nJpInputCode) {
+      abbreviated = true;
+    } else if (!perfect && units > 0 && input && input->IsPefectMatch(n_lstring::Body(code), units)) {
+      inputFreq = m_aCodes[c].freq;
+      perfect = true;
+    }
+  }
+  if (inputFreq > 65535) inputFreq = 65535;
+  t_usrFreqer* freqer = m_sources.usrDict->GetUsrFreqer(static_cast<EDictType>(e->m_eDictType));
+  i64 rank = freqer ? CalculateUsrWordFreq(freqer, static_cast<u16>(inputFreq), w.time) : 0;
+  const i64 penalty = ComputeJpPenishScore(arc->matchType, params.GetKeyboardType());
+  if (!perfect) {
+    rank += penalty + arc->prKey;
+    if (e->m_eDictType == e_dictUsrContacts) {
+      e->m_sSortScore = SaturateSortScore(static_cast<i64>(e->m_sSortScore) + arc->prKey + penalty);
+    }
+    if (abbreviated) {
+      rank -= penalty;
+      if (params.GetKeyboardType() == KEYBOARD_9KEY && arc->Has(ARC_PREFIX_AT_END)) rank -= arc->prKey;
+      e->m_uWordAttr |= c_nAttrRankedAbbrev;
+    }
+  } else {
+    e->m_uArcMatchType |= c_uMatchRankAsWhole;
+    rank += PerfectPenalty(inputFreq, static_cast<i32>(penalty));
+  }
+  rank += offset;
+  e->m_nInputFreq = static_cast<i32>(inputFreq);
+  e->m_nUsrFreq = e->m_eFreqType == e_freqPlain ? t_candEntry::sc_nNoFreq : SaturateUsrRank(rank);
+}
+
+bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc,
+                                bool restrict) {
+  t_usrDictInterface* usr = m_sources.usrDict;
+  if (!array || !arc || !usr || !usr->IsCreated()) return false;
+  const t_parameters& params = *t_parameters::GetInstance();
+  if (arc->syllableCount == 1 && IdAt(arc->pPyIds, 0) == c_nIdDigitZero) return false;
+  (void)usr->SetFreqerBWord(arc->syllableCount > 1);
+  t_ResultSt result = arc->wordRef;
+  if (result.m_nCount > sc_nMaxUsrWords) result.m_nCount = sc_nMaxUsrWords;
+  const int listed = usr->GetWord(m_aUsrIds, m_aUsrValue, m_aUsrRank, m_aUsrFreq, m_aUsrTime, &result);
+  if (listed <= 0) return false;
+  m_nProbableNum += listed;
+  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(arc->kind, params.GetAppCategoryID());
+  const int merged = MergeCandWithInput(listed);
+  bool placed = false;
+  for (int k = 0; k < merged; ++k) {
+    const t_usrMerged& w = m_aMerged[k];
+    const int units = n_lstring::UnitLen(w.word);
+    u16 buf[65];
+    if (units <= 0 || units > 64) continue;
+    for (int i = 0; i < units; ++i) buf[i] = n_lstring::UnitAt(w.word, i);
+    u32 type = static_cast<u32>(w.type);
+    if (!IsCandAndDictMatch(type, buf, units, arc->pPyIds)) continue;
+    if (type == e_dictUsrPictureChat && (!params.IsAppChat() || arc->Has(ARC_PREFIX))) continue;
+    t_candEntry* e = array->GetObject();
+    if (!e) break;
+    e->ClearSingleInfo();
+    if (type == e_dictUsrContactsB) {
+      type = e_dictUsrContacts;
+      e->m_uWordAttr |= c_nAttrContactsShown;
+    }
+    if (type == e_dictUsrContacts || type == e_dictUsrName) e->m_uWordAttr |= c_uAttrName;
+    e->m_eDictType = static_cast<EDictType>(type);
+    e->m_uArcMatchType = arc->matchType;
+    e->m_eKeyboardType = params.GetKeyboardType();
+    if (type == e_dictUsrExtra || type == e_dictUsrContacts || type == e_dictPicture) {
+      e->m_eFreqType = e_freqPlain;
+    } else if (type == e_dictUsrOtherDevice) {
+      e->m_eFreqType = e_freqUsrOrderedB;
+    } else {
+      e->m_eFreqType = e_freqUsrRanked;
+    }
+    e->m_fScore = p;
+    e->m_sSortScore = SaturateSortScore(static_cast<i64>(w.value) + (type == e_dictPicture ? 0 : offset));
+    e->m_bMultiSyllable = arc->syllableCount > 1 ? 1 : 0;
+    e->m_nWordBytes = 2 * units;
+    e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
+    e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    e->m_nSourceIndex = w.pos;
+    SetEntryCompMatchLen(e, endNode, false);
+    if (!usr->GetUsrFreqer(static_cast<EDictType>(type))) {
+      GiveBack(array, e);
+      continue;
+    }
+    bool perfect = false;
+    FillUsrRank(e, w, arc, offset, perfect);
+    if (type == e_dictUsrAppWide && e->m_nUsrFreq != t_candEntry::sc_nNoFreq) {
+      const u32 category = params.GetAppCategoryID();
+      i64 f = e->m_nInputFreq < 1 ? 1 : (e->m_nInputFreq > c_nAppRankFreqMax ? c_nAppRankFreqMax : e->m_nInputFreq);
+      i64 rank = e->m_nUsrFreq;
+      bool applied = false;
+      for (const t_appRankLift& l : c_aAppRankLift) {
+        if (l.category != category) continue;
+        rank -= l.base + l.perFreq * f;
+        if (category == e_appCatName) e->m_uWordAttr |= c_uAttrName;
+        applied = true;
+      }
+      if (applied) {
+        if (rank == 0) rank = c_nAppRankZeroStandIn;
+        e->m_nUsrFreq = SaturateUsrRank(rank);
+        e->m_uCaAdjust |= c_nCaAppAdjusted;
+      }
+    }
+    if (arc->Has(ARC_SLIDE)) {
+      e->m_sSortScore = SaturateSortScore(static_cast<i64>(e->m_sSortScore) + arc->penalty);
+      if (e->m_nUsrFreq != t_candEntry::sc_nNoFreq) e->m_nUsrFreq = SaturateUsrRank(static_cast<i64>(e->m_nUsrFreq) + arc->penalty);
+    }
+    e->m_pWord = CopyText(buf, units);
+    if (!e->m_pWord) {
+      GiveBack(array, e);
+      break;
+    }
+    const bool drop = !SameSymbolOk(e) || CheckStrokeFilter(buf[0], static_cast<short>(IdAt(arc->pPyIds, 0))) ||
+                      ((e->m_uArcMatchType & ARC_EN_OR_NUM) && params.GetCompInfo().CheckBreakChoosen(e->m_nMatchLen)) ||
+                      CheckSingleFilter(e, restrict) || ShownBefore(e);
+    if (drop) {
+      GiveBack(array, e);
+      continue;
+    }
+    const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) +
+                                      PerfectPenalty(static_cast<u32>(e->m_nInputFreq),
+                                                     ComputeJpPenishScore(arc->matchType, params.GetKeyboardType())));
+    // Converted before it is offered: the array keys the word it holds.
+    const bool trad = params.IsTradition() && type != e_dictUsrContacts && type != e_dictUsrTraditional &&
+                      addTradEntry1(e, WordHeap());
+    if (!Place(array, e, arc, offset, key, true, static_cast<i16>(w.countField))) continue;
+    placed = true;
+    if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
+  }
+  return placed;
+}
+
+// ---- Numbers, quantifiers and symbols ------------------------------------------------
+
+bool t_entryLoader::addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode, float p, short offset,
+                                                const t_pysArc* arc) {
+  if (!array || !arc || !arc->pExtra || (arc->kind != e_pysNumber && arc->kind != e_pysSymbol)) return false;
+  const t_parameters& params = *t_parameters::GetInstance();
+  if (arc->kind == e_pysSymbol) {
+    int count = 0;
+    if (arc->End() <= params.GetNumOrEnChoosenEnd(count)) return false;
+  }
+  const u16* rec = static_cast<const u16*>(arc->pExtra);
+  u16 word[c_nPysMaxNodes + 2];
+  int units = 0;
+  // The typed characters before the match.
+  const bool nine = params.Is9KeyOr9KeySpType();
+  for (int pos = 0; pos < arc->start && units < c_nPysMaxNodes; ++pos) {
+    word[units++] = nine ? params.GetInputChar(static_cast<unsigned>(pos))
+                         : params.GetSingleFilterShow(static_cast<unsigned>(pos), ARC_EN_OR_NUM);
+  }
+  i64 base;
+  if (arc->quantType == e_quantMeasureWord) {
+    // A measure word: the character of the quantifier table, as stored.
+    word[units++] = rec[0];
+    base = 0;
+  } else {
+    // A number or symbol record: its head, then the masked characters.
+    base = static_cast<i64>((rec[0] >> 8) * 256 + (rec[0] & 0xFF));
+    for (int i = 1; rec[i] && units < c_nPysMaxNodes; ++i) word[units++] = PysMaskChar(rec[i]);
+  }
+  if (units == 0) return false;
+  t_candEntry* e = array->GetObject();
+  if (!e) return false;
+  e->ClearSingleInfo();
+  e->m_eDictType = arc->kind == e_pysNumber ? e_dictQuantifier : e_dictSys;
+  e->m_eFreqType = e_freqPlain;
+  e->m_uWordAttr = 0;
+  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  e->m_sSortScore = SaturateSortScore(base + arc->penalty + offset);
+  e->m_fScore = arc->quantType == e_quantLeadingFilters ? 1.0f : p;
+  e->m_uArcMatchType = arc->matchType;
+  e->m_eKeyboardType = params.GetKeyboardType();
+  e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
+  e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  e->m_nWordBytes = 2 * units;
+  SetEntryCompMatchLen(e, endNode, false);
+  t_heap* heap = WordHeap();
+  auto* link = heap ? static_cast<t_candLinkArc*>(heap->Alloc(sizeof(t_candLinkArc))) : nullptr;
+  e->m_pWord = CopyText(word, units);
+  if (!link || !e->m_pWord) {
+    GiveBack(array, e);
+    return false;
+  }
+  *link = t_candLinkArc{};
+  link->start = arc->start;
+  link->length = arc->length;
+  link->quantType = arc->quantType;
+  link->quantFlag = arc->quantType == e_quantLeadingFilters ? 1 : 0;
+  e->m_pLinkArc = link;
+  ++m_nProbableNum;
+  if (!array->AddFreqWord(e)) {
+    GiveBack(array, e);
+    return false;
+  }
+  return true;
+}
+
+// ---- The version entry -----------------------------------------------------------
+
+int t_entryLoader::MakeVersionText(u16* out, int capacity) {
+  if (!out || capacity < sc_nVersionUnits + 1) return 0;
+  int n = 0;
+  out[n++] = 'v';
+  const char* v = VORDAIME_VERSION_TEXT;
+  for (int i = 0; i < 3; ++i) out[n++] = static_cast<u16>(v[i] ? v[i] : '0');
+  out[n++] = '_';
+  const char* d = VORDAIME_BUILD_DATE;
+  for (int i = 0; i < 10; ++i) out[n++] = static_cast<u16>(d[i] ? d[i] : '0');
+  out[n++] = '_';
+  long build = VORDAIME_BUILD_NUMBER;
+  if (build < 0) build = 0;
+  build %= 100000;
+  for (int i = 4; i >= 0; --i) {
+    out[n + i] = static_cast<u16>('0' + build % 10);
+    build /= 10;
+  }
+  n += 5;
+  out[n] = 0;
+  return n;
+}
+
+bool t_entryLoader::addCheatsEntry(t_arrayWord* array, int endNode, float /*p*/, short offset, const t_pysArc* arc) {
+  if (!array || !arc || m_eStrokeFilter != e_strokeNone) return false;
+  u16 text[sc_nVersionUnits + 1];
+  const int units = MakeVersionText(text, sc_nVersionUnits + 1);
+  t_candEntry* e = array->GetObject();
+  if (!e) return false;
+  e->ClearSingleInfo();
+  e->m_eDictType = e_dictSpecial;
+  e->m_eFreqType = e_freqLate;
+  e->m_fScore = 1.0f;
+  e->m_sSortScore = SaturateSortScore(static_cast<i64>(arc->prKey) + c_nVersionCostBase + offset);
+  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  e->m_uArcMatchType = arc->matchType;
+  e->m_eKeyboardType = t_parameters::GetInstance()->GetKeyboardType();
+  e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
+  e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  e->m_nWordBytes = 2 * units;
+  SetEntryCompMatchLen(e, endNode, false);
+  e->m_pWord = CopyText(text, units);
+  if (!e->m_pWord || !array->AddFreqWord(e)) {
+    GiveBack(array, e);
+    return false;
+  }
+  return true;
+}
+
+// ---- Nine-key digits -------------------------------------------------------------
+
+bool t_entryLoader::AddNumCandFor9KeySplit() {
+  t_arrayWord* array = m_pTrunk;
+  t_heap* heap = WordHeap();
+  const t_parameters& params = *t_parameters::GetInstance();
+  const int n = params.GetInputLength();
+  if (!array || !heap || n <= 0 || n > c_nMaxInputUnits) return false;
+  u16 digits[c_nMaxInputUnits];
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const u16 c = params.GetInputChar(static_cast<unsigned>(i));
+    if (t_Hybrid::IsNumber(c)) digits[count++] = c;
+  }
+  if (count == 0) return false;
+  auto* ids = static_cast<u8*>(heap->Alloc(2 + 2 * static_cast<size_t>(count)));
+  auto* ends = static_cast<u8*>(heap->Alloc(2 + 2 * static_cast<size_t>(count)));
+  auto* shows = static_cast<u16**>(heap->Alloc(sizeof(u16*) * static_cast<size_t>(count)));
+  u16* word = CopyText(digits, count);
+  if (!ids || !ends || !shows || !word) return false;
+  StoreLe16(ids, static_cast<u16>(2 * count));
+  StoreLe16(ends, static_cast<u16>(2 * count));
+  for (int i = 0; i < count; ++i) {
+    StoreLe16(ids + 2 + 2 * i, GetPyID(digits[i]));
+    StoreLe16(ends + 2 + 2 * i, static_cast<u16>(i + 1));
+    shows[i] = CopyText(&digits[i], 1);
+    if (!shows[i]) return false;
+  }
+  t_candEntry* e = array->GetObject();
+  if (!e) return false;
+  e->ClearSingleInfo();
+  e->m_eDictType = e_dictAsTyped;
+  e->m_eFreqType = e_freqPlain;
+  e->m_fScore = 1.0f;
+  e->m_uArcMatchType = c_n9KeySplitMatch;
+  e->m_sSortScore = c_n9KeySplitCost;
+  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  e->m_eKeyboardType = params.GetKeyboardType();
+  e->m_pWord = word;
+  e->m_nWordBytes = 2 * count;
+  e->m_pPyIds = ids;
+  e->m_pPySegments = ends;
+  e->m_ppPyShowStrs = shows;
+  e->m_nMatchLen = n;
+  if (!array->AddFreqWord(e)) {
+    GiveBack(array, e);
+    return false;
+  }
+  return true;
+}
+
+// ---- Traditional output -------------------------------------------------------------
+
+bool t_entryLoader::TradConvert(t_candEntry* e, u16* alternatives, u16& count, t_heap* heap) {
+  count = 0;
+  const CTraditionalConvertEngine* trad = m_sources.trad;
+  if (!e || !e->m_pWord || !heap || !trad || e->m_nWordBytes < 2) return false;
+  int variants = 0;
+  u16* out = trad->ConvertWord(e->m_pWord, e->m_nWordBytes / 2, alternatives, sc_nTradAlt, variants, *heap);
+  if (!out) return false;
+  u16* terminated = CopyText(out, e->m_nWordBytes / 2);
+  if (!terminated) return false;
+  e->m_pWordAlt = e->m_pWord;
+  e->m_pWord = terminated;
+  count = static_cast<u16>(variants < 0 ? 0 : (variants > sc_nTradAlt ? sc_nTradAlt : variants));
+  return true;
+}
+
+bool t_entryLoader::addTradEntry1(t_candEntry* e, t_heap* heap) {
+  m_nTradAltCount = 0;
+  if (!e || !t_parameters::GetInstance()->IsTradition()) return false;
+  switch (e->m_eDictType) {
+    case e_dictSysEmoticon:
+    case e_dictSysEmoticonA:
+    case e_dictSysEmoticonB:
+    case e_dictSysCloudEmoticon:
+    case e_dictUsrCloudEmoticon:
+      return false;
+    default:
+      break;
+  }
+  return TradConvert(e, m_aTradAlt, m_nTradAltCount, heap);
+}
+
+bool t_entryLoader::addTradEntry2(t_arrayWord* array, t_candEntry* e) {
+  if (!array || !e || e->m_nWordBytes != 2 || m_nTradAltCount <= 1) return false;
+  i_candContextAdjuster* adj = CandContextAdjuster();
+  const bool sys = e->m_eDictType == e_dictSys;
+  const bool usrAdjusted = e->m_eDictType == e_dictUsrMain || e->m_eDictType == e_dictUsrMainB ||
+                           e->m_eDictType == e_dictUsrTraditional;
+  bool placed = false;
+  for (int k = 1; k < m_nTradAltCount && k < sc_nTradAlt; ++k) {
+    t_candEntry* alt = array->GetObject();
+    if (!alt) break;
+    alt->Copy(e);
+    alt->m_pWord = CopyText(&m_aTradAlt[k], 1);
+    alt->m_nWordBytes = 2;
+    if (!alt->m_pWord) {
+      GiveBack(array, alt);
+      break;
+    }
+    if (adj && sys) (void)adj->ContextAwareForSysWord(alt, 0, 0, m_nFirstPageUsr[0]);
+    if (adj && usrAdjusted) (void)adj->ContextAwareForUsrWord(alt, 0, 0, 2);
+    if (CheckStrokeFilter(alt->m_pWord[0], static_cast<short>(IdAt(alt->m_pPyIds, 0))) || !array->AddFreqWord(alt)) {
+      GiveBack(array, alt);
+      continue;
+    }
+    placed = true;
+  }
+  return placed;
+}
