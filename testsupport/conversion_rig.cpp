@@ -120,6 +120,11 @@ std::vector<std::u16string> t_conversionRig::PrevPage() {
   return Page();
 }
 
+std::vector<std::u16string> t_conversionRig::FirstPage() {
+  t_parameters::GetInstance()->InitPageStart();
+  return Page();
+}
+
 std::string Utf8Of(const std::u16string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {

@@ -33,6 +33,8 @@ class t_conversionRig {
   // The next and the previous page of the same input (empty when none).
   std::vector<std::u16string> NextPage();
   std::vector<std::u16string> PrevPage();
+  // The first page of the same input again (a refresh, no conversion).
+  std::vector<std::u16string> FirstPage();
   bool HaveNextPage() const;
   t_pyCtInterface& Interface();
 

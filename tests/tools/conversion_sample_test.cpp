@@ -95,6 +95,19 @@ TEST_F(t_conversionSampleTest, PagesForwardAndBackRepeatNoWordAndLoseNone) {
   }
 }
 
+// The whole sentence goes first when no typed number covers the input; with
+// the single filter on it stays out, as every longer word does.
+TEST_F(t_conversionSampleTest, SentenceFirstAndSingleFilter) {
+  const std::vector<std::u16string> page = ms_rig->Type(u"womenyiqiqukankan");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[0], u"我们一起去看看");
+  ms_rig->Interface().GetLoader()->SetSingleFilter(true);
+  const std::vector<std::u16string> single = ms_rig->FirstPage();
+  EXPECT_FALSE(single.empty());
+  for (const std::u16string& w : single) EXPECT_EQ(w.size(), 1u) << Utf8Of(w);
+  ms_rig->Interface().GetLoader()->SetSingleFilter(false);
+}
+
 // An input the network makes nothing of gives an empty page without a next
 // page, and the cloud request of the earlier input is not kept.
 TEST_F(t_conversionSampleTest, EmptyInputGivesAnEmptyPageAndNoRequest) {
