@@ -276,6 +276,9 @@ class t_entryLoader {
   static i16 SaturateArcScore(i32 offset, u16 key);
   bool CheckShowSentence(unsigned& pos, const t_Sentence* sentence, const t_pysList* lists) const;
   bool addSentenceEntry(t_arrayWord* array, const t_Sentence* sentence, const t_pysList* lists, unsigned pos);
+  // The number or letters the user chose from the filters, at a fixed slot
+  // (first page only).
+  bool AddChoosenNumOrEn();
   void SetExactMatch(bool v) { m_bExactMatch = v; }
   bool GetExactMatch() const { return m_bExactMatch; }
   // The filler whose holds this conversion took; the walk gives them back.

@@ -14,6 +14,7 @@
 #include "dict/traditional_convert_engine.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
+#include "runtime/comp_info.h"
 #include "runtime/parameters.h"
 
 namespace {
@@ -28,6 +29,10 @@ constexpr u32 c_nPartialMatch = ARC_PREFIX;
 bool SkipsPartial(u32 kind) {
   return kind == e_pysSysEmoticon || kind == e_pysPicture || kind == e_pysUsrPicture || kind == 6;
 }
+
+// The chosen number or letters: a fixed-slot word of its own frequency kind.
+constexpr u32 c_nChosenFreqType = 2;
+constexpr i16 c_sChosenSortScore = 128;
 
 bool IsUrlMail(u32 kind) { return kind == e_pysUrl || kind == e_pysMail || kind == e_pysUrlMail; }
 
@@ -315,6 +320,7 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
         AddCorrectResult(e_correctPos);
         if (!sentence || !(sentence->GetSentenceInfo() & c_nSentenceEnInCn)) AddCorrectResult(e_correct9Key);
       }
+      if (m_bFirstPage) (void)AddChoosenNumOrEn();
       bool skipSentence = false;
       if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn) &&
           params.GetInputType() == INPUT_PINYIN) {
@@ -327,4 +333,68 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
   ReleaseArrayWords();
   // Only the holds this conversion's filler took: a saver's flag stays its own.
   if (m_pHoldOwner) m_pHoldOwner->ReleaseHolds();
+}
+
+bool t_entryLoader::AddChoosenNumOrEn() {
+  const t_parameters& params = *t_parameters::GetInstance();
+  const t_compInfo& comp = params.GetCompInfo();
+  if (!m_pTrunk || comp.GetFilterEnd(c_uFilterNumOrLetter, false) == 0) return false;
+  int filters = 0;
+  const int n = params.GetNumOrEnChoosenEnd(filters);
+  if (n <= 0 || n > c_nCompMaxFilters) return false;
+  u16 word[c_nCompMaxFilters];
+  u16 ids[c_nCompMaxFilters];
+  u16 ends[c_nCompMaxFilters];
+  int units = 0;
+  for (int i = 0; i < filters && units < n; ++i) {
+    const t_SyllableFilterInfo f = comp.GetSyllableFilterInfo(static_cast<u32>(i), false);
+    if (f.m_nEnd == 0 || f.m_szText[0] == 0) break;
+    if (!(f.m_uFlags & c_uFilterSymbolRun)) {
+      word[units] = f.m_szText[0];
+      ids[units] = GetPyID(f.m_szText[0]);
+      ends[units] = f.m_nEnd;
+      ++units;
+      continue;
+    }
+    for (int k = 0; k < c_nFilterTextUnits && f.m_szText[k] && units < n; ++k) {
+      word[units] = f.m_szText[k];
+      ids[units] = c_nSymbolId;
+      ends[units] = static_cast<u16>(f.m_nStart + k + 1);
+      ++units;
+    }
+  }
+  t_heap* heap = WordHeap();
+  if (units == 0 || !heap) return false;
+  t_candEntry* e = m_pTrunk->GetObject();
+  if (!e) return false;
+  u16* text = CopyText(word, units);
+  u8* idStr = static_cast<u8*>(heap->Alloc(2 + 2 * static_cast<size_t>(units)));
+  u8* endStr = static_cast<u8*>(heap->Alloc(2 + 2 * static_cast<size_t>(units)));
+  if (!text || !idStr || !endStr) {
+    GiveBack(m_pTrunk, e);
+    return false;
+  }
+  StoreLe16(idStr, static_cast<u32>(2 * units));
+  StoreLe16(endStr, static_cast<u32>(2 * units));
+  for (int k = 0; k < units; ++k) {
+    StoreLe16(idStr + 2 + 2 * k, ids[k]);
+    StoreLe16(endStr + 2 + 2 * k, ends[k]);
+  }
+  const int nodes = static_cast<int>(params.GetPynetNodeCount());
+  e->m_pWord = text;
+  e->m_nWordBytes = 2 * units;
+  e->m_pPyIds = idStr;
+  e->m_pPySegments = endStr;
+  e->m_eDictType = e_dictAsTyped;
+  e->m_fScore = 1.0f;
+  e->m_eFreqType = c_nChosenFreqType;
+  e->m_nFixPos = 1;
+  e->m_uArcMatchType = 0;
+  e->m_sSortScore = c_sChosenSortScore;
+  e->m_nMatchLen = ends[units - 1] < nodes ? ends[units - 1] : nodes;
+  if (!m_pTrunk->AddFixPosWord(e)) {
+    GiveBack(m_pTrunk, e);
+    return false;
+  }
+  return true;
 }

@@ -4,6 +4,8 @@
 
 #include "convert/en_interface.h"
 #include "dict/py_dict_interface.h"
+#include "dict/py_tree.h"
+#include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/parameters.h"
 
@@ -164,6 +166,18 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
     const u8* ids = e->m_pPyIds;
     if (!ends) continue;
     const int syllables = (ReadLe16(ends) & 0xFF) / 2;
+    if ((e->m_uArcMatchType & ARC_SLIDE) && syllables > 0) {
+      // Slide syllables end where the typed units end, not where the nodes do.
+      const int segs = ReadLe16(ends) / 2;
+      u8* slide = static_cast<u8*>(m_pageHeap.Alloc(4 + 2 * static_cast<size_t>(segs)));
+      if (slide) {
+        StoreLe16(slide, static_cast<u32>(2 * segs));
+        for (int u = 0; u < segs; ++u)
+          StoreLe16(slide + 2 + 2 * u, static_cast<u32>(params.CalSlideMatchCompLen(e->GetPySegment(u), true)));
+        StoreLe16(slide + 2 + 2 * segs, 0);
+        e->m_pSlidePySegments = slide;
+      }
+    }
     if (enState) {
       auto** shows = static_cast<u16**>(m_pageHeap.Alloc(sizeof(u16*) * (static_cast<size_t>(units) + 1)));
       for (int k = 0; shows && k < units; ++k) {
@@ -273,6 +287,20 @@ int t_pyCtInterface::GetFirstCandBeforeCaAdjust(u16* out) const {
 
 const u16* t_pyCtInterface::GetShowString(i16 pyId, int start, int end, EDictType type) {
   if (type != e_dictQuantifier) return m_pNetwork->GetShowString(pyId, start, end);
+  if (pyId >= 0 && pyId < c_nFirstLetterId) {
+    // A syllable of a number reading: the first units of its spelling.
+    const t_pyTree* tree = t_pyTree::GetInstance();
+    const u16* spelling = tree && pyId < tree->GetSyllableCount() ? tree->GetSpelling(static_cast<u16>(pyId)) : nullptr;
+    const int want = end - start;
+    if (!spelling || want <= 0) return nullptr;
+    int units = 0;
+    while (units < want && units < tree->GetRowWidth() && spelling[units]) ++units;
+    auto* s = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
+    if (!s) return nullptr;
+    std::memcpy(s, spelling, sizeof(u16) * static_cast<size_t>(units));
+    s[units] = 0;
+    return s;
+  }
   if (end - start != 1) return nullptr;
   if (pyId < c_nFirstLetterId || pyId >= c_nOtherId) return nullptr;
   auto* s = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * 2));

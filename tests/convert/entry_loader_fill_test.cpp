@@ -7,6 +7,7 @@
 #include "convert/entry_loader.h"
 #include "convert/py_ct_interface.h"
 #include "decode/py_arc.h"
+#include "dict/py_tree.h"
 #include "runtime/parameters.h"
 
 namespace {
@@ -169,6 +170,7 @@ TEST(t_pyCtInterfaceTest, ShowStringsOfNumberCandidates) {
       {static_cast<i16>(439 + 7), 0, 2, nullptr},  // a digit over two positions
       {static_cast<i16>(413 + 2), 3, 4, u"c"},
       {449, 0, 1, nullptr},
+      {5, 0, 2, nullptr},  // a syllable without the spelling table loaded
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "id " << r.id << " over " << r.start << "-" << r.end);
@@ -180,6 +182,8 @@ TEST(t_pyCtInterfaceTest, ShowStringsOfNumberCandidates) {
       EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(s)), r.want);
     }
   }
+  // The spelling table was asked for: leave no unloaded one to later tests.
+  t_pyTree::DestroyInstance();
   EXPECT_EQ(t_pyCtInterface::GetPyIdByChar(u'a'), 413);
   EXPECT_EQ(t_pyCtInterface::GetPyIdByChar(u'9'), 448);
   EXPECT_EQ(t_pyCtInterface::GetPyIdByChar(u'-'), 449);
