@@ -31,6 +31,9 @@ class t_UrlMailInterface;
 class t_enInterface;
 class t_zhanlianyin;
 class t_lumo_Ui;
+class t_Sentence;
+class t_pysListMaker;
+struct t_node;
 
 // Correction kinds, each with its own list and quota.
 enum e_correctKind : int {
@@ -236,6 +239,53 @@ class t_entryLoader {
   void SaveTempFirstCand(const t_candEntry& e);
   static u16 GetPyID(u16 ch);
 
+  // ---- Gathering walk (entry_loader_fill.cpp) -------------------------------
+  // Side arrays: emoticons over the split input and cloud emoticons, longer
+  // words offered for the typed syllables, e-mail completions, and app and
+  // picture words. Each lets at most its quota into a page.
+  enum e_side : int { e_sideLongWord = 0, e_sideMail = 1, e_sidePicture = 2, e_sideCloud = 3, e_sides = 4 };
+  static constexpr i32 ms_cunArrayLimit[e_sides] = {2, 8, 2, 1};
+  struct t_sideArray {
+    t_arrayWord* array = nullptr;
+    i32 quota = 0;
+    i32 entered = 0;        // this page
+    i32 enteredBefore = 0;  // the page before
+  };
+  // The offset that pushes a word ending early on a clearly worse path down.
+  static constexpr i16 sc_sEarlyEndOffset = 250;
+  // Arcs handled once the trunk is full: user words, and the system kinds.
+  static constexpr int sc_nUsrArcLimit = 1980;
+  static constexpr int sc_nSysArcLimit = 1900;
+
+  // The side arrays of this page over heap (their records into out).
+  void CreateArrayWord(t_heap* heap, t_candEntry** out, bool cloudOnly);
+  // Destroys the side arrays (their arena is reset with the page).
+  void ReleaseArrayWords();
+  const t_sideArray& GetSide(int k) const { return m_aSide[k >= 0 && k < e_sides ? k : 0]; }
+  // The walk over the lists, from the last node back.
+  void FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* sentence, bool cloudOnly);
+  // Side arrays into the trunk; answers the records accepted.
+  int MixFreqCandFromArrayWords();
+  bool CheckTooManyMultipleWords() const;
+  static bool IsArcCountUnderLimit(int count, u32 kind);
+  // The array a match goes to; null when it does not exist or holds nothing.
+  t_arrayWord* GetTargetArrayWord(const t_pysArc* arc);
+  static bool CheckNumOrSymbol(const t_pysArc* arc);
+  // The score offset of a match ending at node i of n (wide, saturated).
+  static i16 WalkOffset(int i, int n, const t_node* nodes);
+  static i16 SaturateArcScore(i32 offset, u16 key);
+  bool CheckShowSentence(unsigned& pos, const t_Sentence* sentence, const t_pysList* lists) const;
+  bool addSentenceEntry(t_arrayWord* array, const t_Sentence* sentence, const t_pysList* lists, unsigned pos);
+  // The number or letters the user chose from the filters, at a fixed slot
+  // (first page only).
+  bool AddChoosenNumOrEn();
+  void SetExactMatch(bool v) { m_bExactMatch = v; }
+  bool GetExactMatch() const { return m_bExactMatch; }
+  // The filler whose holds this conversion took; the walk gives them back.
+  void SetHoldOwner(t_pysListMaker* maker) { m_pHoldOwner = maker; }
+  bool CandInUsrDict(const t_candEntry*) const { return false; }
+  void SetProbableNum(int n) { m_nProbableNum = n; }
+
  private:
   // One user word after merging the entries of the same word and type.
   struct t_usrMerged {
@@ -308,4 +358,7 @@ class t_entryLoader {
   i32 m_nMerged = 0;
   i32 m_nCodes = 0;
   t_shownWords m_shown;
+  t_sideArray m_aSide[e_sides] = {{nullptr, 2, 0, 0}, {nullptr, 8, 0, 0}, {nullptr, 2, 0, 0}, {nullptr, 1, 0, 0}};
+  bool m_bExactMatch = false;
+  t_pysListMaker* m_pHoldOwner = nullptr;
 };

@@ -1,0 +1,100 @@
+// Typing over the sample data, as a keyboard does: each key is one
+// conversion and the first page of the input so far (every fifth key is
+// followed by a backspace and the same key again). The counters give the
+// median and 99th percentile of one key (conversion and page) and of one
+// page alone (the first page gathered again), in microseconds, and the
+// resident memory after the run. The data come from build/data when it holds
+// the sample files (tools/make_sample_data), else they are built in memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testsupport/conversion_rig.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/sample_data.h"
+
+namespace {
+
+struct t_sample {
+  t_memoryDictProvider provider;
+  t_conversionRig rig;
+  bool ok = false;
+  t_sample() { ok = ServeSampleData(provider, "build/data", 20) && rig.Open(provider, nullptr); }
+};
+
+t_sample& Sample() {
+  static t_sample* s = new t_sample();
+  return *s;
+}
+
+// Lines of the sample text, typed without separators.
+const char* const c_aLines[] = {
+    "womenyiqiqukankan",
+    "ruguonixiangyaogenggaiwendangdegeshi",
+    "qingxianxuanzhongxuyaoxiugaidewenben",
+    "zhongguorenmin",
+    "nihaoshijie",
+};
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+double ResidentMiB() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long pages = 0, resident = 0;
+  const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+  std::fclose(f);
+  return n == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+template <class F>
+double Micros(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data");
+    return;
+  }
+  t_conversionRig& rig = Sample().rig;
+  rig.SetPageSize(10);
+  std::vector<double> keys, pages;
+  size_t candidates = 0;
+  for (auto _ : state) {
+    for (const char* line : c_aLines) {
+      const std::string s(line);
+      const std::u16string typed(s.begin(), s.end());
+      for (size_t n = 1; n <= typed.size(); ++n) {
+        const std::u16string input = typed.substr(0, n);
+        keys.push_back(Micros([&] { candidates += rig.Type(input).size(); }));
+        pages.push_back(Micros([&] { benchmark::DoNotOptimize(rig.FirstPage()); }));
+        if (n % 5 == 0) {
+          keys.push_back(Micros([&] { benchmark::DoNotOptimize(rig.Type(input.substr(0, n - 1))); }));
+          keys.push_back(Micros([&] { benchmark::DoNotOptimize(rig.Type(input)); }));
+        }
+      }
+    }
+  }
+  state.counters["keys"] = static_cast<double>(keys.size());
+  state.counters["key_median_us"] = Percentile(keys, 0.5);
+  state.counters["key_p99_us"] = Percentile(keys, 0.99);
+  state.counters["page_median_us"] = Percentile(pages, 0.5);
+  state.counters["page_p99_us"] = Percentile(pages, 0.99);
+  state.counters["resident_MiB"] = ResidentMiB();
+  benchmark::DoNotOptimize(candidates);
+}
+BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

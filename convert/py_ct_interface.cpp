@@ -1,0 +1,318 @@
+#include "convert/py_ct_interface.h"
+
+#include <cstring>
+
+#include "convert/en_interface.h"
+#include "dict/py_dict_interface.h"
+#include "dict/py_tree.h"
+#include "runtime/byte_writer.h"
+#include "runtime/byte_cursor.h"
+#include "runtime/parameters.h"
+
+namespace {
+
+constexpr e_9KeyInputSplitType c_eNoSplit = static_cast<e_9KeyInputSplitType>(0);
+// User-dictionary frequency mode of a conversion.
+constexpr u8 c_nConvertFreqerMode = 190;
+// Syllable ids of typed letters and digits, and of anything else.
+constexpr i16 c_nFirstLetterId = 413;
+constexpr i16 c_nFirstDigitId = 439;
+constexpr i16 c_nOtherId = 449;
+// Match bits and kinds the first-page re-ranking reads.
+constexpr u32 c_nBitsNoMove = 0x800 | 0x2000;
+constexpr u32 c_nCaBits = 0x600;
+constexpr u32 c_nFreqTypeNoMoveA = 5;
+constexpr u32 c_nFreqTypeNoMoveB = 6;
+constexpr int c_nMovedMax = 2;
+
+int IdCount(const u8* lstr) { return lstr ? ReadLe16(lstr) / 2 : 0; }
+u16 IdAt(const u8* lstr, int i) { return ReadLe16(lstr + 2 + 2 * i); }
+
+bool IsTypeNoMove(EDictType t) { return t == e_dictUsrMain || t == e_dictUsrMainB || t == e_dictUsrOtherDevice; }
+
+}  // namespace
+
+t_pyCtInterface::t_pyCtInterface(t_heap* /*shared*/, t_pyDictInterface* dict) : m_pDict(dict) {
+  m_pAltArray = std::make_unique<t_AlternativePyArray>();
+  m_pPysList = std::make_unique<t_pysList>(sc_nListNodes, &m_heap);
+  m_pListMaker = std::make_unique<t_pysListMaker>(&m_heap);
+  m_pNetwork = std::make_unique<t_pyNetwork>(&m_netHeap);
+  m_pSentence = std::make_unique<t_Sentence>(&m_sentenceHeap);
+  m_pLoader = std::make_unique<t_entryLoader>(&m_heap);
+}
+
+t_pyCtInterface::~t_pyCtInterface() {
+  // The loader's records and the filler's holds first, the arenas last.
+  m_pLoader.reset();
+  m_pListMaker.reset();
+  m_pSentence.reset();
+  m_pNetwork.reset();
+  m_pPysList.reset();
+  m_pAltArray.reset();
+}
+
+void t_pyCtInterface::SetSources(const t_pysSources& lists, const t_entrySources& loader,
+                                 const t_sentenceDicts& sentence) {
+  m_pListMaker->SetSources(lists);
+  m_pPysList->SetSysSources(lists.sysTree, lists.sysDict);
+  m_loaderSources = loader;
+  m_bOwnSources = true;
+  m_pSentence->SetDicts(sentence);
+}
+
+void t_pyCtInterface::ClearMemory() {
+  if (m_pLoader) m_pLoader->Init();
+  m_pageHeap.Reset();
+  m_pNetwork->Clear();
+  m_pNodes = nullptr;
+  m_heap.Reset();
+}
+
+void t_pyCtInterface::ClearConvert() {
+  m_pPysList->clear(static_cast<int>(t_parameters::GetInstance()->GetPynetNodeCount()));
+  m_pNetwork->Clear();
+  m_pNodes = nullptr;
+  m_heap.Reset();
+}
+
+bool t_pyCtInterface::Convert() {
+  t_parameters& params = *t_parameters::GetInstance();
+  ClearConvert();
+  // A conversion that stops early must not leave the request of other text.
+  std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
+  t_node* nodes = nullptr;
+  if (!m_pNetwork->Parse(m_pDict, nodes, m_pAltArray.get()) || !nodes) {
+    m_pPysList->clear(0);
+    return false;
+  }
+  m_pNodes = nodes;
+  const int n = m_pNetwork->GetNodeCount();
+  m_pPysList->clear(n);
+  if (params.GetKeyboardType() == KEYBOARD_9KEY && params.GetSplitTypeFor9Key() == c_eNoSplit) return false;
+  if (m_pDict && m_pDict->GetUsrDict()) (void)m_pDict->GetUsrDict()->InitUserFreqer(c_nConvertFreqerMode);
+  m_pListMaker->fillPys(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get(), false);
+  if (params.Is9KeyCorrect() && m_pNetwork->ParseForCorrect(m_pPysList->GetMaxPyEnd() == n) > 0)
+    m_pListMaker->fillPys(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get(), true);
+  if (params.IsZhengJu()) m_pSentence->SentenceProcess_DP(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get());
+  if (n > 2 && !m_pPysList->HaveWholeWord()) (void)m_pNetwork->ParseForEnInCn(m_pAltArray.get());
+  // The request for the cloud and the context adjuster's set-up for this
+  // input plug in here once the cloud request builder exists.
+  return true;
+}
+
+int t_pyCtInterface::GetResult(t_candEntry** page) {
+  const int n = GetConvertData(page);
+  (void)SortedCandidateAdjust(page, n);
+  FindFirstCandBeforeCaAdjust(page, n);
+  return n;
+}
+
+int t_pyCtInterface::GetConvertData(t_candEntry** page) {
+  t_parameters& params = *t_parameters::GetInstance();
+  if (!m_pLoader || !page || m_pLoader->Shown().CheckCandFull()) {
+    params.SetHaveNextPage(false);
+    return 0;
+  }
+  const int P = static_cast<int>(params.GetPageSize());
+  m_pageHeap.Reset();
+  if (m_bOwnSources) {
+    m_pLoader->SetSources(m_loaderSources);
+  } else {
+    m_pLoader->SetDict(m_pDict);
+  }
+  m_pLoader->SetPageHeap(&m_pageHeap);
+  m_pLoader->SetHoldOwner(m_pListMaker.get());
+  void* mem = m_pageHeap.Alloc(sizeof(t_arrayWord));
+  if (!mem) {
+    params.SetHaveNextPage(false);
+    return 0;
+  }
+  auto* trunk = new (mem) t_arrayWord(page, 0, P + 2, &m_pageHeap);
+  m_pLoader->SetTrunk(trunk->IsValid() ? trunk : nullptr);
+  m_pLoader->SetFirstPage(params.GetPageStart() == 0);
+  m_pLoader->CreateArrayWord(&m_pageHeap, page, false);
+  auto* first = static_cast<t_candEntry*>(m_pageHeap.Alloc(sizeof(t_candEntry)));
+  auto* firstWord = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * (t_entryLoader::sc_nFirstCandUnits + 1)));
+  if (first && firstWord) {
+    new (first) t_candEntry();
+    first->m_nWordBytes = -1;
+    firstWord[0] = 0;
+    m_pLoader->SetFirstCandBuffer(first, firstWord);
+  } else {
+    m_pLoader->SetFirstCandBuffer(nullptr, nullptr);
+  }
+  const bool enState = m_loaderSources.en && m_loaderSources.en->CheckENState();
+  const bool anyBundle = m_pNodes && m_pPysList->HaveElem();
+  if (trunk->IsValid() && (anyBundle || enState || params.GetSplitTypeFor9Key() == c_eNoSplit))
+    m_pLoader->FillWord(m_pPysList.get(), m_pNodes, m_pSentence.get(), false);
+  m_pListMaker->ReleaseHolds();
+  bool has = false;
+  int count = trunk->IsValid() ? trunk->FillCand(has, true) : 0;
+  m_bHaveSyllableCand = has ? 1 : 0;
+  params.SetHaveNextPage(static_cast<u32>(count) > static_cast<u32>(P));
+  if (count > P) count = P;
+  for (int r = 0; r < count; ++r) {
+    t_candEntry* e = page[r];
+    if (!e) continue;
+    const int units = e->m_pWord && e->m_nWordBytes > 0 ? e->m_nWordBytes / 2 : 0;
+    auto* w = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
+    if (w) {
+      if (units) std::memcpy(w, e->m_pWord, sizeof(u16) * static_cast<size_t>(units));
+      w[units] = 0;
+      e->m_pWord = w;
+    }
+    if (e->m_eDictType == e_dictSentence) continue;
+    const u8* ends = e->m_pPySegments;
+    const u8* ids = e->m_pPyIds;
+    if (!ends) continue;
+    const int syllables = (ReadLe16(ends) & 0xFF) / 2;
+    if ((e->m_uArcMatchType & ARC_SLIDE) && syllables > 0) {
+      // Slide syllables end where the typed units end, not where the nodes do.
+      const int segs = ReadLe16(ends) / 2;
+      u8* slide = static_cast<u8*>(m_pageHeap.Alloc(4 + 2 * static_cast<size_t>(segs)));
+      if (slide) {
+        StoreLe16(slide, static_cast<u32>(2 * segs));
+        for (int u = 0; u < segs; ++u)
+          StoreLe16(slide + 2 + 2 * u, static_cast<u32>(params.CalSlideMatchCompLen(e->GetPySegment(u), true)));
+        StoreLe16(slide + 2 + 2 * segs, 0);
+        e->m_pSlidePySegments = slide;
+      }
+    }
+    if (enState) {
+      auto** shows = static_cast<u16**>(m_pageHeap.Alloc(sizeof(u16*) * (static_cast<size_t>(units) + 1)));
+      for (int k = 0; shows && k < units; ++k) {
+        auto* s = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * 2));
+        if (s) {
+          s[0] = e->m_pWord[k];
+          s[1] = 0;
+        }
+        shows[k] = s;
+      }
+      if (shows) e->m_ppPyShowStrs = shows;
+      continue;
+    }
+    if (syllables <= 0 || !ids) continue;
+    auto** shows = static_cast<u16**>(m_pageHeap.Alloc(sizeof(u16*) * static_cast<size_t>(syllables)));
+    if (!shows) continue;
+    int previous = 0;
+    const int idCount = IdCount(ids);
+    for (int k = 0; k < syllables; ++k) {
+      shows[k] = nullptr;
+      const i16 id = k < idCount ? static_cast<i16>(IdAt(ids, k)) : static_cast<i16>(-1);
+      if (id == -1) continue;
+      const int end = ReadLe16(ends + 2 + 2 * k);
+      shows[k] = const_cast<u16*>(GetShowString(id, previous, end, e->m_eDictType));
+      previous = end;
+    }
+    e->m_ppPyShowStrs = shows;
+  }
+  (void)m_pLoader->Shown().SetOffset(page, count);
+  // The page's arrays live in the page heap: nothing may point into them.
+  m_pLoader->SetTrunk(nullptr);
+  trunk->~t_arrayWord();
+  return count;
+}
+
+bool t_pyCtInterface::FirstRecordLetsMove(const t_candEntry* e) const {
+  if (!e || (e->m_uArcMatchType & c_nBitsNoMove) || e->m_eFreqType == c_nFreqTypeNoMoveA ||
+      e->m_eFreqType == c_nFreqTypeNoMoveB || (e->m_uCaAdjust & c_nCaBits) || !(e->m_uArcMatchType & ARC_EN_OR_NUM) ||
+      IsTypeNoMove(e->m_eDictType)) {
+    return false;
+  }
+  for (int i = 0; i < IdCount(e->m_pPyIds); ++i)
+    if (IdAt(e->m_pPyIds, i) >= static_cast<u16>(c_nFirstLetterId) && IdAt(e->m_pPyIds, i) != 0xFFFF) return true;
+  return false;
+}
+
+int t_pyCtInterface::SortedCandidateAdjust(t_candEntry** page, int n) const {
+  const t_parameters& params = *t_parameters::GetInstance();
+  if (!page || params.GetPageStart() != 0 || params.GetPageSize() <= 2 || n < 2 ||
+      params.GetInputType() == INPUT_ENGLISH || !FirstRecordLetsMove(page[0])) {
+    return 0;
+  }
+  const int inputLen = params.GetInputLength();
+  int moved = 0;
+  for (int i = 1; i < n && moved < c_nMovedMax; ++i) {
+    t_candEntry* e = page[i];
+    const bool nextIsMsg = i + 1 < n && page[i + 1] && page[i + 1]->m_eDictType == e_dictInstantMessage;
+    if (!e || (e->m_uArcMatchType & ARC_EN_OR_NUM) || e->m_eDictType == e_dictInstantMessage || nextIsMsg) continue;
+    if (e->m_nMatchLen != inputLen) return 0;
+    // Move e to slot `moved`, the records in between one place down.
+    for (int k = i; k > moved; --k) page[k] = page[k - 1];
+    page[moved] = e;
+    ++moved;
+  }
+  if (moved == c_nMovedMax) {
+    const t_candEntry* a = page[0];
+    const t_candEntry* b = page[1];
+    const bool msg = (n > 1 && page[1]->m_eDictType == e_dictInstantMessage) ||
+                     (n > 2 && page[2] && page[2]->m_eDictType == e_dictInstantMessage);
+    if ((a->m_uArcMatchType & ARC_KEY_CORRECT) && !(a->m_uArcMatchType & ARC_CORRECT_PAST_MARGIN) &&
+        !(b->m_uArcMatchType & ARC_WEAK_KEY) && !msg) {
+      page[0] = page[1];
+      page[1] = const_cast<t_candEntry*>(a);
+    }
+  }
+  return 1;
+}
+
+void t_pyCtInterface::FindFirstCandBeforeCaAdjust(t_candEntry* const* page, int n) {
+  if (!m_pLoader || t_parameters::GetInstance()->GetPageStart() != 0) return;
+  m_szFirstCandBeforeCa[0] = 0;
+  m_nFirstCandBeforeCaPos = -1;
+  const t_candEntry* f = m_pLoader->HasFirstCand() ? m_pLoader->GetFirstCand() : nullptr;
+  if (!f || !f->m_pWord || f->m_nWordBytes < 0) return;
+  const int units = f->m_nWordBytes / 2;
+  if (units >= sc_nFirstCandBeforeCaUnits) return;
+  std::memcpy(m_szFirstCandBeforeCa, f->m_pWord, sizeof(u16) * static_cast<size_t>(units));
+  m_szFirstCandBeforeCa[units] = 0;
+  for (int i = 0; page && i < n && i < sc_nFirstCandSearch; ++i) {
+    const t_candEntry* e = page[i];
+    if (e && e->m_pWord && e->m_nWordBytes == f->m_nWordBytes &&
+        std::memcmp(e->m_pWord, f->m_pWord, static_cast<size_t>(f->m_nWordBytes)) == 0) {
+      m_nFirstCandBeforeCaPos = i;
+      return;
+    }
+  }
+}
+
+int t_pyCtInterface::GetFirstCandBeforeCaAdjust(u16* out) const {
+  if (out) {
+    int i = 0;
+    for (; i + 1 < sc_nFirstCandBeforeCaUnits && m_szFirstCandBeforeCa[i]; ++i) out[i] = m_szFirstCandBeforeCa[i];
+    out[i] = 0;
+  }
+  return m_nFirstCandBeforeCaPos;
+}
+
+const u16* t_pyCtInterface::GetShowString(i16 pyId, int start, int end, EDictType type) {
+  if (type != e_dictQuantifier) return m_pNetwork->GetShowString(pyId, start, end);
+  if (pyId >= 0 && pyId < c_nFirstLetterId) {
+    // A syllable of a number reading: the first units of its spelling.
+    const t_pyTree* tree = t_pyTree::GetInstance();
+    const u16* spelling = tree && pyId < tree->GetSyllableCount() ? tree->GetSpelling(static_cast<u16>(pyId)) : nullptr;
+    const int want = end - start;
+    if (!spelling || want <= 0) return nullptr;
+    int units = 0;
+    while (units < want && units < tree->GetRowWidth() && spelling[units]) ++units;
+    auto* s = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
+    if (!s) return nullptr;
+    std::memcpy(s, spelling, sizeof(u16) * static_cast<size_t>(units));
+    s[units] = 0;
+    return s;
+  }
+  if (end - start != 1) return nullptr;
+  if (pyId < c_nFirstLetterId || pyId >= c_nOtherId) return nullptr;
+  auto* s = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * 2));
+  if (!s) return nullptr;
+  s[0] = pyId >= c_nFirstDigitId ? static_cast<u16>(u'0' + (pyId - c_nFirstDigitId))
+                                 : static_cast<u16>(u'a' + (pyId - c_nFirstLetterId));
+  s[1] = 0;
+  return s;
+}
+
+i16 t_pyCtInterface::GetPyIdByChar(u16 ch) {
+  if (ch >= u'a' && ch <= u'z') return static_cast<i16>(ch + 316);
+  if (ch >= u'0' && ch <= u'9') return static_cast<i16>(ch + 391);
+  return c_nOtherId;
+}

@@ -1,0 +1,90 @@
+// Converts lines of pinyin typed without separators (as a keyboard sends
+// them) over a data folder and prints the first candidates of the first page.
+//   convert_demo <data folder> [--count N] [--page2] [file]
+// Reads one input a line from file (or standard input); prints
+// "input<TAB>candidate candidate ..." a line, and with --page2 a second line
+// "input<TAB>page 2: ..." for the next page.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "dict/sys_dict.h"
+#include "testsupport/conversion_rig.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/sentence_eval.h"
+
+namespace {
+
+int Usage(const char* self) {
+  std::fprintf(stderr, "usage: %s <data folder> [--count N] [--page2] [file]\n", self);
+  return 2;
+}
+
+void Print(const std::string& input, const char* label, const std::vector<std::u16string>& words, long count) {
+  std::string line = input + "\t" + label;
+  long k = 0;
+  for (const std::u16string& w : words) {
+    if (k++ >= count) break;
+    line += (k > 1 ? " " : "") + Utf8Of(w);
+  }
+  std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage(argv[0]);
+  const std::string folder = argv[1];
+  long count = 5;
+  bool page2 = false;
+  std::string file;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--count" && i + 1 < argc) {
+      count = std::strtol(argv[++i], nullptr, 10);
+      if (count < 1) return Usage(argv[0]);
+    } else if (a == "--page2") {
+      page2 = true;
+    } else if (file.empty() && a.rfind("--", 0) != 0) {
+      file = a;
+    } else {
+      return Usage(argv[0]);
+    }
+  }
+  t_memoryDictProvider provider;
+  if (provider.LoadFolder(folder) == 0) {
+    std::fprintf(stderr, "convert_demo: no data files in %s\n", folder.c_str());
+    return 1;
+  }
+  int rc = 0;
+  {
+    t_conversionRig rig;
+    std::string error;
+    if (!rig.Open(provider, &error)) {
+      std::fprintf(stderr, "convert_demo: %s: %s\n", folder.c_str(), error.c_str());
+      return 1;
+    }
+    std::ifstream in;
+    if (!file.empty()) {
+      in.open(file);
+      if (!in) {
+        std::fprintf(stderr, "convert_demo: cannot read %s\n", file.c_str());
+        return 1;
+      }
+    }
+    std::istream& src = file.empty() ? std::cin : in;
+    std::string line;
+    while (std::getline(src, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      const std::u16string typed = TypedInput(line);
+      if (typed.empty()) continue;
+      Print(line, "", rig.Type(typed), count);
+      if (page2) Print(line, "page 2: ", rig.NextPage(), count);
+    }
+  }
+  t_sysDict::Delete_S();
+  return rc;
+}
