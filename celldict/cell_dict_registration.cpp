@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "celldict/cell_weight.h"
 #include "celldict/ext_dict.h"
 #include "celldict/ext_dict_build.h"
 #include "celldict/uud_exchange.h"
@@ -100,6 +101,30 @@ class t_extDictAdapter : public i_extDict {
     u16 units[c_nMaxUnits];
     for (unsigned i = 0; i < bytes / 2; ++i) units[i] = ReadLe16(word + 2 * i);
     return m_dict.IsInExtDelList(units, bytes / 2);
+  }
+  int GetExtWord(int input, int k, t_extWordRec& out) const override {
+    using namespace n_extImageLayout;
+    out = t_extWordRec{};
+    const u8* rec = m_dict.GetExtInputIndex(input);
+    if (!rec) return 0;
+    const int count = static_cast<i16>(ReadLe16(rec + c_nInOffCandCount));
+    if (count <= 0) return 0;
+    if (k < 0 || k >= count) return count;
+    const i64 cand = i64{ReadLe32(rec + c_nInOffFirstCand)} + k;
+    if (cand > 0x7FFFFFFF) return count;
+    const u8* c = m_dict.GetExtCandIndexForCompatible(static_cast<int>(cand));
+    if (!c) return count;
+    const u8* py = m_dict.GetPyLstr(ReadLe32(rec + c_nInOffPinyin));
+    const u8* word = m_dict.GetWordData(ReadLe32(c + c_nCandOffWord));
+    if (!py || !word) return count;
+    const u8* attr = c + (m_dict.GetExtBinVersion() == static_cast<i32>(c_nOldVersion) ? c_nOldCandOffAttr : c_nCandOffAttr);
+    out.word = word;
+    out.pyIds = py;
+    out.fixPos = static_cast<i16>(ReadLe16(attr + c_nAttrOffFixPos));
+    out.value = ReadLe16(attr + c_nAttrOffValue);
+    out.rank = static_cast<i32>(ReadLe32(attr + c_nAttrOffRank));
+    out.freq = LoadWeight(attr + c_nAttrOffWeight);
+    return count;
   }
 
  private:

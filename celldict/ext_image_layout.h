@@ -60,9 +60,16 @@ constexpr size_t c_nOldCandRecSize = 18;
 constexpr size_t c_nCandOffWord = 0;   // u32 offset in the word section
 constexpr size_t c_nCandOffLabel = 4;  // u32 offset in the label section
 constexpr size_t c_nCandOffAttr = 8;   // 14 attribute bytes
+// The older record: the word offset, then the same attribute bytes.
+constexpr size_t c_nOldCandOffAttr = 4;
 constexpr size_t c_nAttrSize = 14;
 constexpr size_t c_nAttrOffFlag = 0;     // u16
 constexpr size_t c_nAttrOffWeight = 10;  // single-precision weight
+// The attribute fields the candidate loader ranks by. The flag is the fixed
+// position (as i16: positive places the word at that slot).
+constexpr size_t c_nAttrOffFixPos = c_nAttrOffFlag;
+constexpr size_t c_nAttrOffValue = 2;  // u16 stored cost
+constexpr size_t c_nAttrOffRank = 4;   // i32 stored user rank
 
 // Attached-index record: u32 offset in the attached section. Each attached
 // record is stored without its leading total, so it starts with its inner

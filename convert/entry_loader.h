@@ -184,6 +184,9 @@ class t_entryLoader {
   // True when at least one record was placed.
   bool addSysEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
   bool addUsrEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
+  // Extension-dictionary words of the match's input record: fixed ones at
+  // their slots, the others ranked.
+  bool addExtEntry(t_arrayWord* array, int endNode, float p, const t_pysArc* arc, bool restrict);
   bool addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
   bool addCheatsEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc);
   bool AddUrlMailEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);

@@ -23,6 +23,17 @@
 
 class t_pyDictInterface;
 
+// One word of an extension-dictionary input record, decoded from the image
+// by its owner (the caller never reads the record bytes itself).
+struct t_extWordRec {
+  const u8* word = nullptr;   // n_lstring of the text, in the image
+  const u8* pyIds = nullptr;  // n_lstring of the input record's syllable ids, in the image
+  i16 fixPos = 0;             // positive: the word is placed at that slot
+  u16 value = 0;              // stored cost
+  i32 rank = 0;               // stored user rank
+  float freq = 0;             // the weight; 0 means the stored cost ranks the word
+};
+
 // The extension dictionary "lumo_ext.bin" of the user folder, compiled from
 // the cell dictionaries the user installed. One object per facade.
 class i_extDict {
@@ -65,6 +76,10 @@ class i_extDict {
   virtual const u8* GetPyLstr(int offset) const = 0;
   // True when the word (bytes long) is in the sorted list of deleted words.
   virtual bool IsInExtDelList(const u8* word, unsigned bytes) const = 0;
+  // Word k of input record `input`: answers the record's word count (0 when
+  // input lies outside the index); out is filled when k is below that count
+  // and the word's records lie inside the image, else out.word is null.
+  virtual int GetExtWord(int input, int k, t_extWordRec& out) const = 0;
 };
 
 // Makes the extension dictionary of a facade over the conversion heap

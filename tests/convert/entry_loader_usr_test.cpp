@@ -1,6 +1,7 @@
 // The user-word adder over a written user dictionary set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -76,7 +77,7 @@ class t_loaderUsrTest : public UsrDictFixture {
   }
 
   // Learns the word as typed with input.
-  void Learn(const std::u16string& word, const std::u16string& input, int times) {
+  void Learn(const std::u16string& word, const std::u16string& input, int times, EDictType type = e_dictUsrMainB) {
     t_InputInfo* info = t_InputInfo::Instance();
     ASSERT_EQ(info->SetCurSzInput(U(input)), 1);
     ASSERT_EQ(info->SetCurSzPyId(m_idStr.data()), 1);
@@ -84,13 +85,13 @@ class t_loaderUsrTest : public UsrDictFixture {
     const std::vector<u8> syl = UsrSyllables(m_ids);
     for (int i = 0; i < times; ++i) {
       t_userFreqAdd learner(1);
-      ASSERT_EQ(m_usr->Add(syl.data(), U(word), learner, 0, e_dictUsrMainB), 1);
+      ASSERT_EQ(m_usr->Add(syl.data(), U(word), learner, 0, type), 1);
     }
   }
   static const u16* U(const std::u16string& s) { return reinterpret_cast<const u16*>(s.c_str()); }
 
   // The user match of the two syllables, typed as input.
-  t_pysArc Arc(const std::u16string& input, u32 bits, u16 key) {
+  t_pysArc Arc(const std::u16string& input, u32 bits, u16 key, e_StdUsrDictID dict = e_usrDictMain) {
     EXPECT_EQ(t_InputInfo::Instance()->SetCurSzInput(U(input)), 1);
     EXPECT_EQ(t_parameters::GetInstance()->SetInputStr(U(input)), 1);
     const std::vector<u8> syl = UsrSyllables(m_ids);
@@ -101,7 +102,7 @@ class t_loaderUsrTest : public UsrDictFixture {
     }
     t_ResultSt results[8];
     bool more = false;
-    const int n = m_usr->MatchPrefixStage(syl.data(), stages, results, 8, more, e_usrDictMain);
+    const int n = m_usr->MatchPrefixStage(syl.data(), stages, results, 8, more, dict);
     EXPECT_GE(n, 1);
     t_pysArc a{};
     a.start = 0;
@@ -191,4 +192,41 @@ TEST_F(t_loaderUsrTest, WordsThatDoNotFitTheirSyllablesAreSkipped) {
   arc.pPyIds = one.data();
   EXPECT_EQ(Offer(arc, 0), nullptr);
   EXPECT_EQ(m_array->GetPoolFree(), m_array->GetPoolCapacity());
+}
+
+// Words of the app dictionary rise in the app categories that know them, by
+// an amount that grows with their frequency (1 to 200). The dictionary lists
+// a word only in the category it was learnt in.
+TEST_F(t_loaderUsrTest, AppWordsRiseByTheirCategorysScaling) {
+  struct t_row {
+    u32 category;
+    i64 base, perFreq;
+    bool nameBit;
+    bool lifted;
+  } rows[] = {
+      {e_appCat1, 600, 50, false, true}, {e_appCat2, 600, 50, false, true},     {e_appCat4, 600, 50, false, true},
+      {e_appCat8, 300, 1, false, true},  {e_appCatName, 600, 100, true, true}, {32, 0, 0, false, false},
+  };
+  t_parameters* params = t_parameters::GetInstance();
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.category);
+    // A fresh dictionary, so that the match lists this category's word.
+    m_loader.reset();
+    m_usr = std::make_unique<t_usrDictInterface>();
+    ASSERT_TRUE(m_usr->Create());
+    m_sources.usrDict = m_usr.get();
+    params->SetAppCategoryID(r.category);
+    Learn(u"中华", u"zhonghua", 3, e_dictUsrAppWide);
+    const t_pysArc arc = Arc(u"zhongh", ARC_WHOLE, 0, e_usrDictAppAll);
+    const t_candEntry* e = Offer(arc, 0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->m_eDictType, e_dictUsrAppWide);
+    const i64 k = std::max(1, std::min(200, e->m_nInputFreq));
+    const u32 time = m_usr->GetDict(e_usrDictAppAll)->GetWordTime(e->m_nSourceIndex);
+    const i64 plain =
+        CalculateUsrWordFreq(m_usr->GetUsrFreqer(e_dictUsrAppWide), static_cast<u16>(e->m_nInputFreq), time);
+    EXPECT_EQ(e->m_nUsrFreq, plain - r.base - r.perFreq * k);
+    EXPECT_EQ((e->m_uCaAdjust & 0x200u) != 0, r.lifted);
+    EXPECT_EQ((e->m_uWordAttr & c_uAttrName) != 0, r.nameBit);
+  }
 }
