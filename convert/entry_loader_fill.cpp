@@ -304,8 +304,12 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
             case e_pysUsrPicture:
               (void)addUsrEntry(target, i, p, score, arc, restrict);
               break;
+            case e_pysExt:
+              // Slide matches offer no extension word; the adder answers
+              // nothing while no extension dictionary is loaded.
+              if (!arc->Has(c_nPysBitSlide)) (void)addExtEntry(target, i, p, arc, restrict);
+              break;
             default:
-              // Extension-dictionary words (kind 2) have no adder yet.
               break;
           }
         }

@@ -2,14 +2,19 @@
 # Builds the optimised engine, fetches and counts the open Chinese text of the
 # Debian packages in scripts/corpus_packages.txt (once: build/corpus caches the
 # downloads and the counts), builds the sample data folder from open Debian
-# data, and looks words up in it.
+# data, converts typed lines with it, measures whole-sentence conversion on
+# held-out text, and looks words up in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --workflow --preset release
 python3 scripts/fetch_corpus.py build/corpus
 build/release/tools/make_sample_data build/data /usr/share/rime-data/pinyin_simp.dict.yaml build/corpus/counts
-echo "Conversion is not built yet: this looks words up in the sample system dictionary."
+echo "== typed lines and their first candidates"
+printf 'nihao\nwomen\nzhongguo\nwomenyiqiqukankan\n' | build/release/tools/convert_demo build/data --count 8
+echo "== whole sentences on the held-out text"
+build/release/tools/sentence_eval build/data --quiet build/corpus/counts/heldout.tsv
+echo "== words of a reading in the sample system dictionary"
 for reading in "wo men" "shi shi" "zhong guo ren"; do
   echo "== $reading"
   # shellcheck disable=SC2086
