@@ -2,129 +2,15 @@
 // dictionary facade: a word learnt after another overtakes its rival of the
 // same reading once that other word precedes it. It spans the sample-data
 // builder, so it lives with the tools' tests.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-#include <string>
-#include <vector>
-
-#include "adapt/context_aware_adjust.h"
-#include "decode/py_arc.h"
-#include "dict/dict_folder_path.h"
-#include "dict/py_dict_interface.h"
-#include "dict/py_tree.h"
-#include "dict/sys_dict.h"
-#include "dict/sys_tree.h"
-#include "dict/syllable_table.h"
-#include "runtime/heap.h"
-#include "runtime/parameters.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
-#include "testsupport/temp_dir.h"
+#include "tests/tools/sample_adjust_fixture.h"
 
 namespace {
 
-void SetFolder(u16* dst, const std::string& folder) {
-  std::fill(dst, dst + t_DictFolderPath::c_nCapacity, u16{0});
-  for (size_t i = 0; i < folder.size(); ++i) dst[i] = static_cast<u16>(folder[i]);
-}
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
+using namespace n_sampleAdjustTest;
 
-const std::map<std::string, std::vector<u8>>* SampleFiles() {
-  static std::map<std::string, std::vector<u8>> files;
-  static bool built = false, ok = false;
-  if (!built) {
-    built = true;
-    struct stat st;
-    if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0) return nullptr;
-    t_sampleStats stats;
-    std::string error;
-    ok = BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error);
-    EXPECT_TRUE(ok) << error;
-  }
-  return ok ? &files : nullptr;
-}
-
-// A system word of the sample data with its reading.
-struct t_sampleWord {
-  u32 id = 0;
-  std::vector<u16> ids;   // n_lstring
-  std::vector<u16> text;  // count, then characters
-  u16 freq = 0;
-};
-
-class ContextAwareSampleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_pFiles = SampleFiles();
-    if (!m_pFiles) GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
-    ASSERT_TRUE(m_dir.IsValid());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "/sys");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, m_dir.Folder());
-    for (const auto& [name, bytes] : *m_pFiles) m_provider.SetFile(name.c_str(), bytes);
-    t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY);
-    t_parameters::GetInstance()->SetAppCategoryID(0);
-  }
-  void TearDown() override {
-    t_contextAwareAdjust::Delete();
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
-  }
-  // The system words of a reading, most frequent (lowest cost) first.
-  static std::vector<t_sampleWord> WordsOf(std::initializer_list<const char*> pys) {
-    std::vector<u16> lstr{static_cast<u16>(2 * pys.size())};
-    for (const char* p : pys) lstr.push_back(Py(p));
-    u32 found[256];
-    bool children = false;
-    const int n = t_sysTree::Instance()->SearchOffset(lstr.data(), found, 256, children);
-    std::vector<t_sampleWord> out;
-    for (int i = 0; i < n; ++i) {
-      t_sysDict::t_wordInfo info;
-      if (!t_sysDict::Instance()->GetSysWord(found[i], info, INPUT_PINYIN) || info.pyCount != pys.size()) continue;
-      t_sampleWord w;
-      w.id = found[i];
-      w.ids = lstr;
-      w.text.push_back(info.pyCount);
-      w.text.insert(w.text.end(), info.word, info.word + info.pyCount);
-      w.freq = info.freq;
-      out.push_back(w);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const t_sampleWord& a, const t_sampleWord& b) { return a.freq < b.freq; });
-    return out;
-  }
-
-  const std::map<std::string, std::vector<u8>>* m_pFiles = nullptr;
-  t_tempDir m_dir{"vd_ca_sample"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
-  t_heap m_heap;
-};
-
-// A candidate of a sample word spanning the whole input.
-struct t_sampleCand {
-  explicit t_sampleCand(const t_sampleWord& w) : word(w.text.begin() + 1, w.text.end()) {
-    for (u16 u : w.ids) {
-      ids.push_back(static_cast<u8>(u & 0xFF));
-      ids.push_back(static_cast<u8>(u >> 8));
-    }
-    e.m_pWord = word.data();
-    e.m_nWordBytes = static_cast<i32>(2 * word.size());
-    e.m_pPyIds = ids.data();
-    e.m_eDictType = e_dictSys;
-    e.m_nCoverLen = static_cast<i32>(word.size());
-    e.m_sSortScore = static_cast<i16>(w.freq);
-    e.m_uArcMatchType = ARC_WHOLE;
-    e.m_eKeyboardType = KEYBOARD_9KEY;
-    e.m_nSourceIndex = static_cast<i32>(w.id);
-  }
-  std::vector<u16> word;
-  std::vector<u8> ids;
-  t_candEntry e;
+class ContextAwareSampleTest : public t_sampleAdjustTest {
 };
 
 TEST_F(ContextAwareSampleTest, AWordLearntAfterAnotherOvertakesItsRival) {
