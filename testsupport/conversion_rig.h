@@ -11,6 +11,7 @@
 
 #include "runtime/types.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/utf8_text.h"
 
 class t_pyCtInterface;
 
@@ -43,5 +44,3 @@ class t_conversionRig {
   struct t_parts;
   std::unique_ptr<t_parts> m_p;
 };
-
-std::string Utf8Of(const std::u16string& s);

@@ -25,33 +25,6 @@ namespace {
 
 constexpr const char16_t* c_szFolder = u"/data";
 
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    u32 c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 struct t_sentenceRig::t_parts {
@@ -207,9 +180,9 @@ t_evalTotals EvalLines(t_sentenceRig& rig, std::istream& in, std::ostream* out, 
       t.chars += static_cast<long>(ref.size());
       t.edits += edits;
       t.exact += got == ref ? 1 : 0;
-      if (out) *out << pinyin << '\t' << Utf8(got) << '\t' << Utf8(ref) << '\t' << edits << '\n';
+      if (out) *out << pinyin << '\t' << EncodeUtf8(got) << '\t' << EncodeUtf8(ref) << '\t' << edits << '\n';
     } else if (out) {
-      *out << pinyin << '\t' << Utf8(got) << '\n';
+      *out << pinyin << '\t' << EncodeUtf8(got) << '\n';
     }
   }
   return t;

@@ -16,3 +16,5 @@ bool DecodeUtf8Bmp(const std::string& s, std::u16string& out, bool& nonBmp);
 // UTF-16, code points above U+FFFF as surrogate pairs; false for malformed
 // text, surrogates or code points past U+10FFFF.
 bool DecodeUtf8(const std::string& s, std::u16string& out);
+// UTF-8 of UTF-16 text, surrogate pairs joined (for printing results).
+std::string EncodeUtf8(const std::u16string& s);

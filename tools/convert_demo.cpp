@@ -27,7 +27,7 @@ void Print(const std::string& input, const char* label, const std::vector<std::u
   long k = 0;
   for (const std::u16string& w : words) {
     if (k++ >= count) break;
-    line += (k > 1 ? " " : "") + Utf8Of(w);
+    line += (k > 1 ? " " : "") + EncodeUtf8(w);
   }
   std::printf("%s\n", line.c_str());
 }

@@ -64,7 +64,7 @@ TEST_F(t_conversionSampleTest, TypedLinesGiveTheirWordAmongTheFirstCandidates) {
       {u"womenyiqiqukankan", u"我们一起去看看"},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(Utf8Of(r.typed)));
+    SCOPED_TRACE(std::string(EncodeUtf8(r.typed)));
     const std::u16string typed = r.typed;
     std::vector<std::u16string> page;
     for (size_t n = 1; n <= typed.size(); ++n) {
@@ -82,14 +82,14 @@ TEST_F(t_conversionSampleTest, TypedLinesGiveTheirWordAmongTheFirstCandidates) {
 
 TEST_F(t_conversionSampleTest, PagesForwardAndBackRepeatNoWordAndLoseNone) {
   for (const char16_t* typed : {u"nihao", u"shi", u"zhongguo"}) {
-    SCOPED_TRACE(std::string(Utf8Of(typed)));
+    SCOPED_TRACE(std::string(EncodeUtf8(typed)));
     const std::vector<std::u16string> p1 = ms_rig->Type(typed);
     ASSERT_EQ(p1.size(), 10u);
     ASSERT_TRUE(ms_rig->HaveNextPage());
     const std::vector<std::u16string> p2 = ms_rig->NextPage();
     ASSERT_FALSE(p2.empty());
     std::set<std::u16string> seen(p1.begin(), p1.end());
-    for (const std::u16string& w : p2) EXPECT_TRUE(seen.insert(w).second) << Utf8Of(w) << " shown twice";
+    for (const std::u16string& w : p2) EXPECT_TRUE(seen.insert(w).second) << EncodeUtf8(w) << " shown twice";
     EXPECT_EQ(ms_rig->PrevPage(), p1);
     EXPECT_EQ(ms_rig->NextPage(), p2);
   }
@@ -104,7 +104,7 @@ TEST_F(t_conversionSampleTest, SentenceFirstAndSingleFilter) {
   ms_rig->Interface().GetLoader()->SetSingleFilter(true);
   const std::vector<std::u16string> single = ms_rig->FirstPage();
   EXPECT_FALSE(single.empty());
-  for (const std::u16string& w : single) EXPECT_EQ(w.size(), 1u) << Utf8Of(w);
+  for (const std::u16string& w : single) EXPECT_EQ(w.size(), 1u) << EncodeUtf8(w);
   ms_rig->Interface().GetLoader()->SetSingleFilter(false);
 }
 
