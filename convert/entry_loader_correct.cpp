@@ -21,9 +21,6 @@ constexpr int c_nCorrectFirstSlot = 1;
 // Hidden flag of a correction mark, in its last byte.
 constexpr int c_nMarkHiddenByte = 4;
 constexpr u8 c_nMarkHidden = 0x20;
-// Matches the walk may have looked at before the corrections stop.
-constexpr int c_nUsrArcLimit = 1980;
-constexpr int c_nSysArcLimit = 1900;
 
 bool SameIds(const u8* a, const u8* b) {
   if (!a || !b) return a == b;
@@ -35,23 +32,6 @@ bool SameIds(const u8* a, const u8* b) {
 bool AtLeastAsGood(const t_entryLoader::CorrectInfo& a, const t_entryLoader::CorrectInfo& b) {
   if (a.arc.kind == e_pysUsr && b.arc.kind == e_pysUsr && a.usrMainList != b.usrMainList) return a.usrMainList;
   return a.usrRank <= b.usrRank && a.sysFreq <= b.sysFreq;
-}
-
-bool UnderArcLimit(u32 kind, int count) {
-  switch (kind) {
-    case e_pysUsr:
-      return count < c_nUsrArcLimit;
-    case e_pysSys:
-    case e_pysCellSingle:
-    case e_pysSysEmoticon:
-    case c_nPysKindWalkEmoticon:
-    case e_pysSysCloudEmoticon:
-      return count < c_nSysArcLimit;
-    case e_pysSingleWord:
-      return !t_parameters::GetInstance()->IsRareWord() || count < c_nSysArcLimit;
-    default:
-      return true;
-  }
 }
 
 }  // namespace
@@ -193,7 +173,7 @@ void t_entryLoader::AddCorrectResult(int kind) {
   const t_parameters& params = *t_parameters::GetInstance();
   for (int i = 0; i < l.count; ++i) {
     CorrectInfo& c = l.rec[i];
-    if (!UnderArcLimit(c.arc.kind, m_nWalkArcCount)) continue;
+    if (!IsArcCountUnderLimit(m_nWalkArcCount, c.arc.kind)) continue;
     const bool enComplete = m_pTrunk->CheckHasENCompleteCand(c.endNode);
     if ((!m_pTrunk->CheckCorrectPlaceFirst(c.endNode) && !params.Is9KeyCorrect()) || enComplete) {
       c.arc.matchType &= ~ARC_CORRECT_PAST_MARGIN;

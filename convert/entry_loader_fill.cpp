@@ -47,7 +47,7 @@ bool t_entryLoader::IsArcCountUnderLimit(int count, u32 kind) {
     case e_pysSys:
     case e_pysCellSingle:
     case e_pysSysEmoticon:
-    case 6:
+    case c_nPysKindWalkEmoticon:
     case e_pysSysCloudEmoticon:
       return count < sc_nSysArcLimit;
     case e_pysSingleWord:
@@ -270,7 +270,7 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
           if (!target) continue;
           switch (kind) {
             case e_pysSys:
-            case 6:
+            case c_nPysKindWalkEmoticon:
               (void)addSysEntry(target, i, p, score, arc, restrict);
               break;
             case e_pysSplitEmoticon:
