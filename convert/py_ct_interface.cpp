@@ -5,6 +5,7 @@
 #include "convert/en_interface.h"
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
+#include "dict/zhanlianyin.h"
 #include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/parameters.h"
@@ -33,6 +34,9 @@ bool IsTypeNoMove(EDictType t) { return t == e_dictUsrMain || t == e_dictUsrMain
 }  // namespace
 
 t_pyCtInterface::t_pyCtInterface(t_heap* /*shared*/, t_pyDictInterface* dict) : m_pDict(dict) {
+  // The linked-syllable table keeps its copies in an arena of its own: they
+  // are read after this interface's page arena has been reset.
+  if (!t_zhanlianyin::Instance(false)) m_bOwnZhanLianYin = t_zhanlianyin::Instance(true) != nullptr;
   m_pAltArray = std::make_unique<t_AlternativePyArray>();
   m_pPysList = std::make_unique<t_pysList>(sc_nListNodes, &m_heap);
   m_pListMaker = std::make_unique<t_pysListMaker>(&m_heap);
@@ -49,6 +53,36 @@ t_pyCtInterface::~t_pyCtInterface() {
   m_pNetwork.reset();
   m_pPysList.reset();
   m_pAltArray.reset();
+  m_pLegendTactic.reset();
+  if (m_bOwnZhanLianYin) t_zhanlianyin::Destroy();
+}
+
+int t_pyCtInterface::LoadDictionary() {
+  if (!m_pDict || !m_pDict->LoadDict()) return 0;
+  if (m_pLegendTactic) (void)m_pLegendTactic->LoadUsrLegendDict(m_pDict);
+  return 1;
+}
+
+int t_pyCtInterface::GetPyArray(t_SyllableFilterInfo* out, int capacity) const {
+  if (!out || !m_pAltArray) return 0;
+  int n = 0;
+  for (int i = 0; i < m_pAltArray->GetAlternativePyArrayCount() && n < capacity; ++i) {
+    const t_SyllableFilterInfo* r = m_pAltArray->GetAlternativePyArray(i);
+    if (r) out[n++] = *r;
+  }
+  return n;
+}
+
+const t_SyllableFilterInfo* t_pyCtInterface::GetAlternativeInfo(int i) const {
+  return m_pAltArray ? m_pAltArray->GetAlternativePyArray(i) : nullptr;
+}
+
+int t_pyCtInterface::GetDigitalArray(t_SyllableFilterInfo* out, const u16* input) const {
+  return m_pNetwork->GetDigitalArray(out, input);
+}
+
+int t_pyCtInterface::GetMaxPrBackPyStr(int node, u16* out, int& pyId) const {
+  return m_pNetwork->GetMaxPrBackPyStr(node, out, pyId);
 }
 
 void t_pyCtInterface::SetSources(const t_pysSources& lists, const t_entrySources& loader,
