@@ -69,8 +69,11 @@ enum e_appCategory : u32 {
 // system word was ranked for.
 constexpr int c_nSingleInfoAppCategory = 0;
 
-// Source kind of emoticon matches found by the walk itself (no filler of
-// the syllable lists makes them yet; the kind is kept apart from 5).
+// Source kind of an emoticon match that carries its one emoticon in the
+// match, as the split-input kind does (no filler of the syllable lists makes
+// one yet). The walk gates and routes it with the system words, whose adder
+// makes its one candidate (type 27) from the match; a partial match is
+// skipped like the other emoticons.
 constexpr u32 c_nPysKindWalkEmoticon = 6;
 
 // The dictionaries the adders read; null parts are left out.

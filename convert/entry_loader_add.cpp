@@ -278,6 +278,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     case e_pysSysEmoticon:
     case e_pysSysCloudEmoticon:
     case e_pysSplitEmoticon:
+    case c_nPysKindWalkEmoticon:
       return addSysSmilesEntry(array, endNode, p, offset, arc, restrict);
     default:
       break;

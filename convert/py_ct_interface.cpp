@@ -95,6 +95,7 @@ void t_pyCtInterface::SetSources(const t_pysSources& lists, const t_entrySources
 }
 
 void t_pyCtInterface::ClearMemory() {
+  m_bConverted = false;
   if (m_pLoader) m_pLoader->Init();
   m_pageHeap.Reset();
   m_pNetwork->Clear();
@@ -103,6 +104,7 @@ void t_pyCtInterface::ClearMemory() {
 }
 
 void t_pyCtInterface::ClearConvert() {
+  m_bConverted = false;
   m_pPysList->clear(static_cast<int>(t_parameters::GetInstance()->GetPynetNodeCount()));
   m_pNetwork->Clear();
   m_pNodes = nullptr;
@@ -131,6 +133,7 @@ bool t_pyCtInterface::Convert() {
   if (n > 2 && !m_pPysList->HaveWholeWord()) (void)m_pNetwork->ParseForEnInCn(m_pAltArray.get());
   // The request for the cloud and the context adjuster's set-up for this
   // input plug in here once the cloud request builder exists.
+  m_bConverted = true;
   return true;
 }
 
@@ -178,7 +181,8 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   const bool enState = m_loaderSources.en && m_loaderSources.en->CheckENState();
   const bool anyBundle = m_pNodes && m_pPysList->HaveElem();
   if (trunk->IsValid() && (anyBundle || enState || params.GetSplitTypeFor9Key() == c_eNoSplit))
-    m_pLoader->FillWord(m_pPysList.get(), m_pNodes, m_pSentence.get(), false);
+    // A conversion that stopped early left the sentence of an earlier input.
+    m_pLoader->FillWord(m_pPysList.get(), m_pNodes, m_bConverted ? m_pSentence.get() : nullptr, false);
   m_pListMaker->ReleaseHolds();
   bool has = false;
   int count = trunk->IsValid() ? trunk->FillCand(has, true) : 0;

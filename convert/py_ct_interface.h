@@ -101,6 +101,8 @@ class t_pyCtInterface {
   const t_pysList* GetLists() const { return m_pPysList.get(); }
   const t_Sentence* GetSentence() const { return m_pSentence.get(); }
   const t_node* GetNodes() const { return m_pNodes; }
+  // The network, for the switches the engine sets on it (slide input).
+  t_pyNetwork* GetNetwork() { return m_pNetwork.get(); }
 
  private:
   bool FirstRecordLetsMove(const t_candEntry* e) const;
@@ -124,6 +126,8 @@ class t_pyCtInterface {
   // The linked-syllable table was made by this interface, which then
   // destroys it with itself.
   bool m_bOwnZhanLianYin = false;
+  // The last Convert ran to its end: its sentence belongs to the input.
+  bool m_bConverted = false;
   u8 m_bHaveSyllableCand = 0;
   bool m_bOwnSources = false;
   t_entrySources m_loaderSources;
