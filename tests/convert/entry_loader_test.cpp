@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -688,8 +689,9 @@ TEST_F(t_loaderTest, SplitInputEmoticonsTakeTheirCostFromTheRecord) {
     u32 kind;
     EDictType plain;
   } kinds[] = {{e_pysSplitEmoticon, e_dictSysEmoticonB}, {c_nPysKindWalkEmoticon, e_dictSysEmoticon}};
-  for (const auto& k : kinds)
-  for (const auto& r : rows) {
+  for (size_t c = 0; c < std::size(kinds) * std::size(rows); ++c) {
+    const auto& k = kinds[c / std::size(rows)];
+    const auto& r = rows[c % std::size(rows)];
     SCOPED_TRACE(testing::Message() << r.name << ", kind " << k.kind);
     NewArray(8);
     const std::vector<u8> rec = record(r.value, py, u"^_^");

@@ -15,6 +15,7 @@
 #include "dict/py_tree.h"
 #include "dict/sys_dict.h"
 #include "dict/syllable_table.h"
+#include "dict/zhanlianyin.h"
 #include "runtime/lstring.h"
 #include "runtime/parameters.h"
 #include "runtime/wall_clock.h"
@@ -348,6 +349,35 @@ TEST(t_ctInterfaceOwnTest, LegendTacticOwnedAndLoadNeedsAFacade) {
     EXPECT_EQ(destroyed, 0);
   }
   EXPECT_EQ(destroyed, 1);
+  t_parameters::DestroyInstance();
+}
+
+// The linked-syllable table is made by the first interface that finds none
+// and destroyed with it; one made before stays its maker's.
+TEST(t_ctInterfaceOwnTest, LinkedSyllableTableBelongsToItsMaker) {
+  t_zhanlianyin::Destroy();
+  {
+    t_heap shared;
+    t_pyCtInterface ct(&shared, nullptr);
+    t_zhanlianyin* made = t_zhanlianyin::Instance(false);
+    ASSERT_NE(made, nullptr);
+    {
+      t_heap other;
+      t_pyCtInterface second(&other, nullptr);
+      EXPECT_EQ(t_zhanlianyin::Instance(false), made);
+    }
+    EXPECT_EQ(t_zhanlianyin::Instance(false), made);
+    ct.GetLoader()->SetDict(nullptr);
+    EXPECT_EQ(ct.GetLoader()->GetSources().zhanLianYin, made);
+  }
+  EXPECT_EQ(t_zhanlianyin::Instance(false), nullptr);
+  t_zhanlianyin* own = t_zhanlianyin::Instance(true);
+  {
+    t_heap shared;
+    t_pyCtInterface ct(&shared, nullptr);
+  }
+  EXPECT_EQ(t_zhanlianyin::Instance(false), own);
+  t_zhanlianyin::Destroy();
   t_parameters::DestroyInstance();
 }
 
