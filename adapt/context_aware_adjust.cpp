@@ -6,6 +6,7 @@
 #include <new>
 
 #include "adapt/single_word_seam.h"
+#include "convert/cand_context_seam.h"
 #include "convert/array_word.h"
 #include "decode/py_arc.h"
 #include "dict/py_dict_interface.h"
@@ -58,6 +59,7 @@ t_contextAwareAdjust* t_contextAwareAdjust::Instance(bool create) {
     if (ms_pContextAware) {
       SetUsrCorrectContext(&ms_pContextAware->m_correctContext);
       SetLearnContextSource(&ms_pContextAware->m_learnContext);
+      (void)SetSpecialContextSink(&t_contextAwareAdjust::SetSpecialCA);
     }
   }
   return ms_pContextAware;
@@ -67,6 +69,7 @@ void t_contextAwareAdjust::Delete() {
   if (!ms_pContextAware) return;
   SetUsrCorrectContext(nullptr);
   SetLearnContextSource(nullptr);
+  (void)SetSpecialContextSink(nullptr);
   delete ms_pContextAware;
   ms_pContextAware = nullptr;
 }

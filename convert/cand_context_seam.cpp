@@ -11,3 +11,15 @@ i_candContextAdjuster* SetCandContextAdjuster(i_candContextAdjuster* adjuster) {
   g_pAdjuster = adjuster;
   return old;
 }
+
+namespace {
+t_specialContextSink g_pSpecialSink = nullptr;
+}  // namespace
+
+t_specialContextSink SpecialContextSink() { return g_pSpecialSink; }
+
+t_specialContextSink SetSpecialContextSink(t_specialContextSink sink) {
+  t_specialContextSink old = g_pSpecialSink;
+  g_pSpecialSink = sink;
+  return old;
+}

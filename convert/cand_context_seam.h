@@ -29,3 +29,13 @@ i_candContextAdjuster* CandContextAdjuster();
 // Registers adjuster (null removes it) and returns the one registered
 // before. Not synchronised: register before conversions run.
 i_candContextAdjuster* SetCandContextAdjuster(i_candContextAdjuster* adjuster);
+
+// Where the special context of the coming conversions goes: a sentence
+// starts ("_FC_"), the previous input was a number ("_NUM_"), or none (an
+// empty text). The context adjuster registers its own store while it
+// exists; with none registered the text is dropped, as the adjuster would
+// do without an instance. The store keeps at most 1023 bytes of a text.
+using t_specialContextSink = void (*)(const char* text);
+t_specialContextSink SpecialContextSink();
+// Registers sink (null removes it) and returns the one registered before.
+t_specialContextSink SetSpecialContextSink(t_specialContextSink sink);

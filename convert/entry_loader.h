@@ -12,6 +12,7 @@
 #pragma once
 
 #include "convert/array_word.h"
+#include "convert/date_time_now.h"
 #include "convert/entry_loader_shown.h"
 #include "decode/pys_list.h"
 #include "runtime/cand_entry.h"
@@ -68,8 +69,11 @@ enum e_appCategory : u32 {
 // system word was ranked for.
 constexpr int c_nSingleInfoAppCategory = 0;
 
-// Source kind of emoticon matches found by the walk itself (no filler of
-// the syllable lists makes them yet; the kind is kept apart from 5).
+// Source kind of an emoticon match that carries its one emoticon in the
+// match, as the split-input kind does (no filler of the syllable lists makes
+// one yet). The walk gates and routes it with the system words, whose adder
+// makes its one candidate (type 27) from the match; a partial match is
+// skipped like the other emoticons.
 constexpr u32 c_nPysKindWalkEmoticon = 6;
 
 // The dictionaries the adders read; null parts are left out.
@@ -289,6 +293,24 @@ class t_entryLoader {
   bool CandInUsrDict(const t_candEntry*) const { return false; }
   void SetProbableNum(int n) { m_nProbableNum = n; }
 
+  // ---- Context and typed characters ------------------------------------------
+  // The special context of the coming conversions ("_FC_", "_NUM_", or empty
+  // for none), for the context adjuster when one exists. A text longer than
+  // 1023 bytes is cut there; null reads as empty.
+  static void SetSpecialCA(const char* text);
+  // The syllable ids of n typed characters (letters either case, digits,
+  // anything else the symbol id).
+  static void SetPyByCharactor(u16* ids, const u16* chars, int n);
+
+  // ---- Date and time companions ------------------------------------------------
+  // A placed word is one the time or date may follow: the match ends at the
+  // last node, the input is not half chosen, the word is a system word or a
+  // user word of the kinds that carry one, and it is a trigger word.
+  bool CheckIsAddDateTimeCompanion(const t_candEntry* e) const;
+  // Offers the companion of a placed word e to array; true when it entered.
+  bool TryAddDateTimeCompanion(t_arrayWord* array, const t_candEntry* e);
+  t_DateTimeNow& DateTime() { return m_dateTime; }
+
  private:
   // One user word after merging the entries of the same word and type.
   struct t_usrMerged {
@@ -364,4 +386,5 @@ class t_entryLoader {
   t_sideArray m_aSide[e_sides] = {{nullptr, 2, 0, 0}, {nullptr, 8, 0, 0}, {nullptr, 2, 0, 0}, {nullptr, 1, 0, 0}};
   bool m_bExactMatch = false;
   t_pysListMaker* m_pHoldOwner = nullptr;
+  t_DateTimeNow m_dateTime;
 };

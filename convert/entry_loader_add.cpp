@@ -13,10 +13,12 @@
 #include "dict/traditional_convert_engine.h"
 #include "dict/user_freq_add.h"
 #include "dict/usr_dict_set.h"
+#include "dict/zhanlianyin.h"
 #include "runtime/byte_writer.h"
 #include "runtime/input_info.h"
 #include "runtime/lstring.h"
 #include "runtime/parameters.h"
+#include "runtime/str16.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ void t_entryLoader::SetDict(t_pyDictInterface* dict) {
   s.sysTree = t_sysTree::Instance();
   s.sysDict = t_sysDict::Instance();
   s.trad = CTraditionalConvertEngine::GetInstance();
+  s.zhanLianYin = t_zhanlianyin::Instance(false);
   if (dict) {
     s.usrDict = dict->GetUsrDict();
     s.nameData = dict->GetNameData();
@@ -131,6 +134,68 @@ u16 t_entryLoader::GetPyID(u16 ch) {
   if (ch >= 'A' && ch <= 'Z') return static_cast<u16>(ch - 'A' + c_nLetterIdBase);
   if (ch >= '0' && ch <= '9') return static_cast<u16>(ch - '0' + c_nDigitIdBase);
   return c_nSymbolId;
+}
+
+void t_entryLoader::SetPyByCharactor(u16* ids, const u16* chars, int n) {
+  if (!ids || !chars) return;
+  for (int i = 0; i < n; ++i) {
+    const u16 c = chars[i];
+    if (t_Hybrid::IsNumber(c)) {
+      ids[i] = static_cast<u16>(c - '0' + c_nDigitIdBase);
+    } else if (t_Hybrid::IsLower(c)) {
+      ids[i] = static_cast<u16>(c - 'a' + c_nLetterIdBase);
+    } else if (t_Hybrid::IsUpper(c)) {
+      ids[i] = static_cast<u16>(c - 'A' + c_nLetterIdBase);
+    } else {
+      ids[i] = c_nSymbolId;
+    }
+  }
+}
+
+void t_entryLoader::SetSpecialCA(const char* text) {
+  // The store bounds the copy; the sink is absent while no adjuster exists.
+  if (t_specialContextSink sink = SpecialContextSink()) sink(text ? text : "");
+}
+
+// ---- Date and time companions -----------------------------------------------------
+
+bool t_entryLoader::CheckIsAddDateTimeCompanion(const t_candEntry* e) const {
+  if (!e || !m_bExactMatch || t_parameters::GetIsHalfChosen()) return false;
+  const EDictType t = e->m_eDictType;
+  if (t != e_dictUsrMain && t != e_dictSys && t != e_dictUsrMainB && t != e_dictUsrOtherDevice) return false;
+  return t_DateTimeNow::IsDateTimeCompanionWord(e);
+}
+
+bool t_entryLoader::TryAddDateTimeCompanion(t_arrayWord* array, const t_candEntry* e) {
+  t_heap* heap = WordHeap();
+  if (!array || !heap || !CheckIsAddDateTimeCompanion(e)) return false;
+  t_candEntry* c = array->GetObject();
+  if (!c) return false;
+  m_dateTime.BackUp();
+  const u16* text = m_dateTime.GetDateTimeCompanionStr(e);
+  const int units = text ? s_strnlen16(text, t_DateTimeNow::m_cnTextUnits) : 0;
+  // An unreadable clock gives no text: no companion rather than an empty one.
+  u16* word = units > 0 && e->Dup(*c, *heap) ? CopyText(text, units) : nullptr;
+  if (!word) {
+    m_dateTime.Restore();
+    GiveBack(array, c);
+    return false;
+  }
+  c->m_pWord = word;
+  c->m_nWordBytes = 2 * units;
+  // Just behind its word.
+  if (e->m_eDictType == e_dictSys) {
+    c->m_sSortScore = SaturateSortScore(static_cast<i64>(e->m_sSortScore) + 1);
+  } else if (e->m_nUsrFreq != t_candEntry::sc_nNoFreq) {
+    c->m_nUsrFreq = SaturateUsrRank(static_cast<i64>(e->m_nUsrFreq) + 1);
+  }
+  c->m_eDictType = e_dictDateTime;
+  if (!array->AddFreqWord(c)) {
+    m_dateTime.Restore();
+    GiveBack(array, c);
+    return false;
+  }
+  return true;
 }
 
 // ---- First candidate -----------------------------------------------------------
@@ -213,6 +278,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     case e_pysSysEmoticon:
     case e_pysSysCloudEmoticon:
     case e_pysSplitEmoticon:
+    case c_nPysKindWalkEmoticon:
       return addSysSmilesEntry(array, endNode, p, offset, arc, restrict);
     default:
       break;
@@ -278,6 +344,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     }
     if (!Place(array, e, arc, offset, key, false, 0)) continue;
     placed = true;
+    (void)TryAddDateTimeCompanion(array, e);
     if (params.IsTradition() && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;
@@ -471,6 +538,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
                       addTradEntry1(e, WordHeap());
     if (!Place(array, e, arc, offset, key, true, static_cast<i16>(w.countField))) continue;
     placed = true;
+    (void)TryAddDateTimeCompanion(array, e);
     if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;

@@ -325,10 +325,17 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
         if (!sentence || !(sentence->GetSentenceInfo() & c_nSentenceEnInCn)) AddCorrectResult(e_correct9Key);
       }
       if (m_bFirstPage) (void)AddChoosenNumOrEn();
+      // English typed among Chinese: beside a sentence of one Chinese and one
+      // English segment the English word is ranked like the others; without
+      // such a sentence an English word covering the input takes the top
+      // slots and stands in for the sentence.
       bool skipSentence = false;
-      if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn) &&
-          params.GetInputType() == INPUT_PINYIN) {
-        skipSentence = AddEnStateCandForCn(false) > 0;
+      if (params.GetInputType() == INPUT_PINYIN) {
+        if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn)) {
+          (void)AddEnStateCandForCn(true);
+        } else {
+          skipSentence = AddEnStateCandForCn(false) > 0;
+        }
       }
       unsigned pos = 0;
       if (!skipSentence && CheckShowSentence(pos, sentence, lists)) (void)addSentenceEntry(m_pTrunk, sentence, lists, pos);

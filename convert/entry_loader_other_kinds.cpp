@@ -218,7 +218,8 @@ bool t_entryLoader::addSysSmilesEntry(t_arrayWord* array, int endNode, float p, 
   // The middle syllable must be one: a match without ids has none to read.
   const int ids = IdCount(arc->pPyIds);
   if (ids <= 0 || IdAt(arc->pPyIds, ids / 2) > c_nSymbolId) return false;
-  if (kind == e_pysSplitEmoticon) return AddSplitSmile(array, endNode, p, offset, arc);
+  // The walk's own emoticon kinds carry their one emoticon in the match.
+  if (kind == e_pysSplitEmoticon || kind == c_nPysKindWalkEmoticon) return AddSplitSmile(array, endNode, p, offset, arc);
 
   t_usrDictInterface* usr = m_sources.usrDict;
   if (!usr || !usr->IsCreated()) return false;

@@ -5,6 +5,7 @@
 #include "convert/en_interface.h"
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
+#include "dict/zhanlianyin.h"
 #include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/parameters.h"
@@ -33,6 +34,9 @@ bool IsTypeNoMove(EDictType t) { return t == e_dictUsrMain || t == e_dictUsrMain
 }  // namespace
 
 t_pyCtInterface::t_pyCtInterface(t_heap* /*shared*/, t_pyDictInterface* dict) : m_pDict(dict) {
+  // The linked-syllable table keeps its copies in an arena of its own: they
+  // are read after this interface's page arena has been reset.
+  if (!t_zhanlianyin::Instance(false)) m_bOwnZhanLianYin = t_zhanlianyin::Instance(true) != nullptr;
   m_pAltArray = std::make_unique<t_AlternativePyArray>();
   m_pPysList = std::make_unique<t_pysList>(sc_nListNodes, &m_heap);
   m_pListMaker = std::make_unique<t_pysListMaker>(&m_heap);
@@ -49,6 +53,36 @@ t_pyCtInterface::~t_pyCtInterface() {
   m_pNetwork.reset();
   m_pPysList.reset();
   m_pAltArray.reset();
+  m_pLegendTactic.reset();
+  if (m_bOwnZhanLianYin) t_zhanlianyin::Destroy();
+}
+
+int t_pyCtInterface::LoadDictionary() {
+  if (!m_pDict || !m_pDict->LoadDict()) return 0;
+  if (m_pLegendTactic) (void)m_pLegendTactic->LoadUsrLegendDict(m_pDict);
+  return 1;
+}
+
+int t_pyCtInterface::GetPyArray(t_SyllableFilterInfo* out, int capacity) const {
+  if (!out || !m_pAltArray) return 0;
+  int n = 0;
+  for (int i = 0; i < m_pAltArray->GetAlternativePyArrayCount() && n < capacity; ++i) {
+    const t_SyllableFilterInfo* r = m_pAltArray->GetAlternativePyArray(i);
+    if (r) out[n++] = *r;
+  }
+  return n;
+}
+
+const t_SyllableFilterInfo* t_pyCtInterface::GetAlternativeInfo(int i) const {
+  return m_pAltArray ? m_pAltArray->GetAlternativePyArray(i) : nullptr;
+}
+
+int t_pyCtInterface::GetDigitalArray(t_SyllableFilterInfo* out, const u16* input) const {
+  return m_pNetwork->GetDigitalArray(out, input);
+}
+
+int t_pyCtInterface::GetMaxPrBackPyStr(int node, u16* out, int& pyId) const {
+  return m_pNetwork->GetMaxPrBackPyStr(node, out, pyId);
 }
 
 void t_pyCtInterface::SetSources(const t_pysSources& lists, const t_entrySources& loader,
@@ -61,6 +95,7 @@ void t_pyCtInterface::SetSources(const t_pysSources& lists, const t_entrySources
 }
 
 void t_pyCtInterface::ClearMemory() {
+  m_bConverted = false;
   if (m_pLoader) m_pLoader->Init();
   m_pageHeap.Reset();
   m_pNetwork->Clear();
@@ -69,6 +104,7 @@ void t_pyCtInterface::ClearMemory() {
 }
 
 void t_pyCtInterface::ClearConvert() {
+  m_bConverted = false;
   m_pPysList->clear(static_cast<int>(t_parameters::GetInstance()->GetPynetNodeCount()));
   m_pNetwork->Clear();
   m_pNodes = nullptr;
@@ -97,6 +133,7 @@ bool t_pyCtInterface::Convert() {
   if (n > 2 && !m_pPysList->HaveWholeWord()) (void)m_pNetwork->ParseForEnInCn(m_pAltArray.get());
   // The request for the cloud and the context adjuster's set-up for this
   // input plug in here once the cloud request builder exists.
+  m_bConverted = true;
   return true;
 }
 
@@ -144,7 +181,8 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   const bool enState = m_loaderSources.en && m_loaderSources.en->CheckENState();
   const bool anyBundle = m_pNodes && m_pPysList->HaveElem();
   if (trunk->IsValid() && (anyBundle || enState || params.GetSplitTypeFor9Key() == c_eNoSplit))
-    m_pLoader->FillWord(m_pPysList.get(), m_pNodes, m_pSentence.get(), false);
+    // A conversion that stopped early left the sentence of an earlier input.
+    m_pLoader->FillWord(m_pPysList.get(), m_pNodes, m_bConverted ? m_pSentence.get() : nullptr, false);
   m_pListMaker->ReleaseHolds();
   bool has = false;
   int count = trunk->IsValid() ? trunk->FillCand(has, true) : 0;

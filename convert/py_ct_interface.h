@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "convert/entry_loader.h"
+#include "convert/legend_tactic_seam.h"
 #include "convert/sentence.h"
 #include "decode/alternative_py_array.h"
 #include "decode/py_network.h"
@@ -78,10 +79,30 @@ class t_pyCtInterface {
   int SortedCandidateAdjust(t_candEntry** page, int n) const;
   void FindFirstCandBeforeCaAdjust(t_candEntry* const* page, int n);
 
+  // ---- Dictionaries, the pinyin bar and the association tactic ----------
+  // Loads the facade's dictionaries, then the association user dictionary;
+  // 0 when the facade is missing or its load fails.
+  int LoadDictionary();
+  // The tactic this interface owns from now on (null drops the one held).
+  void SetLegendTactic(std::unique_ptr<i_legendTactic> tactic) { m_pLegendTactic = std::move(tactic); }
+  i_legendTactic* GetLegendTactic() const { return m_pLegendTactic.get(); }
+  // Copies the alternative syllables of the last parse into out (room for
+  // capacity records) and answers how many were copied; 0 without out.
+  int GetPyArray(t_SyllableFilterInfo* out, int capacity = c_nMaxAlternativeChoices) const;
+  // Alternative record i; null outside the list.
+  const t_SyllableFilterInfo* GetAlternativeInfo(int i) const;
+  // The nine-key digit choices (out holds c_nMaxDigitChoices records) and
+  // the most probable arc's text out of node (out holds c_nArcTextCapacity
+  // units), from the network of the last conversion.
+  int GetDigitalArray(t_SyllableFilterInfo* out, const u16* input) const;
+  int GetMaxPrBackPyStr(int node, u16* out, int& pyId) const;
+
   t_entryLoader* GetLoader() { return m_pLoader.get(); }
   const t_pysList* GetLists() const { return m_pPysList.get(); }
   const t_Sentence* GetSentence() const { return m_pSentence.get(); }
   const t_node* GetNodes() const { return m_pNodes; }
+  // The network, for the switches the engine sets on it (slide input).
+  t_pyNetwork* GetNetwork() { return m_pNetwork.get(); }
 
  private:
   bool FirstRecordLetsMove(const t_candEntry* e) const;
@@ -101,6 +122,12 @@ class t_pyCtInterface {
   u16 m_szFirstCandBeforeCa[sc_nFirstCandBeforeCaUnits] = {};
   i32 m_nFirstCandBeforeCaPos = -1;
   std::unique_ptr<t_entryLoader> m_pLoader;
+  std::unique_ptr<i_legendTactic> m_pLegendTactic;
+  // The linked-syllable table was made by this interface, which then
+  // destroys it with itself.
+  bool m_bOwnZhanLianYin = false;
+  // The last Convert ran to its end: its sentence belongs to the input.
+  bool m_bConverted = false;
   u8 m_bHaveSyllableCand = 0;
   bool m_bOwnSources = false;
   t_entrySources m_loaderSources;

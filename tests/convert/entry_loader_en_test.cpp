@@ -130,4 +130,32 @@ TEST_F(t_loaderEnTest, EnglishAmongChineseTakesSlotZeroOrOneRankedPlace) {
   EXPECT_EQ(m_array->GetFreqEntry(0)->m_eFreqType, e_freqPlain);
 }
 
+// After the walk, without a sentence of one Chinese and one English segment,
+// English words that cover the pinyin input take the top slots; other input
+// types leave the step out.
+TEST_F(t_loaderEnTest, WalkPutsEnglishCoveringThePinyinInputOnTop) {
+  const struct {
+    InputType type;
+    bool fixed;
+  } rows[] = {{INPUT_PINYIN, true}, {INPUT_PINYIN_CALC, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "input type " << r.type);
+    Convert("th");
+    SetKeyboard(KEYBOARD_26KEY, r.type);
+    t_parameters::GetInstance()->SetPynetNodeCount(2);
+    m_loader->SetFirstPage(true);
+    m_loader->FillWord(nullptr, nullptr, nullptr, false);
+    if (!r.fixed) {
+      EXPECT_EQ(m_array->GetFixEntryCount(), 0);
+      continue;
+    }
+    ASSERT_GE(m_array->GetFixEntryCount(), 1);
+    for (int i = 0; i < m_array->GetFixEntryCount(); ++i) {
+      SCOPED_TRACE(Text(m_array->GetFixEntry(i)));
+      EXPECT_EQ(m_array->GetFixEntry(i)->m_nFixPos, 0);
+      EXPECT_GE(Text(m_array->GetFixEntry(i)).size(), 2u);
+    }
+  }
+}
+
 }  // namespace

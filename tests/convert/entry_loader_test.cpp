@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -652,6 +653,9 @@ TEST_F(t_loaderTest, RareCharactersRankAfterOrdinaryOnesInTheirOrder) {
   EXPECT_FALSE(m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &arc, false));
 }
 
+// The split-input emoticons and the walk's own emoticon kind carry their
+// one emoticon in the match; the system-word adder makes it, of its kind's
+// type.
 TEST_F(t_loaderTest, SplitInputEmoticonsTakeTheirCostFromTheRecord) {
   // An emoticon record: n ids and a 12-bit value, the ids, the text.
   auto record = [](int value, const std::vector<u16>& ids, const std::u16string& text) {
@@ -681,14 +685,20 @@ TEST_F(t_loaderTest, SplitInputEmoticonsTakeTheirCostFromTheRecord) {
       {"key-corrected", 300, ARC_WHOLE | ARC_KEY_CORRECT, &ids, false, e_dictNone, 0},
       {"a match without ids", 300, ARC_WHOLE, &none, false, e_dictNone, 0},
   };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.name);
+  const struct {
+    u32 kind;
+    EDictType plain;
+  } kinds[] = {{e_pysSplitEmoticon, e_dictSysEmoticonB}, {c_nPysKindWalkEmoticon, e_dictSysEmoticon}};
+  for (size_t c = 0; c < std::size(kinds) * std::size(rows); ++c) {
+    const auto& k = kinds[c / std::size(rows)];
+    const auto& r = rows[c % std::size(rows)];
+    SCOPED_TRACE(testing::Message() << r.name << ", kind " << k.kind);
     NewArray(8);
     const std::vector<u8> rec = record(r.value, py, u"^_^");
     t_pysArc arc{};
     arc.start = 0;
     arc.length = 2;
-    arc.kind = e_pysSplitEmoticon;
+    arc.kind = k.kind;
     arc.matchType = r.bits;
     arc.wordCount = 1;
     arc.pExtra = rec.data();
@@ -702,7 +712,7 @@ TEST_F(t_loaderTest, SplitInputEmoticonsTakeTheirCostFromTheRecord) {
     }
     const t_candEntry* e = Find(u"^_^");
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_eDictType, r.type);
+    EXPECT_EQ(e->m_eDictType, r.type == e_dictSysEmoticonB ? k.plain : r.type);
     EXPECT_EQ(e->m_sSortScore, r.cost);
   }
 }
