@@ -110,9 +110,16 @@ class t_fixedTrigger final : public i_triggerWords {
 class t_pairsAdjuster final : public i_ctContextAdjuster {
  public:
   int pairs = 0;
-  void PrepareForInput(t_pyDictInterface*, int, int) override {}
-  int LearnPrecedeText(unsigned, const u16*, const u16*, const u16*, int, bool, bool) override { return 0; }
-  int EnvChange() override { return 0; }
+  int prepared = 0;
+  int envChanges = 0;
+  int learntUnits = -1;
+  void PrepareForInput(t_pyDictInterface*, int, int) override { ++prepared; }
+  int LearnPrecedeText(unsigned, const u16*, const u16* text, const u16* simple, int, bool, bool) override {
+    learntUnits = text[0];
+    EXPECT_EQ(simple[0], text[0]);
+    return 1;
+  }
+  int EnvChange() override { return ++envChanges; }
   bool SetContextAware(bool) override { return true; }
   bool LoadUsrBigramDict(u32&, u32&) override { return false; }
   bool ReloadUsrBigramDict() override { return false; }
@@ -466,6 +473,34 @@ TEST_F(t_ctSampleTest, ManyUserPairsLeaveOutSystemContinuations) {
     EXPECT_EQ(system > 0, r.system);
     EXPECT_EQ(pairs > 0, r.pairs > 0);
   }
+}
+
+// The context adjuster is set up after every conversion, told of an app
+// change once per change, and given the text before the cursor bounded.
+TEST_F(t_ctSampleTest, ContextAdjusterSetUpAppChangesAndPrecedingText) {
+  t_pairsAdjuster adjuster;
+  t_ctAdaptServices s = m_ct->GetAdaptServices();
+  s.context = &adjuster;
+  m_ct->SetAdaptServices(s);
+  ASSERT_FALSE(Type(u"nihao").empty());
+  EXPECT_EQ(adjuster.prepared, 1);
+  EXPECT_EQ(m_ct->SetAppEnv(U(u"com.example.chat"), 0), 1);
+  EXPECT_EQ(m_ct->SetAppEnv(U(u"com.example.chat"), 0), 1);
+  EXPECT_EQ(adjuster.envChanges, 1) << "the same app twice is one change";
+  std::vector<u16> text(1 + 300, u'字');
+  text[0] = 300;
+  EXPECT_EQ(m_ct->SetCaPrecedeText(0, nullptr, text.data(), 0, false, false), 1);
+  EXPECT_EQ(adjuster.learntUnits, 63) << "a count past the text's bound is cut";
+}
+
+// The local candidates beside a cloud result: at most the number asked for,
+// each with its word.
+TEST_F(t_ctSampleTest, LocalCandidatesShownBesideTheCloud) {
+  ASSERT_FALSE(Type(u"nihao").empty());
+  std::vector<t_candEntry*> out(8, nullptr);
+  const int n = m_ct->GetShowInCloudData(out.data(), 2);
+  EXPECT_LE(n, 2);
+  for (int i = 0; i < n; ++i) EXPECT_FALSE(WordOf(out[static_cast<size_t>(i)]).empty());
 }
 
 TEST_F(t_ctSampleTest, CloudEmoticonsOnlyGiveAtMostOne) {
