@@ -53,13 +53,13 @@ t_pyCtInterface::~t_pyCtInterface() {
   m_pNetwork.reset();
   m_pPysList.reset();
   m_pAltArray.reset();
-  m_pLegendTactic.reset();
   if (m_bOwnZhanLianYin) t_zhanlianyin::Destroy();
 }
 
 int t_pyCtInterface::LoadDictionary() {
   if (!m_pDict || !m_pDict->LoadDict()) return 0;
-  if (m_pLegendTactic) (void)m_pLegendTactic->LoadUsrLegendDict(m_pDict);
+  (void)LoadUsrBigramDict();
+  if (m_services.tactic) (void)m_services.tactic->LoadUsrLegendDict(m_pDict);
   return 1;
 }
 
@@ -131,9 +131,8 @@ bool t_pyCtInterface::Convert() {
     m_pListMaker->fillPys(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get(), true);
   if (params.IsZhengJu()) m_pSentence->SentenceProcess_DP(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get());
   if (n > 2 && !m_pPysList->HaveWholeWord()) (void)m_pNetwork->ParseForEnInCn(m_pAltArray.get());
-  // The request for the cloud and the context adjuster's set-up for this
-  // input plug in here once the cloud request builder exists.
   m_bConverted = true;
+  SetMatchInfo();
   return true;
 }
 

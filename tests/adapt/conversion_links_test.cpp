@@ -1,31 +1,15 @@
-// What the adapt layer plugs into the conversion: the association tactic in
-// the form the conversion interface owns, and the context adjuster's store
-// of the special context, registered while the adjuster exists.
+// What the adapt layer plugs into the conversion: the context adjuster's
+// store of the special context, registered while the adjuster exists.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "adapt/context_aware_adjust.h"
-#include "adapt/legend_tactic_link.h"
 #include "convert/cand_context_seam.h"
 #include "convert/entry_loader.h"
 
 namespace {
-
-TEST(t_conversionLinksTest, TacticLinkForwardsTheCounts) {
-  std::unique_ptr<i_legendTactic> tactic = MakeLegendTactic();
-  ASSERT_NE(tactic, nullptr);
-  auto& link = static_cast<t_legendTacticLink&>(*tactic);
-  tactic->InitWordNumAndAssocNum(5, 2);
-  tactic->UpdateWordNumAndAssocNum(1, 1);
-  EXPECT_EQ(link.Tactic().GetWordNum(), 6u);
-  EXPECT_EQ(link.Tactic().GetAssocNum(), 3u);
-  // Without its dictionary nothing is saved or cleared.
-  EXPECT_EQ(tactic->SaveLegendDict(), 0);
-  EXPECT_EQ(tactic->ClearLegendUsrDict(), 0);
-  EXPECT_EQ(tactic->IsHitLastLegend(nullptr, nullptr), 0);
-}
 
 TEST(t_conversionLinksTest, SpecialContextReachesTheAdjusterWhileItExists) {
   using t_ca = t_contextAwareAdjust;

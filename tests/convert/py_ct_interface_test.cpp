@@ -315,10 +315,8 @@ TEST_F(t_ctInterfaceTest, AlternativesCopiedWithinTheirRoom) {
   EXPECT_EQ(id, Py("shi"));
 }
 
-class t_recordingTactic : public i_legendTactic {
+class t_recordingTactic : public i_assocTactic {
  public:
-  explicit t_recordingTactic(int* destroyed) : m_pDestroyed(destroyed) {}
-  ~t_recordingTactic() override { ++*m_pDestroyed; }
   int LoadUsrLegendDict(t_pyDictInterface*) override { return ++loads; }
   int SaveLegendDict() override { return 1; }
   int ClearLegendUsrDict() override { return 1; }
@@ -328,27 +326,20 @@ class t_recordingTactic : public i_legendTactic {
   void InitWordNumAndAssocNum(u32, u32) override {}
   void UpdateWordNumAndAssocNum(u32, u32) override {}
   int loads = 0;
-
- private:
-  int* m_pDestroyed;
 };
 
-// The interface owns the tactic it is given; without a facade nothing loads.
-TEST(t_ctInterfaceOwnTest, LegendTacticOwnedAndLoadNeedsAFacade) {
-  int destroyed = 0;
+// Without a facade nothing loads, the registered tactic neither.
+TEST(t_ctInterfaceOwnTest, LoadNeedsAFacade) {
   {
     t_heap shared;
     t_pyCtInterface ct(&shared, nullptr);
-    EXPECT_EQ(ct.GetLegendTactic(), nullptr);
-    auto tactic = std::make_unique<t_recordingTactic>(&destroyed);
-    t_recordingTactic* raw = tactic.get();
-    ct.SetLegendTactic(std::move(tactic));
-    EXPECT_EQ(ct.GetLegendTactic(), raw);
+    t_recordingTactic tactic;
+    t_ctAdaptServices services;
+    services.tactic = &tactic;
+    ct.SetAdaptServices(services);
     EXPECT_EQ(ct.LoadDictionary(), 0);
-    EXPECT_EQ(raw->loads, 0);
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(tactic.loads, 0);
   }
-  EXPECT_EQ(destroyed, 1);
   t_parameters::DestroyInstance();
 }
 
