@@ -60,6 +60,10 @@ class t_pyCtInterface {
   // at least page size + 1 pointers. Answers the records written.
   int GetResult(t_candEntry** page);
   void ClearConvert();
+  // Gives back the flags the syllable-list filler holds in mode 1.
+  void ReleaseHolds() {
+    if (m_pListMaker) m_pListMaker->ReleaseHolds();
+  }
 
   const u8* GetCloudParam() const { return m_aCloudRequest; }
   int GetCandidateProbableNum() const { return m_pLoader ? m_pLoader->GetProbableNum() : 0; }

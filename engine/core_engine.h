@@ -17,7 +17,8 @@
 // input type treats it as "nothing to convert": Convert answers an empty
 // page (true for 5, false above), paging, filters and bars answer false or 0.
 //
-// For the shell's tests: the members the shell calls are virtual, so that a
+// For the shell's tests: the members the shell calls (conversion, paging,
+// filters, bars, settings) are virtual, so that a
 // fake engine with canned pages can stand under a session. A member with the
 // name and parameters of an input-shell operation (engine/input_shell_ops.def:
 // SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
@@ -26,17 +27,21 @@
 #pragma once
 
 #include "decode/slide_user_interface.h"
+#include "engine/core_controller.h"
+#include "engine/word_buffer.h"
 #include "runtime/hybrid.h"
 #include "runtime/types.h"
 
 class CInputManager;
-class t_VordaCoreController;
 class CVordaCoreResult;
 class CVordaCoreResultElement;
 class CVordaCorePinyinResult;
 class t_compInfo;
+struct s_cellDictHeader;
+struct s_cellDictInput;
+struct s_cellDictOutput;
 
-class CVordaCoreEngine {
+class CVordaCoreEngine : public i_coreControllerHost {
  public:
   // English sort order default, as the input manager's.
   static constexpr u32 sc_nDefaultEnSortType = 1;
@@ -56,7 +61,7 @@ class CVordaCoreEngine {
   CVordaCoreEngine(const u16* systemFolder, const u16* userFolder);
   // Destroys the controller, then the input manager (the controller points
   // at it), then the singletons of the conversion core; clears the flags.
-  virtual ~CVordaCoreEngine();
+  ~CVordaCoreEngine() override;
   CVordaCoreEngine(const CVordaCoreEngine&) = delete;
   CVordaCoreEngine& operator=(const CVordaCoreEngine&) = delete;
 
@@ -84,40 +89,40 @@ class CVordaCoreEngine {
   // ---- Settings ----
   // Members that need the input manager do nothing and answer false (0)
   // before the first activation, unless said.
-  void SetEnSortType(u32 order);
+  virtual void SetEnSortType(u32 order);
   u32 GetEnSortType() const { return m_nEnSortType; }
   void SetHighLightType(int mask) { m_nHighLightMask = mask; }
-  bool IsHighLightType(const CVordaCoreResultElement& element) const;
-  void Set9KeySplitWordOpen(bool on);
-  bool Is9KeySplitWordOpen() const;
+  virtual bool IsHighLightType(const CVordaCoreResultElement& element) const;
+  virtual void Set9KeySplitWordOpen(bool on);
+  virtual bool Is9KeySplitWordOpen() const;
   // The settings take it only while the manager exists.
-  bool SetChatApp(bool on);
-  bool Set9KeyCorrect(bool on);
-  bool Set26KeyCorrect(bool on);
-  bool SetPyInputPrediction(bool on);
-  bool SetUrlMail(bool on);
-  bool SetUsrCorrect(bool on, int first, int second, int third);
-  bool SetPositionCorrect(bool on);
+  virtual bool SetChatApp(bool on);
+  virtual bool Set9KeyCorrect(bool on);
+  virtual bool Set26KeyCorrect(bool on);
+  virtual bool SetPyInputPrediction(bool on);
+  virtual bool SetUrlMail(bool on);
+  virtual bool SetUsrCorrect(bool on, int first, int second, int third);
+  virtual bool SetPositionCorrect(bool on);
   // The settings always; the stroke input when the manager exists.
-  bool SetRareWords(bool on);
+  virtual bool SetRareWords(bool on);
   // On: the traditional-character converter is made; the effective value
   // (whether it exists) goes to the settings and the manager and is the
   // answer. Off: the converter is destroyed; false.
   virtual bool SetTraditional(bool on);
-  void SetHybrid(bool on);
+  virtual void SetHybrid(bool on);
   // The settings; with the manager and name mode on, its name tables load.
   virtual bool SetNameMode(bool on);
-  bool SetAddressIdentify(bool on);
-  bool SetContextAwareAdjust(bool on);
+  virtual bool SetAddressIdentify(bool on);
+  virtual bool SetContextAwareAdjust(bool on);
   bool GetContextAwareAdjust() const { return m_bContextAwareAdjust; }
-  bool SetBigram(bool on);
-  void SetZhengJu(bool on);
+  virtual bool SetBigram(bool on);
+  virtual void SetZhengJu(bool on);
   // The settings; when on and the manager's cloud cache is closed, it opens.
-  bool SetCloud(bool on);
+  virtual bool SetCloud(bool on);
   // The settings keep the size within [c_nMinPageSize, c_nMaxPageSize];
   // answers the size kept, which the shell takes as its own page size.
   virtual int SetPageSize(int size);
-  void SetFuzzy(u32 bits);
+  virtual void SetFuzzy(u32 bits);
   // The settings, then the manager's key map.
   void SetKeyboardType(EKeyboardType keyboard);
   // Keyboards 3 and 4 only (false for others, nothing changed); scheme 1 is
@@ -125,22 +130,33 @@ class CVordaCoreEngine {
   virtual bool SelectSpScheme(u32 scheme);
   // With the manager and 26-key correction on: the user's keys cleared, true.
   virtual bool ClearKeyMap();
-  bool SetExtDict(bool on);
+  virtual bool SetExtDict(bool on);
   virtual bool SetIsHandWr(bool on);
   virtual bool GetIsHandWr() const;
   // The hand-writing association's pick while hand-writing is on and the
   // association exists; else 0.
-  int SelectHandWCandidate(const u16* text);
-  bool SetInstantMsgOn(bool on);
-  u32 GetAppId() const;
-  bool GetSentenceState() const;
+  virtual int SelectHandWCandidate(const u16* text);
+  virtual bool SetInstantMsgOn(bool on);
+  virtual u32 GetAppId() const;
+  virtual bool GetSentenceState() const;
   // The single-character users' detector while it exists; else false / 0.
-  bool IsSingleWordUser() const;
+  virtual bool IsSingleWordUser() const;
   float GetTotalWordLearnNum() const;
   // out: capacity units. False for a null or empty out; else out starts
   // empty and the manager's answer is given.
-  bool CalibrateName(const u16* name, u16* out, int capacity);
+  virtual bool CalibrateName(const u16* name, u16* out, int capacity);
   int DecideAddressType(const u16* text);
+  // Instant messages, through the manager to the conversion interface.
+  virtual int SetInstantMsg(const u16* record, bool add, bool enable);
+  virtual int GetInstantMsgForSelect(const u16* key);
+  void ClearWriteBackTime();
+  virtual u32 GetWriteBackTime();
+  virtual u32 GetPseudoTime();
+  // The extension-dictionary and cell-dictionary builds, through the manager.
+  bool BuildUpdateApp(const char* source, const char* patch, const char* output);
+  virtual int BuildExtDictForAndroid(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
+  virtual bool BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
+  virtual bool CellDictInfo(const u16* path, s_cellDictHeader& header);
 
   // ---- Conversion and paging ----
   // The first page of the input (at most c_nMaxInputUnits units) under
@@ -190,6 +206,16 @@ class CVordaCoreEngine {
   // a rare one), in one process-wide buffer of sc_nToneStringUnits units:
   // the next call, from any session, overwrites it.
   static const u16* GetToneString(u16 character, bool rareOnly);
+
+  // ---- Learning (the commit controller's host) ----
+  // Defined with the learning (engine/core_engine_learn.cpp).
+  bool LearnWord(const CVordaCoreWordBuffer& word, bool pick) override;
+  void RestoreWord() override;
+  void SetAboveContext(const CVordaCoreWordBuffer& word, int mode) override;
+  // With the manager: the context adjuster's and the cloud's context are
+  // forgotten (keep: the adjuster keeps its last sentence). True.
+  bool EndSuccessiveInput(bool keep) override;
+  void RestorePreThreeContext() override;
 
  protected:
   // Makes the input manager on the first activation; tests put a counting

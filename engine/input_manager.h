@@ -90,6 +90,10 @@ class CInputManager {
   // page holds at least sc_nCalcTexts pointers; answers 1 or 3, 0 on failure.
   virtual int GetCalcularResult(t_candEntry** page);
   virtual void ClearMemory();
+  // Gives back the dictionary flags the conversion took in mode 1 (the
+  // core engine calls it at the end of every conversion, also a failed one);
+  // a writer's hold is never touched. Defined in input_manager_holds.cpp.
+  virtual void ReleaseConversionHolds();
   virtual int GetEnMatchCount(u16* counts, int n);
   virtual int GetPyArray(t_SyllableFilterInfo* out);
   virtual int GetDigitalArray(t_SyllableFilterInfo* out, const u16* digits);
