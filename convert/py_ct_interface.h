@@ -72,6 +72,10 @@ class t_pyCtInterface {
   // at least page size + 1 pointers. Answers the records written.
   int GetResult(t_candEntry** page);
   void ClearConvert();
+  // Gives back the flags the syllable-list filler holds in mode 1.
+  void ReleaseHolds() {
+    if (m_pListMaker) m_pListMaker->ReleaseHolds();
+  }
 
   const u8* GetCloudParam() const { return m_aCloudRequest; }
   int GetCandidateProbableNum() const { return m_pLoader ? m_pLoader->GetProbableNum() : 0; }
@@ -244,7 +248,8 @@ class t_pyCtInterface {
   const t_pysList* GetLists() const { return m_pPysList.get(); }
   const t_Sentence* GetSentence() const { return m_pSentence.get(); }
   const t_node* GetNodes() const { return m_pNodes; }
-  // The network, for the switches the engine sets on it (slide input).
+  // The syllable network, for the input manager's English hand-over and
+  // slide forwards.
   t_pyNetwork* GetNetwork() { return m_pNetwork.get(); }
 
  private:
