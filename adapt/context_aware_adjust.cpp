@@ -60,6 +60,7 @@ t_contextAwareAdjust* t_contextAwareAdjust::Instance(bool create) {
       SetUsrCorrectContext(&ms_pContextAware->m_correctContext);
       SetLearnContextSource(&ms_pContextAware->m_learnContext);
       (void)SetSpecialContextSink(&t_contextAwareAdjust::SetSpecialCA);
+      (void)SetCandContextAdjuster(ms_pContextAware);
     }
   }
   return ms_pContextAware;
@@ -70,6 +71,7 @@ void t_contextAwareAdjust::Delete() {
   SetUsrCorrectContext(nullptr);
   SetLearnContextSource(nullptr);
   (void)SetSpecialContextSink(nullptr);
+  if (CandContextAdjuster() == ms_pContextAware) (void)SetCandContextAdjuster(nullptr);
   delete ms_pContextAware;
   ms_pContextAware = nullptr;
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "adapt/ca_records.h"
+#include "convert/cand_context_seam.h"
 #include "decode/usr_correct.h"
 #include "dict/cagram_dict.h"
 #include "dict/learn_context.h"
@@ -35,7 +36,9 @@ class t_usrDictInterface;
 class t_Bigram;
 class t_appBigram;
 
-class t_contextAwareAdjust {
+// While it exists the adjuster is the loader's re-scorer (registered by
+// Instance, removed by Delete).
+class t_contextAwareAdjust final : public i_candContextAdjuster {
  public:
   // Learning modes of LearnWord.
   enum e_learnMode : int {
@@ -181,8 +184,11 @@ class t_contextAwareAdjust {
   bool IsSpecialContext() const;
 
   // ---- Re-scoring ------------------------------------------------------------
-  int ContextAwareForSysWord(t_candEntry* cand, u16 key, i16 bonus, int scoreMode);
-  int ContextAwareForUsrWord(t_candEntry* cand, u16 key, i16 bonus, i16 arg);
+  int ContextAwareForSysWord(t_candEntry* cand, u16 key, i16 bonus, int scoreMode) override;
+  int ContextAwareForUsrWord(t_candEntry* cand, u16 key, i16 bonus, i16 arg) override;
+  // The adjuster keeps no arc kind of its own; the category is the one its
+  // application steps read.
+  void SetArcContext(u32 /*arcKind*/, u32 appCategory) override { SetAppCategory(appCategory); }
   bool SysTagAdjustable(const t_candEntry* cand) const;
   // 1 when a result was computed.
   int GetCaResultByMatchInfo(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res);
