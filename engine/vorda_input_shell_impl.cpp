@@ -36,6 +36,7 @@ int VordaInputShellImpl::Init() {
 void VordaInputShellImpl::Release() {
   if (m_bReleased) return;
   m_bReleased = true;
+  m_pageCache.Free();
   (void)SaveUsrDict();
   Deactive(INPUT_PINYIN);
   Deactive(INPUT_STROKE);
