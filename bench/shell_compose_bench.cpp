@@ -19,16 +19,23 @@
 
 namespace {
 
+// The session with the candidate count of its page in reach.
+class t_benchShell : public VordaInputShellImpl {
+ public:
+  using VordaInputShellImpl::VordaInputShellImpl;
+  u32 RunLength() const { return m_view.candidateRunLength; }
+};
+
 struct t_sample {
   t_memoryDictProvider provider;
   t_dictBaseProviderScope scope{&provider};
   t_tempDir usr{"vd_shell_bench"};
-  VordaInputShellImpl* shell = nullptr;
+  t_benchShell* shell = nullptr;
   bool ok = false;
   t_sample() {
     if (!ServeSampleData(provider, "build/data", 20) || !usr.IsValid()) return;
     const std::u16string user = usr.Path16("");
-    shell = new VordaInputShellImpl(reinterpret_cast<const u16*>(u"/sys"), reinterpret_cast<const u16*>(user.c_str()));
+    shell = new t_benchShell(reinterpret_cast<const u16*>(u"/sys"), reinterpret_cast<const u16*>(user.c_str()));
     ok = shell->SetInputType(INPUT_PINYIN) == 0 && shell->SetKeyboardType(KEYBOARD_26KEY) == 0;
     (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
   }
@@ -58,10 +65,11 @@ void BM_ComposeKeyByKey(benchmark::State& state) {
     state.SkipWithError("no sample data, or pinyin input did not activate");
     return;
   }
-  VordaInputShellImpl& shell = *Sample().shell;
+  t_benchShell& shell = *Sample().shell;
   const size_t letters = static_cast<size_t>(state.range(0));
   std::vector<double> keys;
   int flags = 0;
+  double runUnits = 0;
   for (auto _ : state) {
     for (const char* line : c_aLines) {
       shell.Reset();
@@ -71,12 +79,15 @@ void BM_ComposeKeyByKey(benchmark::State& state) {
         flags |= shell.Compose(key, key, 0u);
         const auto t1 = std::chrono::steady_clock::now();
         keys.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        runUnits += shell.RunLength();
       }
     }
   }
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["key_median_us"] = Percentile(keys, 0.5);
   state.counters["key_p99_us"] = Percentile(keys, 0.99);
+  // Units of candidate run rendered per key: the pages were not empty.
+  state.counters["run_units_per_key"] = keys.empty() ? 0 : runUnits / static_cast<double>(keys.size());
   benchmark::DoNotOptimize(flags);
 }
 BENCHMARK(BM_ComposeKeyByKey)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(3);
