@@ -100,15 +100,20 @@ int VordaInputShellImpl::HandleCharacter(u32 key, u32 rawKey, u32 flags, i16 x, 
     return 0;
   }
 
-  m_nAssociationLength = 0;
-  m_nAssociationRounds = 0;
-  if (m_codeBuffer.OpenCount() == 0) m_commitWord.Reset();
+  // A refused key leaves association mode and the committed word as they were.
+  const bool fresh = m_codeBuffer.OpenCount() == 0;
+  auto startComposing = [this, fresh] {
+    m_nAssociationLength = 0;
+    m_nAssociationRounds = 0;
+    if (fresh) m_commitWord.Reset();
+  };
 
   switch (m_eInputType) {
     case INPUT_ENGLISH: {
       const u16 c = code < 256 ? LowerKey(code) : code;
       if (m_codeBuffer.CodeCount() >= InputCodeBuffer::kMaxCodes) return e_appendRefused;
       if (m_codeBuffer.AppendCode(c, t_codeTouch{0, 0, raw, 0}) != CODE_OK) return e_appendRefused;
+      startComposing();
       const int pos = static_cast<int>(m_codeBuffer.CodeCount()) - 1;
       const u32 posMode = (c == '0' || c == '1') ? static_cast<u32>(KEYBOARD_STATE_KEEP) : mode;
       (void)m_compInfo.SetInputMode(pos, pos + 1, posMode);
@@ -124,9 +129,11 @@ int VordaInputShellImpl::HandleCharacter(u32 key, u32 rawKey, u32 flags, i16 x, 
     case INPUT_STROKE: {
       const int r = AppendPYCode(code, x, y, mode, raw);
       if (r != e_appendConvert) return r;
+      startComposing();
       break;
     }
     default:
+      startComposing();
       break;
   }
   (void)HandleInputText();

@@ -205,6 +205,10 @@ TEST_F(ShellPagingTest, AssociationPagesAreWindowsOnTheList) {
   EXPECT_EQ(m_shell.Run(), Slice(words, 0, 8));
   EXPECT_EQ(m_shell.PageFirst(), 0);
   EXPECT_EQ(m_shell.PageUp(), 0);
+  // A refused key leaves the association pages as they are.
+  EXPECT_EQ(m_shell.Compose('\'', '\'', 0), 0);
+  EXPECT_EQ(m_shell.PageDown(), 0x12);
+  EXPECT_EQ(m_shell.Run(), Slice(words, 8, 8));
   // A typed key ends association mode.
   m_shell.Words(u"n", t_cannedShell::Numbered(3));
   EXPECT_EQ(Type(m_shell, u"n"), 0x67);
