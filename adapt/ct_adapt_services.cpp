@@ -14,6 +14,13 @@ t_contextAwareAdjust* Ca() { return t_contextAwareAdjust::Instance(false); }
 
 }  // namespace
 
+t_ctAdaptServicesImpl::t_ctAdaptServicesImpl() { (void)t_contextAwareAdjust::Instance(true); }
+
+t_ctAdaptServicesImpl::~t_ctAdaptServicesImpl() {
+  t_singleWordAdjust::Delete();
+  t_contextAwareAdjust::Delete();
+}
+
 t_ctAdaptServices t_ctAdaptServicesImpl::Services() {
   t_ctAdaptServices s;
   s.cloud = this;

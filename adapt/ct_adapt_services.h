@@ -17,7 +17,11 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
                                     public i_triggerWords,
                                     public i_singleWordModel {
  public:
-  t_ctAdaptServicesImpl() = default;
+  // The context adjuster lives as long as the conversion interface these
+  // services serve: made here, deleted (with the single-character model
+  // that reads it) when they go.
+  t_ctAdaptServicesImpl();
+  ~t_ctAdaptServicesImpl() override;
   t_ctAdaptServicesImpl(const t_ctAdaptServicesImpl&) = delete;
   t_ctAdaptServicesImpl& operator=(const t_ctAdaptServicesImpl&) = delete;
 

@@ -1,4 +1,5 @@
 #include "engine/input_manager.h"
+#include "engine/pinyin_result.h"
 
 #include <algorithm>
 #include <chrono>
@@ -425,11 +426,12 @@ bool CInputManager::PyBarsAllowed() const {
   }
 }
 
+static_assert(c_nMaxAlternativeChoices <= CVordaCorePinyinResult::sc_nMaxElements, "the bar holds every alternative");
+
 int CInputManager::GetPyArray(t_SyllableFilterInfo* out) {
-  // The pinyin bar of the conversion interface plugs in here; until it
-  // exists there is no bar to give.
-  (void)out;
-  return 0;
+  // The bar holds more records than the alternatives list ever has.
+  if (!PyBarsAllowed() || !m_pCtInterface || !out) return 0;
+  return m_pCtInterface->GetPyArray(out);
 }
 
 int CInputManager::GetDigitalArray(t_SyllableFilterInfo* out, const u16* digits) {
@@ -949,12 +951,9 @@ bool CInputManager::SetBigram(bool on) {
 }
 
 int CInputManager::GetMaxPrBackPyStr(int node, u16* out, int& pyId) {
-  // The most probable syllables behind a node come from the conversion
-  // interface's network read-out, which plugs in here; until then none.
-  (void)node;
-  (void)out;
   pyId = -1;
-  return 0;
+  if (!m_bPyReady || !m_pCtInterface || !out) return 0;
+  return m_pCtInterface->GetMaxPrBackPyStr(node, out, pyId);
 }
 
 void CInputManager::ClearAboveContextOfCloud() {
