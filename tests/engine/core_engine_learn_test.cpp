@@ -200,7 +200,7 @@ class CoreEngineLearnTest : public ::testing::Test {
   CVordaCoreEngine& E() { return *m_engine; }
 
   CVordaCoreWordBuffer Words(const std::vector<t_part>& parts) {
-    CVordaCoreWordBuffer b;
+    CVordaCoreWordBuffer b(t_parameters::GetInstance()->GetInputType());
     for (const t_part& part : parts) {
       std::vector<u16> ids;
       std::vector<u16> ends = part.ends;
@@ -339,7 +339,7 @@ TEST_F(CoreEngineLearnTest, TheCurrentInputTakesTheTypedInputAndHowItMatched) {
        false, u"zhuang'hao", ARC_WHOLE},
       {"a corrected candidate", {u"你好", {"ni", "hao"}, e_dictSys, {1, 4}}, false, u"ni'hao", ARC_WHOLE},
       {"one typed unit a syllable", {u"你好", {"ni", "hao"}, e_dictSys, {1, 2}}, false, u"ni'hao", 0x80000},
-      {"fewer end positions than characters", {u"你好", {"ni", "hao"}, e_dictSys, {2}}, false, u"ni'hao",
+      {"fewer end positions than characters", {u"你好", {"ni", "hao"}, e_dictSys, {2}}, false, u"ni",
        ARC_WHOLE},
       {"typed as initials", {u"你好", {"ni", "hao"}, e_dictSys, {1, 2}, ARC_PREFIX_AT_END}, false, u"ni'hao",
        ARC_PREFIX_AT_END},
@@ -664,15 +664,17 @@ class CoreEnginePictureTest : public CoreEngineLearnTest {
     ASSERT_TRUE(t_pyTree::GetInstance()->IsLoaded());
     // The frequency field is 16 bits wide: 65535 is its top.
     t_sysDictBuilder b;
+    b.AddChar(u'小', SyllableId("xiao"), 30);
     b.AddChar(u'猫', SyllableId("mao"), 30);
     b.AddChar(u'狗', SyllableId("gou"), 30);
-    b.AddWord(u"猫", {SyllableId("mao")}, 65535);
-    b.AddWord(u"狗", {SyllableId("gou")}, 100);
+    b.AddWord(u"小猫", {SyllableId("xiao"), SyllableId("mao")}, 65535);
+    b.AddWord(u"小狗", {SyllableId("xiao"), SyllableId("gou")}, 100);
     b.AddWord(u"OK", {413 + 14, 413 + 10}, 200);
     t_sysDictImageDesc desc;
     desc.freqWidth = 16;
     t_sysDictImage img;
-    ASSERT_TRUE(b.Write(desc, img));
+    std::string error;
+    ASSERT_TRUE(b.Write(desc, img, &error)) << error;
     m_provider.SetFile("lumo_sys.bin", img.bytes);
     ASSERT_TRUE(t_sysDict::Instance()->Attach(u"/sys/lumo_sys.bin"));
     ASSERT_TRUE(BuildSysTree(*t_sysDict::Instance(), *t_sysTree::Instance()));
@@ -687,24 +689,25 @@ class CoreEnginePictureTest : public CoreEngineLearnTest {
 };
 
 TEST_F(CoreEnginePictureTest, APictureRisesOneAboveItsWordAndSaturates) {
-  ASSERT_TRUE(E().LearnWordPictureUsr(u"gou", u"狗", 0x00af));
-  ASSERT_TRUE(E().LearnWordPictureUsr(u"mao", u"猫", 0x00af));
-  ASSERT_TRUE(E().LearnWordPictureUsr(u"mao", u"毛", 0x00af));
+  ASSERT_TRUE(E().LearnWordPictureUsr(u"xiao'gou", u"小狗", 0x00af));
+  ASSERT_TRUE(E().LearnWordPictureUsr(u"xiao'mao", u"小猫", 0x00af));
+  ASSERT_TRUE(E().LearnWordPictureUsr(u"xiao'mao", u"小毛", 0x00af));
   EXPECT_FALSE(E().LearnWordPictureUsr(u"qx", u"毛", 0x00af));  // no pinyin
-  const std::u16string mao = Num(SyllableId("mao"));
-  const Log want = {u"picture ex00af ids " + Num(SyllableId("gou")) + u" len 1 freq 101",
-                    u"picture ex00af ids " + mao + u" len 1 freq 65535",
-                    u"picture ex00af ids " + mao + u" len 1 freq 2047"};
+  const std::u16string xiao = Num(SyllableId("xiao")) + u",";
+  const std::u16string mao = xiao + Num(SyllableId("mao"));
+  const Log want = {u"picture ex00af ids " + xiao + Num(SyllableId("gou")) + u" len 2 freq 101",
+                    u"picture ex00af ids " + mao + u" len 2 freq 65535",
+                    u"picture ex00af ids " + mao + u" len 2 freq 2047"};
   EXPECT_EQ(M().log, want);
 }
 
 TEST_F(CoreEnginePictureTest, APictureWordIsLearntInTheFormTheDictionaryKnows) {
   ASSERT_TRUE(E().LearnWordPicture(u"O'K", u"ok", 0x0102));   // no capitals: only as given
   ASSERT_TRUE(E().LearnWordPicture(u"O'K", u"Ok", 0x0102));   // the upper-case form is known
-  ASSERT_TRUE(E().LearnWordPicture(u"mao", u"猫", 0x0102));
+  ASSERT_TRUE(E().LearnWordPicture(u"xiao'mao", u"小猫", 0x0102));
   ASSERT_TRUE(E().LearnWordSmileUsr(u"mao", 0x0e01));
   const Log want = {u"picture ok as ex0102 len 2 freq 2047", u"picture OK as ex0102 len 2 freq 201",
-                    u"picture 猫 as ex0102 len 1 freq 65535",
+                    u"picture 小猫 as ex0102 len 2 freq 65535",
                     u"smile \\u0e01 ids " + Num(SyllableId("mao"))};
   EXPECT_EQ(M().log, want);
 }

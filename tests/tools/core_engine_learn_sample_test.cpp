@@ -2,6 +2,8 @@
 // by the sample tables from a word list of the test's own, each found again
 // in the user dictionary it was learnt into. It spans the engine and the
 // sample-data writers, so it lives with the tools' tests.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "convert/py_ct_interface.h"
+#include "convert/single_word_input.h"
 #include "decode/py_arc.h"
 #include "dict/dict_folder_path.h"
 #include "dict/py_dict_interface.h"
@@ -23,6 +26,8 @@
 #include "tests/engine/result_source_fake.h"
 #include "testsupport/cand_builder.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/en_sample_data.h"
+#include "testsupport/sample_bh.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/temp_dir.h"
 
@@ -91,6 +96,9 @@ void SetFolder(u16* dst, const std::string& folder) {
 class CoreEngineLearnSampleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    struct stat st;
+    if (stat(c_szScowlFolder, &st) != 0 || stat(c_szStrokeDictPath, &st) != 0)
+      GTEST_SKIP() << "scowl or rime-data-stroke is not installed";
     std::string missing;
     const auto& files = SmallFolder(missing);
     for (const auto& [name, bytes] : files) m_provider.SetFile(name.c_str(), bytes);
@@ -124,7 +132,7 @@ class CoreEngineLearnSampleTest : public ::testing::Test {
     f.learnMark = learnMark;
     page.Entries()[0] = m_cands.Make(f);
     page.SetCount(1);
-    CVordaCoreWordBuffer b;
+    CVordaCoreWordBuffer b(t_parameters::GetInstance()->GetInputType());
     EXPECT_EQ(b.Append(page.Element(0), 0), 1);
     return b;
   }
@@ -194,6 +202,9 @@ TEST_F(CoreEngineLearnSampleTest, AStrokeWordIsLearntIntoTheStrokeDictionary) {
   const CVordaCoreWordBuffer w = Commit(u"中", {}, e_dictStroke);
   ASSERT_EQ(w.GetInputType(), INPUT_STROKE);
   EXPECT_TRUE(m_engine->LearnWord(w, false));
+  u16 freq = 0, time = 0;
+  ASSERT_NE(m_engine->GetManager()->GetBhInput(), nullptr);
+  EXPECT_TRUE(m_engine->GetManager()->GetBhInput()->UserDict().FindWord(w.Word(), w.WordSize(), freq, time));
 }
 
 }  // namespace
