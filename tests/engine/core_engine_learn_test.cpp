@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapt/asso_trigger.h"
 #include "decode/py_arc.h"
 #include "dict/dict_folder_path.h"
 #include "dict/py_tree.h"
@@ -259,6 +260,8 @@ TEST_F(CoreEngineLearnTest, WhatIsLearntAndWhere) {
        true, 0, false, INPUT_PINYIN, false, {}, true, false, u"picture pair 笑"},
       {"app category 4 learns type 12, then 3",
        {u"你好", {"ni", "hao"}}, false, 4, false, INPUT_PINYIN, true, {u"12", u"3"}, true, false, nullptr},
+      {"app category 16 learns type 12, then 3",
+       {u"你好", {"ni", "hao"}}, false, 16, false, INPUT_PINYIN, true, {u"12", u"3"}, true, false, nullptr},
       {"app category 3 is no category of its own",
        {u"你好", {"ni", "hao"}}, false, 3, false, INPUT_PINYIN, true, {u"16"}, true, false, nullptr},
       {"name mode learns type 1, then 3",
@@ -395,6 +398,25 @@ TEST_F(CoreEngineLearnTest, UndoAndDelete) {
                     u"delete 3 你好 ids " + Num(SyllableId("ni")) + u"," + Num(SyllableId("hao")),
                     u"delete stroke 你好 2"};
   EXPECT_EQ(M().log, want);
+}
+
+TEST_F(CoreEngineLearnTest, TheControllerEntries) {
+  // The controller refuses every input while the trigger words are missing.
+  ASSERT_NE(t_assoTrigger::Instance(), nullptr);
+  const CVordaCoreWordBuffer w = Word({u"你好", {"ni", "hao"}});
+  EXPECT_TRUE(E().HandleUserInput(t_VordaCoreController::e_kindCommit, nullptr, &w, false));
+  EXPECT_EQ(M().learnt, Log{u"16"});
+  M().log.clear();
+  EXPECT_TRUE(E().ClearUserInput());
+  EXPECT_EQ(M().log, (Log{u"precede 0 none", u"cloud clear"}));
+  EXPECT_TRUE(E().SetSentenceStart());
+  E().UpdateSelection(2);
+  // Before the first activation there is no controller.
+  t_learnEngine fresh;
+  EXPECT_FALSE(fresh.HandleUserInput(t_VordaCoreController::e_kindCommit, nullptr, &w, false));
+  EXPECT_FALSE(fresh.ClearUserInput());
+  EXPECT_TRUE(fresh.SetSentenceStart());
+  fresh.UpdateSelection(2);
 }
 
 // ---- Association ----------------------------------------------------------------
