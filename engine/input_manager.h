@@ -150,6 +150,9 @@ class CInputManager {
   // ---- Cell dictionaries ------------------------------------------------
   virtual bool CellDictInfo(const u16* path, s_cellDictHeader& header);
   e_cellInfoRefusal GetCellInfoRefusal() const { return m_eCellInfoRefusal; }
+  // The header part of CellDictInfo over bytes already read (size: the
+  // whole file's); why tells a refusal.
+  static bool ParseCellDictHeader(const u8* data, size_t size, s_cellDictHeader& header, e_cellInfoRefusal& why);
   virtual bool BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual int BuildExtDictForAndroid(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual bool BuildUpdateApp(const char* source, const char* patch, const char* output);
