@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The raw bytes as a text, cut wherever they end.
   std::vector<u16> text(img.size() / 2 + 1, 0);
-  std::memcpy(text.data(), img.data(), img.size() / 2 * 2);
+  if (img.size() >= 2) std::memcpy(text.data(), img.data(), img.size() / 2 * 2);
   CVordaCoreResult page;
   (void)e.WordPrediction(text.data(), page, count);
   return 0;
