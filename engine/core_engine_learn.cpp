@@ -118,7 +118,11 @@ void SetInputMarker(t_InputInfo& info, const u16* marker, u32 arc) {
 void GiveCurrentInput(const CVordaCoreWordBuffer& b) {
   t_InputInfo* info = t_InputInfo::Instance();
   if (!info) return;
-  (void)info->SetCurSzPyId(b.Pys());
+  if (!info->SetCurSzPyId(b.Pys())) {
+    // More ids than the current input holds: none rather than the last word's.
+    const u8 none[2] = {0, 0};
+    (void)info->SetCurSzPyId(none);
+  }
   const t_typedInput typed(b);
   if (!typed.present) {
     SetInputMarker(*info, c_szNoInputMarker, c_uArcPlain);
@@ -377,7 +381,6 @@ bool CVordaCoreEngine::WordPrediction(const CVordaCoreWordBuffer& word, CVordaCo
 
 bool CVordaCoreEngine::SizeAssociationPage(CVordaCoreResult& page, int count, int followedUnits) {
   page.ClearResult();
-  t_parameters::GetInstance()->InitPageStart();
   if (count < 1 || count > sc_nMaxAssociations) {
     (void)page.ResizeBuffer(0);
     return false;
@@ -391,6 +394,7 @@ bool CVordaCoreEngine::WordPredictionImpl(const CVordaCoreWordBuffer& word, CVor
                                           bool flag) {
   if (!m_pManager || !FitsRooms(word) || word.WordSize() < 1) return false;
   const int n = word.WordSize();
+  t_parameters::GetInstance()->InitPageStart();
   if (!SizeAssociationPage(page, count, n)) return false;
   const u32 type = word.Type();
   if (IsOneOf(type, {c_nTypeTyped, c_nTypeNumOrPunct, e_dictSysEmoticonB, e_dictWebAddress, e_dictMailSuffix,
