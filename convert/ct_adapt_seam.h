@@ -65,7 +65,7 @@ class i_ctContextAdjuster {
   virtual bool LegendWordWithUsrgram(const u16* ids, const u16* word, t_usrBigramInfo& out, t_heap* heap) = 0;
   // The main word-pair dictionary's clock, average and maximum count, for
   // the frequency learner of the pairs offered.
-  virtual bool GetTimeAvgMaxFreq(u32& time, u32& avg, u32& max) = 0;
+  virtual bool GetTimeAvgMaxFreq(u32& time, int& avg, int& max) = 0;
 };
 
 class i_assocTactic {
@@ -84,8 +84,8 @@ class i_assocTactic {
 
 // One trigger word offered after a commit.
 struct t_ctTriggerWord {
-  static constexpr int sc_nMaxUnits = 16;
-  static constexpr int sc_nMaxIds = 16;
+  static constexpr int sc_nMaxUnits = 24;
+  static constexpr int sc_nMaxIds = 24;
   u16 word[sc_nMaxUnits + 1];  // zero-terminated
   u16 ids[sc_nMaxIds];         // plain syllable ids
   int idCount;

@@ -60,7 +60,7 @@ bool CVordaCoreEngine::Convert(const u16* input, CVordaCoreResult& page, const t
   page.ClearResult();
   if (!m_pManager || !params.SetInputStr(input)) return false;
   (void)params.CopyCompinfo(comp);
-  (void)t_InputInfo::Instance()->SetCurSzInput(params.GetInputStr());
+  if (t_InputInfo* info = t_InputInfo::Instance()) (void)info->SetCurSzInput(params.GetInputStr());
   const InputType type = params.GetInputType();
   if (type > INPUT_NONE) return false;
   if (!ResizeToPage(page)) return false;
