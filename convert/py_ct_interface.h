@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include "convert/cloud_result.h"
+#include "convert/ct_adapt_seam.h"
 #include "convert/entry_loader.h"
 #include "convert/sentence.h"
 #include "decode/alternative_py_array.h"
@@ -28,6 +30,16 @@
 
 class t_pyDictInterface;
 class t_KeyMapping;
+class t_usrFreqer;
+struct t_usrBigramInfo;
+
+// A word cut out of a contact text: the text itself (e_dictUsrContacts) or
+// one of its pieces (e_dictUsrContactsB). word is zero-terminated, in the
+// caller's heap.
+struct t_ImportInfo {
+  u16* word = nullptr;
+  EDictType type = e_dictNone;
+};
 
 class t_pyCtInterface {
  public:
@@ -82,6 +94,141 @@ class t_pyCtInterface {
   int SortedCandidateAdjust(t_candEntry** page, int n) const;
   void FindFirstCandBeforeCaAdjust(t_candEntry* const* page, int n);
 
+
+  // ---- Cloud request and results (py_ct_interface_cloud.cpp) -------------
+  // The adaptation services (cloud request builder, context adjuster,
+  // association tactic, trigger words, single-character model); each may be
+  // null. Not owned; register before conversions run.
+  void SetAdaptServices(const t_ctAdaptServices& services) { m_services = services; }
+  const t_ctAdaptServices& GetAdaptServices() const { return m_services; }
+  // The end of a conversion: the cloud request, then the context adjuster's
+  // set-up for this input.
+  void SetMatchInfo();
+  // Writes the cloud request for the last conversion: a full one when the
+  // local result is weak, else an information-only one (negative length)
+  // on the keyboards that send it, else zeros.
+  void HandleCloud();
+  // The result records of a cloud reply (after its header) into at most
+  // three cloud candidates, stored in out (may be null). 1 on success, 0 for
+  // a malformed reply (the earlier candidates stay); a count below 1 drops
+  // the held candidates and answers 1.
+  [[nodiscard]] int ParseCloudResult(const u8* records, int length, t_candEntry** out, int count);
+  const t_cloudResult& GetCloudResult() const { return m_cloudResult; }
+  // The local candidates shown beside a cloud result, at most max.
+  int GetShowInCloudData(t_candEntry** out, unsigned max);
+  int ClearAboveContextOfCloud();
+  int SetAboveContextOfCloud(const u8* ids, const u16* word, int units);
+  int SetHalfChosenContextOfCloud(const u8* ids, const u16* word, int units);
+
+  // ---- Learning, maintenance and forwarding (py_ct_interface_learn.cpp) --
+  // Units of a committed word or contact text taken from the Java side.
+  static constexpr int sc_nMaxCommittedUnits = 63;
+  static constexpr int sc_nMaxContactUnits = 256;
+  // Records a contact text may yield; one more refuses the text.
+  static constexpr int sc_nMaxImportRecords = 101;
+  // Iterations the contact learner retries a held contacts flag.
+  static constexpr u32 sc_nContactLockSpins = 1000;
+
+  // A committed word (ids an n_lstring); assoc: it was an association
+  // candidate. 1 when the user dictionaries took it.
+  int LearnWord(const u8* ids, const u16* word, int freq, EDictType type, bool assoc);
+  // A contact text, cut into words learnt without pinyin; the OR of their
+  // results, 0 when nothing was learnt.
+  int LearnCmWord(const u16* text, u8* unusedIds, int unusedLen, int freq, t_heap* heap);
+  // Cuts text into at most capacity records, in text order; their count.
+  // A count of sc_nMaxImportRecords means the text held more words than a
+  // contact text is learnt with.
+  int ParseAddress(const u16* text, t_heap* heap, t_ImportInfo* records, int capacity) const;
+  // Character classes of the cut: 1 Chinese, 2 letter or digit, 3 space,
+  // 4 anything else.
+  static int GetCharType(u16 ch);
+  bool CheckCommonFamily(const u16* ch) const;
+
+  int LearnWordSmileUsr(const u8* ids, const u16* word);
+  int LearnWordPictureUsr(const u8* ids, const u16* word, u16 freq, EDictType type, int unused);
+  int LearnWordPicture(const u8* ids, const u16* assocWord, const u16* word, int freq, EDictType type, int unused);
+  int IsExistWordPicture(const u8* ids, const u16* word);
+  // text and ids: a unit count followed by the units.
+  int SetCaPrecedeText(unsigned kind, const u16* ids, const u16* text, int mode, bool pick, bool flag);
+  int SetAppEnv(const u16* appName, int id);
+  int SetIsHandWr(bool on);
+  int GetIsHandWr(bool& out) const {
+    out = m_bHandWrite != 0;
+    return 1;
+  }
+  int LoadUsrBigramDict();
+  bool SaveLegendDict();
+  int RestoreWord();
+
+  // Forwarding to the facade.
+  void ImportAndCalUsrInfo(e_StdUsrDictID id, int feature);
+  int DetetePictureAssocBigram(const u8* ids, const u16* word1, const u16* word2);
+  t_usrFreqer* GetUsrFreqerByPicDictType(EDictType type);
+  int LearnCloudSmileAssocBigram(const u8* ids, const u16* word);
+  int LearnPictureAssocBigram(const u8* ids, const u16* word);
+  int LegendWordWithUsrgram(EDictType type, const u16* ids, const u16* word, t_usrBigramInfo& info, t_heap& heap);
+  bool SavePicDict(bool pairsOnly);
+  bool CalibrateName(const u16* name, u16* out, int outCapacity, t_heap* heap);
+  int DeletePicWordById(u16 id);
+  bool GetAllPicIds(u16* out, int cap);
+  u32 GetPicWordCount();
+  u32 GetDictVersionAndData() const;
+  bool ChangeCmDict2UUD(const u16* path);
+  int SetBigram(bool on);
+  int MergeUUD2UsrDict(const u16* path);
+  int ChangeUUDs2UsrDict(const u16* folder);
+  int ChangeUsrDict2UUD(const u16* path);
+  void ClearWriteBackTime();
+  u32 GetWriteBackTime() const;
+  u32 GetPseudoTime() const;
+  int UnLoadExtDict();
+  bool LoadExtDict();
+  bool LoadNameMode(unsigned mode);
+  int DeleteWord(const u8* ids, const u16* word, EDictType type);
+  bool BuildUpdateApp(const char* source, const char* patch, const char* output);
+  int BuildExtDictForAndroid(const u16* dir, const u16* input, const u16* output);
+  int BuildExtDict(const u16* dir, const u16* output);
+  void SetTraditional(bool on);
+  // Forwarding to the association tactic and the context adjuster.
+  int ClearLegendUsrDict();
+  int SetCaAdjust(bool on);
+  int GetPreThreeContext(u16 (*ids)[64], u16 (*texts)[64], int* wordIds);
+  void GetPreContext(u16* ids, u16* text);
+  void RestorePreThreeContext();
+  int ReloadUsrBigramDict();
+  int ClearUsrBigramDict();
+  int SaveUsrBigramDict();
+  // Forwarding to the loader and the network.
+  void SetStrokeFilter(FirstStrokeType t);
+  void SetSingleFilter(bool on);
+  void DeleteLastSlideSegment();
+  void ResetSlideInput();
+  int SetSlideInput(bool on, e_SlideInputType kind, int (*centres)[2]);
+  void RecordSlideTrace();
+  void AddSlideInputPoint(int x, int y, e_SlideAddPointState state);
+
+  // ---- Association candidates (py_ct_interface_asso.cpp) ----------------
+  // Candidates that follow the committed word (ids its n_lstring of pinyin
+  // ids, rawWord the word as committed or null, type its dictionary type,
+  // wordChars its characters) into out (pageSize + 1 pointers); their count.
+  int LegendWord(t_candEntry** out, const u16* word, const u16* rawWord, const u8* ids, int pageSize, t_heap& heap,
+                 bool withContext, EDictType type, int wordChars, bool cloudEmoticonOnly);
+  int LegendWordNoPy(t_candEntry** out, const u16* word, int chars, int pageSize, t_heap& heap, EDictType type);
+  int LegendWordForHandWrite(t_candEntry** out, const u16* word, const u8* ids, int pageSize, t_heap& heap,
+                             EDictType type);
+  int LegendWordNoPyForHandWrite(t_candEntry** out, const u16* word, int chars, int pageSize, t_heap& heap,
+                                 EDictType type);
+  // True exactly for the one-character word "@".
+  static bool CheckCandIsTheAtPunctuation(const u16* word);
+  // The pinyin ids of an e-mail suffix (each character as GetPyIdByChar)
+  // into ids (an n_lstring of room for chars ids); false when it is longer
+  // than maxIds.
+  static bool SetPyIdForMailSuffix(u8* ids, int maxIds, const u16* text, int chars);
+  // Copies each entry of child (deep, into heap) into a record of main's
+  // pool and offers it to main; child keeps its own records, which go with
+  // child's pool. The number main took.
+  static int MergeChildArrayWordIntoArrayWord(t_arrayWord* main, t_arrayWord* child, t_heap& heap);
+
   t_entryLoader* GetLoader() { return m_pLoader.get(); }
   const t_pysList* GetLists() const { return m_pPysList.get(); }
   const t_Sentence* GetSentence() const { return m_pSentence.get(); }
@@ -89,6 +236,24 @@ class t_pyCtInterface {
 
  private:
   bool FirstRecordLetsMove(const t_candEntry* e) const;
+
+  // Steps of the cloud, learning and association groups.
+  void FinishShownRecord(t_candEntry* e, bool enState);
+  int AddAddressWord(const u16* text, int start, int end, int textLen, t_heap* heap, t_ImportInfo* records,
+                     int capacity, int& n) const;
+  struct t_assoCall;
+  int ContextLegendWord(t_assoCall& c);
+  int SingleWordAssociate(t_assoCall& c);
+  int SystemContinuations(t_assoCall& c);
+  int AddPictureAssocBigram(t_assoCall& c, EDictType type);
+  int AddSmileEntries(t_assoCall& c, t_arrayWord* array, int dictId, EDictType type);
+  int AddExtSmileAsscoEntry(t_assoCall& c);
+  int AddBigramPredictions(t_assoCall& c);
+  int AddCellSingleWords(t_assoCall& c);
+  int AddTriggerWords(t_assoCall& c);
+  int AddHandwriteAssociateEntries(t_assoCall& c);
+  int AddMailSuffixForTheAtPunctuation(t_assoCall& c, t_arrayWord* mail);
+  bool NoPyIds(const u16* word, int chars, u8* ids, int maxIds) const;
 
   t_pyDictInterface* m_pDict;
   t_heap m_heap;
@@ -107,5 +272,8 @@ class t_pyCtInterface {
   std::unique_ptr<t_entryLoader> m_pLoader;
   u8 m_bHaveSyllableCand = 0;
   bool m_bOwnSources = false;
+  t_ctAdaptServices m_services;
+  t_cloudResult m_cloudResult;
+  u8 m_bHandWrite = 0;
   t_entrySources m_loaderSources;
 };
