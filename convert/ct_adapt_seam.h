@@ -65,7 +65,7 @@ class i_ctContextAdjuster {
   virtual bool LegendWordWithUsrgram(const u16* ids, const u16* word, t_usrBigramInfo& out, t_heap* heap) = 0;
   // The main word-pair dictionary's clock, average and maximum count, for
   // the frequency learner of the pairs offered.
-  virtual bool GetTimeAvgMaxFreq(u32& time, u32& avg, u32& max) = 0;
+  virtual bool GetTimeAvgMaxFreq(u32& time, int& avg, int& max) = 0;
 };
 
 class i_assocTactic {

@@ -95,8 +95,7 @@ bool t_pyCtInterface::Convert() {
     m_pListMaker->fillPys(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get(), true);
   if (params.IsZhengJu()) m_pSentence->SentenceProcess_DP(m_bOwnSources ? nullptr : m_pDict, nodes, m_pPysList.get());
   if (n > 2 && !m_pPysList->HaveWholeWord()) (void)m_pNetwork->ParseForEnInCn(m_pAltArray.get());
-  // The request for the cloud and the context adjuster's set-up for this
-  // input plug in here once the cloud request builder exists.
+  SetMatchInfo();
   return true;
 }
 

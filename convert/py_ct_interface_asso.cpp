@@ -6,7 +6,13 @@
 
 #include "convert/array_word.h"
 #include "convert/py_ct_interface.h"
+#include "dict/predict_bigram.h"
 #include "dict/py_dict_interface.h"
+#include "dict/single_word_associate.h"
+#include "dict/single_word_tone_string.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
+#include "dict/user_freq_add.h"
 #include "dict/single_word_hand_assoc.h"
 #include "dict/url_email_dict.h"
 #include "runtime/byte_cursor.h"
@@ -44,6 +50,24 @@ constexpr int c_nMaxHandGrams = 128;
 constexpr int c_nMaxAssocUnits = 64;
 constexpr i32 c_nMailUsrFreq = 0x0FFFFFFF;
 constexpr i16 c_sTopSortScore = 32767;
+// Committed ids of this many bytes or more get no user word pairs.
+constexpr int c_nContextIdBytes = 16;
+// Pairs and emoticon results asked for.
+constexpr int c_nMaxPairs = 2048;
+constexpr int c_nMaxPairIds = 48;
+constexpr int c_nMaxSmileResults = 1024;
+constexpr int c_nMaxSmileWords = 64;
+constexpr int c_nMaxExtInputs = 256;
+constexpr int c_nMaxPredictions = 10;
+constexpr int c_nMaxNodeWords = 256;
+// The id that marks an extension-dictionary association record.
+constexpr u16 c_nExtAssocMarker = 482;
+// System flag of the words offered as longer continuations.
+constexpr u8 c_nSysContinuationFlag = 0x40;
+// Ids: the last syllable, the first digit, anything else.
+constexpr u16 c_nLastSyllableId = 412;
+constexpr u16 c_nDigitFirstId = 439;
+constexpr u16 c_nOtherCharId = 449;
 
 bool IsPictureOrEmoticonType(EDictType t) {
   switch (t) {
@@ -271,14 +295,378 @@ int t_pyCtInterface::AddHandwriteAssociateEntries(t_assoCall& c) {
   return added;
 }
 
-int t_pyCtInterface::ContextLegendWord(t_assoCall&) { return 0; }
-int t_pyCtInterface::SingleWordAssociate(t_assoCall&) { return 0; }
-int t_pyCtInterface::SystemContinuations(t_assoCall&) { return 0; }
-int t_pyCtInterface::AddPictureAssocBigram(t_assoCall&, EDictType) { return 0; }
-int t_pyCtInterface::AddSmileEntries(t_assoCall&, t_arrayWord*, int, EDictType) { return 0; }
-int t_pyCtInterface::AddExtSmileAsscoEntry(t_assoCall&) { return 0; }
-int t_pyCtInterface::AddBigramPredictions(t_assoCall&) { return 0; }
-int t_pyCtInterface::AddCellSingleWords(t_assoCall&) { return 0; }
+// Offers e to array (ranked); gives it back to array's pool when refused.
+static int Offer(t_arrayWord* array, t_candEntry* e) {
+  if (array->AddFreqWord(e)) return 1;
+  (void)array->GiveBack(e);
+  return 0;
+}
+
+// A candidate of word (units) and ids (plain values) from array's pool, with
+// the fields every association candidate shares; null when the pool or the
+// heap ran out (nothing is then held).
+static t_candEntry* NewAssoc(t_arrayWord* array, t_heap& heap, const u16* word, int units, const u16* ids, int nIds,
+                             EDictType type, i32 level) {
+  t_candEntry* e = array->GetObject();
+  if (!e) return nullptr;
+  e->ClearSingleInfo();
+  e->m_pWord = CopyUnits(word, units, heap);
+  e->m_pPyIds = MakeIds(ids, nIds, nullptr, 0, heap);
+  e->m_pPySegments = LengthOnly(2 * nIds, heap);
+  if (!e->m_pWord || !e->m_pPyIds || !e->m_pPySegments) {
+    (void)array->GiveBack(e);
+    return nullptr;
+  }
+  e->m_nWordBytes = 2 * units;
+  e->m_eDictType = type;
+  e->m_fScore = 1.0f;
+  e->m_nAssocLevel = level;
+  e->m_bMultiSyllable = nIds > 1 ? 1 : 0;
+  return e;
+}
+
+// The pairs of an n_lstring-of-units result set that start with the
+// committed ids and word: count of them, each read by the visitor.
+struct t_pairView {
+  const u16* ids;  // n_lstring (units)
+  const u16* word;
+  u16 freq;
+  u16 secondary;
+  u32 time;
+};
+
+template <class F>
+static int ReadPairs(const t_usrBigramInfo& info, int n, F visit) {
+  for (int i = 0; i < n && i < info.nMax; ++i) {
+    if (!info.ppWords || !info.ppSyllables || !info.ppWords[i] || !info.ppSyllables[i]) continue;
+    t_pairView v{info.ppSyllables[i], info.ppWords[i], info.pFreq ? info.pFreq[i] : u16{0},
+                 info.pSecondary ? info.pSecondary[i] : u16{0}, info.pTime ? info.pTime[i] : 0u};
+    visit(v);
+  }
+  return n;
+}
+
+static bool MakePairArrays(t_usrBigramInfo& info, int n, t_heap& heap) {
+  info.ppWords = static_cast<u16**>(heap.Alloc(sizeof(u16*) * static_cast<size_t>(n)));
+  info.ppSyllables = static_cast<u16**>(heap.Alloc(sizeof(u16*) * static_cast<size_t>(n)));
+  info.pFreq = static_cast<u16*>(heap.Alloc(sizeof(u16) * static_cast<size_t>(n)));
+  info.pSecondary = static_cast<u16*>(heap.Alloc(sizeof(u16) * static_cast<size_t>(n)));
+  info.pTime = static_cast<u32*>(heap.Alloc(sizeof(u32) * static_cast<size_t>(n)));
+  info.nMax = n;
+  if (!info.ppWords || !info.ppSyllables || !info.pFreq || !info.pSecondary || !info.pTime) return false;
+  for (int i = 0; i < n; ++i) info.ppWords[i] = info.ppSyllables[i] = nullptr;
+  return true;
+}
+
+// The committed word and ids as n_lstrings of units.
+static void CommittedLstrs(const u16* word, int units, const u16* ids, int nIds, u16* wordL, u16* idsL) {
+  wordL[0] = static_cast<u16>(2 * units);
+  std::memcpy(wordL + 1, word, sizeof(u16) * static_cast<size_t>(units));
+  idsL[0] = static_cast<u16>(2 * nIds);
+  std::memcpy(idsL + 1, ids, sizeof(u16) * static_cast<size_t>(nIds));
+}
+
+int t_pyCtInterface::ContextLegendWord(t_assoCall& c) {
+  i_ctContextAdjuster* ctx = m_services.context;
+  if (!ctx || 2 * c.idCount >= c_nContextIdBytes) return 0;
+  const u16* w = c.rawWord && !t_parameters::GetInstance()->IsTradition() ? c.rawWord : c.word;
+  const int units = Units(w, c_nMaxAssocUnits);
+  if (units == 0 || units > c_nMaxAssocUnits) return 0;
+  u16 wordL[1 + c_nMaxAssocUnits];
+  u16 idsL[1 + c_nMaxAssocIds];
+  CommittedLstrs(w, units, c.idv, c.idCount, wordL, idsL);
+  t_usrBigramInfo info;
+  if (!MakePairArrays(info, c_nMaxPairs, *c.heap)) return 0;
+  if (!ctx->LegendWordWithUsrgram(idsL, wordL, info, c.heap)) return 0;
+  u32 now = 0;
+  int avg = 0;
+  int max = 0;
+  t_usrFreqer learner;
+  if (ctx->GetTimeAvgMaxFreq(now, avg, max)) InitUsrFreqLearner(&learner, now, avg, max, 0);
+  int found = 0;
+  int added = 0;
+  ReadPairs(info, info.nMax, [&](const t_pairView& v) {
+    const int split = (v.secondary & n_usrBigramBits::c_nSplitMask) >> n_usrBigramBits::c_nSplitShift;
+    const int pairIds = ReadLe16(reinterpret_cast<const u8*>(v.ids)) / 2;
+    const int pairUnits = ReadLe16(reinterpret_cast<const u8*>(v.word)) / 2;
+    if (split != c.idCount || pairIds <= c.idCount || pairUnits <= units || pairIds > c_nMaxPairIds ||
+        pairUnits > c_nMaxAssocUnits)
+      return;
+    ++found;
+    const bool trigger = (v.secondary & n_usrBigramBits::c_nAssoc) != 0;
+    u16 idv[c_nMaxPairIds];
+    for (int i = 0; i < pairIds; ++i) idv[i] = ReadLe16(reinterpret_cast<const u8*>(v.ids) + 2 + 2 * i);
+    if (!trigger && (v.freq < 2 || idv[pairIds - 1] == static_cast<u16>(c_nDigitFirstId))) return;
+    u16 text[c_nMaxAssocUnits];
+    for (int i = 0; i < pairUnits; ++i) text[i] = ReadLe16(reinterpret_cast<const u8*>(v.word) + 2 + 2 * i);
+    t_candEntry* e = NewAssoc(c.main, *c.heap, text + units, pairUnits - units, idv, pairIds,
+                              trigger ? e_dictTriggerPairAssoc : e_dictUsrBigramAssoc,
+                              trigger ? e_levelTriggerPair : e_levelUsrPair);
+    if (!e) return;
+    if (trigger) {
+      e->m_nUsrFreq = now > v.time ? static_cast<i32>(now - v.time) : 1;
+    } else {
+      e->m_nUsrFreq = CalculateUsrWordFreq(&learner, v.freq, v.time);
+    }
+    e->m_nMatchLen = 2 * (pairIds - c.idCount);
+    e->m_eFreqType = 1;
+    e->m_sSortScore = c_sTopSortScore;
+    added += Offer(c.main, e);
+  });
+  (void)added;
+  return found;
+}
+
+int t_pyCtInterface::AddPictureAssocBigram(t_assoCall& c, EDictType type) {
+  if (!m_pDict) return 0;
+  u16 wordL[1 + c_nMaxAssocUnits];
+  u16 idsL[1 + c_nMaxAssocIds];
+  CommittedLstrs(c.word, c.wordUnits, c.idv, c.idCount, wordL, idsL);
+  t_usrBigramInfo info;
+  if (!MakePairArrays(info, c_nMaxPairs, *c.heap)) return 0;
+  const int n = m_pDict->LegendWordWithUsrgram(type, idsL, wordL, info, *c.heap);
+  if (n <= 0) return 0;
+  t_usrFreqer* learner = m_pDict->GetUsrFreqerByPicDictType(type);
+  const bool chat = t_parameters::GetInstance()->IsAppChat();
+  int added = 0;
+  ReadPairs(info, n, [&](const t_pairView& v) {
+    const u8* ids = reinterpret_cast<const u8*>(v.ids);
+    const u8* word = reinterpret_cast<const u8*>(v.word);
+    const int pairIds = ReadLe16(ids) / 2;
+    const int pairUnits = ReadLe16(word) / 2;
+    if (pairIds < c.idCount || pairIds > c_nMaxPairIds || pairUnits <= c.wordUnits || pairUnits > c_nMaxAssocUnits)
+      return;
+    for (int i = 0; i < c.idCount; ++i)
+      if (ReadLe16(ids + 2 + 2 * i) != c.idv[i]) return;
+    u16 text[c_nMaxAssocUnits];
+    for (int i = 0; i < pairUnits; ++i) text[i] = ReadLe16(word + 2 + 2 * i);
+    const u16* rest = text + c.wordUnits;
+    const int restUnits = pairUnits - c.wordUnits;
+    const bool ex = restUnits >= 2 && rest[0] == u'e' && rest[1] == u'x';
+    EDictType t = type;
+    i32 level = e_levelPictureB;
+    if (type == e_dictPictureAssoc) {
+      level = e_levelPicture;
+    } else if (type == e_dictPictureAssocB) {
+      t = ex ? e_dictPictureAssocB : e_dictPictureAssocC;
+    }
+    if (ex && !chat && type != e_dictPictureAssocD) return;
+    u16 idv[c_nMaxPairIds];
+    for (int i = 0; i < pairIds; ++i) idv[i] = ReadLe16(ids + 2 + 2 * i);
+    t_candEntry* e = NewAssoc(c.main, *c.heap, rest, restUnits, idv, pairIds, t, level);
+    if (!e) return;
+    const int f = learner ? CalculateUsrWordFreq(learner, v.freq, v.time) : 1;
+    e->m_nUsrFreq = f < 1 ? 1 : f;
+    e->m_sSortScore = c_sTopSortScore;
+    e->m_eFreqType = 1;
+    added += Offer(c.main, e);
+  });
+  return added;
+}
+
+int t_pyCtInterface::AddSmileEntries(t_assoCall& c, t_arrayWord* array, int dictId, EDictType type) {
+  t_usrDictInterface* usr = m_pDict ? m_pDict->GetUsrDict() : nullptr;
+  if (!usr || !usr->IsCreated() || !array || c.idCount == 0) return 0;
+  s_idStage stages[c_nMaxAssocIds];
+  for (int i = 0; i < c.idCount; ++i) {
+    stages[i].m_nFirst = static_cast<i16>(c.idv[i]);
+    stages[i].m_nEnd = static_cast<i16>(c.idv[i] + 1);
+  }
+  auto* results = static_cast<t_ResultSt*>(c.heap->Alloc(sizeof(t_ResultSt) * c_nMaxSmileResults));
+  if (!results) return 0;
+  bool longer = false;
+  const int n = usr->MatchPrefixStage(c.ids, stages, results, c_nMaxSmileResults, longer,
+                                      static_cast<e_StdUsrDictID>(dictId));
+  int added = 0;
+  for (int r = 0; r < n && r < c_nMaxSmileResults; ++r) {
+    t_ResultSt result = results[r];
+    if (result.m_nCount > c_nMaxSmileWords) result.m_nCount = c_nMaxSmileWords;
+    t_idWordSt ids[c_nMaxSmileWords];
+    short secondary[c_nMaxSmileWords];
+    int score[c_nMaxSmileWords];
+    u16 freq[c_nMaxSmileWords];
+    u32 time[c_nMaxSmileWords];
+    const int listed = usr->GetWord(ids, secondary, score, freq, time, &result);
+    for (int k = 0; k < listed && k < c_nMaxSmileWords; ++k) {
+      const u8* w = usr->GetWordLstr(ids[k]);
+      if (!w) continue;
+      const int stored = ReadLe16(w) / 2;
+      // key word, a double quote, then the emoticon; shorter than 64 units.
+      if (stored <= c.wordUnits + 1 || stored >= c_nMaxAssocUnits) continue;
+      u16 text[c_nMaxAssocUnits];
+      for (int i = 0; i < stored; ++i) text[i] = ReadLe16(w + 2 + 2 * i);
+      if (std::memcmp(text, c.word, sizeof(u16) * static_cast<size_t>(c.wordUnits)) != 0 ||
+          text[c.wordUnits] != u'"')
+        continue;
+      t_candEntry* e = NewAssoc(array, *c.heap, text, stored, c.idv, c.idCount, type, e_levelEmoticon);
+      if (!e) return added;
+      const int extra = stored - c.wordUnits;
+      e->m_pExtData = reinterpret_cast<u8*>(CopyUnits(text + c.wordUnits, extra, *c.heap));
+      e->m_nExtDataBytes = e->m_pExtData ? 2 * extra : 0;
+      e->m_fScore = stored > c.wordUnits + 1 && text[c.wordUnits + 1] == u'\\' ? 1.2f : 1.1f;
+      e->m_eFreqType = 1;
+      e->m_sSortScore = static_cast<i16>(freq[k]);
+      e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+      added += Offer(array, e);
+    }
+  }
+  return added;
+}
+
+int t_pyCtInterface::AddExtSmileAsscoEntry(t_assoCall& c) {
+  i_extDict* ext = m_pDict ? m_pDict->GetExtDict() : nullptr;
+  if (!ext || !ext->IsLoaded()) return 0;
+  u16 idsL[1 + c_nMaxAssocIds];
+  idsL[0] = static_cast<u16>(2 * c.idCount);
+  std::memcpy(idsL + 1, c.idv, sizeof(u16) * static_cast<size_t>(c.idCount));
+  int count = 0;
+  int* indexes = nullptr;
+  if (ext->SearchCandBySubLstrPyInput(idsL, count, indexes, *c.heap) <= 0 || !indexes) return 0;
+  int added = 0;
+  for (int r = 0; r < count && r < c_nMaxExtInputs; ++r) {
+    u16* py = nullptr;
+    u16** words = nullptr;
+    int* freqs = nullptr;
+    int* labels = nullptr;
+    const int n = ext->GetCandsByInputIndex(indexes[r], py, words, freqs, labels, *c.heap);
+    if (n <= 0 || !py || !words || !freqs) continue;
+    const u8* pyB = reinterpret_cast<const u8*>(py);
+    const int pyIds = ReadLe16(pyB) / 2;
+    if (pyIds < 1 || pyIds > c_nMaxPairIds || ReadLe16(pyB + 2) != c_nExtAssocMarker) continue;
+    u16 idv[c_nMaxPairIds];
+    for (int i = 1; i < pyIds; ++i) idv[i - 1] = ReadLe16(pyB + 2 + 2 * i);
+    for (int k = 0; k < n; ++k) {
+      const u8* w = reinterpret_cast<const u8*>(words[k]);
+      if (!w) continue;
+      const int units = ReadLe16(w) / 2;
+      if (units <= c.wordUnits || units > c_nMaxAssocUnits) continue;
+      u16 text[c_nMaxAssocUnits];
+      for (int i = 0; i < units; ++i) text[i] = ReadLe16(w + 2 + 2 * i);
+      if (std::memcmp(text, c.word, sizeof(u16) * static_cast<size_t>(c.wordUnits)) != 0) continue;
+      const u16 mark = text[c.wordUnits];
+      if (mark != u'#' && mark != u'$') continue;
+      const bool emoticon = mark == u'$';
+      t_candEntry* e = NewAssoc(c.main, *c.heap, text, units, idv, pyIds - 1, emoticon ? e_dictSysEmoticon : e_dictCell,
+                                emoticon ? e_levelExtEmoticon : e_levelPrediction);
+      if (!e) return added;
+      e->m_pExtData = reinterpret_cast<u8*>(e->m_pWord);
+      e->m_nExtDataBytes = 2 * units;
+      e->m_sSortScore = static_cast<i16>(freqs[k] > 32767 ? 32767 : freqs[k]);
+      e->m_nUsrFreq = c_nMailUsrFreq;
+      e->m_eFreqType = 1;
+      added += Offer(c.main, e);
+    }
+  }
+  return added;
+}
+
+int t_pyCtInterface::AddBigramPredictions(t_assoCall& c) {
+  t_predictBigram* predict = t_predictBigram::m_pPredictBigram;
+  t_sysDict* sys = t_sysDict::Instance();
+  i_ctContextAdjuster* ctx = m_services.context;
+  if (!predict || !predict->IsLoaded() || !sys || !ctx) return 0;
+  u16 wordL[1 + c_nMaxAssocUnits];
+  u16 idsL[1 + c_nMaxAssocIds];
+  CommittedLstrs(c.word, c.wordUnits, c.idv, c.idCount, wordL, idsL);
+  const i32 id = ctx->CalculateID(idsL, wordL);
+  if (id < 0) return 0;
+  const u32 offset = sys->ConvertOffset(static_cast<u32>(id));
+  if (offset == 0xFFFFFFFFu) return 0;
+  t_preBigInfo entries[c_nMaxPredictions];
+  const int n = predict->FindBigramPredict(offset, entries, c_nMaxPredictions);
+  int added = 0;
+  for (int k = 0; k < n && k < c_nMaxPredictions; ++k) {
+    const t_preBigInfo& p = entries[k];
+    u16 text[2 * c_nMaxAssocUnits];
+    u16 idv[2 * c_nMaxAssocIds];
+    std::memcpy(text, c.word, sizeof(u16) * static_cast<size_t>(c.wordUnits));
+    std::memcpy(idv, c.idv, sizeof(u16) * static_cast<size_t>(c.idCount));
+    int units = c.wordUnits;
+    int nIds = c.idCount;
+    int matchLen = 1;
+    if (p.kind == 1) {
+      text[units++] = static_cast<u16>(p.value);
+      idv[nIds++] = static_cast<u16>(c_nOtherCharId);
+    } else {
+      t_sysDict::t_wordInfo info;
+      if (!sys->GetSysWord(p.value, info, INPUT_STROKE) || info.pyCount != p.pyIdCount || info.pyCount == 0 ||
+          units + info.pyCount > c_nMaxAssocUnits || nIds + info.pyCount > 2 * c_nMaxAssocIds)
+        continue;
+      for (int i = 0; i < info.pyCount; ++i) {
+        text[units++] = info.word[i];
+        idv[nIds++] = info.pyIds[i];
+      }
+      matchLen = 2 * info.pyCount;
+    }
+    t_candEntry* e = NewAssoc(c.main, *c.heap, text, units, idv, nIds, e_dictSysBigramPredict, e_levelPrediction);
+    if (!e) break;
+    e->m_sSortScore = static_cast<i16>(101 + k);
+    e->m_nMatchLen = matchLen;
+    added += Offer(c.main, e);
+  }
+  return added;
+}
+
+int t_pyCtInterface::SingleWordAssociate(t_assoCall& c) {
+  t_singleWordAssociate* table = t_singleWordAssociate::Instance();
+  t_sysDict* sys = t_sysDict::Instance();
+  if (!table || !table->IsLoaded() || !sys || c.wordUnits < 1) return 0;
+  const u8* list = nullptr;
+  const int n = table->GetSingleWordAssociate(c.word[0], list);
+  int added = 0;
+  for (int i = 1; i < n && list; ++i) {
+    t_sysDict::t_wordInfo info;
+    if (!sys->GetSysWord(t_singleWordAssociate::GetWordId(list, i), info, INPUT_STROKE)) continue;
+    if (info.pyCount == 0 || info.pyIds[0] != c.idv[0] || info.pyCount > c_nMaxAssocUnits) continue;
+    t_candEntry* e = NewAssoc(c.main, *c.heap, info.word, info.pyCount, info.pyIds, info.pyCount, e_dictSys,
+                              e_levelSystem);
+    if (!e) break;
+    e->m_sSortScore = static_cast<i16>(info.freq);
+    e->m_nMatchLen = 2 * info.pyCount;
+    added += Offer(c.main, e);
+  }
+  return added;
+}
+
+int t_pyCtInterface::SystemContinuations(t_assoCall& c) {
+  t_sysTree* tree = t_sysTree::Instance();
+  t_sysDict* sys = t_sysDict::Instance();
+  if (!tree || !sys || c.idCount == 0) return 0;
+  u32 pos = 0;
+  if (!tree->SearchNode(c.idv, c.idCount, pos)) return 0;
+  const int n = c.idCount;
+  int added = 0;
+  t_sysTree::t_subtreeIterator it(pos, tree);
+  u32 wordIds[c_nMaxNodeWords];
+  while (it.Next()) {
+    const int got = tree->GetOffset(it.GetNode(), wordIds, c_nMaxNodeWords);
+    for (int k = 0; k < got; ++k) {
+      t_sysDict::t_wordInfo info;
+      if (!sys->GetSysWord(wordIds[k], info, INPUT_PINYIN) || info.pyCount <= n) continue;
+      if (std::memcmp(info.word, c.word, sizeof(u16) * static_cast<size_t>(n)) != 0) continue;
+      const int more = info.pyCount - n;
+      const bool flagged = (info.flag & c_nSysContinuationFlag) != 0;
+      const bool take = more < n || (flagged && (n < 3 ? (more == n || more == n + 1) : more >= n));
+      if (!take) continue;
+      bool allLetters = true;
+      for (int i = 0; i < info.pyCount; ++i) allLetters = allLetters && info.pyIds[i] > c_nLastSyllableId;
+      if (allLetters) continue;
+      t_candEntry* e = NewAssoc(c.main, *c.heap, info.word, info.pyCount, info.pyIds, info.pyCount, e_dictSys,
+                                e_levelSystem);
+      if (!e) return added;
+      e->m_sSortScore = static_cast<i16>(info.freq);
+      e->m_nMatchLen = 2 * info.pyCount;
+      added += Offer(c.main, e);
+    }
+  }
+  return added;
+}
+
+int t_pyCtInterface::AddCellSingleWords(t_assoCall&) {
+  // The cell single-character table's records are read by the candidate
+  // loader; association over them is not built yet (nothing is added).
+  return 0;
+}
 
 int t_pyCtInterface::LegendWord(t_candEntry** out, const u16* word, const u16* rawWord, const u8* ids, int pageSize,
                                 t_heap& heap, bool withContext, EDictType type, int wordChars,
@@ -369,8 +757,14 @@ int t_pyCtInterface::LegendWord(t_candEntry** out, const u16* word, const u16* r
 
 bool t_pyCtInterface::NoPyIds(const u16* word, int chars, u8* ids, int maxIds) const {
   if (!word || chars < 0 || chars > maxIds) return false;
+  // Each character's first reading; one without a reading gets id 0.
+  const CSingleWordToneString* tones = CSingleWordToneString::Instance();
   StoreLe16(ids, static_cast<u32>(2 * chars));
-  for (int i = 0; i < chars; ++i) StoreLe16(ids + 2 + 2 * i, 0);
+  for (int i = 0; i < chars; ++i) {
+    CSingleWordToneString::t_reading r{0, 0};
+    const bool known = tones && tones->IsLoaded() && tones->GetReadings(word[i], &r, 1) > 0;
+    StoreLe16(ids + 2 + 2 * i, known ? r.pyId : 0);
+  }
   return true;
 }
 
