@@ -28,7 +28,8 @@
 // the built singletons (context adjuster, trigger words, settings); a test
 // host overrides them to observe them.
 //
-// Called only on the caller's thread; no locks. No call allocates.
+// Called only on the caller's thread; no locks. The controller allocates
+// nothing of its own; its records and slots are members.
 #pragma once
 
 #include "engine/word_buffer.h"
@@ -143,7 +144,9 @@ class t_VordaCoreController {
   bool HandlePunctuationOrSpace(bool pick);
   void HandleBackSpace();
   bool LearnWord(bool pick);
-  // false when the splice would pass a room; nothing is changed then.
+  // Undoes the newest commit's learning and appends the current commit to
+  // it; false, with nothing changed, when the result would pass 24 units or
+  // any room.
   bool Splice();
   bool IsSplice() const;
   void UpdateCandBuf(int mode);

@@ -326,9 +326,14 @@ void CVordaCoreWordBuffer::BackSpace() {
   const int e = n + EndAt(n - 1);
   const int units = m_nPinyinBytes / 2;
   if (!(1 <= s && s < e && e <= units)) return;
+  // The end positions count input codes, which the display pinyin matches
+  // only for full pinyin typed in full (double pinyin shows "hk" as "hao"):
+  // the last syllable is cut at the apostrophe before it.
+  int cut = units - 1;
+  while (cut > 0 && m_szPinyin[cut - 1] != c_uApostrophe) --cut;
   // The previous syllable's apostrophe now ends the text.
-  for (int i = s - 1; i < units; ++i) m_szPinyin[i] = 0;
-  m_nPinyinBytes = static_cast<u16>(2 * (s - 1));
+  for (int i = cut; i < units; ++i) m_szPinyin[i] = 0;
+  m_nPinyinBytes = static_cast<u16>(2 * cut);
   SetEnd(n - 1, 0);
   SetEndCount(n - 1);
 }
