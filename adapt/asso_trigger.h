@@ -74,6 +74,8 @@ class t_assoTrigger {
  public:
   static t_assoTrigger* Instance();
   static void DestroyIns();
+  // The instance when one exists; never creates it.
+  static t_assoTrigger* Existing() { return ms_pInstance; }
 
   t_assoTrigger();
   ~t_assoTrigger();

@@ -233,6 +233,9 @@ class t_pyCtInterface {
   const t_pysList* GetLists() const { return m_pPysList.get(); }
   const t_Sentence* GetSentence() const { return m_pSentence.get(); }
   const t_node* GetNodes() const { return m_pNodes; }
+  // The syllable network, for the input manager's English hand-over and
+  // slide forwards.
+  t_pyNetwork* GetNetwork() { return m_pNetwork.get(); }
 
  private:
   bool FirstRecordLetsMove(const t_candEntry* e) const;

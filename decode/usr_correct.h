@@ -189,6 +189,8 @@ class t_UsrCorrect {
   // neither part obtained its block. The next call tries again.
   static t_UsrCorrect* GetInstance();
   static void DestroyInstance();
+  // The instance when one exists; never creates it.
+  static t_UsrCorrect* PeekInstance() { return ms_pInstance; }
 
   ~t_UsrCorrect();
   t_UsrCorrect(const t_UsrCorrect&) = delete;

@@ -15,6 +15,8 @@ class SingleWordHandAssocController : public HandAssocShareDict {
   // next call tries again).
   static SingleWordHandAssocController* GetInstance();
   static void DestroyInstance();
+  // The instance when one exists; never creates it.
+  static SingleWordHandAssocController* PeekInstance() { return ms_pInstance; }
 
   SingleWordHandAssocController();
   ~SingleWordHandAssocController() override = default;

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "convert/ct_adapt_seam.h"
 #include "decode/key_mapping.h"
 #include "decode/slide_user_interface.h"
 #include "engine/cell_dict_header.h"
@@ -60,6 +61,37 @@ class CInputManager {
   static constexpr int sc_nDefaultPredictSize = 60;
   // How long a save on release waits for another save to finish.
   static constexpr int sc_nSaveWaitMs = 200;
+  // Units CalibrateName's output holds, the terminator included.
+  static constexpr int sc_nCalibrateUnits = 25;
+  // Ids a word learnt as typed letters and digits may have.
+  static constexpr int sc_nMaxLearnIds = 63;
+  // The arc-match kind of the calculator's candidates.
+  static constexpr u32 sc_nCalcArcMatchType = 0x4000;
+  // The prediction's outputs: ranked letters, strength groups.
+  static constexpr int sc_nPredictLetters = 26;
+  static constexpr int sc_nPredictGroups = 4;
+
+  // Why the last CellDictInfo refused its file.
+  enum e_cellInfoRefusal {
+    e_cellInfoNone = 0,
+    e_cellInfoNoPath,    // a null path
+    e_cellInfoNoOpen,    // the file cannot be opened
+    e_cellInfoShort,     // smaller than the whole header
+    e_cellInfoNoRead,    // the header could not be read
+  };
+  static const char* CellInfoRefusalText(e_cellInfoRefusal r);
+
+  // The stores whose failure SaveUsrDict reports, as bits of
+  // GetLastSaveFailures. The other stores answer alike for "nothing to
+  // write" and "not written": they are saved, but cannot report.
+  enum e_store : u32 {
+    e_storeUsrDicts = 1u << 0,     // the user dictionaries, skipped while another save runs
+    e_storeUsrCorrect = 1u << 1,   // the user correction data
+    e_storePredict = 1u << 2,      // the next-letter prediction's user table
+    e_storeHandAssoc = 1u << 3,    // the hand association records
+    e_storeStroke = 1u << 4,       // the stroke user dictionary
+    e_storeStatistics = 1u << 5,   // the typing statistics (also: no user folder set)
+  };
 
   CInputManager();
   virtual ~CInputManager();
@@ -117,6 +149,7 @@ class CInputManager {
 
   // ---- Cell dictionaries ------------------------------------------------
   virtual bool CellDictInfo(const u16* path, s_cellDictHeader& header);
+  e_cellInfoRefusal GetCellInfoRefusal() const { return m_eCellInfoRefusal; }
   virtual bool BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual int BuildExtDictForAndroid(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual bool BuildUpdateApp(const char* source, const char* patch, const char* output);
@@ -128,7 +161,10 @@ class CInputManager {
   // skipped. waitForBusy: a store whose save is held by another save is
   // retried for up to sc_nSaveWaitMs (the release path asks for this).
   virtual bool SaveUsrDict(bool waitForBusy = false);
+  // true when the traditional user dictionary was written.
   virtual bool SaveUsrDictOnlyTr();
+  // The stores (e_store bits) the last SaveUsrDict found failed or skipped.
+  u32 GetLastSaveFailures() const { return m_nSaveFailures; }
 
   // ---- Forwards: conversion interface -----------------------------------
   virtual int SetInstantMsgOn(bool on);
@@ -215,7 +251,8 @@ class CInputManager {
   // Next-letter prediction.
   virtual bool SetPyInputPrediction(bool on, int size);
   virtual int ImportPyIPUsrInfo(const u16* input);
-  virtual int GetPyInputPrediction(const u16* input, u16* out, float* probs);
+  // letters: room for 26 units, ranked; groups: 4 strength-group sizes.
+  virtual int GetPyInputPrediction(const u16* input, u16* letters, u8* groups);
 
   // Typing statistics.
   virtual int GetHistoryInputStatis(unsigned& total, unsigned& best);
@@ -246,6 +283,9 @@ class CInputManager {
   bool IsSlideInputOn() const { return m_bSlideOn; }
   t_cloudCache* GetCloudCache() const { return m_pCloudCache; }
   bool IsCloudCacheOpen() const { return m_bCloudCacheOpen; }
+  // The adaptation services the conversion interface calls (not owned); kept
+  // and given again to every conversion interface a release makes.
+  void SetAdaptServices(const t_ctAdaptServices& services);
 
  protected:
   // A fake's constructor: no object is made.
@@ -256,6 +296,11 @@ class CInputManager {
   void MakePyObjects();
   void MakeEnObject();
   void MakeBhObject();
+  bool PyBarsAllowed() const;
+  bool PinyinTypeReady() const;
+  int AppendStrokeLegend(t_candEntry** page, int found, int count, int total, int typedLen);
+  bool WaitForSaveFlag(bool wait) const;
+  bool SaveBigramAndLegend();
 
   u32 m_nEnSortType = 1;
   bool m_bPyReady = false;
@@ -263,12 +308,9 @@ class CInputManager {
   bool m_bBhReady = false;
   // One shared block heap for per-request data.
   t_heap m_heap;
-  // Each long-lived object's own arena (their constructors take one).
-  t_heap m_keyHeap;
-  t_heap m_pyHeap;
+  // The facade's own arena: it keeps lasting pieces there, so the shared
+  // heap's resets must not reach it.
   t_heap m_dictHeap;
-  t_heap m_enHeap;
-  t_heap m_bhHeap;
   std::unique_ptr<t_KeyMapping> m_pKeyMap;
   std::unique_ptr<t_pyDictInterface> m_pDict;
   std::unique_ptr<t_pyCtInterface> m_pCtInterface;
@@ -280,6 +322,11 @@ class CInputManager {
   std::unique_ptr<t_inputStatistics> m_pStatistics;
   std::unique_ptr<t_cmAddressIdentify> m_pAddress;
   std::unique_ptr<t_calculator> m_pCalculator;
+  t_ctAdaptServices m_services;
   bool m_bSlideOn = false;
+  // The English input has been handed to the conversion's network.
+  bool m_bEnHandedOver = false;
+  e_cellInfoRefusal m_eCellInfoRefusal = e_cellInfoNone;
+  u32 m_nSaveFailures = 0;
   int m_aSlideCentres[sc_nSlideKeys][2] = {};
 };
