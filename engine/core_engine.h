@@ -218,6 +218,11 @@ class CVordaCoreEngine : public i_coreControllerHost {
   void RestorePreThreeContext() override;
 
  protected:
+  // As the public constructor; the first activation adopts manager (owned
+  // from here on) instead of making one. For tests whose engine activates
+  // while it is being constructed, where NewInputManager cannot be
+  // overridden yet.
+  CVordaCoreEngine(const u16* systemFolder, const u16* userFolder, CInputManager* manager);
   // Makes the input manager on the first activation; tests put a counting
   // fake here. Null when it cannot be made.
   virtual CInputManager* NewInputManager();
@@ -231,6 +236,8 @@ class CVordaCoreEngine : public i_coreControllerHost {
   void ReleaseConversionHolds();
 
   CInputManager* m_pManager = nullptr;
+  // The manager given to the protected constructor, until activation adopts it.
+  CInputManager* m_pAdopted = nullptr;
   t_VordaCoreController* m_pController = nullptr;
   u32 m_nEnSortType = sc_nDefaultEnSortType;
   bool m_bContextAwareAdjust = false;

@@ -82,6 +82,10 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int GetPageSize() const { return m_nPageSize; }
 
  protected:
+  // As the public constructor over a given input manager (see the core
+  // engine's protected constructor): the shell's tests.
+  VordaInputShellImpl(const u16* systemFolder, const u16* userFolder, CInputManager* manager);
+
   // Saving the user dictionaries at release: the save order of the user
   // data plugs in here. Until it does, nothing is saved and the answer is
   // false.

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Runs one Java test class in a JVM with JNI checking and judges it:
-#   cmake -DJAVA=... -DCLASSPATH=... -DLIBDIR=... -DMAIN=... [-DPRELOAD=...]
+#   cmake -DJAVA=... -DCLASSPATH=... -DLIBDIR=... -DMAIN=... [-DARGS=...] [-DPRELOAD=...]
 #         [-DEXPECT_STDERR_LINE=...] -P run_jvm_test.cmake
 # Fails when the JVM exits non-zero, when -Xcheck:jni reports anything, or,
 # with EXPECT_STDERR_LINE, unless stderr holds that line exactly once.
@@ -13,7 +13,7 @@ if(PRELOAD)
 endif()
 execute_process(
   COMMAND "${JAVA}" -Xcheck:jni --add-opens java.base/java.io=ALL-UNNAMED "-Djava.library.path=${LIBDIR}"
-          -cp "${CLASSPATH}" ${MAIN}
+          -cp "${CLASSPATH}" ${MAIN} ${ARGS}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 message("${err}")

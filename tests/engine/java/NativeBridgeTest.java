@@ -91,7 +91,7 @@ public final class NativeBridgeTest {
         fds[11] = closedDescriptor(); offsets[11] = 0; lengths[11] = 1;
         fds[12] = fd; offsets[12] = 0; lengths[12] = 0;       // no image
         int r = ime.open(usr + "/", cell + "/", sys + "/", fds, offsets, lengths);
-        JvmChecks.check(r == -4, "open maps and creates folders, then reports that no session exists yet (got " + r + ")");
+        JvmChecks.check(r == 0, "open maps and creates folders and makes the session (got " + r + ")");
         JvmChecks.check(Files.isDirectory(usr) && Files.isDirectory(cell), "open creates the missing folders");
         JvmChecks.check(descriptorsOn(pkg) == 1 + 3, "the bridge keeps its own duplicates of the three usable records");
         in.close();
@@ -102,7 +102,7 @@ public final class NativeBridgeTest {
         FileDescriptor[] many = new FileDescriptor[39];
         java.util.Arrays.fill(many, in2.getFD());
         r = ime.open(usr + "/", cell + "/", sys + "/", many, new long[3], new long[38]);
-        JvmChecks.check(r == -4, "open with 39 descriptors (got " + r + ")");
+        JvmChecks.check(r == 0, "open with 39 descriptors (got " + r + ")");
         in2.close();
         JvmChecks.check(descriptorsOn(pkg) == 0, "a later open closes the duplicates it replaces");
 
@@ -112,7 +112,7 @@ public final class NativeBridgeTest {
         long[] lengthsOfOne = new long[8];
         offsetsOfOne[7] = 5000;
         lengthsOfOne[7] = 2;
-        JvmChecks.check(ime.open(usr + "/", cell + "/", sys + "/", one, offsetsOfOne, lengthsOfOne) == -4, "open with one image");
+        JvmChecks.check(ime.open(usr + "/", cell + "/", sys + "/", one, offsetsOfOne, lengthsOfOne) == 0, "open with one image");
         in3.close();
         JvmChecks.check(descriptorsOn(pkg) == 1, "the duplicate outlives the Java stream");
 
@@ -121,7 +121,8 @@ public final class NativeBridgeTest {
         JvmChecks.check(!Files.exists(Path.of(longUser)), "a refused folder is not created");
         JvmChecks.check(ime.open(usr + "/", cell + "/", null) == -2, "a null folder is refused");
 
-        // With a facade and no session yet, the natives reach the shell's answers.
+        // With a facade and no session (the refused open released it), the
+        // natives reach the shell's answers.
         JvmChecks.check(ime.setModeNative(0x00020002) == -1, "setModeNative without a session");
         JvmChecks.check(ime.setModeNative(0x00020002) == -1, "a mode word that failed is tried again");
         JvmChecks.check(ime.getComposingTextNative(new char[4], 5) == -1, "a capacity larger than the array is refused");
@@ -172,7 +173,7 @@ public final class NativeBridgeTest {
         // native_setup twice releases the first facade; release twice is harmless.
         IMEInterface other = new IMEInterface();
         JvmChecks.check(other.native_setup(null) && other.native_setup(null), "native_setup twice");
-        JvmChecks.check(other.open(usr + "/", cell + "/", sys + "/") == -4, "open on a second object");
+        JvmChecks.check(other.open(usr + "/", cell + "/", sys + "/") == 0, "open on a second object");
         other.release();
         other.release();
         JvmChecks.check(context.getInt(other) == 0, "the second object holds no facade");
