@@ -84,8 +84,8 @@ class i_assocTactic {
 
 // One trigger word offered after a commit.
 struct t_ctTriggerWord {
-  static constexpr int sc_nMaxUnits = 16;
-  static constexpr int sc_nMaxIds = 16;
+  static constexpr int sc_nMaxUnits = 24;
+  static constexpr int sc_nMaxIds = 24;
   u16 word[sc_nMaxUnits + 1];  // zero-terminated
   u16 ids[sc_nMaxIds];         // plain syllable ids
   int idCount;
