@@ -334,7 +334,9 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
       if (!skipSentence && CheckShowSentence(pos, sentence, lists)) (void)addSentenceEntry(m_pTrunk, sentence, lists, pos);
     }
   }
-  ReleaseArrayWords();
+  // The cloud form has no trunk to mix into: its caller reads the cloud side
+  // array and releases it.
+  if (!cloudOnly) ReleaseArrayWords();
   // Only the holds this conversion's filler took: a saver's flag stays its own.
   if (m_pHoldOwner) m_pHoldOwner->ReleaseHolds();
 }

@@ -6,7 +6,10 @@
 
 #include "convert/array_word.h"
 #include "convert/py_ct_interface.h"
+#include "dict/cell_layout.h"
+#include "dict/lumo_ui.h"
 #include "dict/predict_bigram.h"
+#include "dict/single_word_dict_reader.h"
 #include "dict/py_dict_interface.h"
 #include "dict/single_word_associate.h"
 #include "dict/single_word_tone_string.h"
@@ -60,6 +63,8 @@ constexpr int c_nMaxSmileWords = 64;
 constexpr int c_nMaxExtInputs = 256;
 constexpr int c_nMaxPredictions = 10;
 constexpr int c_nMaxNodeWords = 256;
+// Records of one syllable's cell list looked at.
+constexpr int c_nMaxCellScan = 3000;
 // The id that marks an extension-dictionary association record.
 constexpr u16 c_nExtAssocMarker = 482;
 // System flag of the words offered as longer continuations.
@@ -662,10 +667,43 @@ int t_pyCtInterface::SystemContinuations(t_assoCall& c) {
   return added;
 }
 
-int t_pyCtInterface::AddCellSingleWords(t_assoCall&) {
-  // The cell single-character table's records are read by the candidate
-  // loader; association over them is not built yet (nothing is added).
-  return 0;
+int t_pyCtInterface::AddCellSingleWords(t_assoCall& c) {
+  const CSingleWordDictReader* cell = m_pDict ? m_pDict->GetCellReader() : nullptr;
+  const t_lumo_Ui* ui = m_pDict ? m_pDict->GetUi() : nullptr;
+  if (!cell || !ui || !cell->IsValidDict() || c.idCount == 0) return 0;
+  const int n = c.idCount;
+  u32 pos = 0;
+  u32 length = 0;
+  if (!cell->GetPyResult(c.idv[0], pos, length)) return 0;
+  const u32 end = pos + length;
+  int added = 0;
+  for (int scanned = 0; pos < end && scanned < c_nMaxCellScan; ++scanned) {
+    int chars = 0;
+    u16 value = 0;
+    if (!cell->GetWordEntry(pos, chars, value)) break;
+    const u32 at = pos;
+    pos += static_cast<u32>(n_cellLayout::WordEntrySize(chars));
+    // Longer than the committed word, at most three times as long.
+    if (chars <= n || chars > 3 * n || chars > c_nMaxAssocUnits) continue;
+    u16 text[c_nMaxAssocUnits];
+    u16 idv[c_nMaxAssocUnits];
+    bool ok = true;
+    for (int k = 0; k < chars && ok; ++k) {
+      const u16 code = cell->WordCharCode(at, k);
+      ok = code >= n_cellLayout::c_nCodeBase &&
+           ui->GetUnicodeFromCode(static_cast<u32>(code - n_cellLayout::c_nCodeBase), text[k]);
+      if (ok) idv[k] = ui->GetPyidFromCode(static_cast<u32>(code - n_cellLayout::c_nCodeBase));
+    }
+    if (!ok || std::memcmp(text, c.word, sizeof(u16) * static_cast<size_t>(n)) != 0 ||
+        std::memcmp(idv, c.idv, sizeof(u16) * static_cast<size_t>(n)) != 0)
+      continue;
+    t_candEntry* e = NewAssoc(c.main, *c.heap, text, chars, idv, chars, e_dictCell, e_levelSystem);
+    if (!e) break;
+    e->m_sSortScore = static_cast<i16>(value);
+    e->m_nMatchLen = 0;
+    added += Offer(c.main, e);
+  }
+  return added;
 }
 
 int t_pyCtInterface::LegendWord(t_candEntry** out, const u16* word, const u16* rawWord, const u8* ids, int pageSize,

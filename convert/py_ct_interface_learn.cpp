@@ -11,6 +11,7 @@
 #include "runtime/hybrid.h"
 #include "runtime/no_waiting_simple_lock.h"
 #include "runtime/parameters.h"
+#include "runtime/str16.h"
 
 namespace {
 
@@ -176,31 +177,35 @@ int t_pyCtInterface::IsExistWordPicture(const u8* ids, const u16* word) {
 
 int t_pyCtInterface::SetCaPrecedeText(unsigned kind, const u16* ids, const u16* text, int mode, bool pick, bool flag) {
   if (!text) return 1;
+  // The count comes from the Java side: a longer text is cut, never read past.
   const int units = text[0] > c_nMaxPrecedeUnits ? c_nMaxPrecedeUnits : text[0];
-  u16 copy[1 + c_nMaxPrecedeUnits + 1] = {};
-  copy[0] = static_cast<u16>(units);
-  std::memcpy(copy + 1, text + 1, sizeof(u16) * static_cast<size_t>(units));
+  u16 bounded[1 + c_nMaxPrecedeUnits + 1] = {};
+  bounded[0] = static_cast<u16>(units);
+  std::memcpy(bounded + 1, text + 1, sizeof(u16) * static_cast<size_t>(units));
+  u16 simple[1 + c_nMaxPrecedeUnits + 1];
+  std::memcpy(simple, bounded, sizeof(simple));
   if (t_parameters::GetInstance()->IsTradition() && units > 0) {
     if (CTraditionalConvertEngine* trad = CTraditionalConvertEngine::GetInstance())
-      trad->TraToSimConvertWord(copy + 1, units);
+      trad->TraToSimConvertWord(simple + 1, units);
   }
-  if (m_services.context) (void)m_services.context->LearnPrecedeText(kind, ids, text, copy, mode, pick, flag);
+  if (m_services.context) (void)m_services.context->LearnPrecedeText(kind, ids, bounded, simple, mode, pick, flag);
   return 1;
 }
 
 int t_pyCtInterface::SetAppEnv(const u16* appName, int id) {
   t_parameters& params = *t_parameters::GetInstance();
-  if (id >= 0 && appName) {
+  const int units = appName ? s_strnlen16(appName, c_nAppNameUnits) : 0;
+  if (id >= 0 && appName && units < c_nAppNameUnits) {
     const u16* stored = params.GetAppName();
-    int i = 0;
-    while (appName[i] && stored && stored[i] == appName[i]) ++i;
-    const bool same = stored && stored[i] == appName[i];
+    const bool same = s_strnlen16(stored, c_nAppNameUnits) == units &&
+                      std::memcmp(stored, appName, sizeof(u16) * static_cast<size_t>(units)) == 0;
     if (!same && m_services.context) (void)m_services.context->EnvChange();
     params.SetAppName(appName);
   }
   if (m_pDict) (void)m_pDict->SetAppEnv(appName);
   if (!m_services.cloud) return 0;
-  return m_services.cloud->SetAppEnv(appName, id);
+  // The builder reads the name up to its terminator within the units given.
+  return m_services.cloud->SetAppEnv(appName, id >= 0 ? units : id);
 }
 
 int t_pyCtInterface::SetIsHandWr(bool on) {

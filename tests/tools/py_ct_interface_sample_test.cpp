@@ -105,6 +105,61 @@ class t_fixedTrigger final : public i_triggerWords {
   }
 };
 
+// A context adjuster whose only answer is a number of user word pairs that
+// continue the committed word "我们" by one character.
+class t_pairsAdjuster final : public i_ctContextAdjuster {
+ public:
+  int pairs = 0;
+  int prepared = 0;
+  int envChanges = 0;
+  int learntUnits = -1;
+  void PrepareForInput(t_pyDictInterface*, int, int) override { ++prepared; }
+  int LearnPrecedeText(unsigned, const u16*, const u16* text, const u16* simple, int, bool, bool) override {
+    learntUnits = text[0];
+    EXPECT_EQ(simple[0], text[0]);
+    return 1;
+  }
+  int EnvChange() override { return ++envChanges; }
+  bool SetContextAware(bool) override { return true; }
+  bool LoadUsrBigramDict(u32&, u32&) override { return false; }
+  bool ReloadUsrBigramDict() override { return false; }
+  bool SaveUsrBigramDict() override { return false; }
+  bool ClearUsrBigramDict() override { return false; }
+  bool RestoreUsrBigramDict() override { return false; }
+  void ResetLeftBigramAfterRestore() override {}
+  void GetPreContext(u16*, u16* text) override { text[0] = 0; }
+  int GetPreThreeContext(u16 (*)[64], u16 (*)[64], int*) override { return 0; }
+  i32 CalculateID(const u16*, const u16*) override { return -1; }
+  bool LegendWordWithUsrgram(const u16* ids, const u16* word, t_usrBigramInfo& out, t_heap* heap) override {
+    const int n = std::min(pairs, static_cast<int>(out.nMax));
+    for (int k = 0; k < n; ++k) {
+      auto* w = static_cast<u16*>(heap->Alloc(sizeof(u16) * 4));
+      auto* y = static_cast<u16*>(heap->Alloc(sizeof(u16) * 4));
+      if (!w || !y) return false;
+      w[0] = 6;
+      w[1] = word[1];
+      w[2] = word[2];
+      w[3] = static_cast<u16>(0x4E00 + k);
+      y[0] = 6;
+      y[1] = ids[1];
+      y[2] = ids[2];
+      y[3] = Py("a");
+      out.ppWords[k] = w;
+      out.ppSyllables[k] = y;
+      out.pFreq[k] = 5;
+      out.pSecondary[k] = static_cast<u16>(2 << n_usrBigramBits::c_nSplitShift);
+      out.pTime[k] = 1;
+    }
+    return n > 0;
+  }
+  bool GetTimeAvgMaxFreq(u32& time, int& avg, int& max) override {
+    time = 10;
+    avg = 1;
+    max = 10;
+    return true;
+  }
+};
+
 class t_ctSampleTest : public t_sampleAdjustTest {
  protected:
   void SetUp() override {
@@ -388,6 +443,64 @@ TEST_F(t_ctSampleTest, AssociationAfterAWordAndAfterAPicture) {
       EXPECT_EQ(w.substr(0, 2), u"我们") << EncodeUtf8(w);
     }
   }
+}
+
+// With 32 or more candidates from the user's own pairs no system
+// continuation is looked for; with fewer they fill the page.
+TEST_F(t_ctSampleTest, ManyUserPairsLeaveOutSystemContinuations) {
+  const std::vector<u8> ids = Ids({Py("wo"), Py("men")});
+  t_pairsAdjuster adjuster;
+  t_ctAdaptServices s = m_ct->GetAdaptServices();
+  s.context = &adjuster;
+  m_ct->SetAdaptServices(s);
+  const struct {
+    int pairs;
+    bool system;
+  } rows[] = {{0, true}, {3, true}, {32, false}, {40, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.pairs) + " pairs");
+    adjuster.pairs = r.pairs;
+    t_heap heap;
+    std::vector<t_candEntry*> out(16, nullptr);
+    const int n = m_ct->LegendWord(out.data(), U(u"我们"), nullptr, ids.data(), 10, heap, true, e_dictSys, 2, false);
+    ASSERT_GT(n, 0);
+    int system = 0;
+    int pairs = 0;
+    for (int i = 0; i < n; ++i) {
+      system += out[static_cast<size_t>(i)]->m_eDictType == e_dictSys;
+      pairs += out[static_cast<size_t>(i)]->m_eDictType == e_dictUsrBigramAssoc;
+    }
+    EXPECT_EQ(system > 0, r.system);
+    EXPECT_EQ(pairs > 0, r.pairs > 0);
+  }
+}
+
+// The context adjuster is set up after every conversion, told of an app
+// change once per change, and given the text before the cursor bounded.
+TEST_F(t_ctSampleTest, ContextAdjusterSetUpAppChangesAndPrecedingText) {
+  t_pairsAdjuster adjuster;
+  t_ctAdaptServices s = m_ct->GetAdaptServices();
+  s.context = &adjuster;
+  m_ct->SetAdaptServices(s);
+  ASSERT_FALSE(Type(u"nihao").empty());
+  EXPECT_EQ(adjuster.prepared, 1);
+  EXPECT_EQ(m_ct->SetAppEnv(U(u"com.example.chat"), 0), 1);
+  EXPECT_EQ(m_ct->SetAppEnv(U(u"com.example.chat"), 0), 1);
+  EXPECT_EQ(adjuster.envChanges, 1) << "the same app twice is one change";
+  std::vector<u16> text(1 + 300, u'字');
+  text[0] = 300;
+  EXPECT_EQ(m_ct->SetCaPrecedeText(0, nullptr, text.data(), 0, false, false), 1);
+  EXPECT_EQ(adjuster.learntUnits, 63) << "a count past the text's bound is cut";
+}
+
+// The local candidates beside a cloud result: at most the number asked for,
+// each with its word.
+TEST_F(t_ctSampleTest, LocalCandidatesShownBesideTheCloud) {
+  ASSERT_FALSE(Type(u"nihao").empty());
+  std::vector<t_candEntry*> out(8, nullptr);
+  const int n = m_ct->GetShowInCloudData(out.data(), 2);
+  EXPECT_LE(n, 2);
+  for (int i = 0; i < n; ++i) EXPECT_FALSE(WordOf(out[static_cast<size_t>(i)]).empty());
 }
 
 TEST_F(t_ctSampleTest, CloudEmoticonsOnlyGiveAtMostOne) {
