@@ -10,6 +10,7 @@
 #include "adapt/asso_trigger.h"
 #include "adapt/cloud_cache.h"
 #include "adapt/context_aware_adjust.h"
+#include "adapt/ct_adapt_services.h"
 #include "adapt/input_predict.h"
 #include "adapt/input_statistics.h"
 #include "adapt/instant_msg.h"
@@ -148,6 +149,8 @@ const char* CInputManager::CellInfoRefusalText(e_cellInfoRefusal r) {
 CInputManager::CInputManager(t_noObjects) {}
 
 CInputManager::CInputManager() {
+  m_pAdaptImpl.reset(new (std::nothrow) t_ctAdaptServicesImpl());
+  if (m_pAdaptImpl) m_services.cloud = m_pAdaptImpl->Services().cloud;
   m_pKeyMap.reset(new (std::nothrow) t_KeyMapping(&m_heap));
   MakePyObjects();
   MakeEnObject();

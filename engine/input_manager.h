@@ -40,6 +40,7 @@ class t_cmAddressIdentify;
 class t_calculator;
 class t_pyInputPredict;
 class t_cloudCache;
+class t_ctAdaptServicesImpl;
 struct s_cellDictInput;
 struct s_cellDictOutput;
 
@@ -286,6 +287,12 @@ class CInputManager {
   // The adaptation services the conversion interface calls (not owned); kept
   // and given again to every conversion interface a release makes.
   void SetAdaptServices(const t_ctAdaptServices& services);
+  // The core engine opens the cache singleton and hands it over (it is
+  // destroyed with the manager); null marks it closed.
+  void TakeCloudCache(t_cloudCache* cache) {
+    m_pCloudCache = cache;
+    m_bCloudCacheOpen = cache != nullptr;
+  }
 
  protected:
   // A fake's constructor: no object is made.
@@ -323,6 +330,10 @@ class CInputManager {
   std::unique_ptr<t_cmAddressIdentify> m_pAddress;
   std::unique_ptr<t_calculator> m_pCalculator;
   t_ctAdaptServices m_services;
+  // The adaptation layer's side of the services, one for the manager's
+  // conversion interfaces. Only its cloud request builder is registered
+  // here: without it no conversion leaves a request for the host.
+  std::unique_ptr<t_ctAdaptServicesImpl> m_pAdaptImpl;
   bool m_bSlideOn = false;
   // The English input has been handed to the conversion's network.
   bool m_bEnHandedOver = false;
