@@ -30,7 +30,7 @@
 
 class t_pyDictInterface;
 class t_KeyMapping;
-class t_usrFreqer;
+struct t_usrFreqer;
 struct t_usrBigramInfo;
 
 // A word cut out of a contact text: the text itself (e_dictUsrContacts) or

@@ -134,13 +134,9 @@ int CVordaCoreEngine::ParseCloudResult(unsigned char* reply, int length, CVordaC
 }
 
 bool CVordaCoreEngine::OpenCloudCache() {
-  if (!m_pManager || m_pManager->IsCloudCacheOpen()) return false;
-  t_cloudCache* cache = t_cloudCache::GetInstance();
-  // A cache whose block could not be had stays closed rather than open and
-  // refusing every pair.
-  if (!cache || !cache->Init()) return false;
-  m_pManager->TakeCloudCache(cache);
-  return true;
+  // The manager owns the cache: it opens the singleton once (a block that
+  // cannot be had leaves it closed) and destroys it with itself.
+  return m_pManager && m_pManager->OpenCloudCache();
 }
 
 bool CVordaCoreEngine::IsCloudCacheOpen() const {

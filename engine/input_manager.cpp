@@ -36,7 +36,9 @@
 #include "dict/sys_tree.h"
 #include "dict/traditional_convert_engine.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/byte_writer.h"
 #include "runtime/file_read.h"
+#include "runtime/lstring.h"
 #include "runtime/no_waiting_simple_lock.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
@@ -72,33 +74,31 @@ EDictType LearntType(EDictType given) {
   }
 }
 
-// The pinyin-id string of a word learnt as typed letters and digits: each
-// letter becomes base + its place in the alphabet, each digit base + 26 +
-// its value, a CJK ideograph keeps the id given for it. false for any other
-// character, a word longer than the id string can hold, or ids that do not
-// cover the word.
-bool RebuildLetterIds(const u16* word, const u8* given, u16 base, u16* out, int capacity) {
+// The pinyin-id string (an n_lstring) of a word learnt as typed letters
+// and digits: each letter becomes base + its place in the alphabet, each
+// digit base + 26 + its value, a CJK ideograph keeps the id given for it.
+// false for any other character, a word longer than maxIds, or given ids
+// that do not reach an ideograph.
+bool RebuildLetterIds(const u16* word, const u8* given, u16 base, u8* out, int maxIds) {
   const int n = s_strlen16(word);
-  if (n < 1 || n + 1 > capacity) return false;
-  u16 givenBytes = 0;
-  if (given) std::memcpy(&givenBytes, given, sizeof(givenBytes));
-  out[0] = static_cast<u16>(2 * n);
+  if (n < 1 || n > maxIds) return false;
+  const int givenIds = given ? n_lstring::ByteLen(given) / 2 : 0;
+  StoreLe16(out, static_cast<u32>(2 * n));
   for (int i = 0; i < n; ++i) {
     const u16 c = word[i];
+    u16 id = 0;
     if (c >= u'a' && c <= u'z') {
-      out[1 + i] = static_cast<u16>(base + (c - u'a'));
+      id = static_cast<u16>(base + (c - u'a'));
     } else if (c >= u'A' && c <= u'Z') {
-      out[1 + i] = static_cast<u16>(base + (c - u'A'));
+      id = static_cast<u16>(base + (c - u'A'));
     } else if (c >= u'0' && c <= u'9') {
-      out[1 + i] = static_cast<u16>(base + 26 + (c - u'0'));
-    } else if (c >= 0x4E00 && c <= 0x9FFF) {
-      if (!given || givenBytes < 2 * (i + 1)) return false;
-      u16 id = 0;
-      std::memcpy(&id, given + 2 + 2 * i, sizeof(id));
-      out[1 + i] = id;
+      id = static_cast<u16>(base + 26 + (c - u'0'));
+    } else if (c >= 0x4E00 && c <= 0x9FFF && i < givenIds) {
+      id = n_lstring::UnitAt(given, i);
     } else {
       return false;
     }
+    StoreLe16(out + 2 + 2 * i, id);
   }
   return true;
 }
@@ -149,8 +149,6 @@ const char* CInputManager::CellInfoRefusalText(e_cellInfoRefusal r) {
 CInputManager::CInputManager(t_noObjects) {}
 
 CInputManager::CInputManager() {
-  m_pAdaptImpl.reset(new (std::nothrow) t_ctAdaptServicesImpl());
-  if (m_pAdaptImpl) m_services.cloud = m_pAdaptImpl->Services().cloud;
   m_pKeyMap.reset(new (std::nothrow) t_KeyMapping(&m_heap));
   MakePyObjects();
   MakeEnObject();
@@ -162,10 +160,20 @@ CInputManager::CInputManager() {
 
 void CInputManager::MakePyObjects() {
   // The interface reads the facade: it goes first, the facade after it.
+  // The old facade goes before the new one is made: a facade registers
+  // process-wide services for its lifetime.
   m_pCtInterface.reset();
+  m_pOwnServices.reset();
+  m_pDict.reset();
   m_pDict.reset(new (std::nothrow) t_pyDictInterface(&m_dictHeap));
   if (!m_pDict) return;
   m_pCtInterface.reset(new (std::nothrow) t_pyCtInterface(&m_heap, m_pDict.get()));
+  if (!m_bGivenServices) {
+    // The cloud request builder and the association tactic belong to one
+    // conversion interface: a fresh interface gets fresh ones.
+    m_pOwnServices.reset(new (std::nothrow) t_ctAdaptServicesImpl());
+    m_services = m_pOwnServices ? m_pOwnServices->Services() : t_ctAdaptServices();
+  }
   if (m_pCtInterface) {
     m_pCtInterface->SetKeyMap(m_pKeyMap.get());
     m_pCtInterface->SetAdaptServices(m_services);
@@ -174,6 +182,7 @@ void CInputManager::MakePyObjects() {
 }
 
 void CInputManager::SetAdaptServices(const t_ctAdaptServices& services) {
+  m_bGivenServices = true;
   m_services = services;
   if (m_pCtInterface) m_pCtInterface->SetAdaptServices(m_services);
 }
@@ -197,12 +206,13 @@ CInputManager::~CInputManager() {
   t_PositionCorrect::DestroyInstance();
   t_UsrCorrect::DestroyInstance();
   SingleWordHandAssocController::DestroyInstance();
-  if (m_pCloudCache) t_cloudCache::DestroyInstance();
+  t_cloudCache::DestroyInstance();
   m_pCloudCache = nullptr;
   m_bCloudCacheOpen = false;
   m_pPredict.reset();
   if (m_pCtInterface && m_pCtInterface->GetNetwork()) m_pCtInterface->GetNetwork()->SetEnglish(nullptr);
   m_pCtInterface.reset();
+  m_pOwnServices.reset();
   m_pDict.reset();
   m_pEnInterface.reset();
   m_pBhInput.reset();
@@ -220,6 +230,12 @@ bool CInputManager::InitPyInput() {
   if (!m_bPyReady) {
     m_bPyReady = m_pDict->LoadDict();
     justFailed = !m_bPyReady;
+    if (m_bPyReady) {
+      // The user word pairs, then the association dictionary over them.
+      // Their absence leaves pinyin input working without them.
+      (void)m_pCtInterface->LoadUsrBigramDict();
+      if (m_services.tactic) (void)m_services.tactic->LoadUsrLegendDict(m_pDict.get());
+    }
   }
   // A missing or refused cache is not a fault: the tree is then built from
   // the system dictionary when the type is enabled.
@@ -435,7 +451,7 @@ bool CInputManager::LearnPyWord(const u8* pinyin, const u16* word, EDictType typ
   }
   if (t_parameters::GetInstance()->IsTradition() && learnt != e_dictUsrPictureChat && learnt != e_dictUsrPicture)
     learnt = e_dictUsrTraditional;
-  u16 ids[1 + sc_nMaxLearnIds] = {};
+  u8 ids[2 + 2 * sc_nMaxLearnIds] = {};
   const u8* learntIds = pinyin;
   if (type == e_dictCloud) {
     // Letters and digits are spelled by the syllable tree's count: without
@@ -443,8 +459,8 @@ bool CInputManager::LearnPyWord(const u8* pinyin, const u16* word, EDictType typ
     const t_pyTree* tree = t_pyTree::GetInstance();
     const int base = tree ? tree->GetSyllableCount() : 0;
     if (base <= 0) return false;
-    if (!RebuildLetterIds(word, pinyin, static_cast<u16>(base), ids, 1 + sc_nMaxLearnIds)) return false;
-    learntIds = reinterpret_cast<const u8*>(ids);
+    if (!RebuildLetterIds(word, pinyin, static_cast<u16>(base), ids, sc_nMaxLearnIds)) return false;
+    learntIds = ids;
   }
   return m_pCtInterface->LearnWord(learntIds, word, freq, learnt, flag) != 0;
 }
@@ -581,23 +597,19 @@ int CInputManager::AppendStrokeLegend(t_candEntry** page, int found, int count, 
 
 // ---- Cell dictionaries -----------------------------------------------------
 
-bool CInputManager::CellDictInfo(const u16* path, s_cellDictHeader& header) {
+bool CInputManager::ParseCellDictHeader(const u8* data, size_t size, s_cellDictHeader& header,
+                                        e_cellInfoRefusal& why) {
   header = s_cellDictHeader();
-  auto refuse = [&](e_cellInfoRefusal why) {
-    m_eCellInfoRefusal = why;
+  if (!data || size < n_qdixLayout::c_nHeaderSize) {
+    why = e_cellInfoShort;
     return false;
-  };
-  if (!path) return refuse(e_cellInfoNoPath);
-  t_fileRead file;
-  if (file.Open(path) != 1) return refuse(e_cellInfoNoOpen);
-  if (static_cast<size_t>(file.GetFileSize()) < n_qdixLayout::c_nHeaderSize) return refuse(e_cellInfoShort);
-  static_assert(n_qdixLayout::c_nHeaderSize <= static_cast<size_t>(std::numeric_limits<int>::max()), "header size");
-  const u8* data = file.Data();
-  if (!data) return refuse(e_cellInfoNoRead);
-  t_byteCursor cur(data, n_qdixLayout::c_nHeaderSize);
+  }
+  const t_byteCursor cur(data, n_qdixLayout::c_nHeaderSize);
   u32 ext = 0, grouped = 0;
-  if (!cur.U32At(n_qdixLayout::c_nOffExtCount, ext) || !cur.U32At(n_qdixLayout::c_nOffGroupWordCount, grouped))
-    return refuse(e_cellInfoNoRead);
+  if (!cur.U32At(n_qdixLayout::c_nOffExtCount, ext) || !cur.U32At(n_qdixLayout::c_nOffGroupWordCount, grouped)) {
+    why = e_cellInfoNoRead;
+    return false;
+  }
   const u64 sum = u64{ext} + grouped;
   header.m_nWordCount = sum > std::numeric_limits<u32>::max() ? std::numeric_limits<u32>::max() : static_cast<u32>(sum);
   struct t_text {
@@ -612,11 +624,28 @@ bool CInputManager::CellDictInfo(const u16* path, s_cellDictHeader& header) {
   };
   for (const t_text& t : texts) {
     t_byteSpan span;
-    if (!cur.SpanAt(t.off, static_cast<size_t>(t.units), sizeof(u16), span)) return refuse(e_cellInfoNoRead);
+    if (!cur.SpanAt(t.off, static_cast<size_t>(t.units), sizeof(u16), span)) {
+      why = e_cellInfoNoRead;
+      return false;
+    }
     CopyBounded(t.out, t.units, span.m_pData);
   }
-  m_eCellInfoRefusal = e_cellInfoNone;
+  why = e_cellInfoNone;
   return true;
+}
+
+bool CInputManager::CellDictInfo(const u16* path, s_cellDictHeader& header) {
+  header = s_cellDictHeader();
+  if (!path) {
+    m_eCellInfoRefusal = e_cellInfoNoPath;
+    return false;
+  }
+  t_fileRead file;
+  if (file.Open(path) != 1) {
+    m_eCellInfoRefusal = e_cellInfoNoOpen;
+    return false;
+  }
+  return ParseCellDictHeader(file.Data(), static_cast<size_t>(file.GetFileSize()), header, m_eCellInfoRefusal);
 }
 
 bool CInputManager::BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output) {
@@ -713,6 +742,15 @@ bool CInputManager::SaveUsrDictOnlyTr() {
   (void)SaveBigramAndLegend();
   if (t_assoTrigger* trigger = t_assoTrigger::Existing()) (void)trigger->SavePersonalTriggerDict();
   return written;
+}
+
+bool CInputManager::OpenCloudCache() {
+  if (m_bCloudCacheOpen) return false;
+  t_cloudCache* cache = t_cloudCache::GetInstance();
+  if (!cache || !cache->Init()) return false;
+  m_pCloudCache = cache;
+  m_bCloudCacheOpen = true;
+  return true;
 }
 
 // ---- Forwards: conversion interface -----------------------------------------

@@ -151,6 +151,9 @@ class CInputManager {
   // ---- Cell dictionaries ------------------------------------------------
   virtual bool CellDictInfo(const u16* path, s_cellDictHeader& header);
   e_cellInfoRefusal GetCellInfoRefusal() const { return m_eCellInfoRefusal; }
+  // The header part of CellDictInfo over bytes already read (size: the
+  // whole file's); why tells a refusal.
+  static bool ParseCellDictHeader(const u8* data, size_t size, s_cellDictHeader& header, e_cellInfoRefusal& why);
   virtual bool BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual int BuildExtDictForAndroid(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual bool BuildUpdateApp(const char* source, const char* patch, const char* output);
@@ -284,15 +287,14 @@ class CInputManager {
   bool IsSlideInputOn() const { return m_bSlideOn; }
   t_cloudCache* GetCloudCache() const { return m_pCloudCache; }
   bool IsCloudCacheOpen() const { return m_bCloudCacheOpen; }
-  // The adaptation services the conversion interface calls (not owned); kept
-  // and given again to every conversion interface a release makes.
+  // Opens the cloud cache singleton once: true when this call opened it;
+  // false when it was open already or cannot be had.
+  virtual bool OpenCloudCache();
+  // The adaptation services the conversion interface calls. By default the
+  // manager's own (one set per conversion interface, made with it); given
+  // services (not owned) replace them and are given again to every
+  // conversion interface a release makes.
   void SetAdaptServices(const t_ctAdaptServices& services);
-  // The core engine opens the cache singleton and hands it over (it is
-  // destroyed with the manager); null marks it closed.
-  void TakeCloudCache(t_cloudCache* cache) {
-    m_pCloudCache = cache;
-    m_bCloudCacheOpen = cache != nullptr;
-  }
 
  protected:
   // A fake's constructor: no object is made.
@@ -329,11 +331,11 @@ class CInputManager {
   std::unique_ptr<t_inputStatistics> m_pStatistics;
   std::unique_ptr<t_cmAddressIdentify> m_pAddress;
   std::unique_ptr<t_calculator> m_pCalculator;
+  // The adaptation layer's side of the conversion interface, one per
+  // interface; m_services is what the interface is given.
+  std::unique_ptr<t_ctAdaptServicesImpl> m_pOwnServices;
   t_ctAdaptServices m_services;
-  // The adaptation layer's side of the services, one for the manager's
-  // conversion interfaces. Only its cloud request builder is registered
-  // here: without it no conversion leaves a request for the host.
-  std::unique_ptr<t_ctAdaptServicesImpl> m_pAdaptImpl;
+  bool m_bGivenServices = false;
   bool m_bSlideOn = false;
   // The English input has been handed to the conversion's network.
   bool m_bEnHandedOver = false;
