@@ -31,6 +31,7 @@ struct t_sample {
     const std::u16string user = usr.Path16("");
     engine = new CVordaCoreEngine(reinterpret_cast<const u16*>(u"/sys"), reinterpret_cast<const u16*>(user.c_str()));
     ok = engine->Active(INPUT_PINYIN);
+    engine->SetKeyboardType(KEYBOARD_26KEY);
     engine->SetPageSize(10);
   }
 };
