@@ -43,7 +43,7 @@ class t_digitKeyAlternatives : public t_keyAlternatives {
   static constexpr int c_nMaxAlternatives = 9;
 };
 
-class t_enInterface : public t_networkEnglish {
+class t_enInterface final : public t_networkEnglish {
  public:
   // One English state: the input positions [start, end) of its segment and
   // its run of words.

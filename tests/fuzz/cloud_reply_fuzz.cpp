@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "runtime/cand_entry.h"
 #include "runtime/parameters.h"
 #include "testsupport/cloud_manager_fake.h"
+#include "testsupport/cloud_reply_writer.h"
 
 namespace {
 
@@ -34,7 +36,30 @@ enum e_fix : uint8_t {
   e_fixLength = 1,  // the length field says the length minus 2
   e_fixKind = 2,    // the reply kind
   e_fixCount = 4,   // a count of 1 to 4
+  e_written = 0x80, // the reply is written from the bytes by the reply writer, then cut
 };
+
+// A well-formed reply of 1 to 4 records whose words come from the bytes.
+std::vector<u8> Written(const uint8_t* p, size_t n, int records) {
+  std::vector<t_cloudReplyRecord> rs;
+  size_t at = 0;
+  for (int r = 0; r < records; ++r) {
+    t_cloudReplyRecord rec;
+    const size_t units = at < n ? p[at++] % 6 : 1;
+    for (size_t i = 0; i < units; ++i) {
+      const u16 c = static_cast<u16>(0x4E00 + (at < n ? p[at++] : i));
+      rec.word.push_back(static_cast<char16_t>(c));
+      rec.ids.push_back(c & 0x1FF);
+      rec.ends.push_back(static_cast<u16>(i + 1));
+    }
+    rec.hasMask = at < n && (p[at] & 1);
+    rec.mask = at < n ? p[at++] : 0;
+    rec.hasBuffer = at < n && (p[at] & 1);
+    if (rec.hasBuffer) rec.buffer.assign(p + at, p + std::min(n, at + (p[at] % 16)));
+    rs.push_back(rec);
+  }
+  return WriteCloudReply(rs);
+}
 
 t_cloudEngineFake* Engine() {
   static t_cloudEngineFake* engine = [] {
@@ -66,14 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint8_t fix = data[1];
   const uint8_t cut = data[2];
+  std::vector<u8> bytes(data + 3, data + size);
+  if (fix & e_written) {
+    bytes = Written(data + 3, size - 3, 1 + (fix >> 3) % 4);
+    // Cut off the end; the length field states the whole, or (asked to
+    // hold) what is left, so that the record walk meets the cut.
+    bytes.resize(bytes.size() - std::min<size_t>(bytes.size(), cut & 0x1F));
+    if ((fix & e_fixLength) && bytes.size() >= c_nLengthFieldSize)
+      StoreLe16(bytes.data() + c_nOffLength, static_cast<u32>(LengthField(bytes.size())));
+  }
   // An exact copy: the reply's own bytes are all there is.
-  const size_t n = size - 3;
+  const size_t n = bytes.size();
   std::unique_ptr<u8[]> reply(new u8[n ? n : 1]);
-  if (n) std::memcpy(reply.get(), data + 3, n);
+  if (n) std::memcpy(reply.get(), bytes.data(), n);
   // The length handed in: the bytes, fewer, or (rarely) a negative one.
   int length = static_cast<int>(n) - (cut & 0x3F);
   if (length < 0) length = cut & 0x40 ? length : 0;
-  if (length > 0 && static_cast<size_t>(length) >= c_nHeaderSize) {
+  if (fix & e_written) length = static_cast<int>(n);
+  if (!(fix & e_written) && length > 0 && static_cast<size_t>(length) >= c_nHeaderSize) {
     if (fix & e_fixLength) StoreLe16(reply.get() + c_nOffLength, static_cast<u32>(LengthField(static_cast<size_t>(length))));
     if (fix & e_fixKind) reply[c_nOffKind] = c_nReplyKind;
     if (fix & e_fixCount) StoreLe16(reply.get() + c_nOffCount, static_cast<u32>(1 + (fix >> 3) % 4));

@@ -40,7 +40,14 @@ class CloudRoundTripTest : public ::testing::Test {
     m_engine->SetCloud(true);
     ASSERT_TRUE(m_engine->IsCloudCacheOpen()) << "switching cloud input on opens the cache";
   }
-  void TearDown() override { m_engine.reset(); }
+  void TearDown() override {
+    m_engine.reset();
+    // The dictionaries stay mapped for the process; the next test's
+    // provider brings new bytes.
+    t_contextAwareAdjust::Delete();
+    t_sysDict::Delete_S();
+    t_pyTree::DestroyInstance();
+  }
   void Convert(const char16_t* typed, CVordaCoreResult& page) {
     t_compInfo comp;
     (void)comp.ResetAll();
@@ -108,6 +115,45 @@ TEST_F(CloudRoundTripTest, RequestReplyAndTheCache) {
   ASSERT_NE(m_engine->ParseCloudResult(copy.data(), static_cast<int>(copy.size()), fromCache), 0);
   ASSERT_EQ(fromCache.Count(), 1);
   EXPECT_EQ(fromCache.Entry(0)->m_eDictType, e_dictCloud);
+}
+
+// The application and the word before the cursor go from the engine's
+// forwards through the manager and the conversion interface into the next
+// request. The application table of the cloud service is not built in, so
+// every application goes by its name.
+TEST_F(CloudRoundTripTest, ApplicationAndContextReachTheRequest) {
+  const std::u16string app = u"org.example.notes";
+  // Handed over without a terminator: the units bound it.
+  std::u16string unterminated = app + u"XYZ";
+  EXPECT_TRUE(m_engine->SetAppEnv(reinterpret_cast<const u16*>(unterminated.data()), static_cast<int>(app.size())));
+  const u16 ni = Py("ni"), hao = Py("hao");
+  const u8 pinyin[] = {4, 0, static_cast<u8>(ni), static_cast<u8>(ni >> 8), static_cast<u8>(hao),
+                       static_cast<u8>(hao >> 8)};
+  const u16 text[] = {2, u'你', u'好'};
+  m_engine->SetAboveContextOfCloud(pinyin, text, 3);
+
+  CVordaCoreResult page;
+  Convert(u"woxiangchifan", page);
+  int length = 0;
+  const std::vector<u8> request = Fetch(length);
+  ASSERT_NE(length, 0);
+  t_decodedCloudRequest decoded;
+  ASSERT_EQ(DecodeCloudRequest(request.data(), request.size(), decoded), e_requestAccepted);
+  std::vector<std::string> tags;
+  for (const t_cloudRequestItem& it : decoded.m_items) tags.push_back(it.m_sTag);
+  ASSERT_GE(tags.size(), 3u);
+  EXPECT_EQ(tags[0], c_szTagAppName);
+  EXPECT_EQ(tags[1], c_szTagPinyin);
+  EXPECT_EQ(tags[2], c_szTagAbove);
+  std::vector<u8> name;
+  for (char16_t c : app) {
+    name.push_back(static_cast<u8>(c));
+    name.push_back(static_cast<u8>(c >> 8));
+  }
+  name.push_back(0);
+  name.push_back(0);
+  EXPECT_EQ(decoded.m_items[0].m_data, name);
+  EXPECT_EQ(decoded.m_items[1].m_data, std::vector<u8>(pinyin, pinyin + sizeof pinyin));
 }
 
 }  // namespace
