@@ -1,5 +1,7 @@
 #include "adapt/ct_adapt_services.h"
 
+#include <algorithm>
+
 #include "adapt/asso_trigger.h"
 #include "adapt/context_aware_adjust.h"
 #include "adapt/single_word_adjust.h"
@@ -31,8 +33,33 @@ t_ctAdaptServices t_ctAdaptServicesImpl::Services() {
   return s;
 }
 
-u32 t_ctAdaptServicesImpl::CalcSerializedLength() { return m_cloud.CalcSerializedLength(); }
+// The request's recent-word items come from the adjuster as it stands at
+// each request; without one the request carries none.
+void t_ctAdaptServicesImpl::FeedRecentWords() {
+  const t_contextAwareAdjust* ca = Ca();
+  if (!ca) {
+    m_cloud.SetRecentWords(nullptr);
+    return;
+  }
+  t_cloudRecentWords words;
+  const int n = ca->GetPreThreeContext(words.m_aPyIds, words.m_aText, nullptr);
+  words.m_nCount = std::clamp(n, 0, t_cloudRecentWords::c_nRows);
+  words.m_nNewestIndex = ca->GetIndexOfCurPreWord();
+  for (int r = 0; r < words.m_nCount; ++r) {
+    // A row holds one id a character: the text's length is the word's.
+    u16 units = 0;
+    while (units < t_cloudRecentWords::c_nRowUnits && words.m_aText[r][units] != 0) ++units;
+    words.m_aLength[r] = units;
+  }
+  m_cloud.SetRecentWords(&words);
+}
+
+u32 t_ctAdaptServicesImpl::CalcSerializedLength() {
+  FeedRecentWords();
+  return m_cloud.CalcSerializedLength();
+}
 int t_ctAdaptServicesImpl::SerializeTo(u8* buffer, int capacity, bool contextOnly) {
+  FeedRecentWords();
   return m_cloud.SerializeTo(reinterpret_cast<char*>(buffer), capacity, contextOnly);
 }
 bool t_ctAdaptServicesImpl::MarkInformationOnly(u8* buffer, int capacity) {

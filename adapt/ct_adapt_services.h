@@ -75,6 +75,7 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
   int UpDateSingleWordInfo(const u8* ids, const u16* word) override;
 
  private:
+  void FeedRecentWords();
   t_CloudInput m_cloud;
   t_LegendTactic m_tactic;
 };
