@@ -53,6 +53,7 @@ class t_pyNetwork {
   void SetKeyMap(t_KeyMapping* map) { m_pKeyMap = map; }
   // Lent passes; null leaves their arcs out.
   void SetCorrection(t_networkCorrection* c) { m_pCorrect = c; }
+  const t_networkCorrection* GetCorrection() const { return m_pCorrect; }
   void SetEnglish(t_networkEnglish* e) { m_pEnglish = e; }
 
   // Forgets the dictionary, the node count and the node array.

@@ -7,6 +7,7 @@
 #include "adapt/asso_trigger.h"
 #include "adapt/instant_msg.h"
 #include "adapt/single_word_adjust.h"
+#include "celldict/cell_dict_registration.h"
 #include "convert/engine_version.h"
 #include "dict/dict_folder_path.h"
 #include "dict/py_tree.h"
@@ -21,6 +22,7 @@
 #include "runtime/num_utils.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
+#include "slide/slide_engine.h"
 
 namespace {
 
@@ -88,6 +90,10 @@ constexpr u32 c_nMonthDivisor = 100;
 }  // namespace
 
 CVordaCoreEngine::CVordaCoreEngine(const u16* systemFolder, const u16* userFolder) {
+  // The lower layers reach the slide engine, the cell dictionaries and the
+  // extension dictionary through seams registered before any facade exists.
+  RegisterSlideEngine();
+  RegisterCellDictionaries();
   (void)SetDictFolder(systemFolder, userFolder);
   t_NoWaitingSimpleLock::ResetAll();
 }

@@ -21,6 +21,7 @@
 #include "celldict/ext_dict_build.h"
 #include "convert/calculator.h"
 #include "convert/en_interface.h"
+#include "decode/network_correction.h"
 #include "convert/entry_loader.h"
 #include "convert/py_ct_interface.h"
 #include "convert/single_word_input.h"
@@ -151,6 +152,7 @@ CInputManager::CInputManager(t_noObjects) {}
 
 CInputManager::CInputManager() {
   m_pKeyMap.reset(new (std::nothrow) t_KeyMapping(&m_heap));
+  if (m_pKeyMap) m_pCorrection.reset(new (std::nothrow) t_networkCorrectionPasses(m_pKeyMap.get()));
   MakePyObjects();
   MakeEnObject();
   MakeBhObject();
@@ -178,6 +180,7 @@ void CInputManager::MakePyObjects() {
   if (m_pCtInterface) {
     m_pCtInterface->SetKeyMap(m_pKeyMap.get());
     m_pCtInterface->SetAdaptServices(m_services);
+    LendCorrection();
   }
   m_bEnHandedOver = false;
 }
@@ -217,6 +220,7 @@ CInputManager::~CInputManager() {
   m_pDict.reset();
   m_pEnInterface.reset();
   m_pBhInput.reset();
+  m_pCorrection.reset();
   m_pKeyMap.reset();
   m_pStatistics.reset();
   m_pAddress.reset();
@@ -294,6 +298,8 @@ void CInputManager::ReleaseBhInput() {
 
 void CInputManager::InitKeyboardType() {
   if (!m_pKeyMap) return;
+  // The 26-key switch counts only on the 26-key keyboard.
+  LendCorrection();
   t_parameters& params = *t_parameters::GetInstance();
   const EKeyboardType keyboard = params.GetKeyboardType();
   m_pKeyMap->UpdateKey(keyboard, false);
@@ -995,6 +1001,13 @@ bool CInputManager::ClearSelfKey() {
 
 // ---- Correction -------------------------------------------------------------
 
+void CInputManager::LendCorrection() {
+  if (!m_pCtInterface || !m_pCtInterface->GetNetwork()) return;
+  const t_parameters* p = t_parameters::GetInstance();
+  const bool on = p->Is9KeyCorrect() || p->Is26KeyCorrect();
+  m_pCtInterface->GetNetwork()->SetCorrection(on ? m_pCorrection.get() : nullptr);
+}
+
 bool CInputManager::Set9KeyCorrect(bool on) {
   t_parameters::GetInstance()->Set9KeyCorrect(on);
   if (on && m_pKeyMap) {
@@ -1002,6 +1015,7 @@ bool CInputManager::Set9KeyCorrect(bool on) {
     (void)t_InputAdjuster::GetInstance();
     (void)t_UsrCorrect::GetInstance();
   }
+  LendCorrection();
   return true;
 }
 
@@ -1013,6 +1027,7 @@ bool CInputManager::Set26KeyCorrect(bool on) {
     (void)t_UsrCorrect::GetInstance();
     (void)t_PositionCorrect::GetInstance();
   }
+  LendCorrection();
   return true;
 }
 

@@ -41,6 +41,7 @@ class t_calculator;
 class t_pyInputPredict;
 class t_cloudCache;
 class t_ctAdaptServicesImpl;
+class t_networkCorrectionPasses;
 struct s_cellDictInput;
 struct s_cellDictOutput;
 
@@ -305,6 +306,9 @@ class CInputManager {
   void MakePyObjects();
   void MakeEnObject();
   void MakeBhObject();
+  // Lends the correction passes to the network, or takes them back, by the
+  // correction switches.
+  void LendCorrection();
   bool PyBarsAllowed() const;
   bool PinyinTypeReady() const;
   int AppendStrokeLegend(t_candEntry** page, int found, int count, int total, int typedLen);
@@ -321,6 +325,9 @@ class CInputManager {
   // heap's resets must not reach it.
   t_heap m_dictHeap;
   std::unique_ptr<t_KeyMapping> m_pKeyMap;
+  // The correction passes over the key map, lent to the network while 26-key
+  // or nine-key correction is on.
+  std::unique_ptr<t_networkCorrectionPasses> m_pCorrection;
   std::unique_ptr<t_pyDictInterface> m_pDict;
   std::unique_ptr<t_pyCtInterface> m_pCtInterface;
   std::unique_ptr<t_enInterface> m_pEnInterface;

@@ -213,6 +213,37 @@ TEST_F(InputManagerTest, PinyinLoadsAndConvertsWithoutTriggerWords) {
   EXPECT_EQ(page[0], u"我们");
 }
 
+// The correction passes reach the network only while a correction switch
+// counts (26-key correction on the 26-key keyboard), also after the pinyin
+// objects are made again.
+TEST_F(InputManagerTest, CorrectionPassesAreLentWhileCorrectionIsOn) {
+  ASSERT_TRUE(m_pManager->InitPyInput());
+  ASSERT_TRUE(m_pManager->EnableInput(INPUT_PINYIN));
+  t_parameters& p = *t_parameters::GetInstance();
+  const auto lent = [&] { return m_pManager->GetCtInterface()->GetNetwork()->GetCorrection() != nullptr; };
+  p.SetKeyboardType(KEYBOARD_26KEY);
+  ASSERT_TRUE(m_pManager->Set9KeyCorrect(false));
+  ASSERT_TRUE(m_pManager->Set26KeyCorrect(false));
+  EXPECT_FALSE(lent());
+  ASSERT_TRUE(m_pManager->Set26KeyCorrect(true));
+  EXPECT_TRUE(lent());
+  m_pManager->ReleasePyInput();
+  EXPECT_TRUE(lent());
+  ASSERT_TRUE(m_pManager->InitPyInput());
+  ASSERT_TRUE(m_pManager->EnableInput(INPUT_PINYIN));
+  const std::vector<std::u16string> page = Type(u"nihao");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[0], u"你好");
+  p.SetKeyboardType(KEYBOARD_9KEY);
+  m_pManager->InitKeyboardType();
+  EXPECT_FALSE(lent());
+  p.SetKeyboardType(KEYBOARD_26KEY);
+  m_pManager->InitKeyboardType();
+  EXPECT_TRUE(lent());
+  ASSERT_TRUE(m_pManager->Set26KeyCorrect(false));
+  EXPECT_FALSE(lent());
+}
+
 TEST_F(InputManagerTest, EnglishReleasedAndLoadedAgainConvertsThroughLiveObjects) {
   ASSERT_TRUE(m_pManager->InitPyInput());
   if (!m_pManager->InitEnInput()) GTEST_SKIP() << "no English dictionary in the data folder";
