@@ -142,9 +142,9 @@ int VordaInputShellImpl::CommitInput_CN(int index) {
     // entries or counts are not there for every character, or the counts do
     // not add up to the codes consumed, the segment carries no syllables and
     // its first character takes every code.
-    const bool pinyinInput = m_eInputType == INPUT_PINYIN || m_eInputType == INPUT_ENGLISH;
-    const u16* source = pinyinInput && display ? display : m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount();
-    const u32 available = pinyinInput && display ? static_cast<u32>(s_strnlen16(display, static_cast<int>(n) + 1)) : open;
+    const bool fromPinyin = (m_eInputType == INPUT_PINYIN || m_eInputType == INPUT_ENGLISH) && display && display[0];
+    const u16* source = fromPinyin ? display : m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount();
+    const u32 available = fromPinyin ? static_cast<u32>(s_strnlen16(display, static_cast<int>(n) + 1)) : open;
     bool whole = n <= InputCodeBuffer::kMaxChosenIds && n <= available;
     u32 sum = 0;
     for (u32 k = 0; whole && k < n; ++k) {
