@@ -194,13 +194,12 @@ int VordaInputShellImpl::CommitInput_CN(int index) {
     m_commitWord.Reset();
     (void)m_commitWord.Append(e, 0);
   }
-  FinishFullCommit(type == e_dictHandwriteAssoc ? text : nullptr, learn, associate);
+  FinishFullCommit(type == e_dictHandwriteAssoc ? text : nullptr, associate);
   if (type == c_nNumOrPunctType || type == e_dictSysEmoticon || !learn) (void)CVordaCoreEngine::ClearUserInput();
   return static_cast<int>(m_view.resultFlags);
 }
 
-void VordaInputShellImpl::FinishFullCommit(const u16* text, bool learn, bool associate) {
-  (void)learn;
+void VordaInputShellImpl::FinishFullCommit(const u16* text, bool associate) {
   bool shown = false;
   if (associate) {
     ++m_nAssociationRounds;
@@ -309,7 +308,7 @@ int VordaInputShellImpl::CommitCloud(u32 index) {
   SetCommittedText(e->Word(), static_cast<u32>(std::max(e->WordLength(), 0)));
   (void)LearnCommitWord(m_commitWord, false);
   (void)m_commitWord.WriteImage(m_aWordData, sizeof m_aWordData);
-  FinishFullCommit(nullptr, true, m_nAssociationRounds < m_nAssociationRoundsMax);
+  FinishFullCommit(nullptr, m_nAssociationRounds < m_nAssociationRoundsMax);
   return static_cast<int>(m_view.resultFlags);
 }
 
