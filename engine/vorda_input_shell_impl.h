@@ -96,9 +96,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // engine's protected constructor): the shell's tests.
   VordaInputShellImpl(const u16* systemFolder, const u16* userFolder, CInputManager* manager);
 
-  // Saving the user dictionaries at release: the save order of the user
-  // data plugs in here. Until it does, nothing is saved and the answer is
-  // false.
+  // Saving the user data at release (engine/vorda_input_shell_settings.cpp):
+  // every store, waiting briefly for a save already running. Virtual for
+  // the shell's tests.
   virtual bool SaveUsrDict();
 
   // The word being committed (pinyin input).
@@ -143,17 +143,43 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
     e_refreshComposing = 1,  // the composing and enter-commit texts for the element
     e_refreshConvert = 71,   // convert again
   };
-  // The numbered settings SetParameter takes here.
+  // The numbered settings of SetParameter (engine/vorda_input_shell_settings.cpp).
   enum e_shellSetting : int {
+    e_settingNone0 = 0,
+    e_settingNone1 = 1,
+    e_settingFuzzy = 2,
     e_settingAssociationRounds = 3,
+    e_settingEnSort = 4,
     e_settingEditMode = 5,
+    e_settingTraditional = 6,
     e_settingFullJian = 7,
     e_settingCapsLock = 8,
     e_settingWholeSentence = 9,
+    e_settingCloud = 10,
     e_settingPageSize = 11,
     e_settingAssociationLimit = 12,
     e_settingFloatPageCache = 13,
-    e_settingLast = 27,  // keys above do nothing
+    e_settingHybrid = 14,
+    e_settingRareWords = 15,
+    e_settingNameMode = 16,
+    e_settingContextAdjust = 17,
+    e_settingBigram = 18,
+    e_setting26KeyCorrect = 19,
+    e_setting9KeyCorrect = 20,
+    e_settingLetterPrediction = 21,
+    e_settingAddressIdentify = 22,
+    e_settingExtDict = 23,
+    e_settingUrlMail = 24,
+    e_settingChatApp = 25,
+    e_settingInstantMsg = 26,
+    e_setting9KeySplitWord = 27,
+    e_settingLast = 27,  // keys above, and negative keys, do nothing
+  };
+  // Kinds of storeSerData2file and isSerDataFileLegal.
+  enum e_serDataKind : int {
+    e_serDataPinyin = 0,
+    e_serDataStroke = 1,
+    e_serDataBoth = 2,
   };
   // SetSuperKeyboardState's state that shows the digit bar.
   static constexpr u32 sc_nSuperKeyboardDigits = 2;
@@ -179,7 +205,30 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // RESULT_CURSOR_ONLY.
   int MoveCursor(int delta);
 
+  // Keys 0 to e_settingLast, each as its row of one table says; other keys
+  // answer 0 and change nothing.
   int SetParameter(int id, int value) override;
+  // The keys the shell keeps itself (rounds, edit mode, full-jian, caps
+  // lock, whole sentence, page size 1 to sc_nMaxShellPageSize, association
+  // limit, float page cache); other keys answer 0.
+  int SetShellSetting(int id, int value);
+  // Key 19: 26-key correction, user correction with the device parameters,
+  // position correction, all on or all off. 0.
+  int Apply26KeyCorrect(bool on);
+  void SetDeviceParams(int first, int second) override;
+  int SetHardKBEnable(bool on) override;
+  int SetFloatCandCodeWindowShown(bool shown) override;
+  void setTime(u16 time) override;
+  void SetSlideInput(bool on, const int (*keyCentres)[2]) override;
+  void RecordSlideInput() override;
+  void ClearWriteBackTime() override;
+  // The user data saved now (no wait for another save).
+  void SaveUserDict() override;
+  void SaveUserDictOnlyTr() override;
+  // Kinds e_serDataPinyin, e_serDataStroke, e_serDataBoth (both must hold);
+  // 1 when done or legal, 0 otherwise and for other kinds.
+  int storeSerData2file(const u16* folder, int kind) override;
+  int isSerDataFileLegal(const u16* folder, int kind) override;
   int IsComposingFull() override;
   int GetCommittedLength() override;
   int GetUnCommittedLength() override;
