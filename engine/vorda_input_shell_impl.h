@@ -229,6 +229,25 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // 1 when done or legal, 0 otherwise and for other kinds.
   int storeSerData2file(const u16* folder, int kind) override;
   int isSerDataFileLegal(const u16* folder, int kind) override;
+
+  // ---- Cloud and cell-dictionary entry points (engine/vorda_input_shell_info.cpp) ----
+  // Outputs as engine/shell_output_layout.h lays them out; -1, with nothing
+  // written, when the whole output does not fit the capacity.
+  // The request, its length in the first two bytes and a 0 byte after it:
+  // 0 for a request, -1 for an information-only one or none.
+  int GetCloudParameter(u8* out, int capacity) override;
+  // The reply's cloud candidates (count, flags, words): 0, or -1 for a null
+  // argument, a refused reply or no candidate.
+  int CloudPredict(const u8* reply, int length, u16* out, int capacity) override;
+  // CloudPredict of the cached reply to the current request; -1 for none.
+  int GetCloudCacheResult(const u8* key, int length, u16* out, int capacity) override;
+  using CVordaCoreEngine::GetCloudCacheResult;
+  // The environment mask and buffer of cloud candidate index: 0, or -1 for
+  // a null out or an index outside the cloud candidates.
+  int GetCloudQuillfenInfo(int index, u16* out, int capacity) override;
+  // The four header texts of a cell-dictionary file: 0; -1 and out[0] = 0
+  // when the file is refused or the texts do not fit.
+  int GetCellDictInfo(const u16* path, u16* out, int capacity) override;
   int IsComposingFull() override;
   int GetCommittedLength() override;
   int GetUnCommittedLength() override;
@@ -311,6 +330,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   void RenderComposing(int index);
   void RenderCodes();
   void ShowRawViews();
+  // The cloud candidates held in m_cloudResult into out; -1 when there are
+  // none or they do not fit.
+  int WriteCloudCandidates(u16* out, int capacity);
   // The context before the cursor: the core engine's learning plugs in
   // here (SetAboveContext). Until then nothing is passed on.
   void PassAboveContext(const CVordaCoreWordBuffer& word);
