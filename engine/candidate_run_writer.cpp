@@ -18,3 +18,9 @@ bool t_candidateRunWriter::Add(const u16* text) {
   // One unit past the longest record tells a too-long text from a fitting one.
   return Add(text, static_cast<u32>(s_strnlen16(text, kMaxRecordUnits + 1)));
 }
+
+bool t_candidateRunWriter::LeavesOut(const u16* text) {
+  if (!text) return true;
+  const u32 n = static_cast<u32>(s_strnlen16(text, kMaxRecordUnits + 1));
+  return n == 0 || n > kMaxRecordUnits;
+}

@@ -19,6 +19,9 @@ class t_candidateRunWriter {
   bool Add(const u16* text, u32 n);
   // The same for a zero-terminated text (null counts as empty).
   bool Add(const u16* text);
+  // The format leaves the zero-terminated text out whatever the room: it is
+  // null, empty or longer than a record carries.
+  static bool LeavesOut(const u16* text);
 
   // Units written, the count units included.
   u32 Length() const { return m_nLength; }

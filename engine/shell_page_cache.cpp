@@ -20,6 +20,10 @@ void t_shellPageCache::Free() {
   m_nPageSize = 0;
 }
 
+void t_shellPageCache::Forget() {
+  for (u32 i = 0; i < m_nSlots; ++i) m_slots[i].filled = false;
+}
+
 bool t_shellPageCache::Store(u32 i, const CVordaCoreResult& page, u32 start) {
   if (i >= m_nSlots) return false;
   t_slot& slot = m_slots[i];

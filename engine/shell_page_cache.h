@@ -24,6 +24,9 @@ class t_shellPageCache {
   [[nodiscard]] bool Make(u32 pageSize);
   // Frees the cache and every page in it.
   void Free();
+  // Empties every slot, keeping the pages made for reuse: the pages shown
+  // belong to a candidate list that is gone.
+  void Forget();
   bool IsOn() const { return m_nSlots != 0; }
   u32 SlotCount() const { return m_nSlots; }
   u32 PageSize() const { return m_nPageSize; }

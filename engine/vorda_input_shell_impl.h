@@ -418,4 +418,134 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   i32 m_nBackspaceSlideMark = -1;
   t_composerHost m_composerHost{*this};
   t_slideOwner m_slideOwner{*this};
+
+  // ---- Rendering and the getters of the views ----
+  // Renderers never fail and never write past a view: a text is cut at the
+  // capacity given (units of text; the view holds one more for the
+  // terminator), and a run record that does not fit ends the run. Getters
+  // copy at most what the caller's capacity holds, terminator included, and
+  // always terminate when there is room for it.
+ public:
+  // Candidates numbered over all pages: the element of index on the current
+  // page, on the page held as the page before, or on a cached page; in
+  // association mode the element of the current page at index itself. Null
+  // for any other index: the page it stood on is no longer held.
+  CVordaCoreResultElement* GetResultElement(int index);
+
+  // Units of the candidate run (units: room before the terminator) and the
+  // number of candidates (at most maxCount); a null out answers the count.
+  int GetCandidateWords(u16* out, int units, int maxCount) override;
+  // The same for the code run.
+  int GetCandidateCodes(u16* out, int units, int maxCount) override;
+  // The composing text cut to capacity - 1 units: the units copied; a null
+  // out answers the composing length, a capacity of 0 or less 0.
+  int GetComposingText(u16* out, int capacity) override;
+  // The committed word's pinyin the same way; 0 when none or invalidated.
+  int GetCommitWordPinyin(u16* out, int capacity) override;
+  // The text Enter commits; a null out answers the composing length.
+  int GetEnterCommittedText(u16* out, int capacity) override;
+  // Every code ("~" for a slide position) with the trailing separator: the
+  // units written before the terminator; -1 for a null out.
+  int GetInputText(u16* out, int capacity) override;
+  // The x (y) of every code with the trailing separator's value.
+  int GetInputTextRelativeX(i16* out, int capacity) override;
+  int GetInputTextRelativeY(i16* out, int capacity) override;
+  // The chosen text and the open codes, the syllable filters' texts over the
+  // codes they cover, with the trailing separator: the length; -1 for null.
+  int GetCommittedAndChoosenInputText(u16* out, int capacity) override;
+  // The open codes: their count; -1 for a null out.
+  int GetUnCommittedInputText(u16* out, int capacity) override;
+  // The filters' text from the float mark to the filter end; 0 when the
+  // mark lies outside the filters.
+  int GetFloatSelectedCode(u16* out, int capacity) override;
+  // Takes the next number syllable of the open codes as a filter and copies
+  // its raw keys: the units written; 0 when nothing is left to filter.
+  int GetNextDigitCandidateCode(u16* out, int capacity) override;
+  // "pinyin as typed,word" of the first candidates with a key-correction
+  // (position-correction) arc: that index, or -1.
+  int GetKeyCorrectInfo(u16* out, int capacity) override;
+  int GetPosCorrectInfo(u16* out, int capacity) override;
+  // The indexes among the first three candidates with a nine-key correction.
+  int GetPhoneKeyCorrectIndex(i16* out, int capacity) override;
+  // "pinyin as typed,word" of candidate index of the page: index, or -1
+  // when the page has no such candidate.
+  int GetPhoneKeyCorrectInfo(u16* out, int index, int capacity) override;
+  // Correction marks (e_correctInfoKind) as (type << 8) + position: the
+  // number written.
+  int GetCorrectInfo(int kind, int index, i16* out, int capacity) override;
+  // The composing-info entries with a 0 entry after them, within capacity:
+  // the correction-mark count.
+  int GetComposingCorrectInfo(i16* out, int capacity);
+
+  enum e_correctInfoKind : int {
+    e_correctShown = 0,      // the shown marks, positions with separators
+    e_correctAll = 1,        // every mark, positions as typed (pinyin input)
+    e_correctComposing = 2,  // the composing-info entries
+  };
+  // The trailing separator's x value.
+  static constexpr i16 sc_nTrailingSeparatorX = '0';
+  // The stroke keys as the composing text shows them, "1" to "6".
+  static constexpr u16 sc_aStrokeGlyphs[6] = {0x4E00, 0x4E28, 0x4E3F, 0x4E36, 0x3125, '*'};
+  // The stroke keys on a hard keyboard, "1" to "6", and the apostrophe.
+  static constexpr u16 sc_aStrokeHardKeys[6] = {'u', 'i', 'o', 'j', 'k', 'p'};
+  static constexpr u16 sc_nStrokeHardApostrophe = 'l';
+
+  // Copies at most n units of text into out (room for n + 1), apostrophes
+  // as "1" and units below 256 lower-cased, zero-terminated; length the
+  // units written.
+  static void MakeRawCommittedText_PY9(u16* out, u32& length, const u16* text, u32 n);
+  // Stroke input of at least 2 units ending in a unit that is no stroke key:
+  // the stroke keys become the hard keyboard's letters.
+  void TransformBihuaTextToEn(u16* text, u32& length) const;
+
+ protected:
+  // The commit entries the table and the bar renderers switch to; the
+  // commit of the input shell sets them. A null entry commits nothing.
+  struct t_commitEntries {
+    int (VordaInputShellImpl::*commitInputCN)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputPYOriginal)() = nullptr;
+    int (VordaInputShellImpl::*commitInputBHOriginal)() = nullptr;
+    int (VordaInputShellImpl::*commitInputCodePYPhone)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputCodeBH)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputCodeDigit)(int index) = nullptr;
+  };
+  t_commitEntries m_commitEntries;
+
+  int MakeComposingText_PY(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
+  int MakeComposingText_BH(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
+  int MakeEnterCommitText_PY(u16* text, u32 capacity, u32& length, int index);
+  int MakeCandidateCode_PYPhone(u16* run, u32 room, u32& length);
+  int MakeCandidateCode_Digit(u16* run, u32 room, u32& length);
+  int MakeCandidateCode_PYQwerty(u16* run, u32 room, u32& length);
+  int MakeCandidateCode_BH(u16* run, u32 room, u32& length);
+  int MakeRawComposingText(u16* text, u32 capacity, u32& length);
+  int MakeRawEnterCommitText_PY(u16* text, u32 capacity, u32& length);
+  int MakeCandidateWord_CNRaw(u16* run, u32 room, u32& length);
+  int MakeCandidateWord_BHRaw(u16* run, u32 room, u32& length);
+  int InputInvalid_PYPhone(u16 code);
+  int InputInvalid_BH(u16 code);
+  // Never invalid.
+  int InputInvalid_STUB(u16 code);
+  // Commits nothing: the bar had no codes.
+  int CommitInputCode_STUB(int index);
+
+  // Chosen text and open codes into text, cut to capacity units.
+  u32 RawComposing(u16* text, u32 capacity) const;
+  // Writes the bar's records into run; its element count.
+  int WriteBar(const CVordaCorePinyinResult& bar, u16* run, u32 room, u32& length) const;
+  // Upper-cases the units from `from` standing for codes whose caps bit is
+  // set (text index from + k is open code consumedCount + k), while the
+  // text is ASCII.
+  void ApplyCaps(u16* text, u32 length, u32 from) const;
+  // The composing text ends with an apostrophe that the input getters show
+  // as a separator.
+  bool HasTrailingSeparator() const;
+  // The marks of element e as (type << 8) + position, at most capacity:
+  // the number written.
+  static int CorrectMarks(const CVordaCoreResultElement* e, bool shownOnly, i16* out, int capacity);
+  // "pinyin as typed,word" of element i of the page; i, or -1.
+  int CorrectionText(int i, u16* out, int capacity);
+  // The page held as the page before and the cached pages no longer stand
+  // for the candidate list.
+  void ForgetKeptPages();
 };

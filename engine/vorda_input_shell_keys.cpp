@@ -530,6 +530,8 @@ void VordaInputShellImpl::ClearPageState() {
   m_nPageCount = 0;
   m_nSeenCount = 0;
   m_nTotalCount = 0;
+  // Pages kept from the list before must not answer for the new one.
+  ForgetKeptPages();
 }
 
 int VordaInputShellImpl::MoveCursor(int delta) {

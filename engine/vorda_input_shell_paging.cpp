@@ -8,18 +8,39 @@
 // ---- Renderer table and the candidate run ----
 
 int VordaInputShellImpl::AssembleFunctions(InputType type, EKeyboardType keyboard) {
-  (void)keyboard;  // the InputInvalid entry of pinyin input depends on it
+  using S = VordaInputShellImpl;
   t_functions& f = m_functions;
+  const t_commitEntries& c = m_commitEntries;
+  m_rawRenderers.makeRawComposingText = &S::MakeRawComposingText;
+  m_rawRenderers.makeRawEnterCommitText = &S::MakeRawEnterCommitText_PY;
+  m_rawRenderers.makeCandidateWordCNRaw = &S::MakeCandidateWord_CNRaw;
+  m_rawRenderers.makeCandidateWordBHRaw = &S::MakeCandidateWord_BHRaw;
+  m_rawRenderers.makeCandidateCodeDigit = &S::MakeCandidateCode_Digit;
   switch (type) {
     case INPUT_PINYIN:
     case INPUT_ENGLISH:
-      f.makeCandidateWord = &VordaInputShellImpl::MakeCandidateWord_CN;
+      f.makeComposingText = &S::MakeComposingText_PY;
+      f.makeEnterCommitText = &S::MakeEnterCommitText_PY;
+      f.makeCandidateWord = &S::MakeCandidateWord_CN;
+      f.makeCandidateCode = &S::MakeCandidateCode_PYPhone;
+      f.commitInput = c.commitInputCN;
+      f.commitInputOriginal = c.commitInputPYOriginal;
+      f.commitInputCode = c.commitInputCodePYPhone;
+      // The nine-key pads type digits and apostrophes only.
+      f.inputInvalid = keyboard == KEYBOARD_9KEY || keyboard == KEYBOARD_9KEY_SP ? &S::InputInvalid_PYPhone
+                                                                                 : &S::InputInvalid_STUB;
       return 0;
     case INPUT_STROKE:
-      f.makeCandidateWord = &VordaInputShellImpl::MakeCandidateWord_CN;
+      f.makeComposingText = &S::MakeComposingText_BH;
+      f.makeCandidateWord = &S::MakeCandidateWord_CN;
+      f.makeCandidateCode = &S::MakeCandidateCode_BH;
+      f.commitInput = c.commitInputCN;
+      f.commitInputOriginal = c.commitInputBHOriginal;
+      f.commitInputCode = c.commitInputCodeBH;
+      f.inputInvalid = &S::InputInvalid_BH;
       return 0;
     default:
-      f.inputInvalid = nullptr;
+      f.inputInvalid = &S::InputInvalid_STUB;
       return -1;
   }
 }
@@ -31,7 +52,10 @@ int VordaInputShellImpl::MakeCandidateWord_CN(u16* run, u32 room, u32& length, i
   const int end = start > count || n > count - start ? count : start + n;
   for (int i = first; i < end; ++i) {
     const CVordaCoreResultElement* e = m_result.Element(i);
-    if (e) (void)writer.Add(e->Word());
+    const u16* word = e ? e->Word() : nullptr;
+    // A word the format leaves out takes no room; the first one that does
+    // not fit ends the run, so that the records keep the page's order.
+    if (!writer.Add(word) && !writer.LeavesOut(word)) break;
   }
   length = writer.Length();
   return 0;

@@ -24,6 +24,8 @@ class t_cannedShell : public VordaInputShellImpl {
                             new t_countingManager()) {
     // The constructor ran the real engine's members: from here on the canned ones answer.
     m_nPageSize = SetPageSize(sc_nInitialPageSize);
+    // Letters are typed: the 26-key keyboard, where every key is valid.
+    (void)SetKeyboardType(KEYBOARD_26KEY);
   }
 
   using VordaInputShellImpl::AddSlideInputPoint;

@@ -289,9 +289,10 @@ TEST_F(ShellKeysTest, StrokeInputShowsTheStrokesUntilAnotherKeyIsTyped) {
   EXPECT_EQ(m_shell.Codes(), u"12");
   EXPECT_EQ(m_shell.StrokeRawStart(), -1);
   EXPECT_EQ(m_shell.View().candidateCount, 0);
-  // A page of candidates ends the raw views.
-  m_shell.Words(u"12a", {u"x"});
-  (void)Type(m_shell, u"a");
+  // A page of candidates ends the raw views (a key other than a stroke key
+  // is never converted).
+  m_shell.Words(u"123", {u"x"});
+  (void)Type(m_shell, u"3");
   EXPECT_EQ(m_shell.StrokeRawStart(), -1);
   EXPECT_EQ(m_shell.Run(), (Words{u"x"}));
 }

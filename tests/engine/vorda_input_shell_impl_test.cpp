@@ -114,7 +114,7 @@ TEST_F(InputSessionTest, OperationsNotTakenOverAnswerTheirNoSessionResults) {
   EXPECT_EQ(i.ResetInputStatis(), 0);
   EXPECT_EQ(i.Commit(0, 0, 1), -1);
   EXPECT_EQ(i.CommitCloud(0), -1);
-  EXPECT_EQ(i.GetComposingText(out, 8), -1);
+  EXPECT_EQ(i.GetHWMarkedPinyin(u'a', false, out, 8), -1);
   EXPECT_EQ(i.GetTotalWordLearnNum(), 0.0f);
   EXPECT_EQ(out[0], 0) << "nothing written";
 }
