@@ -230,6 +230,60 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int storeSerData2file(const u16* folder, int kind) override;
   int isSerDataFileLegal(const u16* folder, int kind) override;
 
+  // ---- Information queries (engine/vorda_input_shell_queries.cpp) ----
+  // Kinds of GetCandidateInfo.
+  enum e_candInfo : int {
+    e_candInfoCategory = 1,     // the Java side's category of the candidate's dictionary
+    e_candInfoWholeMatch = 2,   // the candidate takes every open code
+    e_candInfoAssociation = 3,  // association mode
+    e_candInfoName = 4,         // a name word
+    e_candInfoHighlight = 5,    // shown highlighted
+    e_candInfoCorrected = 6,    // shown with a correction
+  };
+  // Kinds of GetComposingInfo.
+  enum e_composingInfo : int {
+    e_composingCursor = 1,
+    e_composingChosenLength = 2,
+    e_composingLastCode = 3,
+    e_composingOpenCount = 4,
+    e_composingConsumed = 5,
+    e_composingViewCursor = 6,
+    e_composingLength = 7,
+    e_composingFilterEnd = 8,
+    e_composingBackspaceSlide = 9,
+    e_composingSlideCodes = 10,
+    e_composingFilterDetermined = 11,
+    e_composingAssociationCommitted = 12,
+  };
+  // Kinds of GetCoreInfo.
+  enum e_coreInfo : int {
+    e_coreSingleWordUser = 0,
+    e_corePseudoTime = 1,
+    e_coreWriteBackTime = 2,
+    e_coreSentenceState = 3,
+    e_coreLastPageHadCandidates = 4,
+  };
+  // Kinds of GetResultElementType.
+  enum e_elementBits : int {
+    e_elementMatchBits = 0,
+    e_elementAssemblyBits = 1,
+  };
+  // The match bits that GetCandidateInfo's highlight kind asks about.
+  static constexpr int sc_nHighlightMask = 4;
+  // Each answers 0. An index outside the candidates shown so far (negative
+  // ones included) reads no element: the category kind then answers 1 with
+  // value unset, the other kinds their "no candidate" value.
+  int GetCandidateInfo(int index, int item, int& value) override;
+  // Kinds 1 to 12; 0 for every other kind.
+  int GetComposingInfo(int item, int& value) override;
+  // Kinds 0 to 4; other kinds leave value unset.
+  int GetCoreInfo(int item, int& value) override;
+  // -1 without candidates or for an index outside those shown.
+  int GetResultElementType(int index, int kind) override;
+  // The re-scoring bits of a shown candidate; 0 otherwise.
+  int IsContextAwareAdjustCandidate(int index) override;
+  int IsTimeAwareAdjustCandidate(int index) override;
+
   // ---- Cloud and cell-dictionary entry points (engine/vorda_input_shell_info.cpp) ----
   // Outputs as engine/shell_output_layout.h lays them out; -1, with nothing
   // written, when the whole output does not fit the capacity.
@@ -333,6 +387,8 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // The cloud candidates held in m_cloudResult into out; -1 when there are
   // none or they do not fit.
   int WriteCloudCandidates(u16* out, int capacity);
+  // The element of a candidate shown so far; null for any other index.
+  CVordaCoreResultElement* SeenElement(int index);
   // The context before the cursor: the core engine's learning plugs in
   // here (SetAboveContext). Until then nothing is passed on.
   void PassAboveContext(const CVordaCoreWordBuffer& word);
