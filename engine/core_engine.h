@@ -160,6 +160,28 @@ class CVordaCoreEngine : public i_coreControllerHost {
   virtual bool BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual bool CellDictInfo(const u16* path, s_cellDictHeader& header);
 
+  // ---- Saving (engine/core_engine_save.cpp) ----
+  // Every store in the manager's order under the user-data lock; true only
+  // when none failed or was skipped. False without the manager. waitForBusy:
+  // a user-dictionary save held by another save is waited for briefly.
+  bool SaveUsrDict(bool waitForBusy = false);
+  // The traditional user dictionary and the pair and trigger stores; true
+  // when the traditional user dictionary was written. False without the
+  // manager.
+  bool SaveUsrDictOnlyTr();
+  // The pinyin caches into folder: pinyin activated, whole-sentence
+  // conversion and word pairs switched on (they stay so). True on success.
+  bool StorePYSerData2file(const u16* folder);
+  // The pinyin caches, then stroke input activated (it stays the input
+  // type) and its cache; a failed first part leaves stroke input alone.
+  bool StoreSerData2file(const u16* folder);
+  bool StoreBHSerData2file(const u16* folder);
+  // Whether the folder's caches carry a sound trailer with the attached
+  // system dictionary's version (0 while none is attached). No loaded
+  // object is needed.
+  static bool IsPYSerFileLegal(const u16* folder);
+  static bool IsBHSerFileLegal(const u16* folder);
+
   // ---- Conversion and paging ----
   // The first page of the input (at most c_nMaxInputUnits units) under
   // the composition state: true on success, also for an empty page. False,
