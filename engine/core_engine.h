@@ -191,7 +191,7 @@ class CVordaCoreEngine : public i_coreControllerHost {
   // Slide input, forwarded to the manager; nothing without it.
   // keyCentres: 26 pairs (x, y), or null when switching off.
   bool SetSlideInput(bool on, e_SlideInputType type, const int (*keyCentres)[2]);
-  bool AddSlideInputPoint(int x, int y, e_SlideAddPointState state);
+  virtual bool AddSlideInputPoint(int x, int y, e_SlideAddPointState state);
   bool RecordSlideTrace();
   void ResetSlideInput();
   void DeleteLastSlideSegment();

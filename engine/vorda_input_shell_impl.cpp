@@ -19,6 +19,7 @@ VordaInputShellImpl::VordaInputShellImpl(const u16* systemFolder, const u16* use
   m_nPageSize = SetPageSize(sc_nInitialPageSize);
   (void)Active(INPUT_PINYIN);
   (void)m_compInfo.ResetAll();
+  InitKeyHandling();
 }
 
 VordaInputShellImpl::~VordaInputShellImpl() { Release(); }
@@ -35,6 +36,7 @@ int VordaInputShellImpl::Init() {
 void VordaInputShellImpl::Release() {
   if (m_bReleased) return;
   m_bReleased = true;
+  m_pageCache.Free();
   (void)SaveUsrDict();
   Deactive(INPUT_PINYIN);
   Deactive(INPUT_STROKE);
@@ -43,31 +45,11 @@ void VordaInputShellImpl::Release() {
 
 bool VordaInputShellImpl::SaveUsrDict() { return false; }
 
-int VordaInputShellImpl::SetInputType(InputType type) {
-  m_eInputType = type;
-  m_commitWord.Reset();
-  if (!Active(type)) return -1;
-  m_nPageSize = SetPageSize(m_nPageSize);
-  return 0;
-}
-
-int VordaInputShellImpl::SetKeyboardType(EKeyboardType keyboard) {
-  m_eKeyboardType = keyboard;
-  (void)ClearKeyMap();
-  CVordaCoreEngine::SetKeyboardType(keyboard);
-  return 0;
-}
+// SetInputType and SetKeyboardType: engine/vorda_input_shell_keys.cpp.
 
 void VordaInputShellImpl::SetIsHW(bool on) { (void)SetIsHandWr(on); }
 
-int VordaInputShellImpl::SetSuperKeyboardState(u32 state, bool) {
-  if (state == INPUT_PINYIN || state == INPUT_ENGLISH) {
-    const InputType type = static_cast<InputType>(state);
-    if (!Active(type)) return -1;
-    m_eInputType = type;
-  }
-  return 0;
-}
+// SetSuperKeyboardState: engine/vorda_input_shell_keys.cpp.
 
 void VordaInputShellImpl::SelectDoubleInputScheme(int scheme) {
   if (scheme >= 0) (void)SelectSpScheme(static_cast<u32>(scheme));

@@ -20,7 +20,13 @@
 //    the engine's as CVordaCoreEngine::Name(...), never unqualified.
 #pragma once
 
+#include "engine/composer_switch.h"
 #include "engine/core_engine.h"
+#include "engine/input_code_buffer.h"
+#include "engine/pinyin_result.h"
+#include "engine/result_page.h"
+#include "engine/shell_page_cache.h"
+#include "engine/shell_view.h"
 #include "engine/vorda_input_shell.h"
 #include "engine/word_buffer.h"
 #include "runtime/comp_info.h"
@@ -62,15 +68,19 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // Saves the user dictionaries, then deactivates input types 0, 4 and 1 in
   // that order. A second call does nothing.
   void Release() override;
-  // Stores the type and resets the committed word; activates the type. 0,
-  // or -1 when activation failed (the type stays stored).
+  // Resets the committed word and activates the type; then the page size
+  // is applied again and the renderer table made for the type. 0, or -1
+  // when activation failed: the type before is kept and activated again,
+  // so that conversions never run on a type that did not load.
   int SetInputType(InputType type) override;
-  // Stores the keyboard, clears the engine's key map and sets the engine's
-  // keyboard. 0.
+  // Stores the keyboard (also in the composer), clears the engine's key map,
+  // sets the engine's keyboard and makes the renderer table for it. 0.
   int SetKeyboardType(EKeyboardType keyboard) override;
   // The engine's hand-writing flag.
   void SetIsHW(bool on) override;
-  // States 0 and 1 activate that input type (-1 when it fails); 0 otherwise.
+  // States 0 and 1 activate that input type (-1 when it fails, keeping the
+  // type before) and make its renderer table; state 2 on shows the digit
+  // bar in the code run. 0 otherwise.
   int SetSuperKeyboardState(u32 state, bool on) override;
   // The engine's double-pinyin scheme.
   void SelectDoubleInputScheme(int scheme) override;
@@ -101,4 +111,370 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // The page size as the settings keep it.
   int m_nPageSize = sc_nInitialPageSize;
   bool m_bReleased = false;
+
+  // ---- Keys, conversion, paging, filters and switches ----
+  // Every key operation starts from a result-flags word of 0 and answers the
+  // word it leaves (engine/shell_view.h); a refused key answers 0 and
+  // changes nothing.
+ public:
+  // Room of the float page cache in candidates.
+  static constexpr u32 sc_nPageCacheUnits = t_shellPageCache::kCandidateRoom;
+  // Largest page size the shell takes: a page of records of at most 63
+  // units and their counts fills the candidate run.
+  static constexpr int sc_nMaxShellPageSize = 32;
+  // Largest association page asked for.
+  static constexpr int sc_nMaxAssociationLimit = 1024;
+  static constexpr int sc_nInitialAssociationLimit = 128;
+  // The composing text holds more than this many codes: no apostrophe
+  // fits any more under pinyin input.
+  static constexpr u32 sc_nFullComposing = InputCodeBuffer::kMaxCodes - 1;
+
+  // Compose's key codes that are no characters, and its one text key.
+  enum e_composeKey : u32 {
+    e_keyFloatBackspace = 4,
+    e_keyBackspace = 8,
+    e_keyText = 0xF000,
+  };
+  // Bits of Compose's flags word.
+  static constexpr u32 sc_uInputModeMask = 0x0F;  // e_KeyboardState
+  static constexpr u32 sc_uUpperCaseKey = 0x10;
+  // Refresh's argument: the low half says what, the high half which element.
+  enum e_refreshKind : u32 {
+    e_refreshComposing = 1,  // the composing and enter-commit texts for the element
+    e_refreshConvert = 71,   // convert again
+  };
+  // The numbered settings SetParameter takes here.
+  enum e_shellSetting : int {
+    e_settingAssociationRounds = 3,
+    e_settingEditMode = 5,
+    e_settingFullJian = 7,
+    e_settingCapsLock = 8,
+    e_settingWholeSentence = 9,
+    e_settingPageSize = 11,
+    e_settingAssociationLimit = 12,
+    e_settingFloatPageCache = 13,
+    e_settingLast = 27,  // keys above do nothing
+  };
+  // SetSuperKeyboardState's state that shows the digit bar.
+  static constexpr u32 sc_nSuperKeyboardDigits = 2;
+
+  using t_inputShellImplDefaults::Compose;
+  int Compose(u32 key, u32 rawKey, u32 flags) override;
+  int Compose(u32 key, const u16* text, u32 flags) override;
+  int Compose(u32 key, u32 rawKey, u32 flags, i16 x, i16 y) override;
+  int AddSlideInputPoint(u16 key, i16 x, i16 y, bool down, bool up, bool last) override;
+  using CVordaCoreEngine::AddSlideInputPoint;
+
+  using CVordaCoreEngine::PageDown;
+  using CVordaCoreEngine::PageUp;
+  using CVordaCoreEngine::SingleFilter;
+  int PageUp() override;
+  int PageDown() override;
+  int PageFirst() override;
+  int SingleFilter() override;
+  int SetStrokeFilter(u32 type) override;
+  int Refresh(u32 argument) override;
+  int RefreshCandidates() override;
+  // Moves the cursor of the composing text; the word is exactly
+  // RESULT_CURSOR_ONLY.
+  int MoveCursor(int delta);
+
+  int SetParameter(int id, int value) override;
+  int IsComposingFull() override;
+  int GetCommittedLength() override;
+  int GetUnCommittedLength() override;
+  void Reset() override;
+  // Caps lock: on marks every position not typed yet as upper case, off
+  // unmarks them; positions already typed keep their case.
+  void ToggleCapsLock(bool on);
+  // Drops the composition: codes, composition state, slide input, composer
+  // and the masks (the caps mask follows caps lock).
+  void ResetComposer();
+  // ResetComposer, a fresh composition state and cleared views; the word
+  // says every view was rebuilt.
+  void ClearContext();
+  void KeepAllUnchanged() { m_view.resultFlags = 0; }
+
+  // The eight renderers and commit entries chosen by input type and
+  // keyboard; a null entry renders nothing (and a null InputInvalid never
+  // marks a position invalid).
+  struct t_functions {
+    int (VordaInputShellImpl::*makeComposingText)(u16* text, u32 capacity, u32& length, u32& cursor, int index,
+                                                  i16* info) = nullptr;
+    int (VordaInputShellImpl::*makeEnterCommitText)(u16* text, u32 capacity, u32& length, int index) = nullptr;
+    int (VordaInputShellImpl::*makeCandidateWord)(u16* run, u32 room, u32& length, int start, int n) = nullptr;
+    int (VordaInputShellImpl::*makeCandidateCode)(u16* run, u32 room, u32& length) = nullptr;
+    int (VordaInputShellImpl::*commitInput)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputOriginal)() = nullptr;
+    int (VordaInputShellImpl::*commitInputCode)(int index) = nullptr;
+    int (VordaInputShellImpl::*inputInvalid)(u16 code) = nullptr;
+  };
+  // The views shown when the conversion gave nothing, and the digit bar's
+  // code renderer; the renderers plug in here, a null entry shows nothing.
+  struct t_rawRenderers {
+    int (VordaInputShellImpl::*makeRawComposingText)(u16* text, u32 capacity, u32& length) = nullptr;
+    int (VordaInputShellImpl::*makeRawEnterCommitText)(u16* text, u32 capacity, u32& length) = nullptr;
+    int (VordaInputShellImpl::*makeCandidateWordCNRaw)(u16* run, u32 room, u32& length) = nullptr;
+    int (VordaInputShellImpl::*makeCandidateWordBHRaw)(u16* run, u32 room, u32& length) = nullptr;
+    int (VordaInputShellImpl::*makeCandidateCodeDigit)(u16* run, u32 room, u32& length) = nullptr;
+  };
+  // Fills the table for the input type and keyboard: 0, or -1 for a type
+  // other than 0, 1 and 4.
+  int AssembleFunctions(InputType type, EKeyboardType keyboard);
+  // One record for each element start to start + n - 1 of the current page
+  // (those past the page are left out); 0.
+  int MakeCandidateWord_CN(u16* run, u32 room, u32& length, int start, int n);
+  // "1" to "6" and the apostrophe.
+  static bool IsBihuaCode(u16 code);
+
+ protected:
+  // What AppendPYCode tells HandleCharacter.
+  enum e_appendResult : int {
+    e_appendRefused = -1,  // nothing appended, the views unchanged
+    e_appendDone = 0,      // appended, nothing more to do
+    e_appendConvert = -3,  // appended: convert
+  };
+  // A typed key's input mode from Compose's flags word; an unknown mode is
+  // taken as an ordinary key.
+  static u32 InputModeOfFlags(u32 flags);
+  // The parts of construction the key handling needs.
+  void InitKeyHandling();
+  int HandleCharacter(u32 key, u32 rawKey, u32 flags, i16 x, i16 y);
+  int AppendPYCode(u16 key, i16 x, i16 y, u32 mode, u16 rawKey);
+  int AppendOneCode(u16 code, i16 x, i16 y, u32 mode, u16 rawKey);
+  int HandleCharacters(const u16* text, u32 flags);
+  // Converts the open codes and renders the first page, or the raw views.
+  int HandleInputText();
+  int HandleBackspace(u32 argument);
+  int HandleFloatBackspace();
+  int RemovePYCode();
+  int HandleRefresh(u32 argument);
+  // The input type activated, or the one before kept (and activated again)
+  // when activation fails.
+  bool ActivateInputType(InputType type);
+  // Takes back the last chosen segment with its part of the committed word.
+  bool UnchooseLast();
+  // Bits of positions past the codes: caps as caps lock says, none invalid.
+  void TrimMasks();
+  void ClearPageState();
+  // Renders candidates start to start + n - 1 of the current page into the run.
+  void RenderCandidates(int start, int n);
+  void RenderComposing(int index);
+  void RenderCodes();
+  void ShowRawViews();
+  // The context before the cursor: the core engine's learning plugs in
+  // here (SetAboveContext). Until then nothing is passed on.
+  void PassAboveContext(const CVordaCoreWordBuffer& word);
+  // The page after the current one, or before it, as the engine turns it.
+  int TurnPageDown();
+  int TurnPageUp();
+  int TurnAssociationPageDown();
+  int TurnAssociationPageUp();
+  int FilterDone(bool single);
+  static constexpr u64 Bit(u32 position) { return position < 64 ? u64{1} << position : 0; }
+
+  // The composer switches reach the shell through this.
+  class t_composerHost final : public i_composerShell {
+   public:
+    explicit t_composerHost(VordaInputShellImpl& shell) : m_shell(shell) {}
+    InputCodeBuffer& CodeBuffer() override { return m_shell.m_codeBuffer; }
+    ComposerSlot& Composer() override { return m_shell.m_composer; }
+    EKeyboardType KeyboardType() const override { return m_shell.m_eKeyboardType; }
+    void SetApostropheGuard(bool on) override { m_shell.m_bApostropheGuard = on; }
+    void SetSelectedIndex(int index) override { m_shell.m_nSelectedIndex = index; }
+    void SetFullJianOn(bool on) override { m_shell.m_bFullJianOn = on; }
+
+   private:
+    VordaInputShellImpl& m_shell;
+  };
+  // The composition state asks the engine to drop a slide segment through this.
+  class t_slideOwner final : public t_slideSegmentOwner {
+   public:
+    explicit t_slideOwner(CVordaCoreEngine& engine) : m_engine(engine) {}
+    void DeleteLastSlideSegment() override { m_engine.DeleteLastSlideSegment(); }
+
+   private:
+    CVordaCoreEngine& m_engine;
+  };
+
+  // The current page, the page before the last turn or filter, and the
+  // cloud results offered for a cloud commit.
+  CVordaCoreResult m_result;
+  CVordaCoreResult m_prevResult;
+  CVordaCoreResult m_cloudResult;
+  // Where the page held in m_prevResult starts among all candidates.
+  u32 m_nPrevResultStart = 0;
+  t_shellPageCache m_pageCache;
+  CVordaCorePinyinResult m_pinyinBar;
+  CVordaCorePinyinResult m_digitBar;
+  // The image of the word learnt last, exported to the Java side.
+  u8 m_aWordData[n_wordBufferLayout::c_nImageSize] = {};
+  t_shellView m_view = {};
+  // Page state: candidates before the current page, on it, shown so far,
+  // and all of them once the last page is known (else 0).
+  u32 m_nPageStart = 0;
+  u32 m_nPageCount = 0;
+  u32 m_nSeenCount = 0;
+  u32 m_nTotalCount = 0;
+  InputCodeBuffer m_codeBuffer;
+  ComposerSlot m_composer;
+  u64 m_uCapsMask = 0;
+  u64 m_uInvalidMask = 0;
+  int m_nAssociationLimit = sc_nInitialAssociationLimit;
+  int m_nSelectedIndex = -1;
+  // Units of the word whose associations are shown; 0 on ordinary pages.
+  u32 m_nAssociationLength = 0;
+  int m_nAssociationRoundsMax = 0;
+  int m_nAssociationRounds = 0;
+  t_functions m_functions;
+  t_rawRenderers m_rawRenderers;
+  bool m_bLastPageHadCandidates = false;
+  bool m_bPageHasCandidates = false;
+  // The last code appended is an apostrophe: another is refused.
+  bool m_bApostropheGuard = false;
+  bool m_bFullJianOn = false;
+  bool m_bCapsLock = false;
+  bool m_bFloatPageCache = false;
+  bool m_bAssociationCommitted = false;
+  // The append mode of the next committed word.
+  i32 m_nNextAppendMode = 0;
+  // Stroke input: the first code that is no stroke key, -1 while none is.
+  i32 m_nStrokeRawStart = -1;
+  bool m_bHardKeyboard = false;
+  i32 m_aDeviceParams[2] = {2, 480};
+  // A backspace removed a slide code (the information natives read it).
+  static constexpr i32 sc_nBackspaceSlide = 4;
+  i32 m_nBackspaceSlideMark = -1;
+  t_composerHost m_composerHost{*this};
+  t_slideOwner m_slideOwner{*this};
+
+  // ---- Rendering and the getters of the views ----
+  // Renderers never fail and never write past a view: a text is cut at the
+  // capacity given (units of text; the view holds one more for the
+  // terminator), and a run record that does not fit ends the run. Getters
+  // copy at most what the caller's capacity holds, terminator included, and
+  // always terminate when there is room for it.
+ public:
+  // Candidates numbered over all pages: the element of index on the current
+  // page, on the page held as the page before, or on a cached page; in
+  // association mode the element of the current page at index itself. Null
+  // for any other index: the page it stood on is no longer held.
+  CVordaCoreResultElement* GetResultElement(int index);
+
+  // Units of the candidate run (units: room before the terminator) and the
+  // number of candidates (at most maxCount); a null out answers the count.
+  int GetCandidateWords(u16* out, int units, int maxCount) override;
+  // The same for the code run.
+  int GetCandidateCodes(u16* out, int units, int maxCount) override;
+  // The composing text cut to capacity - 1 units: the units copied; a null
+  // out answers the composing length, a capacity of 0 or less 0.
+  int GetComposingText(u16* out, int capacity) override;
+  // The committed word's pinyin the same way; 0 when none or invalidated.
+  int GetCommitWordPinyin(u16* out, int capacity) override;
+  // The text Enter commits; a null out answers the composing length.
+  int GetEnterCommittedText(u16* out, int capacity) override;
+  // Every code ("~" for a slide position) with the trailing separator: the
+  // units written before the terminator; -1 for a null out.
+  int GetInputText(u16* out, int capacity) override;
+  // The x (y) of every code with the trailing separator's value.
+  int GetInputTextRelativeX(i16* out, int capacity) override;
+  int GetInputTextRelativeY(i16* out, int capacity) override;
+  // The chosen text and the open codes, the syllable filters' texts over the
+  // codes they cover, with the trailing separator: the length; -1 for null.
+  int GetCommittedAndChoosenInputText(u16* out, int capacity) override;
+  // The open codes: their count; -1 for a null out.
+  int GetUnCommittedInputText(u16* out, int capacity) override;
+  // The filters' text from the float mark to the filter end; 0 when the
+  // mark lies outside the filters.
+  int GetFloatSelectedCode(u16* out, int capacity) override;
+  // Takes the next number syllable of the open codes as a filter and copies
+  // its raw keys: the units written; 0 when nothing is left to filter.
+  int GetNextDigitCandidateCode(u16* out, int capacity) override;
+  // "pinyin as typed,word" of the first candidates with a key-correction
+  // (position-correction) arc: that index, or -1.
+  int GetKeyCorrectInfo(u16* out, int capacity) override;
+  int GetPosCorrectInfo(u16* out, int capacity) override;
+  // The indexes among the first three candidates with a nine-key correction.
+  int GetPhoneKeyCorrectIndex(i16* out, int capacity) override;
+  // "pinyin as typed,word" of candidate index of the page: index, or -1
+  // when the page has no such candidate.
+  int GetPhoneKeyCorrectInfo(u16* out, int index, int capacity) override;
+  // Correction marks (e_correctInfoKind) as (type << 8) + position: the
+  // number written.
+  int GetCorrectInfo(int kind, int index, i16* out, int capacity) override;
+  // The composing-info entries with a 0 entry after them, within capacity:
+  // the correction-mark count.
+  int GetComposingCorrectInfo(i16* out, int capacity);
+
+  enum e_correctInfoKind : int {
+    e_correctShown = 0,      // the shown marks, positions with separators
+    e_correctAll = 1,        // every mark, positions as typed (pinyin input)
+    e_correctComposing = 2,  // the composing-info entries
+  };
+  // The trailing separator's x value.
+  static constexpr i16 sc_nTrailingSeparatorX = '0';
+  // The stroke keys as the composing text shows them, "1" to "6".
+  static constexpr u16 sc_aStrokeGlyphs[6] = {0x4E00, 0x4E28, 0x4E3F, 0x4E36, 0x3125, '*'};
+  // The stroke keys on a hard keyboard, "1" to "6", and the apostrophe.
+  static constexpr u16 sc_aStrokeHardKeys[6] = {'u', 'i', 'o', 'j', 'k', 'p'};
+  static constexpr u16 sc_nStrokeHardApostrophe = 'l';
+
+  // Copies at most n units of text into out (room for n + 1), apostrophes
+  // as "1" and units below 256 lower-cased, zero-terminated; length the
+  // units written.
+  static void MakeRawCommittedText_PY9(u16* out, u32& length, const u16* text, u32 n);
+  // Stroke input of at least 2 units ending in a unit that is no stroke key:
+  // the stroke keys become the hard keyboard's letters.
+  void TransformBihuaTextToEn(u16* text, u32& length) const;
+
+ protected:
+  // The commit entries the table and the bar renderers switch to; the
+  // commit of the input shell sets them. A null entry commits nothing.
+  struct t_commitEntries {
+    int (VordaInputShellImpl::*commitInputCN)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputPYOriginal)() = nullptr;
+    int (VordaInputShellImpl::*commitInputBHOriginal)() = nullptr;
+    int (VordaInputShellImpl::*commitInputCodePYPhone)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputCodeBH)(int index) = nullptr;
+    int (VordaInputShellImpl::*commitInputCodeDigit)(int index) = nullptr;
+  };
+  t_commitEntries m_commitEntries;
+
+  int MakeComposingText_PY(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
+  int MakeComposingText_BH(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
+  int MakeEnterCommitText_PY(u16* text, u32 capacity, u32& length, int index);
+  int MakeCandidateCode_PYPhone(u16* run, u32 room, u32& length);
+  int MakeCandidateCode_Digit(u16* run, u32 room, u32& length);
+  int MakeCandidateCode_PYQwerty(u16* run, u32 room, u32& length);
+  int MakeCandidateCode_BH(u16* run, u32 room, u32& length);
+  int MakeRawComposingText(u16* text, u32 capacity, u32& length);
+  int MakeRawEnterCommitText_PY(u16* text, u32 capacity, u32& length);
+  int MakeCandidateWord_CNRaw(u16* run, u32 room, u32& length);
+  int MakeCandidateWord_BHRaw(u16* run, u32 room, u32& length);
+  int InputInvalid_PYPhone(u16 code);
+  int InputInvalid_BH(u16 code);
+  // Never invalid.
+  int InputInvalid_STUB(u16 code);
+  // Commits nothing: the bar had no codes.
+  int CommitInputCode_STUB(int index);
+
+  // Chosen text and open codes into text, cut to capacity units.
+  u32 RawComposing(u16* text, u32 capacity) const;
+  // Writes the bar's records into run; its element count.
+  int WriteBar(const CVordaCorePinyinResult& bar, u16* run, u32 room, u32& length) const;
+  // Upper-cases the units from `from` standing for codes whose caps bit is
+  // set (text index from + k is open code consumedCount + k), while the
+  // text is ASCII.
+  void ApplyCaps(u16* text, u32 length, u32 from) const;
+  // The composing text ends with an apostrophe that the input getters show
+  // as a separator.
+  bool HasTrailingSeparator() const;
+  // The marks of element e as (type << 8) + position, at most capacity:
+  // the number written.
+  static int CorrectMarks(const CVordaCoreResultElement* e, bool shownOnly, i16* out, int capacity);
+  // "pinyin as typed,word" of element i of the page; i, or -1.
+  int CorrectionText(int i, u16* out, int capacity);
+  // The page held as the page before and the cached pages no longer stand
+  // for the candidate list.
+  void ForgetKeptPages();
 };

@@ -72,8 +72,8 @@ TEST_F(InputSessionTest, InputTypeAndKeyboard) {
   EXPECT_EQ(s.SetInputType(INPUT_ENGLISH), 0);
   EXPECT_EQ(t_parameters::GetInstance()->GetInputType(), INPUT_ENGLISH);
   EXPECT_EQ(s.SetInputType(INPUT_NONE), -1);
-  EXPECT_EQ(s.GetInputType(), INPUT_NONE) << "the type stays stored";
-  EXPECT_EQ(t_parameters::GetInstance()->GetInputType(), INPUT_NONE);
+  EXPECT_EQ(s.GetInputType(), INPUT_ENGLISH) << "the type before is kept";
+  EXPECT_EQ(t_parameters::GetInstance()->GetInputType(), INPUT_ENGLISH) << "and activated again";
 
   EXPECT_EQ(s.SetKeyboardType(KEYBOARD_26KEY_SP), 0);
   EXPECT_EQ(t_parameters::GetInstance()->GetKeyboardType(), KEYBOARD_26KEY_SP);
@@ -81,11 +81,11 @@ TEST_F(InputSessionTest, InputTypeAndKeyboard) {
   s.SelectDoubleInputScheme(SP_USER);
   EXPECT_EQ(s.M().schemes, std::vector<ESpType>{SP_26KEY_12});
 
-  // Init re-applies both: the stored type fails again, the keyboard holds.
+  // Init re-applies both: the type kept, and the keyboard.
   s.M().enabled.clear();
   t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY);
   EXPECT_EQ(s.Init(), 0);
-  EXPECT_EQ(t_parameters::GetInstance()->GetInputType(), INPUT_NONE);
+  EXPECT_EQ(t_parameters::GetInstance()->GetInputType(), INPUT_ENGLISH);
   EXPECT_EQ(t_parameters::GetInstance()->GetKeyboardType(), KEYBOARD_26KEY_SP);
 
   s.SetIsHW(true);
@@ -112,9 +112,9 @@ TEST_F(InputSessionTest, OperationsNotTakenOverAnswerTheirNoSessionResults) {
   EXPECT_EQ(i.RestoreLastWord(), 1);
   EXPECT_EQ(i.GetWordData(bytes, 8), 0);
   EXPECT_EQ(i.ResetInputStatis(), 0);
-  EXPECT_EQ(i.PageDown(), -1);
-  EXPECT_EQ(i.Compose(u'a', u'a', 0), -1);
-  EXPECT_EQ(i.GetComposingText(out, 8), -1);
+  EXPECT_EQ(i.Commit(0, 0, 1), -1);
+  EXPECT_EQ(i.CommitCloud(0), -1);
+  EXPECT_EQ(i.GetHWMarkedPinyin(u'a', false, out, 8), -1);
   EXPECT_EQ(i.GetTotalWordLearnNum(), 0.0f);
   EXPECT_EQ(out[0], 0) << "nothing written";
 }
