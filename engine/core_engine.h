@@ -29,10 +29,12 @@
 #include "decode/slide_user_interface.h"
 #include "engine/core_controller.h"
 #include "engine/word_buffer.h"
+#include "runtime/cand_entry.h"
 #include "runtime/hybrid.h"
 #include "runtime/types.h"
 
 class CInputManager;
+class CVordaCoreBaseWordBuffer;
 class CVordaCoreResult;
 class CVordaCoreResultElement;
 class CVordaCorePinyinResult;
@@ -216,6 +218,127 @@ class CVordaCoreEngine : public i_coreControllerHost {
   // forgotten (keep: the adjuster keeps its last sentence). True.
   bool EndSuccessiveInput(bool keep) override;
   void RestorePreThreeContext() override;
+
+  // ---- Learning and association (engine/core_engine_learn.cpp) ----
+  // Every word buffer is checked against its rooms before it is read; one
+  // that does not fit is refused (false, 0 or -1) with nothing learnt.
+  //
+  // The typed input of a committed word is its display pinyin (PinyinText,
+  // an apostrophe after each segment) without the last apostrophe, as the
+  // commit controller reads it; the current input takes "Pk" instead when
+  // the word has none or more than t_InputInfo::sc_nMaxInputUnits units. A
+  // word counts as typed one unit a syllable when its stored end positions
+  // hold one for each character and the last is the word's length.
+
+  // Units of a word that is learnt, kept as context or followed by
+  // associations.
+  static constexpr int sc_nMaxLearnUnits = CVordaCoreWordBuffer::sc_nMaxElementWord;
+  // Association pages are sized for 1 to this many candidates; any other
+  // count gives no association.
+  static constexpr int sc_nMaxAssociations = 1024;
+  // Units of a path the exchange conversions take.
+  static constexpr int sc_nMaxPathUnits = 512;
+  // Units of the pinyin text of a word learnt from the network.
+  static constexpr int sc_nMaxNetPinyinUnits = 64;
+  // Bytes of the pinyin string of a base word buffer that is learnt.
+  static constexpr int sc_nMaxBasePinyinBytes = 47;
+  // Touch-correction learning: fields 1 to 4 (4 needs no touch data), kinds
+  // 0 to 2.
+  static constexpr int sc_nPosCorrectFields = 4;
+  static constexpr int sc_nMaxPosCorrectKind = 2;
+
+  // Kinds of the context adjuster's precede text.
+  enum e_precedeKind : int {
+    e_precedeCommit = 0,        // a committed word (or, with no word, no context)
+    e_precedeHalfChosen = 1,    // a half-chosen word
+    e_precedeEmpty = 2,         // an empty context
+    e_precedeBeforeCursor = 3,  // the word before the cursor
+  };
+  // Modes of SetAboveContext.
+  enum e_contextMode : int {
+    e_contextHalfChosen = 0,
+    e_contextBeforeCursor = 1,
+  };
+
+  // The pinyin part of LearnWord: the current input, name mode, the
+  // application's categories, then the word's own dictionary.
+  bool LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick);
+  // A word-buffer image from the Java side (size bytes), read by the
+  // validating reader first; false when it is refused.
+  bool LearnWordImage(const u8* image, size_t size, bool pick);
+  // Association candidates after a committed word, or after a plain text
+  // (cut to sc_nMaxLearnUnits units), into page, which is emptied first.
+  // True when there are any.
+  bool WordPrediction(const CVordaCoreWordBuffer& word, CVordaCoreResult& page, int count);
+  bool WordPrediction(const u16* text, CVordaCoreResult& page, int count);
+  // Deletes a candidate's word from its user dictionary.
+  bool DeleteWord(const CVordaCoreResultElement& element);
+
+  // The compact form of a committed word; false, base cleared, when a
+  // string does not fit its area.
+  bool ConvertCoreBufferToBaseWordBuffer(const CVordaCoreWordBuffer& word, CVordaCoreBaseWordBuffer& base,
+                                         bool mark) const;
+  bool LearnBaseWordBufferToUsrDict(const CVordaCoreBaseWordBuffer& base) const;
+  // A base image from the Java side (size bytes), read by the validating
+  // reader first; false when it is refused.
+  bool LearnBaseWordImage(const u8* image, size_t size) const;
+  // A word-buffer image learnt in its compact form.
+  bool LearnOldWordImage(const u8* image, size_t size) const;
+  // word and pinyin: length-prefixed strings.
+  bool IsCandAndDictMatch(EDictType type, const u8* word, const u8* pinyin) const;
+
+  // The commit controller's entries; without it false (SetSentenceStart:
+  // true).
+  bool HandleUserInput(int kind, const u16* keyName, const CVordaCoreWordBuffer* committed, bool pick);
+  void UpdateSelection(int v);
+  bool ClearUserInput();
+  bool SetSentenceStart() const;
+
+  // Learning services the Java side drives, through the manager (false, 0
+  // or -1 without it). Pinyin texts are syllables joined by apostrophes;
+  // picture words are stored as "ex" (emoticons "\u") and the id in four
+  // hexadecimal digits.
+  bool LearnWordSmileUsr(const u16* pinyinText, u16 picId);
+  // The picture learnt one above the system word's frequency (saturating at
+  // the field's top), or at 2047 when the word is no system word.
+  bool LearnWordPictureUsr(const u16* pinyinText, const u16* word, u16 picId);
+  // As above, the word tried as given, in lower case, then in upper case.
+  bool LearnWordPicture(const u16* pinyinText, const u16* word, u16 picId);
+  bool DeleteWordPicture(const u16* pinyinText, const u16* word, u16 picId);
+  int IsExistWordPicture(const u16* pinyinText, u16 picId);
+  int DeletePicWordById(u16 id);
+  bool GetAllPicIds(u16* out, int capacity);
+  u32 GetPicWordCount();
+  bool SavePicDict();
+  int LearnCloudSmileAssocBigram(const u8* pinyin, const u16* word);
+  int LearnPictureAssocBigram(const u8* pinyin, const u16* word);
+  // Refused for a word of more than sc_nMaxLearnUnits units or a pinyin text
+  // of more than sc_nMaxNetPinyinUnits.
+  bool LearnWordNetWork(const u16* word, const u16* pinyinText, int freq);
+  bool LearnWordAddressList(const u16* text, int freq);
+  // The path cut to len units (1 to sc_nMaxPathUnits, else -1; 0 for
+  // ChangeCmDict2UUD).
+  int MergeUUD2UsrDict(const u16* path, int len);
+  int ChangeUUDs2UsrDict(const u16* path, int len);
+  int ChangeUsrDict2UUD(const u16* path, int len);
+  int ChangeCmDict2UUD(const u16* path, int len);
+  // count units of touch data for field 1-4; start is only checked (not
+  // negative); the word's ids and match bits go with it.
+  int ImportPosCorrectUsrInfo(const i16* points, int count, int field, int start, int kind,
+                              const CVordaCoreWordBuffer& word);
+  // letters: room for 26 units, ranked; groups: 4 strength-group sizes.
+  int GetPyInputPrediction(const u16* input, u16* letters, u8* groups);
+  int GetHistoryInputStatis(unsigned& total, unsigned& best);
+  int InputStatisAddWord(int count, unsigned high, unsigned low);
+  bool ResetInputStatis();
+
+ private:
+  bool WordPredictionImpl(const CVordaCoreWordBuffer& word, CVordaCoreResult& page, int count, bool flag);
+  // Empties the page and sizes it for count candidates following a word of
+  // followedUnits; false (page empty) for a count outside 1-1024.
+  static bool SizeAssociationPage(CVordaCoreResult& page, int count, int followedUnits);
+  // The context adjuster's precede text forgotten.
+  void ClearPrecedeText();
 
  protected:
   // As the public constructor; the first activation adopts manager (owned

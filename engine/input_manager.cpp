@@ -10,6 +10,7 @@
 #include "adapt/asso_trigger.h"
 #include "adapt/cloud_cache.h"
 #include "adapt/context_aware_adjust.h"
+#include "adapt/ct_adapt_services.h"
 #include "adapt/input_predict.h"
 #include "adapt/input_statistics.h"
 #include "adapt/instant_msg.h"
@@ -162,10 +163,17 @@ void CInputManager::MakePyObjects() {
   // The old facade goes before the new one is made: a facade registers
   // process-wide services for its lifetime.
   m_pCtInterface.reset();
+  m_pOwnServices.reset();
   m_pDict.reset();
   m_pDict.reset(new (std::nothrow) t_pyDictInterface(&m_dictHeap));
   if (!m_pDict) return;
   m_pCtInterface.reset(new (std::nothrow) t_pyCtInterface(&m_heap, m_pDict.get()));
+  if (!m_bGivenServices) {
+    // The cloud request builder and the association tactic belong to one
+    // conversion interface: a fresh interface gets fresh ones.
+    m_pOwnServices.reset(new (std::nothrow) t_ctAdaptServicesImpl());
+    m_services = m_pOwnServices ? m_pOwnServices->Services() : t_ctAdaptServices();
+  }
   if (m_pCtInterface) {
     m_pCtInterface->SetKeyMap(m_pKeyMap.get());
     m_pCtInterface->SetAdaptServices(m_services);
@@ -174,6 +182,7 @@ void CInputManager::MakePyObjects() {
 }
 
 void CInputManager::SetAdaptServices(const t_ctAdaptServices& services) {
+  m_bGivenServices = true;
   m_services = services;
   if (m_pCtInterface) m_pCtInterface->SetAdaptServices(m_services);
 }
@@ -197,12 +206,13 @@ CInputManager::~CInputManager() {
   t_PositionCorrect::DestroyInstance();
   t_UsrCorrect::DestroyInstance();
   SingleWordHandAssocController::DestroyInstance();
-  if (m_pCloudCache) t_cloudCache::DestroyInstance();
+  t_cloudCache::DestroyInstance();
   m_pCloudCache = nullptr;
   m_bCloudCacheOpen = false;
   m_pPredict.reset();
   if (m_pCtInterface && m_pCtInterface->GetNetwork()) m_pCtInterface->GetNetwork()->SetEnglish(nullptr);
   m_pCtInterface.reset();
+  m_pOwnServices.reset();
   m_pDict.reset();
   m_pEnInterface.reset();
   m_pBhInput.reset();
@@ -220,6 +230,12 @@ bool CInputManager::InitPyInput() {
   if (!m_bPyReady) {
     m_bPyReady = m_pDict->LoadDict();
     justFailed = !m_bPyReady;
+    if (m_bPyReady) {
+      // The user word pairs, then the association dictionary over them.
+      // Their absence leaves pinyin input working without them.
+      (void)m_pCtInterface->LoadUsrBigramDict();
+      if (m_services.tactic) (void)m_services.tactic->LoadUsrLegendDict(m_pDict.get());
+    }
   }
   // A missing or refused cache is not a fault: the tree is then built from
   // the system dictionary when the type is enabled.
@@ -726,6 +742,15 @@ bool CInputManager::SaveUsrDictOnlyTr() {
   (void)SaveBigramAndLegend();
   if (t_assoTrigger* trigger = t_assoTrigger::Existing()) (void)trigger->SavePersonalTriggerDict();
   return written;
+}
+
+bool CInputManager::OpenCloudCache() {
+  if (m_bCloudCacheOpen) return false;
+  t_cloudCache* cache = t_cloudCache::GetInstance();
+  if (!cache || !cache->Init()) return false;
+  m_pCloudCache = cache;
+  m_bCloudCacheOpen = true;
+  return true;
 }
 
 // ---- Forwards: conversion interface -----------------------------------------

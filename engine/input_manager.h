@@ -40,6 +40,7 @@ class t_cmAddressIdentify;
 class t_calculator;
 class t_pyInputPredict;
 class t_cloudCache;
+class t_ctAdaptServicesImpl;
 struct s_cellDictInput;
 struct s_cellDictOutput;
 
@@ -286,8 +287,13 @@ class CInputManager {
   bool IsSlideInputOn() const { return m_bSlideOn; }
   t_cloudCache* GetCloudCache() const { return m_pCloudCache; }
   bool IsCloudCacheOpen() const { return m_bCloudCacheOpen; }
-  // The adaptation services the conversion interface calls (not owned); kept
-  // and given again to every conversion interface a release makes.
+  // Opens the cloud cache singleton once: true when this call opened it;
+  // false when it was open already or cannot be had.
+  virtual bool OpenCloudCache();
+  // The adaptation services the conversion interface calls. By default the
+  // manager's own (one set per conversion interface, made with it); given
+  // services (not owned) replace them and are given again to every
+  // conversion interface a release makes.
   void SetAdaptServices(const t_ctAdaptServices& services);
 
  protected:
@@ -325,7 +331,11 @@ class CInputManager {
   std::unique_ptr<t_inputStatistics> m_pStatistics;
   std::unique_ptr<t_cmAddressIdentify> m_pAddress;
   std::unique_ptr<t_calculator> m_pCalculator;
+  // The adaptation layer's side of the conversion interface, one per
+  // interface; m_services is what the interface is given.
+  std::unique_ptr<t_ctAdaptServicesImpl> m_pOwnServices;
   t_ctAdaptServices m_services;
+  bool m_bGivenServices = false;
   bool m_bSlideOn = false;
   // The English input has been handed to the conversion's network.
   bool m_bEnHandedOver = false;

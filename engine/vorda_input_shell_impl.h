@@ -477,4 +477,97 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // The page held as the page before and the cached pages no longer stand
   // for the candidate list.
   void ForgetKeptPages();
+
+  // ---- Commit, association and the learning forwards ----
+  // A commit consumes part of the open codes (the word becomes a chosen
+  // segment and the rest is converted again) or all of them (the word is
+  // learnt, then associations follow or the composition ends). The text
+  // committed is left in the composing-text view. A commit the code buffer
+  // or the committed word cannot take answers 0 and changes nothing.
+ public:
+  // Commit's mode and kind (the high bytes of the packed argument).
+  enum e_commitMode : u32 {
+    e_commitModeWord = 0,  // by kind
+    e_commitModeCode = 1,  // an element of the code run (pinyin or digit bar)
+  };
+  enum e_commitKind : u32 {
+    e_commitTyped = 0,      // the typed text, as Enter
+    e_commitCandidate = 1,  // a candidate, or the typed text on an empty page
+    e_commitDigits = 2,     // the typed codes as they are
+  };
+  // The kinds LearnWord(text, pinyin, kind, arg) takes.
+  enum e_learnKind : int {
+    e_learnNetwork = 5,      // a word and its pinyin from the network
+    e_learnAddressList = 8,  // a contact's name
+    e_learnCloud = 10,       // cloud result arg
+  };
+  // Which instant-message slots LearnInstantMsgWord sets.
+  enum e_instantMsgSlots : int {
+    e_instantMsgSecond = 0,
+    e_instantMsgFirst = 1,
+    e_instantMsgBoth = 2,
+  };
+  // Units of a committed text that is still learnt and followed by
+  // associations.
+  static constexpr u32 sc_nMaxLearntText = n_wordBufferLayout::c_nWordUnits;
+
+  int Commit(u32 index, u32 mode, u32 kind) override;
+  int CommitCloud(u32 index) override;
+  int Associate(const u16* text, bool fromCloud) override;
+  // Shows the page held (association candidates) from its first candidate.
+  int AssociationDone();
+  // Ends the composition: counters, page state and composer cleared.
+  int CommitDone();
+  // The committed word through the commit controller; 1.
+  int LearnCommitWord(const CVordaCoreWordBuffer& word, bool successive);
+  int InvalidateCommitWordPinyin() override;
+  // The image of the word learnt last (n_wordBufferLayout::c_nImageSize bytes).
+  const u8* GetWordData() const { return m_aWordData; }
+  // Its compact form, cut to capacity bytes; 0, -1 for a null out or a
+  // negative capacity.
+  int GetWordData(u8* out, int capacity) override;
+  // Nothing to take back here: 0.
+  int RestoreLastWord() override;
+
+  int LearnWord(const u16* word, const u16* pinyin, int mode, int value) override;
+  // Images from the Java side of the length given, read by the validating
+  // readers first.
+  int LearnWord(const u8* buffer, int length) override;
+  int LearnOldVersionWordBuffer(const u8* buffer, int length) override;
+  int LearnBaseFormatWord(const u8* buffer, int length) override;
+  // The candidate index addresses (GetResultElement); -1 for one it does
+  // not address.
+  int DeleteWord(int index) override;
+  int hitInstantMsgWord(const u16* text) override;
+  int LearnInstantMsgWord(const u16* text, bool flag, int n) override;
+  int LearnExpressionWord(const u16* text, const u16* code, i16 id) override;
+  int LearnExpressionWordUser(const u16* text, const u16* code, i16 id) override;
+  int DeleteExpressionWord(const u16* text, const u16* code, i16 id) override;
+  int LearnSmileWordUser(const u16* text, u16 id) override;
+  int DeleteExpressionWordById(i16 id) override;
+  int IsExistExpressionWord(const u16* text, i16 id) override;
+  int GetExpressionWordCount() override;
+  int GetAllExpressionIdList(u16* out, int capacity) override;
+  void HandleUserInput(int kind, const u16* text) override;
+  void ClearUserInput() override;
+  void EndSuccessiveInput() override;
+
+ protected:
+  // Fills the commit entries of the renderer table.
+  void InitCommit();
+  int CommitInput_CN(int index);
+  int CommitInput_PYOriginal();
+  int CommitInput_BHOriginal();
+  int CommitInput_Digits();
+  int CommitInputCode_PYPhone(int index);
+  int CommitInputCode_Digit(int index);
+  int CommitInputCode_BH(int index);
+  // The bar's element as a filter, then the open codes converted again.
+  int CommitBarFilter(int index, bool digits);
+  // The composing text becomes the text to commit (length units).
+  void SetCommittedText(const u16* text, u32 length);
+  // Learns commitWord when the text committed is short enough and keeps its
+  // image; then associations for the word (or text) follow while rounds are
+  // left, else CommitDone. text: the word asked for instead of commitWord.
+  void FinishFullCommit(const u16* text, bool learn, bool associate);
 };

@@ -109,11 +109,10 @@ TEST_F(InputSessionTest, OperationsNotTakenOverAnswerTheirNoSessionResults) {
   i_inputShellImpl& i = s;
   u16 out[8] = {};
   u8 bytes[8] = {};
-  EXPECT_EQ(i.RestoreLastWord(), 1);
+  EXPECT_EQ(i.GetCloudParameter(bytes, 8), -1);
   EXPECT_EQ(i.GetWordData(bytes, 8), 0);
   EXPECT_EQ(i.ResetInputStatis(), 0);
-  EXPECT_EQ(i.Commit(0, 0, 1), -1);
-  EXPECT_EQ(i.CommitCloud(0), -1);
+  EXPECT_EQ(i.GetCloudQuillfenInfo(0, out, 8), -1);
   EXPECT_EQ(i.GetHWMarkedPinyin(u'a', false, out, 8), -1);
   EXPECT_EQ(i.GetTotalWordLearnNum(), 0.0f);
   EXPECT_EQ(out[0], 0) << "nothing written";
