@@ -4,7 +4,8 @@
 // holds, and "nihao" several five-letter words, so that paging and choosing
 // a word that is not first both have something to act on. The tables the
 // list cannot make (English words, strokes, ...) are left out.
-// Usage: jvm_live_folder <folder>
+// Beside them, word_image.properties gives the exported word image's size
+// and where its word starts. Usage: jvm_live_folder <folder>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dict/syllable_table.h"
+#include "engine/word_buffer_layout.h"
 #include "testsupport/sample_data.h"
 
 namespace {
@@ -70,6 +72,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     ++written;
+  }
+  // The exported word image's shape, for the Java tests that cut and damage it.
+  const std::string shape = "base_image_size=" + std::to_string(n_baseWordBufferLayout::c_nImageSize) +
+                            "\nbase_word_offset=" + std::to_string(n_baseWordBufferLayout::c_nOffWord) + "\n";
+  if (!WriteFile(folder + "/word_image.properties", std::vector<u8>(shape.begin(), shape.end()))) {
+    std::fprintf(stderr, "cannot write %s/word_image.properties\n", folder.c_str());
+    return 1;
   }
   std::printf("%d tables written to %s\n", written, folder.c_str());
   return written > 0 ? 0 : 1;

@@ -20,7 +20,6 @@ public final class LiveNativeTableTest {
 
     // Work that rows wait for, by what it builds.
     private static final String SETTINGS_QUERIES = "shell settings and information queries";
-    private static final String COMMIT = "commit in the input session";
     private static final String SAVING = "saving user data and caches";
     private static final String LEARNING = "core-engine learning and association";
     private static final String CLOUD = "cloud requests and replies";
@@ -44,7 +43,7 @@ public final class LiveNativeTableTest {
             JvmChecks.check(r == 0, "open over the written folder (got " + r + ")");
             JvmChecks.check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "pinyin on the 26-key keyboard");
             for (char c : "nihao".toCharArray()) ime.handleInputNative(c, c, 0);
-            table(ime, root);
+            table(ime, root, sys);
             ime.release();
         } finally {
             JvmChecks.deleteTree(root);
@@ -99,9 +98,9 @@ public final class LiveNativeTableTest {
         return n >= 0 && n <= a.length ? new String(a, 0, n) : "(" + n + ")";
     }
 
-    private static void table(IMEInterface ime, Path root) {
+    private static void table(IMEInterface ime, Path root, Path sys) {
         composingAndCandidates(ime);
-        wordData(ime);
+        wordData(ime, sys);
         rest(ime, root);
     }
 
@@ -168,24 +167,51 @@ public final class LiveNativeTableTest {
         row("getCandidatesNative after the refresh", () -> ime.getCandidatesNative(marked(400), 64, 5, CAND_WORDS), is(5));
     }
 
-    private static void wordData(IMEInterface ime) {
-        // 100 bytes are fewer than the image: no more than they hold is written.
+    private static void wordData(IMEInterface ime, Path sys) {
+        java.util.Properties shape = new java.util.Properties();
+        try (java.io.InputStream in = Files.newInputStream(sys.resolve("word_image.properties"))) {
+            shape.load(in);
+        } catch (java.io.IOException e) {
+            JvmChecks.check(false, "the word image's shape is readable: " + e);
+            return;
+        }
+        int size = Integer.parseInt(shape.getProperty("base_image_size"));
+        int wordAt = Integer.parseInt(shape.getProperty("base_word_offset"));
+        // A whole commit of the second word makes it the last learnt word.
+        char[] run = marked(400);
+        ime.getCandidatesNative(run, 64, 5, CAND_WORDS);
+        row("commit of candidate 1", () -> ime.handleInputNative(-255, 0, (1 << 16) | 1), v -> (Integer) v >= 0);
+        row("getUnCommittedLengthNative after the commit", ime::getUnCommittedLengthNative, is(0));
+
+        // 100 bytes are fewer than the image: no more than they hold is written
+        // (the bridge copies back only the array's own length).
         byte[] small = new byte[100];
         ++rows;
         ime.getWordData(small);
         System.out.println("getWordData into 100 bytes -> returned");
-        byte[] whole = new byte[4096];
+        byte[] whole = new byte[size + 8];
+        Arrays.fill(whole, (byte) 0x5a);
         ime.getWordData(whole);
-        waits(LEARNING, "learnWord of the exported image", () -> ime.learnWord(whole));
-        row("learnWord of no image", () -> ime.learnWord((byte[]) null), v -> (Integer) v <= 0);
-        row("learnWord of a cut image", () -> ime.learnWord(Arrays.copyOf(whole, 7)), v -> (Integer) v <= 0);
-        row("learnOldVersionWord of a cut image", () -> ime.learnOldVersionWord(new byte[3]), v -> (Integer) v <= 0);
-        row("learnBaseFormatWord of a cut image", () -> ime.learnBaseFormatWord(new byte[3]), v -> (Integer) v <= 0);
-        // A word length of 300 in an image of the exported size.
-        byte[] longWord = whole.clone();
-        longWord[0] = (byte) 300;
-        longWord[1] = (byte) (300 >> 8);
-        waits(LEARNING, "learnWord with a word length of 300", () -> ime.learnWord(longWord));
+        JvmChecks.check(whole[size] == 0x5a, "getWordData wrote past the image");
+        JvmChecks.check(Arrays.equals(small, Arrays.copyOf(whole, small.length)), "the 100 bytes are the image's head");
+        byte[] image = Arrays.copyOf(whole, size);
+        row("learnBaseFormatWord of the exported image", () -> ime.learnBaseFormatWord(image), is(0));
+        row("learnBaseFormatWord of the image cut by one", () -> ime.learnBaseFormatWord(Arrays.copyOf(image, size - 1)),
+                is(-1));
+        // A word of 300 units does not fit the image's word area.
+        byte[] longWord = image.clone();
+        longWord[wordAt] = (byte) 600;
+        longWord[wordAt + 1] = (byte) (600 >> 8);
+        row("learnBaseFormatWord with a word length of 300", () -> ime.learnBaseFormatWord(longWord), is(-1));
+        // learnWord([B) and learnOldVersionWord read the session's own, longer
+        // form: the exported image is refused whole, cut and damaged.
+        row("learnWord of the exported image", () -> ime.learnWord(image), is(-1));
+        row("learnWord of the image cut by one", () -> ime.learnWord(Arrays.copyOf(image, size - 1)), is(-1));
+        row("learnWord with a word length of 300", () -> ime.learnWord(longWord), is(-1));
+        row("learnWord of no image", () -> ime.learnWord((byte[]) null), is(-1));
+        row("learnOldVersionWord of a cut image", () -> ime.learnOldVersionWord(new byte[3]), is(-1));
+        row("learnBaseFormatWord of a cut image", () -> ime.learnBaseFormatWord(new byte[3]), is(-1));
+        for (char c : "nihao".toCharArray()) ime.handleInputNative(c, c, 0);
     }
 
     private static void rest(IMEInterface ime, Path root) {
@@ -247,13 +273,13 @@ public final class LiveNativeTableTest {
             row("getCommitWordPinyinNative capacity " + capacity, () -> ime.getCommitWordPinyinNative(out, capacity), ANY);
             JvmChecks.check(untouchedFrom(out, capacity), "getCommitWordPinyinNative wrote past " + capacity);
         }
-        waits(COMMIT, "invalidateCommitWordPinyinNative", ime::invalidateCommitWordPinyinNative);
+        row("invalidateCommitWordPinyinNative", ime::invalidateCommitWordPinyinNative, is(0));
         row("getInputTextRelativeXNative", () -> ime.getInputTextRelativeXNative(new short[16]), ANY);
         row("getInputTextRelativeYNative", () -> ime.getInputTextRelativeYNative(new short[0]), ANY);
-        waits(COMMIT, "getCommittedAndChoosenInputTextNative", () -> {
+        row("getCommittedAndChoosenInputTextNative", () -> {
             char[] out = marked(16);
-            return text(out, ime.getCommittedAndChoosenInputTextNative(out));
-        });
+            return text(out, ime.getCommittedAndChoosenInputTextNative(out)).replace("'", "");
+        }, is("nihao"));
         row("getUnCommittedText", () -> {
             char[] out = marked(16);
             return text(out, ime.getUnCommittedText(out));
@@ -269,7 +295,8 @@ public final class LiveNativeTableTest {
         // Learning and deleting.
         waits(LEARNING, "learnWord text and pinyin", () -> ime.learnWord("\u4f60\u597d", "ni'hao", 5));
         row("learnWord of an empty word", () -> ime.learnWord("", "", 5), v -> (Integer) v <= 0);
-        waits(COMMIT, "restoreLastWord", ime::restoreLastWord);
+        // Nothing is restored, and the answer says so.
+        row("restoreLastWord", ime::restoreLastWord, is(false));
         waits(LEARNING, "deleteWord 99", () -> ime.deleteWord(99));
         row("getTextPinyin of an empty text", () -> ime.getTextPinyin(""), is(null));
         waits(LEARNING, "getTextPinyin", () -> ime.getTextPinyin("\u4f60\u597d"));
