@@ -13,18 +13,25 @@ string(ASCII 4 ctrl_d)
 
 # The keys, and after each one the lines the demo must print: its key, its
 # composing text and its numbered page (a commit prints its text first).
+set(page1 "candidates: 1.你好 2.拟好 3.泥号 4.你 5.泥 6.尼 7.拟 8.逆 9.腻 0.妮")
+# Once chosen, the second word of "nihao" ranks first.
+set(learnt "candidates: 1.拟好 2.你好 3.泥号 4.你 5.泥 6.尼 7.拟 8.逆 9.腻 0.妮")
 set(steps
   "n" "key n|composing: n"
   "i" "key i|composing: ni|candidates: 1.你 2.泥 3.尼 4.拟 5.逆 6.腻 7.妮 8.倪 9.匿 0.溺"
   "h" "key h"
   "a" "key a"
-  "o" "key o|composing: ni'hao|candidates: 1.你好 2.拟好 3.泥号 4.你 5.泥 6.尼 7.拟 8.逆 9.腻 0.妮"
+  "o" "key o|composing: ni'hao|${page1}"
   "=" "key =|composing: ni'hao|candidates: 1.倪 2.匿 3.溺 4.霓 5.昵"
-  "-" "key -|composing: ni'hao|candidates: 1.你好 2.拟好 3.泥号 4.你 5.泥 6.尼 7.拟 8.逆 9.腻 0.妮"
+  "-" "key -|composing: ni'hao|${page1}"
+  "2" "key 2|commit 拟好|composing: "
+  "nihao" "key o|composing: ni'hao|${learnt}"
   "${backspace}" "key Backspace"
-  "o" "key o|composing: ni'hao"
-  "${ctrl_d}" "saved")
-
+  "o" "key o|composing: ni'hao|${learnt}"
+  " " "key space|commit 拟好|composing: "
+  "nihao" "key o|composing: ni'hao"
+  "${enter}" "key Enter|commit nihao|composing: |candidates:"
+  "${ctrl_d}" "committed: 拟好拟好nihao|saved")
 set(keys "")
 set(expected "")
 list(LENGTH steps n)
