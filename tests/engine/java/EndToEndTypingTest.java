@@ -29,6 +29,7 @@ public final class EndToEndTypingTest {
         JvmChecks.check(args.length == 1, "the data folder is given");
         Path sys = Path.of(args[0]);
         Path root = Files.createTempDirectory("vordaime_e2e");
+        Files.createDirectories(root.resolve("usr"));
         try {
             String chosen = firstSession(sys, root);
             if (chosen != null) secondSession(sys, root, chosen);
@@ -148,6 +149,11 @@ public final class EndToEndTypingTest {
         }
         ime.saveUserDict();
         ime.release();
+        try (java.util.stream.Stream<Path> saved = Files.list(root.resolve("usr"))) {
+            System.out.println("user folder: " + saved.map(p -> p.getFileName().toString()).sorted().toList());
+        } catch (java.io.IOException e) {
+            JvmChecks.check(false, "the user folder lists: " + e);
+        }
         System.out.println("committed " + chosen + " at " + index + " of " + first);
         return chosen + "@" + index;
     }
