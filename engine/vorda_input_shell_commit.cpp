@@ -142,9 +142,9 @@ int VordaInputShellImpl::CommitInput_CN(int index) {
     // entries or counts are not there for every character, or the counts do
     // not add up to the codes consumed, the segment carries no syllables and
     // its first character takes every code.
-    const bool pinyinInput = m_eInputType == INPUT_PINYIN || m_eInputType == INPUT_ENGLISH;
-    const u16* source = pinyinInput && display ? display : m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount();
-    const u32 available = pinyinInput && display ? static_cast<u32>(s_strnlen16(display, static_cast<int>(n) + 1)) : open;
+    const bool fromPinyin = (m_eInputType == INPUT_PINYIN || m_eInputType == INPUT_ENGLISH) && display && display[0];
+    const u16* source = fromPinyin ? display : m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount();
+    const u32 available = fromPinyin ? static_cast<u32>(s_strnlen16(display, static_cast<int>(n) + 1)) : open;
     bool whole = n <= InputCodeBuffer::kMaxChosenIds && n <= available;
     u32 sum = 0;
     for (u32 k = 0; whole && k < n; ++k) {
@@ -194,13 +194,12 @@ int VordaInputShellImpl::CommitInput_CN(int index) {
     m_commitWord.Reset();
     (void)m_commitWord.Append(e, 0);
   }
-  FinishFullCommit(type == e_dictHandwriteAssoc ? text : nullptr, learn, associate);
+  FinishFullCommit(type == e_dictHandwriteAssoc ? text : nullptr, associate);
   if (type == c_nNumOrPunctType || type == e_dictSysEmoticon || !learn) (void)CVordaCoreEngine::ClearUserInput();
   return static_cast<int>(m_view.resultFlags);
 }
 
-void VordaInputShellImpl::FinishFullCommit(const u16* text, bool learn, bool associate) {
-  (void)learn;
+void VordaInputShellImpl::FinishFullCommit(const u16* text, bool associate) {
   bool shown = false;
   if (associate) {
     ++m_nAssociationRounds;
@@ -309,7 +308,7 @@ int VordaInputShellImpl::CommitCloud(u32 index) {
   SetCommittedText(e->Word(), static_cast<u32>(std::max(e->WordLength(), 0)));
   (void)LearnCommitWord(m_commitWord, false);
   (void)m_commitWord.WriteImage(m_aWordData, sizeof m_aWordData);
-  FinishFullCommit(nullptr, true, m_nAssociationRounds < m_nAssociationRoundsMax);
+  FinishFullCommit(nullptr, m_nAssociationRounds < m_nAssociationRoundsMax);
   return static_cast<int>(m_view.resultFlags);
 }
 

@@ -529,6 +529,7 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // Nothing to take back here: 0.
   int RestoreLastWord() override;
 
+  using CVordaCoreEngine::LearnWord;
   int LearnWord(const u16* word, const u16* pinyin, int mode, int value) override;
   // Images from the Java side of the length given, read by the validating
   // readers first.
@@ -550,6 +551,7 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int GetAllExpressionIdList(u16* out, int capacity) override;
   void HandleUserInput(int kind, const u16* text) override;
   void ClearUserInput() override;
+  using CVordaCoreEngine::EndSuccessiveInput;
   void EndSuccessiveInput() override;
 
  protected:
@@ -566,8 +568,7 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int CommitBarFilter(int index, bool digits);
   // The composing text becomes the text to commit (length units).
   void SetCommittedText(const u16* text, u32 length);
-  // Learns commitWord when the text committed is short enough and keeps its
-  // image; then associations for the word (or text) follow while rounds are
-  // left, else CommitDone. text: the word asked for instead of commitWord.
-  void FinishFullCommit(const u16* text, bool learn, bool associate);
+  // After a whole commit: associations for commitWord (or text, when given)
+  // when asked for and found, else CommitDone.
+  void FinishFullCommit(const u16* text, bool associate);
 };

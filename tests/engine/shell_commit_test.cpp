@@ -269,4 +269,35 @@ TEST_F(ShellCommitTest, TheForwardsRefuseWhatTheyCannotRead) {
   EXPECT_EQ(m_shell.GetWordData(nullptr, 100), -1);
 }
 
+TEST_F(ShellCommitTest, SyllablesAndCountsGoWithTheSegmentOnlyWhenTheyAddUp) {
+  const struct {
+    const char* name;
+    std::vector<u16> segments;
+    std::vector<u16> counts;
+    u16 firstId;  // the first character's syllable entry
+  } rows[] = {
+      // Without a display pinyin the entries are the open codes.
+      {"counts of each syllable", {1, 3}, {1, 2}, u'a'},
+      {"counts past the codes consumed", {1, 4}, {3, 0}, 0},
+      {"a count for one character only", {3}, {3, 0}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    t_commitShell s;
+    std::vector<u16> ids(row.segments.size(), 0);
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<u16>(i + 1);
+    s.Cands(u"abcde", {Cand(u"xy", 3).PyIds(ids).Segments(row.segments)});
+    for (char16_t c : std::u16string(u"abcde")) (void)s.Compose(c, c, 0);
+    EXPECT_EQ(s.Commit(0, 0, 1) & 0x03, 0x03);
+    ASSERT_EQ(s.Buffer().ConsumedCount(), 3u);
+    EXPECT_EQ(s.Buffer().ChosenCodeCounts()[0], row.counts[0]);
+    EXPECT_EQ(s.Buffer().ChosenCodeCounts()[1], row.counts[1]);
+    EXPECT_EQ(s.Buffer().ChosenIds()[0], row.firstId);
+    u16 pinyin[8] = {};
+    const int n = s.GetCommitWordPinyin(pinyin, 8);
+    EXPECT_EQ(n, static_cast<int>(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(pinyin))))
+        << "the length is what was written";
+  }
+}
+
 }  // namespace
