@@ -275,9 +275,10 @@ bool CVordaCoreEngine::SetBigram(bool on) { return m_pManager && m_pManager->Set
 void CVordaCoreEngine::SetZhengJu(bool on) { t_parameters::GetInstance()->SetZhengJu(on); }
 
 bool CVordaCoreEngine::SetCloud(bool on) {
-  // Opening the cloud cache belongs to the cloud reply intake, which plugs
-  // in here; the switch itself is the settings'.
+  // The switch is the settings'; switching on also opens the cloud cache
+  // (engine/core_engine_cloud.cpp) once the manager exists.
   t_parameters::GetInstance()->SetCloud(on);
+  if (on && m_pManager && !IsCloudCacheOpen()) (void)OpenCloudCache();
   return true;
 }
 

@@ -160,6 +160,28 @@ class CVordaCoreEngine : public i_coreControllerHost {
   virtual bool BuildCellDict(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output);
   virtual bool CellDictInfo(const u16* path, s_cellDictHeader& header);
 
+  // ---- Saving (engine/core_engine_save.cpp) ----
+  // Every store in the manager's order under the user-data lock; true only
+  // when none failed or was skipped. False without the manager. waitForBusy:
+  // a user-dictionary save held by another save is waited for briefly.
+  bool SaveUsrDict(bool waitForBusy = false);
+  // The traditional user dictionary and the pair and trigger stores; true
+  // when the traditional user dictionary was written. False without the
+  // manager.
+  bool SaveUsrDictOnlyTr();
+  // The pinyin caches into folder: pinyin activated, whole-sentence
+  // conversion and word pairs switched on (they stay so). True on success.
+  bool StorePYSerData2file(const u16* folder);
+  // The pinyin caches, then stroke input activated (it stays the input
+  // type) and its cache; a failed first part leaves stroke input alone.
+  bool StoreSerData2file(const u16* folder);
+  bool StoreBHSerData2file(const u16* folder);
+  // Whether the folder's caches carry a sound trailer with the attached
+  // system dictionary's version (0 while none is attached). No loaded
+  // object is needed.
+  static bool IsPYSerFileLegal(const u16* folder);
+  static bool IsBHSerFileLegal(const u16* folder);
+
   // ---- Conversion and paging ----
   // The first page of the input (at most c_nMaxInputUnits units) under
   // the composition state: true on success, also for an empty page. False,
@@ -218,6 +240,67 @@ class CVordaCoreEngine : public i_coreControllerHost {
   // forgotten (keep: the adjuster keeps its last sentence). True.
   bool EndSuccessiveInput(bool keep) override;
   void RestorePreThreeContext() override;
+
+  // ---- Cloud request, cloud reply and cloud cache ----
+  // The engine never talks to the network: the host fetches the request the
+  // last pinyin conversion prepared, sends it, and hands the reply back;
+  // replies are kept in the cloud cache (adapt/cloud_cache.h) under their
+  // request, so that the same request is answered locally next time. Every
+  // reply byte is outside data (engine/cloud_reply_layout.h).
+  //
+  // Why the last ParseCloudResult refused its reply.
+  enum e_cloudReplyRefusal {
+    e_cloudReplyAccepted = 0,    // parsed, the page holds the cloud candidates
+    e_cloudReplyNoManager,       // no input manager yet
+    e_cloudReplyNull,            // no reply bytes
+    e_cloudReplyShort,           // shorter than the reply header
+    e_cloudReplyTooLong,         // longer than a positive length field can state
+    e_cloudReplyLengthMismatch,  // the length field is not the reply's length minus the field
+    e_cloudReplyNoResults,       // an announced result count of 0
+    e_cloudReplyNegativeCount,   // a result count that reads as a negative number
+    e_cloudReplyKind,            // the kind is not the reply kind
+    e_cloudReplyPage,            // the page could not be sized
+    e_cloudReplyRecords,         // the conversion interface refused the result records
+  };
+  static const char* CloudReplyRefusalText(e_cloudReplyRefusal r);
+  e_cloudReplyRefusal GetCloudReplyRefusal() const { return m_eCloudReplyRefusal; }
+  // Bytes of the longest reply the cache keeps, and so of the copy
+  // GetCloudCacheResult hands out.
+  static constexpr int sc_nCloudCacheReplyBytes = 256;
+
+  // Copies the current request into buffer (size bytes): its length field
+  // L, negative for an information-only request, and -1 (nothing copied)
+  // without the manager, while cloud input is off, under an input type
+  // other than pinyin, for a null buffer or when |L| bytes do not fit.
+  virtual int GetCloudParam(char* buffer, int size);
+  // Takes a reply of length bytes: the page is emptied, the header checked
+  // (GetCloudReplyRefusal names a refusal) and the records after it become
+  // at most three cloud candidates (type 21). Nonzero on success; 0 leaves
+  // the page empty. Only a reply that parsed is cached, under the current
+  // request, and only when the cache does not hold that request yet.
+  [[nodiscard]] virtual int ParseCloudResult(unsigned char* reply, int length, CVordaCoreResult& page);
+  // Opens the cache singleton once: true when it was opened now; false when
+  // it was open already, without the manager, or when it cannot be made.
+  virtual bool OpenCloudCache();
+  virtual bool IsCloudCacheOpen() const;
+  // Stores a request/reply pair; false without both or a closed cache, and
+  // the cache's own answer otherwise.
+  virtual bool AddCloudResultToCache(const char* request, int requestLength, const unsigned char* reply,
+                                     unsigned int replyLength);
+  // The cached reply of the current request (buffer is only the caller's
+  // sign that it asks: its bytes are not read): null with length 0 for a
+  // null buffer, a size below 1, a closed cache, no request or a miss. The
+  // reply is a copy that stays until the next call, so a later Add that
+  // evicts the pair does not touch it.
+  virtual const unsigned char* GetCloudCacheResult(const char* buffer, int size, unsigned int& length);
+  // The application in front: units of name, read up to its first 0 (and
+  // at most c_nAppNameUnits - 1), go to the manager zero-terminated.
+  virtual bool SetAppEnv(const u16* name, int units);
+  // The context word of the next requests, through the manager: pinyin an
+  // id string, text a unit count followed by the units, units the units of
+  // text with its count unit (the request builder checks the three agree).
+  virtual void SetAboveContextOfCloud(const u8* pinyin, const u16* text, int units);
+  virtual void SetHalfChosenContextOfCloud(const u8* pinyin, const u16* text, int units);
 
   // ---- Learning and association (engine/core_engine_learn.cpp) ----
   // Every word buffer is checked against its rooms before it is read; one
@@ -357,6 +440,14 @@ class CVordaCoreEngine : public i_coreControllerHost {
   static bool ResizeToPage(CVordaCoreResult& page);
   // Gives back the reader holds the conversion took.
   void ReleaseConversionHolds();
+
+  // The cloud members' state (engine/core_engine_cloud.cpp).
+  int RefuseCloudReply(e_cloudReplyRefusal why, CVordaCoreResult& page);
+  // The current request into buffer (capacity bytes): its length, 0 for
+  // none, or -1 when it cannot be fetched.
+  int FetchCloudRequest(char* buffer, int capacity);
+  e_cloudReplyRefusal m_eCloudReplyRefusal = e_cloudReplyAccepted;
+  unsigned char m_aCloudCacheReply[sc_nCloudCacheReplyBytes] = {};
 
   CInputManager* m_pManager = nullptr;
   // The manager given to the protected constructor, until activation adopts it.

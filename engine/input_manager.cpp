@@ -35,6 +35,7 @@
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
 #include "dict/traditional_convert_engine.h"
+#include "engine/user_data_lock.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
 #include "runtime/file_read.h"
@@ -440,6 +441,7 @@ int CInputManager::GetDigitalArray(t_SyllableFilterInfo* out, const u16* digits)
 // ---- Learning --------------------------------------------------------------
 
 bool CInputManager::LearnPyWord(const u8* pinyin, const u16* word, EDictType type, int freq, bool flag) {
+  t_userDataGuard guard;
   if (type == e_dictStroke) {
     if (!m_bBhReady || !m_pBhInput || !word) return false;
     return m_pBhInput->LearnWord(word, s_strlen16(word));
@@ -466,6 +468,7 @@ bool CInputManager::LearnPyWord(const u8* pinyin, const u16* word, EDictType typ
 }
 
 bool CInputManager::LearnPyCmWord(const u16* text, int freq) {
+  t_userDataGuard guard;
   if (!m_pCtInterface || !text) return false;
   t_heap arena(&m_heap);
   u8 scratch[sc_nCmScratchBytes] = {};
@@ -473,6 +476,7 @@ bool CInputManager::LearnPyCmWord(const u16* text, int freq) {
 }
 
 bool CInputManager::LearnPyNetWord(const u16* word, const u16* pinyinText, int freq) {
+  t_userDataGuard guard;
   if (!m_bPyReady || !m_pDict || !word || !pinyinText) return false;
   t_NoWaitingSimpleLock& flag = t_NoWaitingSimpleLock::ms_ExRWLock;
   if (flag.IsHeld()) return false;
@@ -485,23 +489,27 @@ bool CInputManager::LearnPyNetWord(const u16* word, const u16* pinyinText, int f
 }
 
 bool CInputManager::LearnBhWord(const u16* word, int len) {
+  t_userDataGuard guard;
   if (!m_bBhReady || !m_pBhInput || !word) return false;
   (void)m_pBhInput->LearnWord(word, len);
   return true;
 }
 
 bool CInputManager::DeleteBhWord(const u16* word, int len) {
+  t_userDataGuard guard;
   if (!m_bBhReady || !m_pBhInput || !word) return false;
   (void)m_pBhInput->DeleteWord(word, len);
   return true;
 }
 
 bool CInputManager::DeletePyWord(const u8* pinyin, const u16* word, EDictType type) {
+  t_userDataGuard guard;
   if (!m_bPyReady || !m_pCtInterface || !word) return false;
   return m_pCtInterface->DeleteWord(pinyin, word, type) != 0;
 }
 
 bool CInputManager::RestorePyWord() {
+  t_userDataGuard guard;
   if (!m_bPyReady || !m_pCtInterface) return false;
   return m_pCtInterface->RestoreWord() != 0;
 }
@@ -692,6 +700,7 @@ bool CInputManager::WaitForSaveFlag(bool wait) const {
 }
 
 bool CInputManager::SaveUsrDict(bool waitForBusy) {
+  t_userDataGuard guard;
   u32 failed = 0;
   if (m_bPyReady && m_pDict) {
     // Each user dictionary skips its save while another save holds the
@@ -718,7 +727,9 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
       if (!SingleWordHandAssocController::PeekInstance()->SaveUsrDict()) failed |= e_storeHandAssoc;
     }
     if (t_usrArchives* profile = t_usrArchives::Instance()) (void)profile->SaveData();
-    if (t_InstantMsg* msg = t_InstantMsg::Existing()) (void)msg->SaveInstantMsgDict();
+    if (t_InstantMsg* msg = t_InstantMsg::Existing()) {
+      if (msg->SaveInstantMsgDict() != 1) failed |= e_storeInstantMsg;
+    }
   }
   if (m_bBhReady && m_pBhInput && !m_pBhInput->SaveUsrDict()) failed |= e_storeStroke;
   if (!m_pStatistics || !m_pStatistics->Save()) failed |= e_storeStatistics;
@@ -738,6 +749,7 @@ bool CInputManager::SaveBigramAndLegend() {
 }
 
 bool CInputManager::SaveUsrDictOnlyTr() {
+  t_userDataGuard guard;
   const bool written = m_bPyReady && m_pDict && m_pDict->UsrDict_SaveOnlyTr() == 1;
   (void)SaveBigramAndLegend();
   if (t_assoTrigger* trigger = t_assoTrigger::Existing()) (void)trigger->SavePersonalTriggerDict();
@@ -768,6 +780,7 @@ int CInputManager::GetInstantMsgForSelect(const u16* key) {
 }
 
 int CInputManager::SetInstantMsg(const u16* record, bool add, bool enable) {
+  t_userDataGuard guard;
   if (!m_pCtInterface || !record) return 0;
   t_InstantMsg* msg = t_InstantMsg::GetInstance();
   return msg ? msg->SetInstantMsg(record, s_strlen16(record), add, enable) : 0;
@@ -849,11 +862,13 @@ bool CInputManager::SetTraditional(bool on) {
 }
 
 bool CInputManager::LearnWordPictureUsr(const u8* pinyin, const u16* word, int len, int freq) {
+  t_userDataGuard guard;
   if (!m_pCtInterface || !word || len < 1 || len >= sc_nMaxPicWordUnits) return false;
   return m_pCtInterface->LearnWordPictureUsr(pinyin, word, static_cast<u16>(freq), e_dictUsrPictureChat, len) != 0;
 }
 
 bool CInputManager::LearnWordPicture(const u8* pinyin, const u16* word, const u16* pic, int len, int freq) {
+  t_userDataGuard guard;
   if (!m_pCtInterface || !word || !pic || len < 1 || len >= sc_nMaxPicWordUnits) return false;
   return m_pCtInterface->LearnWordPicture(pinyin, word, pic, freq, e_dictPicture, len) != 0;
 }
@@ -921,6 +936,7 @@ bool CInputManager::PinyinTypeReady() const {
 }
 
 int CInputManager::SetCaPrecedeText(unsigned kind, u16* ids, u16* text, int n, bool a, bool b) {
+  t_userDataGuard guard;
   return PinyinTypeReady() ? m_pCtInterface->SetCaPrecedeText(kind, ids, text, n, a, b) : 0;
 }
 
@@ -1036,6 +1052,7 @@ bool CInputManager::SetPostionCorrect(bool on) {
 
 int CInputManager::ImportPosCorrectUsrInfo(const short* data, int count, int field, int kind, const short* pyIds,
                                            int matchType) {
+  t_userDataGuard guard;
   t_UsrCorrect* usr = t_UsrCorrect::PeekInstance();
   return usr && usr->ImportPosCorrectUsrInfo(data, count, field, kind, pyIds, matchType) ? 1 : 0;
 }
@@ -1056,6 +1073,7 @@ bool CInputManager::SetPyInputPrediction(bool on, int size) {
 }
 
 int CInputManager::ImportPyIPUsrInfo(const u16* input) {
+  t_userDataGuard guard;
   if (!m_pPredict || !input) return 0;
   return m_pPredict->ImportUsrInfo(input, c_nMaxInputUnits);
 }
@@ -1073,10 +1091,14 @@ int CInputManager::GetHistoryInputStatis(unsigned& total, unsigned& best) {
 }
 
 int CInputManager::InputStatisAddWord(int count, unsigned high, unsigned low) {
+  t_userDataGuard guard;
   return m_pStatistics ? m_pStatistics->AddWord(count, high, low) : 0;
 }
 
-bool CInputManager::ResetInputStatis() { return m_pStatistics && m_pStatistics->ResetInputStatis(); }
+bool CInputManager::ResetInputStatis() {
+  t_userDataGuard guard;
+  return m_pStatistics && m_pStatistics->ResetInputStatis();
+}
 
 int CInputManager::DecideAddressType(const u16* text) {
   return m_pAddress && text ? m_pAddress->Decide(text) : 0;

@@ -92,6 +92,7 @@ class CInputManager {
     e_storeHandAssoc = 1u << 3,    // the hand association records
     e_storeStroke = 1u << 4,       // the stroke user dictionary
     e_storeStatistics = 1u << 5,   // the typing statistics (also: no user folder set)
+    e_storeInstantMsg = 1u << 6,   // the instant messages (answers "nothing stored" as written)
   };
 
   CInputManager();
@@ -167,6 +168,14 @@ class CInputManager {
   virtual bool SaveUsrDict(bool waitForBusy = false);
   // true when the traditional user dictionary was written.
   virtual bool SaveUsrDictOnlyTr();
+  // Cache files of folder (16-bit, zero-terminated) whose trailer carries
+  // the checksum of the bytes before it and version. A folder whose joined
+  // path does not fit or cannot be spelt for the C library is refused.
+  static bool IsSerFileLegal(const u16* folder, const char16_t* name, u32 version);
+  // The syllable-tree cache and, only when it is sound, the word-pair cache;
+  // the stroke cache. Against the attached system dictionary's version.
+  static bool IsPYSerFileLegal(const u16* folder);
+  static bool IsBHSerFileLegal(const u16* folder);
   // The stores (e_store bits) the last SaveUsrDict found failed or skipped.
   u32 GetLastSaveFailures() const { return m_nSaveFailures; }
 

@@ -44,8 +44,6 @@ void VordaInputShellImpl::Release() {
   Deactive(INPUT_ENGLISH);
 }
 
-bool VordaInputShellImpl::SaveUsrDict() { return false; }
-
 // SetInputType and SetKeyboardType: engine/vorda_input_shell_keys.cpp.
 
 void VordaInputShellImpl::SetIsHW(bool on) { (void)SetIsHandWr(on); }

@@ -96,9 +96,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // engine's protected constructor): the shell's tests.
   VordaInputShellImpl(const u16* systemFolder, const u16* userFolder, CInputManager* manager);
 
-  // Saving the user dictionaries at release: the save order of the user
-  // data plugs in here. Until it does, nothing is saved and the answer is
-  // false.
+  // Saving the user data at release (engine/vorda_input_shell_settings.cpp):
+  // every store, waiting briefly for a save already running. Virtual for
+  // the shell's tests.
   virtual bool SaveUsrDict();
 
   // The word being committed (pinyin input).
@@ -143,17 +143,43 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
     e_refreshComposing = 1,  // the composing and enter-commit texts for the element
     e_refreshConvert = 71,   // convert again
   };
-  // The numbered settings SetParameter takes here.
+  // The numbered settings of SetParameter (engine/vorda_input_shell_settings.cpp).
   enum e_shellSetting : int {
+    e_settingNone0 = 0,
+    e_settingNone1 = 1,
+    e_settingFuzzy = 2,
     e_settingAssociationRounds = 3,
+    e_settingEnSort = 4,
     e_settingEditMode = 5,
+    e_settingTraditional = 6,
     e_settingFullJian = 7,
     e_settingCapsLock = 8,
     e_settingWholeSentence = 9,
+    e_settingCloud = 10,
     e_settingPageSize = 11,
     e_settingAssociationLimit = 12,
     e_settingFloatPageCache = 13,
-    e_settingLast = 27,  // keys above do nothing
+    e_settingHybrid = 14,
+    e_settingRareWords = 15,
+    e_settingNameMode = 16,
+    e_settingContextAdjust = 17,
+    e_settingBigram = 18,
+    e_setting26KeyCorrect = 19,
+    e_setting9KeyCorrect = 20,
+    e_settingLetterPrediction = 21,
+    e_settingAddressIdentify = 22,
+    e_settingExtDict = 23,
+    e_settingUrlMail = 24,
+    e_settingChatApp = 25,
+    e_settingInstantMsg = 26,
+    e_setting9KeySplitWord = 27,
+    e_settingLast = 27,  // keys above, and negative keys, do nothing
+  };
+  // Kinds of storeSerData2file and isSerDataFileLegal.
+  enum e_serDataKind : int {
+    e_serDataPinyin = 0,
+    e_serDataStroke = 1,
+    e_serDataBoth = 2,
   };
   // SetSuperKeyboardState's state that shows the digit bar.
   static constexpr u32 sc_nSuperKeyboardDigits = 2;
@@ -179,7 +205,103 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // RESULT_CURSOR_ONLY.
   int MoveCursor(int delta);
 
+  // Keys 0 to e_settingLast, each as its row of one table says; other keys
+  // answer 0 and change nothing.
   int SetParameter(int id, int value) override;
+  // The keys the shell keeps itself (rounds, edit mode, full-jian, caps
+  // lock, whole sentence, page size 1 to sc_nMaxShellPageSize, association
+  // limit, float page cache); other keys answer 0.
+  int SetShellSetting(int id, int value);
+  // Key 19: 26-key correction, user correction with the device parameters,
+  // position correction, all on or all off. 0.
+  int Apply26KeyCorrect(bool on);
+  void SetDeviceParams(int first, int second) override;
+  int SetHardKBEnable(bool on) override;
+  int SetFloatCandCodeWindowShown(bool shown) override;
+  void setTime(u16 time) override;
+  void SetSlideInput(bool on, const int (*keyCentres)[2]) override;
+  void RecordSlideInput() override;
+  void ClearWriteBackTime() override;
+  // The user data saved now (no wait for another save).
+  void SaveUserDict() override;
+  void SaveUserDictOnlyTr() override;
+  // Kinds e_serDataPinyin, e_serDataStroke, e_serDataBoth (both must hold);
+  // 1 when done or legal, 0 otherwise and for other kinds.
+  int storeSerData2file(const u16* folder, int kind) override;
+  int isSerDataFileLegal(const u16* folder, int kind) override;
+
+  // ---- Information queries (engine/vorda_input_shell_queries.cpp) ----
+  // Kinds of GetCandidateInfo.
+  enum e_candInfo : int {
+    e_candInfoCategory = 1,     // the Java side's category of the candidate's dictionary
+    e_candInfoWholeMatch = 2,   // the candidate takes every open code
+    e_candInfoAssociation = 3,  // association mode
+    e_candInfoName = 4,         // a name word
+    e_candInfoHighlight = 5,    // shown highlighted
+    e_candInfoCorrected = 6,    // shown with a correction
+  };
+  // Kinds of GetComposingInfo.
+  enum e_composingInfo : int {
+    e_composingCursor = 1,
+    e_composingChosenLength = 2,
+    e_composingLastCode = 3,
+    e_composingOpenCount = 4,
+    e_composingConsumed = 5,
+    e_composingViewCursor = 6,
+    e_composingLength = 7,
+    e_composingFilterEnd = 8,
+    e_composingBackspaceSlide = 9,
+    e_composingSlideCodes = 10,
+    e_composingFilterDetermined = 11,
+    e_composingAssociationCommitted = 12,
+  };
+  // Kinds of GetCoreInfo.
+  enum e_coreInfo : int {
+    e_coreSingleWordUser = 0,
+    e_corePseudoTime = 1,
+    e_coreWriteBackTime = 2,
+    e_coreSentenceState = 3,
+    e_coreLastPageHadCandidates = 4,
+  };
+  // Kinds of GetResultElementType.
+  enum e_elementBits : int {
+    e_elementMatchBits = 0,
+    e_elementAssemblyBits = 1,
+  };
+  // The match bits that GetCandidateInfo's highlight kind asks about.
+  static constexpr int sc_nHighlightMask = 4;
+  // Each answers 0. An index outside the candidates shown so far (negative
+  // ones included) reads no element: the category kind then answers 1 with
+  // value unset, the other kinds their "no candidate" value.
+  int GetCandidateInfo(int index, int item, int& value) override;
+  // Kinds 1 to 12; 0 for every other kind.
+  int GetComposingInfo(int item, int& value) override;
+  // Kinds 0 to 4; other kinds leave value unset.
+  int GetCoreInfo(int item, int& value) override;
+  // -1 without candidates or for an index outside those shown.
+  int GetResultElementType(int index, int kind) override;
+  // The re-scoring bits of a shown candidate; 0 otherwise.
+  int IsContextAwareAdjustCandidate(int index) override;
+  int IsTimeAwareAdjustCandidate(int index) override;
+
+  // ---- Cloud and cell-dictionary entry points (engine/vorda_input_shell_info.cpp) ----
+  // Outputs as engine/shell_output_layout.h lays them out; -1, with nothing
+  // written, when the whole output does not fit the capacity.
+  // The request, its length in the first two bytes and a 0 byte after it:
+  // 0 for a request, -1 for an information-only one or none.
+  int GetCloudParameter(u8* out, int capacity) override;
+  // The reply's cloud candidates (count, flags, words): 0, or -1 for a null
+  // argument, a refused reply or no candidate.
+  int CloudPredict(const u8* reply, int length, u16* out, int capacity) override;
+  // CloudPredict of the cached reply to the current request; -1 for none.
+  int GetCloudCacheResult(const u8* key, int length, u16* out, int capacity) override;
+  using CVordaCoreEngine::GetCloudCacheResult;
+  // The environment mask and buffer of cloud candidate index: 0, or -1 for
+  // a null out or an index outside the cloud candidates.
+  int GetCloudQuillfenInfo(int index, u16* out, int capacity) override;
+  // The four header texts of a cell-dictionary file: 0; -1 and out[0] = 0
+  // when the file is refused or the texts do not fit.
+  int GetCellDictInfo(const u16* path, u16* out, int capacity) override;
   int IsComposingFull() override;
   int GetCommittedLength() override;
   int GetUnCommittedLength() override;
@@ -262,6 +384,11 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   void RenderComposing(int index);
   void RenderCodes();
   void ShowRawViews();
+  // The cloud candidates held in m_cloudResult into out; -1 when there are
+  // none or they do not fit.
+  int WriteCloudCandidates(u16* out, int capacity);
+  // The element of a candidate shown so far; null for any other index.
+  CVordaCoreResultElement* SeenElement(int index);
   // The context before the cursor: the core engine's learning plugs in
   // here (SetAboveContext). Until then nothing is passed on.
   void PassAboveContext(const CVordaCoreWordBuffer& word);

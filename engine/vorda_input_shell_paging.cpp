@@ -262,7 +262,7 @@ int VordaInputShellImpl::RefreshCandidates() {
 
 // ---- Settings ----
 
-int VordaInputShellImpl::SetParameter(int id, int value) {
+int VordaInputShellImpl::SetShellSetting(int id, int value) {
   const bool on = value != 0;
   switch (id) {
     case e_settingAssociationRounds:

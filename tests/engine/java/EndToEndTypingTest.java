@@ -19,9 +19,6 @@ public final class EndToEndTypingTest {
     private static final int CMD_PAGE_DOWN = -222;
     private static final int COMMIT_KIND_CANDIDATE = 1 << 16;
     private static final int SETTING_PAGE_SIZE = 11;
-    // Set while saving the user data and loading it again is still being built:
-    // the rank after reopening is then printed, not judged.
-    private static final boolean SAVED_RANK_JUDGED = false;
 
     private EndToEndTypingTest() {}
 
@@ -166,9 +163,7 @@ public final class EndToEndTypingTest {
         List<String> words = page(ime);
         int now = words.indexOf(chosen);
         System.out.println("after reopening " + chosen + " stands at " + now + " of " + words);
-        if (SAVED_RANK_JUDGED) {
-            JvmChecks.check(now >= 0 && now < before, chosen + " ranks above " + before + " (now " + now + ")");
-        }
+        JvmChecks.check(now >= 0 && now < before, chosen + " ranks above " + before + " (now " + now + ")");
         ime.release();
     }
 }

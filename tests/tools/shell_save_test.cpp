@@ -1,0 +1,224 @@
+// The session's save and cache entries and its numbered settings over the
+// real core engine and input manager, with a data folder written from a
+// small word list.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dict/py_tree.h"
+#include "dict/ser_data_layout.h"
+#include "dict/syllable_table.h"
+#include "dict/sys_dict.h"
+#include "engine/input_manager.h"
+#include "engine/vorda_input_shell_impl.h"
+#include "runtime/no_waiting_simple_lock.h"
+#include "runtime/parameters.h"
+#include "runtime/str16.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/sample_data.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
+const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
+
+// A length-prefixed id string: the byte length, then the ids, little-endian.
+std::vector<u8> Ids(const std::vector<u16>& ids) {
+  std::vector<u8> out;
+  const size_t n = 2 * ids.size();
+  out.push_back(static_cast<u8>(n));
+  out.push_back(static_cast<u8>(n >> 8));
+  for (u16 id : ids) {
+    out.push_back(static_cast<u8>(id));
+    out.push_back(static_cast<u8>(id >> 8));
+  }
+  return out;
+}
+
+// The session with the members the tests look at.
+class t_savingShell : public VordaInputShellImpl {
+ public:
+  using VordaInputShellImpl::VordaInputShellImpl;
+  int AssociationLimit() const { return m_nAssociationLimit; }
+  int AssociationRoundsMax() const { return m_nAssociationRoundsMax; }
+  bool HardKeyboard() const { return m_bHardKeyboard; }
+  const InputCodeBuffer& Codes() const { return m_codeBuffer; }
+};
+
+std::string Utf8(const std::u16string& s) {
+  std::vector<char> out(3 * s.size() + 1);
+  return NarrowPathUtf8(U(s.c_str()), out.data(), out.size()) ? std::string(out.data()) : std::string();
+}
+
+class ShellSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.IsValid());
+    // A user folder whose name is not ASCII: the C library must see it spelt
+    // as UTF-8, not one byte per unit.
+    m_userFolder8 = m_dir.Path("用户数据");
+    ASSERT_EQ(::mkdir(m_userFolder8.c_str(), 0700), 0);
+    m_userFolder = m_dir.Path16("用户数据");
+    ASSERT_FALSE(m_userFolder.empty());
+    t_sampleSources src;
+    const struct {
+      const char16_t* word;
+      std::vector<const char*> readings;
+      u64 weight;
+    } words[] = {
+        {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000}, {u"好", {"hao"}, 7000},
+        {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000}, {u"国", {"guo"}, 4000},
+    };
+    for (const auto& w : words) {
+      t_sampleEntry e;
+      e.word = w.word;
+      for (const char* r : w.readings) e.pyIds.push_back(Py(r));
+      e.weight = w.weight;
+      src.totalWeight += w.weight;
+      src.entries.push_back(e);
+    }
+    t_sampleStats stats;
+    for (const t_sampleTable& t : SampleTables()) {
+      std::vector<u8> bytes;
+      std::string why;
+      if (t.write(src, bytes, stats, &why) && !bytes.empty()) m_provider.SetFile(t.fileName, std::move(bytes));
+    }
+  }
+  void TearDown() override {
+    t_sysDict::Delete_S();
+    t_pyTree::DestroyInstance();
+    t_NoWaitingSimpleLock::ResetAll();
+  }
+
+  bool InUser(const std::string& name) const {
+    struct stat st;
+    return ::stat((m_userFolder8 + "/" + name).c_str(), &st) == 0;
+  }
+
+  t_tempDir m_dir{"vd_shell_save"};
+  std::string m_userFolder8;
+  std::u16string m_userFolder;
+  t_memoryDictProvider m_provider;
+  t_dictBaseProviderScope m_scope{&m_provider};
+};
+
+TEST_F(ShellSaveTest, SaveLandsInAFolderWhoseNameIsNotAscii) {
+  t_savingShell shell(U(u"/sys"), U(m_userFolder.c_str()));
+  ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
+  CInputManager* manager = shell.GetManager();
+  ASSERT_NE(manager, nullptr);
+  (void)manager->InputStatisAddWord(3, 0, 1000);
+  shell.SaveUserDict();
+  EXPECT_TRUE(InUser("inputstatic.dat")) << "the statistics land under the non-ASCII folder";
+  EXPECT_EQ(manager->GetLastSaveFailures() & CInputManager::e_storeStatistics, 0u);
+  shell.Release();
+}
+
+TEST_F(ShellSaveTest, CachesAreStoredAndCheckedInANonAsciiFolder) {
+  t_savingShell shell(U(u"/sys"), U(m_userFolder.c_str()));
+  ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
+  const u16* folder = U(m_userFolder.c_str());
+
+  // Nothing stored yet: no cache is legal, and unknown kinds answer 0.
+  EXPECT_EQ(shell.isSerDataFileLegal(folder, VordaInputShellImpl::e_serDataPinyin), 0);
+  EXPECT_EQ(shell.storeSerData2file(folder, 3), 0);
+  EXPECT_EQ(shell.isSerDataFileLegal(folder, -1), 0);
+
+  ASSERT_EQ(shell.storeSerData2file(folder, VordaInputShellImpl::e_serDataPinyin), 1);
+  EXPECT_TRUE(InUser(Utf8(n_serDataLayout::c_szTreeFile)));
+  EXPECT_TRUE(InUser(Utf8(n_serDataLayout::c_szUuidFile)));
+  EXPECT_EQ(shell.isSerDataFileLegal(folder, VordaInputShellImpl::e_serDataPinyin), 1);
+  EXPECT_EQ(t_parameters::GetInstance()->GetInputType(), INPUT_PINYIN);
+
+  // A changed byte in the word-pair cache makes the pinyin caches illegal.
+  const std::string uuid = m_userFolder8 + "/" + Utf8(n_serDataLayout::c_szUuidFile);
+  {
+    FILE* f = std::fopen(uuid.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    const int c = std::fgetc(f);
+    std::rewind(f);
+    std::fputc(c ^ 0x5A, f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(shell.isSerDataFileLegal(folder, VordaInputShellImpl::e_serDataPinyin), 0);
+
+  // A folder whose joined path cannot be spelt (a lone surrogate) is refused.
+  const std::u16string bad = m_userFolder + u"/\xD800";
+  EXPECT_EQ(shell.isSerDataFileLegal(U(bad.c_str()), VordaInputShellImpl::e_serDataStroke), 0);
+  shell.Release();
+}
+
+TEST_F(ShellSaveTest, NumberedSettingsFollowTheirRowAndRefuseWhatIsOutside) {
+  t_savingShell shell(U(u"/sys"), U(m_userFolder.c_str()));
+  ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
+  const int page = shell.GetPageSize();
+
+  struct {
+    const char* name;
+    int key;
+    int value;
+  } refused[] = {
+      {"key 28", 28, 1}, {"key 0", 0, 1}, {"key 1", 1, 1}, {"negative key", -1, 1}, {"very negative key", -1000, 5},
+      {"page size 0", VordaInputShellImpl::e_settingPageSize, 0},
+      {"page size -1", VordaInputShellImpl::e_settingPageSize, -1},
+      {"page size 33", VordaInputShellImpl::e_settingPageSize, 33},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(shell.SetParameter(row.key, row.value), 0);
+    EXPECT_EQ(shell.GetPageSize(), page);
+    EXPECT_EQ(t_parameters::GetInstance()->GetPageSize(), static_cast<u32>(page));
+  }
+
+  EXPECT_EQ(shell.SetParameter(VordaInputShellImpl::e_settingPageSize, 10), 0);
+  EXPECT_EQ(shell.GetPageSize(), 10);
+  EXPECT_EQ(shell.SetParameter(VordaInputShellImpl::e_settingAssociationLimit, 7), 0);
+  EXPECT_EQ(shell.AssociationLimit(), 7);
+  EXPECT_EQ(shell.SetParameter(VordaInputShellImpl::e_settingAssociationRounds, 2), 0);
+  EXPECT_EQ(shell.AssociationRoundsMax(), 2);
+  // Rows whose setter's answer is the key's answer.
+  EXPECT_EQ(shell.SetParameter(VordaInputShellImpl::e_settingBigram, 1), shell.SetBigram(true) ? 1 : 0);
+  (void)shell.SetParameter(VordaInputShellImpl::e_settingFuzzy, 0x5);
+  EXPECT_EQ(t_parameters::GetInstance()->GetFuzzyInfo(), 0x5u);
+  (void)shell.SetParameter(VordaInputShellImpl::e_settingEnSort, 2);
+  EXPECT_EQ(shell.GetEnSortType(), 2u);
+
+  EXPECT_EQ(shell.SetHardKBEnable(true), 0);
+  EXPECT_TRUE(shell.HardKeyboard());
+  EXPECT_EQ(shell.SetFloatCandCodeWindowShown(false), 0);
+  EXPECT_FALSE(shell.Codes().FloatWindowShown());
+  EXPECT_EQ(shell.Codes().FloatMark(), InputCodeBuffer::kNoFloatMark);
+  shell.Release();
+}
+
+// A save on one thread while the typing thread learns: the user-data lock
+// keeps the stores whole (run under the thread sanitizer in CI).
+TEST_F(ShellSaveTest, SaveRacingLearningOnAnotherThreadIsOrdered) {
+  t_savingShell shell(U(u"/sys"), U(m_userFolder.c_str()));
+  ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
+  CInputManager* manager = shell.GetManager();
+  ASSERT_NE(manager, nullptr);
+  const std::vector<u8> ids = Ids({Py("ni"), Py("hao")});
+  std::atomic<bool> stop{false};
+  std::thread saver([&] {
+    while (!stop.load()) shell.SaveUserDict();
+  });
+  for (int i = 0; i < 200; ++i) {
+    (void)manager->LearnPyWord(ids.data(), U(u"你好"), e_dictUsrMain, 1, false);
+    (void)manager->InputStatisAddWord(2, 0, 1000u + static_cast<unsigned>(i));
+  }
+  stop.store(true);
+  saver.join();
+  shell.SaveUserDict();
+  EXPECT_TRUE(InUser("inputstatic.dat"));
+  shell.Release();
+}
+
+}  // namespace
