@@ -213,17 +213,16 @@ TEST_F(ShellRenderTest, EnglishRawViewsUpperCaseThePositionsTypedUpperCase) {
   for (bool chosen : {false, true}) {
     SCOPED_TRACE(chosen ? "after chosen text" : "alone");
     m_shell.Reset();
-    std::u16string before;
     if (chosen) {
       m_shell.Words(u"x", {u"词"});
       (void)m_shell.Type(u"x");
       ASSERT_TRUE(m_shell.Choose(0, 1));
-      before = u"词";
     }
     (void)m_shell.Compose(u'a', u'a', 0);
     (void)m_shell.Compose(u'b', u'b', VordaInputShellImpl::sc_uUpperCaseKey);
     (void)m_shell.Compose(u'c', u'c', 0);
-    EXPECT_EQ(S(m_shell.View().composingText), before + u"aBc");
+    const char16_t* want = chosen ? u"词aBc" : u"aBc";
+    EXPECT_EQ(S(m_shell.View().composingText), want);
     EXPECT_EQ(m_shell.Run(), (Words{u"aBc"}));
   }
 }
