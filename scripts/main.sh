@@ -3,7 +3,9 @@
 # Debian packages in scripts/corpus_packages.txt (once: build/corpus caches the
 # downloads and the counts), builds the sample data folder from open Debian
 # data, converts typed lines with it, measures whole-sentence conversion on
-# held-out text, and looks words up in it.
+# held-out text, and looks words up in it; then starts the terminal demo over
+# the sample data (keys from the terminal, or from standard input when it is
+# not one: see java/demo/TerminalDemo.java).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,3 +24,8 @@ for reading in "wo men" "shi shi" "zhong guo ren"; do
 done
 echo "== syllables under zh"
 build/release/tools/lookup build/data --prefix zh | head -n 12
+echo "== the terminal demo: letters type, 1-9 and 0 choose, space takes the first, Backspace deletes,"
+echo "== - and = turn the page, Enter commits the typed text, Ctrl-D saves and leaves"
+java -Djava.library.path=build/release \
+  -cp build/release/java/vordaime-demo.jar:build/release/java/vordaime.jar:build/release/java/android-desktop-stub.jar \
+  TerminalDemo build/data build/demo_user

@@ -37,9 +37,9 @@ void CloseRecord(t_packedRecord& r) {
 
 }  // namespace
 
-kest::IME* FindFacade(JNIEnv* env, jobject thiz) {
-  if (!thiz || !g_fidNativeContext) return nullptr;
-  return FindFacadeByHandle(env->GetIntField(thiz, g_fidNativeContext));
+t_facadeUse UseFacade(JNIEnv* env, jobject thiz) {
+  if (!thiz || !g_fidNativeContext) return {};
+  return UseFacadeByHandle(env->GetIntField(thiz, g_fidNativeContext));
 }
 
 jint SetNativeContext(JNIEnv* env, jobject thiz, jint value) {

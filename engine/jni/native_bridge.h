@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include "engine/dict_mapping.h"
+#include "engine/jni/native_context.h"
 
 namespace kest {
 class IME;
@@ -23,8 +24,9 @@ extern const char kRegistrationFailedLine[];
 // call; false (with no exception left pending) when any step fails.
 bool RegisterIMENatives(JNIEnv* env);
 
-// The facade of the calling object; null while it holds none.
-kest::IME* FindFacade(JNIEnv* env, jobject thiz);
+// A use of the calling object's facade, which keeps it alive until the use
+// ends; empty while the object holds none.
+[[nodiscard]] t_facadeUse UseFacade(JNIEnv* env, jobject thiz);
 // Stores value as the object's native context and returns the one before.
 jint SetNativeContext(JNIEnv* env, jobject thiz, jint value);
 

@@ -141,12 +141,15 @@ void Body_release(JNIEnv* env, jobject thiz) { ReleaseNativeContext(env, thiz); 
 
 void Body_native_finalize(JNIEnv* env, jobject thiz) { ReleaseNativeContext(env, thiz); }
 
-void Body_releaseFull(JNIEnv* env, jobject thiz, IME& ime, jboolean full) {
+// Reads the context itself: a full release waits for the uses of the facade
+// to end, so it must not hold one of its own.
+void Body_releaseFull(JNIEnv* env, jobject thiz, jboolean full) {
   if (full) {
     ReleaseNativeContext(env, thiz);
-  } else {
-    ime.Release(false);
+    return;
   }
+  const t_facadeUse use = UseFacade(env, thiz);
+  if (use.get()) use.get()->Release(false);
 }
 
 void Body_resetNative(JNIEnv*, jobject, IME& ime) { ime.Reset(); }
