@@ -188,61 +188,10 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   m_bHaveSyllableCand = has ? 1 : 0;
   params.SetHaveNextPage(static_cast<u32>(count) > static_cast<u32>(P));
   if (count > P) count = P;
-  for (int r = 0; r < count; ++r) {
-    t_candEntry* e = page[r];
-    if (!e) continue;
-    const int units = e->m_pWord && e->m_nWordBytes > 0 ? e->m_nWordBytes / 2 : 0;
-    auto* w = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
-    if (w) {
-      if (units) std::memcpy(w, e->m_pWord, sizeof(u16) * static_cast<size_t>(units));
-      w[units] = 0;
-      e->m_pWord = w;
-    }
-    if (e->m_eDictType == e_dictSentence) continue;
-    const u8* ends = e->m_pPySegments;
-    const u8* ids = e->m_pPyIds;
-    if (!ends) continue;
-    const int syllables = (ReadLe16(ends) & 0xFF) / 2;
-    if ((e->m_uArcMatchType & ARC_SLIDE) && syllables > 0) {
-      // Slide syllables end where the typed units end, not where the nodes do.
-      const int segs = ReadLe16(ends) / 2;
-      u8* slide = static_cast<u8*>(m_pageHeap.Alloc(4 + 2 * static_cast<size_t>(segs)));
-      if (slide) {
-        StoreLe16(slide, static_cast<u32>(2 * segs));
-        for (int u = 0; u < segs; ++u)
-          StoreLe16(slide + 2 + 2 * u, static_cast<u32>(params.CalSlideMatchCompLen(e->GetPySegment(u), true)));
-        StoreLe16(slide + 2 + 2 * segs, 0);
-        e->m_pSlidePySegments = slide;
-      }
-    }
-    if (enState) {
-      auto** shows = static_cast<u16**>(m_pageHeap.Alloc(sizeof(u16*) * (static_cast<size_t>(units) + 1)));
-      for (int k = 0; shows && k < units; ++k) {
-        auto* s = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * 2));
-        if (s) {
-          s[0] = e->m_pWord[k];
-          s[1] = 0;
-        }
-        shows[k] = s;
-      }
-      if (shows) e->m_ppPyShowStrs = shows;
-      continue;
-    }
-    if (syllables <= 0 || !ids) continue;
-    auto** shows = static_cast<u16**>(m_pageHeap.Alloc(sizeof(u16*) * static_cast<size_t>(syllables)));
-    if (!shows) continue;
-    int previous = 0;
-    const int idCount = IdCount(ids);
-    for (int k = 0; k < syllables; ++k) {
-      shows[k] = nullptr;
-      const i16 id = k < idCount ? static_cast<i16>(IdAt(ids, k)) : static_cast<i16>(-1);
-      if (id == -1) continue;
-      const int end = ReadLe16(ends + 2 + 2 * k);
-      shows[k] = const_cast<u16*>(GetShowString(id, previous, end, e->m_eDictType));
-      previous = end;
-    }
-    e->m_ppPyShowStrs = shows;
-  }
+  // Each record gets its own copies: slide syllables end where the typed
+  // units end, not where the nodes do.
+  for (int r = 0; r < count; ++r)
+    if (page[r]) FinishShownRecord(page[r], enState);
   (void)m_pLoader->Shown().SetOffset(page, count);
   // The page's arrays live in the page heap: nothing may point into them.
   m_pLoader->SetTrunk(nullptr);
