@@ -122,6 +122,15 @@ CVordaCoreEngine::~CVordaCoreEngine() {
   t_newLog::DestroyInstance();
 }
 
+const u16* CVordaCoreEngine::t_managerSyllableSource::PyIdToString(u16 id) const {
+  return m_engine.m_pManager ? m_engine.m_pManager->PyIdToString(id) : nullptr;
+}
+
+int CVordaCoreEngine::t_managerSyllableSource::GetMaxPrBackPyStr(int node, u16* out, int& pyId) const {
+  if (out) out[0] = 0;
+  return m_engine.m_pManager && out ? m_engine.m_pManager->GetMaxPrBackPyStr(node, out, pyId) : 0;
+}
+
 CInputManager* CVordaCoreEngine::NewInputManager() { return new (std::nothrow) CInputManager(); }
 
 bool CVordaCoreEngine::Active(InputType type) {

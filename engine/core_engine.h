@@ -28,6 +28,7 @@
 
 #include "decode/slide_user_interface.h"
 #include "engine/core_controller.h"
+#include "engine/result_syllable_source.h"
 #include "engine/word_buffer.h"
 #include "runtime/cand_entry.h"
 #include "runtime/hybrid.h"
@@ -87,6 +88,11 @@ class CVordaCoreEngine : public i_coreControllerHost {
   virtual int Version(u16* out, int capacity);
   CInputManager* GetManager() const { return m_pManager; }
   t_VordaCoreController* GetController() const { return m_pController; }
+  // What the result pages of a session ask while they prepare their pinyin
+  // strings: answered by the input manager once it exists. A page outlives
+  // no engine, and the answer follows the manager made on the first
+  // activation, so a page may be built before it.
+  const i_resultSyllableSource* SyllableSource() const { return &m_syllableSource; }
 
   // ---- Settings ----
   // Members that need the input manager do nothing and answer false (0)
@@ -450,7 +456,19 @@ class CVordaCoreEngine : public i_coreControllerHost {
   e_cloudReplyRefusal m_eCloudReplyRefusal = e_cloudReplyAccepted;
   unsigned char m_aCloudCacheReply[sc_nCloudCacheReplyBytes] = {};
 
+  // Forwards a page's questions to the manager; nothing while there is none.
+  class t_managerSyllableSource final : public i_resultSyllableSource {
+   public:
+    explicit t_managerSyllableSource(const CVordaCoreEngine& engine) : m_engine(engine) {}
+    const u16* PyIdToString(u16 id) const override;
+    int GetMaxPrBackPyStr(int node, u16* out, int& pyId) const override;
+
+   private:
+    const CVordaCoreEngine& m_engine;
+  };
+
   CInputManager* m_pManager = nullptr;
+  t_managerSyllableSource m_syllableSource{*this};
   // The manager given to the protected constructor, until activation adopts it.
   CInputManager* m_pAdopted = nullptr;
   t_VordaCoreController* m_pController = nullptr;

@@ -4,8 +4,8 @@
 // whether the single-character user detector exists and what it says.
 //
 // The input manager answers the first two (it owns the syllable tree and the
-// conversion interface that forwards to the network); it implements
-// i_resultSyllableSource and the core engine hands it to its result pages.
+// conversion interface that forwards to the network); the core engine hands
+// its pages a source that forwards to its manager (SyllableSource()).
 // A page without a source writes no syllable text: ids without a spelling
 // are skipped and nothing follows the candidate's last syllable.
 #pragma once

@@ -425,10 +425,12 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   };
 
   // The current page, the page before the last turn or filter, and the
-  // cloud results offered for a cloud commit.
-  CVordaCoreResult m_result;
-  CVordaCoreResult m_prevResult;
-  CVordaCoreResult m_cloudResult;
+  // cloud results offered for a cloud commit. Their elements spell the
+  // syllables through the manager and continue past a candidate's last
+  // syllable with the network's most probable rest.
+  CVordaCoreResult m_result{SyllableSource()};
+  CVordaCoreResult m_prevResult{SyllableSource()};
+  CVordaCoreResult m_cloudResult{SyllableSource()};
   // Where the page held in m_prevResult starts among all candidates.
   u32 m_nPrevResultStart = 0;
   t_shellPageCache m_pageCache;

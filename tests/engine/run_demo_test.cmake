@@ -19,8 +19,8 @@ set(learnt "candidates: 1.拟好 2.你好 3.泥号 4.你 5.泥 6.尼 7.拟 8.逆
 set(steps
   "n" "key n|composing: n"
   "i" "key i|composing: ni|candidates: 1.你 2.泥 3.尼 4.拟 5.逆 6.腻 7.妮 8.倪 9.匿 0.溺"
-  "h" "key h"
-  "a" "key a"
+  "h" "key h|composing: ni'h"
+  "a" "key a|composing: ni'ha"
   "o" "key o|composing: ni'hao|${page1}"
   "=" "key =|composing: ni'hao|candidates: 1.倪 2.匿 3.溺 4.霓 5.昵"
   "-" "key -|composing: ni'hao|${page1}"
