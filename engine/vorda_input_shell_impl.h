@@ -698,4 +698,46 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // After a whole commit: associations for commitWord (or text, when given)
   // when asked for and found, else CommitDone.
   void FinishFullCommit(const u16* text, bool associate);
+
+  // ---- Plain forwards and small entry points (engine/vorda_input_shell_forwards.cpp) ----
+  // Each passes its arguments to the core engine once they are checked:
+  // every capacity, length and index from the host is checked first, and an
+  // output that does not fit is refused whole (-1, or 0 where the host reads
+  // a truth value). Truth values go out as 1 and 0 where the host reads a
+  // boolean, as 0 and -1 where it reads a result code.
+ public:
+  int GetCandidateProbableNum() override;
+  // The first candidate before context re-scoring: its position, or -1
+  // (out empty when it has room) when there is none or it does not fit.
+  int GetFirstCandBeforeCaAdjust(u16* out, int capacity) override;
+  int DecideAddressType(const u16* text) override;
+  // The readings of text joined by apostrophes: 0, or -1 for a null text or
+  // when they do not fit.
+  int GetTextPinyin(u16* out, int capacity, const u16* text) override;
+  // The tone string of a character, zero-terminated (empty when it has
+  // none): its length, or -1 (out empty when it has room) when the whole
+  // string does not fit.
+  int GetHWMarkedPinyin(u16 character, bool flag, u16* out, int capacity) override;
+  // 0 for a null or empty text, else the hand-writing association's pick.
+  int SelectHWCandidate(const u16* text) override;
+  // The exchange conversions, under the user-data lock: a path of 1 to
+  // sc_nMaxPathUnits units read up to its length (or an earlier 0); the
+  // engine's result (ChangeCmDict2UUD 1 or 0, the others a count or -1).
+  int ChangeCmDict2UUD(const u16* path, int length) override;
+  int MergeUUD2UsrDict(const u16* path, int length) override;
+  int ChangeUUDs2UsrDict(const u16* path, int length) override;
+  int ChangeUsrDict2UUD(const u16* path, int length) override;
+  // The typing statistics, under the user-data lock: 1 or 0.
+  int ResetInputStatis() override;
+  // count words at a time in milliseconds given as its high and low halves.
+  int InputStatisAddWord(int count, int timeHigh, int timeLow) override;
+  // counters[0] the words typed in all, counters[1] the best speed; refused
+  // (0, nothing written) below sc_nHistoryCounters of capacity.
+  int GetHistoryInputStatis(int* counters, int capacity) override;
+  float GetTotalWordLearnNum() override;
+  // 0 when the patched image was built, else -1.
+  int BuildUpdateApp(const char* source, const char* patch, const char* output) override;
+
+  // Values GetHistoryInputStatis writes.
+  static constexpr int sc_nHistoryCounters = 2;
 };

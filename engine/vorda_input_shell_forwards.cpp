@@ -1,0 +1,104 @@
+// The session's plain forwards to the core engine and its small entry
+// points. What the host hands in is checked here before the engine sees it:
+// capacities, lengths and indexes from the Java side are outside data. The
+// entries that change user data in memory (the exchange conversions, the
+// typing statistics) hold the user-data lock, so that a save on another
+// thread never reads a store half changed.
+#include <cstring>
+
+#include "engine/user_data_lock.h"
+#include "engine/vorda_input_shell_impl.h"
+#include "runtime/str16.h"
+
+namespace {
+
+// A result code from a truth value.
+int ResultCode(bool ok) { return ok ? 0 : -1; }
+// A truth value as the host reads a boolean.
+int Truth(bool ok) { return ok ? 1 : 0; }
+
+}  // namespace
+
+// ---- Plain forwards ----
+
+int VordaInputShellImpl::GetCandidateProbableNum() { return CVordaCoreEngine::GetCandidateProbableNum(); }
+
+int VordaInputShellImpl::GetFirstCandBeforeCaAdjust(u16* out, int capacity) {
+  return CVordaCoreEngine::GetFirstCandBeforeCaAdjust(out, capacity);
+}
+
+int VordaInputShellImpl::DecideAddressType(const u16* text) { return CVordaCoreEngine::DecideAddressType(text); }
+
+int VordaInputShellImpl::GetTextPinyin(u16* out, int capacity, const u16* text) {
+  if (!text) return -1;
+  return ResultCode(GetWordTone(text, out, capacity));
+}
+
+int VordaInputShellImpl::GetHWMarkedPinyin(u16 character, bool flag, u16* out, int capacity) {
+  if (!out || capacity < 1) return -1;
+  out[0] = 0;
+  const u16* tone = GetToneString(character, flag);
+  const int n = tone ? s_strnlen16(tone, sc_nToneStringUnits) : 0;
+  // The whole tone string or nothing: a cut list would read as fewer tones.
+  if (n >= capacity || n >= sc_nToneStringUnits) return -1;
+  if (n > 0) std::memcpy(out, tone, sizeof(u16) * static_cast<size_t>(n));
+  out[n] = 0;
+  return n;
+}
+
+int VordaInputShellImpl::SelectHWCandidate(const u16* text) {
+  if (!text || text[0] == 0) return 0;
+  return SelectHandWCandidate(text);
+}
+
+int VordaInputShellImpl::ChangeCmDict2UUD(const u16* path, int length) {
+  t_userDataGuard guard;
+  return CVordaCoreEngine::ChangeCmDict2UUD(path, length);
+}
+
+int VordaInputShellImpl::MergeUUD2UsrDict(const u16* path, int length) {
+  t_userDataGuard guard;
+  return CVordaCoreEngine::MergeUUD2UsrDict(path, length);
+}
+
+int VordaInputShellImpl::ChangeUUDs2UsrDict(const u16* path, int length) {
+  t_userDataGuard guard;
+  return CVordaCoreEngine::ChangeUUDs2UsrDict(path, length);
+}
+
+int VordaInputShellImpl::ChangeUsrDict2UUD(const u16* path, int length) {
+  t_userDataGuard guard;
+  return CVordaCoreEngine::ChangeUsrDict2UUD(path, length);
+}
+
+int VordaInputShellImpl::ResetInputStatis() {
+  t_userDataGuard guard;
+  return Truth(CVordaCoreEngine::ResetInputStatis());
+}
+
+int VordaInputShellImpl::InputStatisAddWord(int count, int timeHigh, int timeLow) {
+  t_userDataGuard guard;
+  return Truth(CVordaCoreEngine::InputStatisAddWord(count, static_cast<unsigned>(timeHigh),
+                                                    static_cast<unsigned>(timeLow)) > 0);
+}
+
+int VordaInputShellImpl::GetHistoryInputStatis(int* counters, int capacity) {
+  if (!counters || capacity < sc_nHistoryCounters) return 0;
+  unsigned total = 0;
+  unsigned best = 0;
+  int result = 0;
+  {
+    t_userDataGuard guard;
+    result = CVordaCoreEngine::GetHistoryInputStatis(total, best);
+  }
+  if (result <= 0) return 0;
+  counters[0] = static_cast<int>(total);
+  counters[1] = static_cast<int>(best);
+  return 1;
+}
+
+float VordaInputShellImpl::GetTotalWordLearnNum() { return CVordaCoreEngine::GetTotalWordLearnNum(); }
+
+int VordaInputShellImpl::BuildUpdateApp(const char* source, const char* patch, const char* output) {
+  return ResultCode(CVordaCoreEngine::BuildUpdateApp(source, patch, output));
+}

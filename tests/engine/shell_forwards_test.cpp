@@ -1,0 +1,213 @@
+// The session's plain forwards and small entry points over a fake input
+// manager: what reaches the manager, what is refused before it, the answers
+// as the host reads them, and the user-data lock around the entries that
+// change user data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dict/py_tree.h"
+#include "dict/single_word_tone_string.h"
+#include "dict/syllable_table.h"
+#include "engine/user_data_lock.h"
+#include "engine/vorda_input_shell_impl.h"
+#include "runtime/parameters.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/py_tree_writer.h"
+#include "testsupport/sw_tone_writer.h"
+#include "tests/engine/counting_manager.h"
+
+namespace {
+
+const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
+std::u16string Str(const u16* s) { return s ? std::u16string(reinterpret_cast<const char16_t*>(s)) : u"(null)"; }
+
+// Whether a thread other than this one could take the user-data lock now.
+bool LockFreeForOthers() {
+  bool free = false;
+  std::thread other([&free] {
+    std::recursive_mutex& m = UserDataMutex();
+    if (m.try_lock()) {
+      free = true;
+      m.unlock();
+    }
+  });
+  other.join();
+  return free;
+}
+
+// Records what reaches it, and whether the user-data lock was held then.
+class t_forwardManager : public t_countingManager {
+ public:
+  int MergeUUD2UsrDict(const u16* path) override { return Reached("merge", path), answer; }
+  int ChangeUUDs2UsrDict(const u16* folder) override { return Reached("uuds", folder), answer; }
+  int ChangeUsrDict2UUD(const u16* path) override { return Reached("export", path), answer; }
+  int ChangeCmDict2UUD(const u16* path) override { return Reached("common", path), answer > 0 ? 1 : 0; }
+  int GetHistoryInputStatis(unsigned& total, unsigned& best) override {
+    Reached("history");
+    total = 4321;
+    best = 56;
+    return answer > 0 ? 1 : 0;
+  }
+  int InputStatisAddWord(int count, unsigned high, unsigned low) override {
+    Reached("add");
+    numbers = {count, static_cast<int>(high), static_cast<int>(low)};
+    return answer > 0 ? 1 : 0;
+  }
+  bool ResetInputStatis() override { return Reached("reset"), answer > 0; }
+  bool BuildUpdateApp(const char*, const char*, const char*) override { return Reached("update"), answer > 0; }
+
+  void Reached(const char* what, const u16* text = nullptr) {
+    calls.push_back(what);
+    texts.push_back(Str(text));
+    locked.push_back(!LockFreeForOthers());
+  }
+
+  int answer = 3;
+  std::vector<std::string> calls;
+  std::vector<std::u16string> texts;
+  std::vector<bool> locked;
+  std::vector<int> numbers;
+};
+
+class t_forwardShell : public VordaInputShellImpl {
+ public:
+  t_forwardShell() : VordaInputShellImpl(U(u"/sys"), U(u"/usr"), new t_forwardManager()) {}
+  t_forwardManager& M() { return *static_cast<t_forwardManager*>(GetManager()); }
+};
+
+class ShellForwardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(m_shell.GetManager(), nullptr); }
+  void TearDown() override { t_parameters::DestroyInstance(); }
+  t_forwardShell m_shell;
+};
+
+TEST_F(ShellForwardsTest, ExchangeConversionsReadThePathToItsLengthUnderTheLock) {
+  using t_call = std::function<int(VordaInputShellImpl&, const u16*, int)>;
+  const struct {
+    const char* name;
+    t_call call;
+    int answer;   // the manager's answer of 3 as the session gives it
+    int refused;  // a path refused before the manager
+  } rows[] = {
+      {"merge", [](VordaInputShellImpl& s, const u16* p, int n) { return s.MergeUUD2UsrDict(p, n); }, 3, -1},
+      {"uuds", [](VordaInputShellImpl& s, const u16* p, int n) { return s.ChangeUUDs2UsrDict(p, n); }, 3, -1},
+      {"export", [](VordaInputShellImpl& s, const u16* p, int n) { return s.ChangeUsrDict2UUD(p, n); }, 3, -1},
+      {"common", [](VordaInputShellImpl& s, const u16* p, int n) { return s.ChangeCmDict2UUD(p, n); }, 1, 0},
+  };
+  const int most = CVordaCoreEngine::sc_nMaxPathUnits;
+  const std::u16string longest(static_cast<size_t>(most), u'p');
+  const std::u16string tooLong(static_cast<size_t>(most) + 1, u'p');
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    t_forwardManager& m = m_shell.M();
+    m.calls.clear(), m.texts.clear(), m.locked.clear();
+    // The host's text need not end at its length.
+    EXPECT_EQ(row.call(m_shell, U(u"/d/用户.uudJUNK"), 9), row.answer);
+    EXPECT_EQ(row.call(m_shell, U(longest.c_str()), most), row.answer);
+    ASSERT_EQ(m.calls, (std::vector<std::string>{row.name, row.name}));
+    EXPECT_EQ(m.texts[0], u"/d/用户.uud");
+    EXPECT_EQ(m.texts[1], longest);
+    EXPECT_EQ(m.locked, (std::vector<bool>{true, true})) << "a save on another thread waits for it";
+    for (int length : {0, -1, most + 1}) {
+      SCOPED_TRACE("length " + std::to_string(length));
+      EXPECT_EQ(row.call(m_shell, U(tooLong.c_str()), length), row.refused);
+    }
+    EXPECT_EQ(row.call(m_shell, nullptr, 4), row.refused);
+    EXPECT_EQ(m.calls.size(), 2u) << "refused before the manager";
+  }
+  EXPECT_TRUE(LockFreeForOthers()) << "given back after each call";
+}
+
+TEST_F(ShellForwardsTest, StatisticsHoldTheLockAndAnswerAsTheHostReadsThem) {
+  t_forwardManager& m = m_shell.M();
+  int counters[3] = {-7, -7, -7};
+  EXPECT_EQ(m_shell.GetHistoryInputStatis(counters, 1), 0);
+  EXPECT_EQ(m_shell.GetHistoryInputStatis(nullptr, 2), 0);
+  EXPECT_EQ(counters[0], -7) << "no room for both counters: nothing written";
+  EXPECT_TRUE(m.calls.empty());
+  EXPECT_EQ(m_shell.GetHistoryInputStatis(counters, VordaInputShellImpl::sc_nHistoryCounters), 1);
+  EXPECT_EQ(counters[0], 4321);
+  EXPECT_EQ(counters[1], 56);
+  EXPECT_EQ(counters[2], -7);
+  // A time's halves reach the statistics as they came.
+  EXPECT_EQ(m_shell.InputStatisAddWord(5, 0x1F, -2), 1);
+  EXPECT_EQ(m.numbers, (std::vector<int>{5, 0x1F, -2}));
+  EXPECT_EQ(m_shell.ResetInputStatis(), 1) << "a boolean on the host: 1, not 0, for success";
+  EXPECT_EQ(m.calls, (std::vector<std::string>{"history", "add", "reset"}));
+  EXPECT_EQ(m.locked, (std::vector<bool>{true, true, true}));
+
+  m.answer = 0;
+  counters[0] = -7;
+  EXPECT_EQ(m_shell.GetHistoryInputStatis(counters, 2), 0);
+  EXPECT_EQ(counters[0], -7) << "a failed read writes nothing";
+  EXPECT_EQ(m_shell.InputStatisAddWord(0, 0, 0), 0);
+  EXPECT_EQ(m_shell.ResetInputStatis(), 0);
+}
+
+TEST_F(ShellForwardsTest, SmallForwardsAnswerTheirCodes) {
+  t_forwardManager& m = m_shell.M();
+  EXPECT_EQ(m_shell.BuildUpdateApp("a", "b", "c"), 0);
+  m.answer = 0;
+  EXPECT_EQ(m_shell.BuildUpdateApp("a", "b", "c"), -1);
+  EXPECT_EQ(m_shell.SelectHWCandidate(nullptr), 0);
+  EXPECT_EQ(m_shell.SelectHWCandidate(U(u"")), 0);
+  u16 out[8] = {7, 7};
+  EXPECT_EQ(m_shell.GetTextPinyin(out, 8, nullptr), -1);
+  EXPECT_EQ(m_shell.GetFirstCandBeforeCaAdjust(out, 0), -1);
+  EXPECT_EQ(m_shell.GetCandidateProbableNum(), 0) << "the fake's conversion interface has none";
+}
+
+// ---- Tone strings, over a small tone table ----
+
+class ShellToneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<u8> py;
+    ASSERT_TRUE(WritePyTreeImage(EnginePyTreeDesc(), py));
+    m_provider.SetFile("lumo_py.bin", py);
+    t_swToneDesc tones;
+    tones.chars[u'中'] = {{Py("zhong"), 1}, {Py("zhong"), 4}};
+    std::vector<u8> sw;
+    ASSERT_TRUE(WriteSwToneImage(tones, sw));
+    m_provider.SetFile("lumo_sw_ts.bin", sw);
+  }
+  void TearDown() override {
+    CSingleWordToneString::DestroyInstance();
+    t_pyTree::DestroyInstance();
+    t_parameters::DestroyInstance();
+  }
+  static u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
+  t_memoryDictProvider m_provider;
+  t_dictBaseProviderScope m_scope{&m_provider};
+};
+
+TEST_F(ShellToneTest, ToneStringGoesOutWholeOrNotAtAll) {
+  t_forwardShell shell;
+  const std::u16string tone = u"(zhōng,zhòng)";
+  const int n = static_cast<int>(tone.size());
+  const struct {
+    int capacity;
+    int result;
+  } rows[] = {{n + 1, n}, {n + 2, n}, {n, -1}, {1, -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("capacity " + std::to_string(row.capacity));
+    std::vector<u16> out(static_cast<size_t>(n) + 4, 0x7777);
+    EXPECT_EQ(shell.GetHWMarkedPinyin(u'中', false, out.data(), row.capacity), row.result);
+    EXPECT_EQ(Str(out.data()), row.result < 0 ? u"" : tone) << "never a cut list of tones";
+    EXPECT_EQ(out[static_cast<size_t>(row.capacity)], 0x7777) << "nothing past the capacity";
+  }
+  u16 out[4] = {7, 7, 7, 7};
+  EXPECT_EQ(shell.GetHWMarkedPinyin(u'口', false, out, 4), 0) << "no tones: an empty text";
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(shell.GetHWMarkedPinyin(u'中', false, out, 0), -1);
+  EXPECT_EQ(shell.GetHWMarkedPinyin(u'中', false, nullptr, 16), -1);
+}
+
+}  // namespace
