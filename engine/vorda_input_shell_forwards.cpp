@@ -102,3 +102,33 @@ float VordaInputShellImpl::GetTotalWordLearnNum() { return CVordaCoreEngine::Get
 int VordaInputShellImpl::BuildUpdateApp(const char* source, const char* patch, const char* output) {
   return ResultCode(CVordaCoreEngine::BuildUpdateApp(source, patch, output));
 }
+
+// ---- Small entry points ----
+
+void VordaInputShellImpl::SetClientPackageName(const u16* name, int length) {
+  if (!name || length < 0) return;
+  (void)SetAppEnv(name, length);
+}
+
+void VordaInputShellImpl::SetSentenceStart() {
+  t_userDataGuard guard;
+  (void)CVordaCoreEngine::SetSentenceStart();
+}
+
+void VordaInputShellImpl::UpdateSelection(int selection) {
+  t_userDataGuard guard;
+  CVordaCoreEngine::UpdateSelection(selection);
+}
+
+int VordaInputShellImpl::ImportPosCorrectUsrInfo(const i16* data, int length, int count, int field, int start,
+                                                 int kind) {
+  if (length < 0 || (data == nullptr && length != 0)) return 0;
+  // Every field but the last reads count values of data: they must lie in
+  // what the host gave.
+  if (field != sc_nPosCorrectFields && count > length) return 0;
+  return Truth(CVordaCoreEngine::ImportPosCorrectUsrInfo(data, count, field, start, kind, m_commitWord) > 0);
+}
+
+int VordaInputShellImpl::ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) {
+  return Truth(CalibrateName(text, out, capacity));
+}

@@ -740,4 +740,21 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
 
   // Values GetHistoryInputStatis writes.
   static constexpr int sc_nHistoryCounters = 2;
+
+  // The application in front: at most length units of name (an earlier 0
+  // ends it) go to the engine's SetAppEnv; a null name or a negative length
+  // changes nothing.
+  void SetClientPackageName(const u16* name, int length) override;
+  // The commit controller's entries, under the user-data lock: they reach
+  // the context adjuster's context.
+  void SetSentenceStart() override;
+  void UpdateSelection(int selection) override;
+  // Touch-correction learning with the committed word: count values of data
+  // (length the values the host gave; count may not exceed it unless the
+  // field reads no data), field 1 to 4, start and kind as the engine takes
+  // them. 1 when anything was learnt, else 0.
+  int ImportPosCorrectUsrInfo(const i16* data, int length, int count, int field, int start, int kind) override;
+  // The name as the speech recogniser should see it, into out: 1, or 0
+  // (out empty when it has room) when there is none or it does not fit.
+  int ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) override;
 };

@@ -4,6 +4,7 @@
 // change user data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,19 @@ class t_forwardManager : public t_countingManager {
   }
   bool ResetInputStatis() override { return Reached("reset"), answer > 0; }
   bool BuildUpdateApp(const char*, const char*, const char*) override { return Reached("update"), answer > 0; }
+  bool SetAppEnv(const u16* name) override { return Reached("app", name), true; }
+  int SetCaPrecedeText(unsigned, u16*, u16*, int, bool, bool) override { return Reached("context"), 1; }
+  int ImportPosCorrectUsrInfo(const short* data, int count, int field, int kind, const short*, int) override {
+    Reached("touch");
+    numbers = {count, field, kind, data && count > 0 ? data[count - 1] : -1};
+    return answer > 0 ? 1 : 0;
+  }
+  bool CalibrateName(const u16* name, u16* out) override {
+    Reached("name", name);
+    for (int i = 0; i < calibrated; ++i) out[i] = u'n';
+    out[calibrated] = 0;
+    return answer > 0;
+  }
 
   void Reached(const char* what, const u16* text = nullptr) {
     calls.push_back(what);
@@ -73,6 +87,7 @@ class t_forwardManager : public t_countingManager {
   std::vector<std::u16string> texts;
   std::vector<bool> locked;
   std::vector<int> numbers;
+  int calibrated = 4;
 };
 
 class t_forwardShell : public VordaInputShellImpl {
@@ -162,6 +177,79 @@ TEST_F(ShellForwardsTest, SmallForwardsAnswerTheirCodes) {
   EXPECT_EQ(m_shell.GetTextPinyin(out, 8, nullptr), -1);
   EXPECT_EQ(m_shell.GetFirstCandBeforeCaAdjust(out, 0), -1);
   EXPECT_EQ(m_shell.GetCandidateProbableNum(), 0) << "the fake's conversion interface has none";
+}
+
+TEST_F(ShellForwardsTest, PackageNameIsReadToItsLength) {
+  t_forwardManager& m = m_shell.M();
+  m_shell.SetClientPackageName(U(u"com.example.chatXYZ"), 16);
+  m_shell.SetClientPackageName(U(u"short"), 99);  // ends at its 0
+  m_shell.SetClientPackageName(U(u"ignored"), -1);
+  m_shell.SetClientPackageName(nullptr, 4);
+  EXPECT_EQ(m.calls, (std::vector<std::string>{"app", "app"}));
+  EXPECT_EQ(m.texts, (std::vector<std::u16string>{u"com.example.chat", u"short"}));
+}
+
+TEST_F(ShellForwardsTest, SentenceStartAndSelectionReachTheContextUnderTheLock) {
+  t_forwardManager& m = m_shell.M();
+  m_shell.SetSentenceStart();
+  m_shell.UpdateSelection(1);
+  m_shell.UpdateSelection(1);  // a second change of the selection ends the successive input
+  ASSERT_EQ(m.calls, (std::vector<std::string>{"context", "context"}));
+  EXPECT_EQ(m.locked, (std::vector<bool>{true, true}));
+}
+
+TEST_F(ShellForwardsTest, TouchDataMustLieInWhatTheHostGave) {
+  t_forwardManager& m = m_shell.M();
+  const i16 data[6] = {'n', 10, 20, '#', 0, 0};
+  const struct {
+    const char* name;
+    const i16* data;
+    int length, count, field, start, kind;
+    bool reached;
+  } rows[] = {
+      {"all of it", data, 6, 6, 1, 0, 2, true},
+      {"part of it", data, 6, 3, 2, 0, 2, true},
+      {"count past the array", data, 5, 6, 1, 0, 2, false},
+      {"negative length", data, -1, 0, 1, 0, 2, false},
+      {"no data with a length", nullptr, 6, 6, 1, 0, 2, false},
+      {"the rejection field reads no data", nullptr, 0, 9, 4, 0, 2, true},
+      {"field 5", data, 6, 6, 5, 0, 2, false},
+      {"kind 3", data, 6, 6, 1, 0, 3, false},
+      {"negative start", data, 6, 6, 1, -1, 2, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m.calls.clear();
+    m.numbers.clear();
+    EXPECT_EQ(m_shell.ImportPosCorrectUsrInfo(row.data, row.length, row.count, row.field, row.start, row.kind),
+              row.reached ? 1 : 0);
+    EXPECT_EQ(m.calls.size(), row.reached ? 1u : 0u);
+    if (row.reached && row.data) {
+      EXPECT_EQ(m.numbers, (std::vector<int>{row.count, row.field, row.kind, row.data[row.count - 1]}));
+    }
+  }
+  m.answer = 0;
+  EXPECT_EQ(m_shell.ImportPosCorrectUsrInfo(data, 6, 6, 1, 0, 2), 0) << "nothing learnt";
+}
+
+TEST_F(ShellForwardsTest, CalibratedNameGoesOutWholeAsATruthValue) {
+  t_forwardManager& m = m_shell.M();
+  u16 out[8];
+  const struct {
+    int calibrated, capacity, result;
+    const char16_t* text;
+  } rows[] = {{4, 5, 1, u"nnnn"}, {4, 8, 1, u"nnnn"}, {4, 4, 0, u""}, {0, 1, 1, u""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("capacity " + std::to_string(row.capacity));
+    m.calibrated = row.calibrated;
+    std::fill(std::begin(out), std::end(out), 0x7777);
+    EXPECT_EQ(m_shell.ProfileNameForSpeechRecognition(U(u"张三"), out, row.capacity), row.result);
+    EXPECT_EQ(Str(out), row.text);
+  }
+  EXPECT_EQ(m_shell.ProfileNameForSpeechRecognition(U(u"张三"), out, 0), 0);
+  EXPECT_EQ(m_shell.ProfileNameForSpeechRecognition(nullptr, out, 8), 0);
+  m.answer = 0;
+  EXPECT_EQ(m_shell.ProfileNameForSpeechRecognition(U(u"张三"), out, 8), 0);
 }
 
 // ---- Tone strings, over a small tone table ----
