@@ -6,8 +6,11 @@
 // thread never reads a store half changed.
 #include <cstring>
 
+#include "engine/input_manager.h"
+#include "engine/result_page.h"
 #include "engine/user_data_lock.h"
 #include "engine/vorda_input_shell_impl.h"
+#include "runtime/parameters.h"
 #include "runtime/str16.h"
 
 namespace {
@@ -131,4 +134,33 @@ int VordaInputShellImpl::ImportPosCorrectUsrInfo(const i16* data, int length, in
 
 int VordaInputShellImpl::ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) {
   return Truth(CalibrateName(text, out, capacity));
+}
+
+// ---- Candidate diagnostics and next-key suggestions ----
+
+int VordaInputShellImpl::GetResultElementInfo(int index, u16* out, int capacity) {
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
+  int local = 0;
+  CVordaCoreResult* page = PageHolding(index, local);
+  return page ? page->GetResultElementInfo(local, out, capacity) : 0;
+}
+
+int VordaInputShellImpl::GetNextSuggestKey_Pinyin(const u16* input, int inputLength, u16* out, int outCapacity,
+                                                  i8* flags, int flagCapacity) {
+  if (!input || inputLength < 0 || !out || !flags) return -1;
+  if (outCapacity < CInputManager::sc_nPredictLetters || flagCapacity < CInputManager::sc_nPredictGroups) return -1;
+  // The host's input need not end at its length; a longer one than the
+  // code buffer takes is no input typed here.
+  const int n = s_strnlen16(input, inputLength);
+  if (n > c_nMaxInputUnits) return -1;
+  u16 typed[c_nMaxInputUnits + 1];
+  if (n > 0) std::memcpy(typed, input, sizeof(u16) * static_cast<size_t>(n));
+  typed[n] = 0;
+  return GetPyInputPrediction(typed, out, reinterpret_cast<u8*>(flags));
+}
+
+void VordaInputShellImpl::GetNextSuggestKey_EN(u16* out, int capacity) {
+  if (!out || capacity < CVordaCoreResult::sc_nEnMatchCounts) return;
+  m_result.GetEnMatchCount(out, CVordaCoreResult::sc_nEnMatchCounts);
 }

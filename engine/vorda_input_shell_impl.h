@@ -757,4 +757,25 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // The name as the speech recogniser should see it, into out: 1, or 0
   // (out empty when it has room) when there is none or it does not fit.
   int ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) override;
+
+  // The diagnostic text of candidate index (numbered over all pages), read
+  // from the page that holds it: its length, or 0 with an empty text (when
+  // out has room) for an index that no page held now holds, and for a
+  // capacity below CVordaCoreResult::sc_nMinInfoCapacity.
+  int GetResultElementInfo(int index, u16* out, int capacity) override;
+  // The next letters ranked after input (at most inputLength units, an
+  // earlier 0 ends it, at most c_nMaxInputUnits): out takes the 26 letters,
+  // flags the four strength-group sizes. The engine's answer, or -1 when
+  // either output has less room or the input is null or longer.
+  int GetNextSuggestKey_Pinyin(const u16* input, int inputLength, u16* out, int outCapacity, i8* flags,
+                               int flagCapacity) override;
+  // The 26 English match counts of the current page; nothing below 26 of
+  // capacity.
+  void GetNextSuggestKey_EN(u16* out, int capacity) override;
+
+ protected:
+  // The page that holds candidate index and the candidate's place on it, as
+  // GetResultElement reads them (engine/vorda_input_shell_getters.cpp);
+  // null when no page held now holds it.
+  CVordaCoreResult* PageHolding(int index, int& local);
 };

@@ -21,6 +21,7 @@
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sw_tone_writer.h"
+#include "tests/engine/canned_engine_shell.h"
 #include "tests/engine/counting_manager.h"
 
 namespace {
@@ -68,6 +69,12 @@ class t_forwardManager : public t_countingManager {
     Reached("touch");
     numbers = {count, field, kind, data && count > 0 ? data[count - 1] : -1};
     return answer > 0 ? 1 : 0;
+  }
+  int GetPyInputPrediction(const u16* input, u16* letters, u8* groups) override {
+    Reached("predict", input);
+    for (int i = 0; i < sc_nPredictLetters; ++i) letters[i] = static_cast<u16>(u'z' - i);
+    for (int i = 0; i < sc_nPredictGroups; ++i) groups[i] = static_cast<u8>(i + 5);
+    return answer > 0 ? sc_nPredictGroups : 0;
   }
   bool CalibrateName(const u16* name, u16* out) override {
     Reached("name", name);
@@ -250,6 +257,137 @@ TEST_F(ShellForwardsTest, CalibratedNameGoesOutWholeAsATruthValue) {
   EXPECT_EQ(m_shell.ProfileNameForSpeechRecognition(nullptr, out, 8), 0);
   m.answer = 0;
   EXPECT_EQ(m_shell.ProfileNameForSpeechRecognition(U(u"张三"), out, 8), 0);
+}
+
+TEST_F(ShellForwardsTest, NextLettersNeedRoomForAllOfThem) {
+  t_forwardManager& m = m_shell.M();
+  constexpr int kLetters = CInputManager::sc_nPredictLetters;
+  constexpr int kGroups = CInputManager::sc_nPredictGroups;
+  const std::u16string longest(static_cast<size_t>(c_nMaxInputUnits), u'a');
+  const std::u16string tooLong(static_cast<size_t>(c_nMaxInputUnits) + 1, u'a');
+  const struct {
+    const char* name;
+    const char16_t* input;
+    int inputLength, letters, groups;
+    int result;
+    const char16_t* seen;  // what reached the prediction
+  } rows[] = {
+      {"read to its length", u"nihXYZ", 3, kLetters, kGroups, kGroups, u"nih"},
+      {"ends at its 0", u"ni", 40, kLetters, kGroups, kGroups, u"ni"},
+      {"the longest input", longest.c_str(), c_nMaxInputUnits, kLetters, kGroups, kGroups, longest.c_str()},
+      {"longer than any input", tooLong.c_str(), c_nMaxInputUnits + 1, kLetters, kGroups, -1, nullptr},
+      {"letters one short", u"ni", 2, kLetters - 1, kGroups, -1, nullptr},
+      {"groups one short", u"ni", 2, kLetters, kGroups - 1, -1, nullptr},
+      {"negative length", u"ni", -1, kLetters, kGroups, -1, nullptr},
+      {"no input", nullptr, 2, kLetters, kGroups, -1, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m.calls.clear(), m.texts.clear();
+    std::vector<u16> letters(kLetters + 1, 0x7777);
+    std::vector<i8> groups(kGroups + 1, 0x77);
+    EXPECT_EQ(m_shell.GetNextSuggestKey_Pinyin(row.input ? U(row.input) : nullptr, row.inputLength, letters.data(),
+                                               row.letters, groups.data(), row.groups),
+              row.result);
+    if (row.seen) {
+      ASSERT_EQ(m.texts, (std::vector<std::u16string>{row.seen}));
+      EXPECT_EQ(letters[0], u'z');
+      EXPECT_EQ(letters[kLetters - 1], u'z' - (kLetters - 1));
+      EXPECT_EQ(groups[kGroups - 1], kGroups + 4);
+    } else {
+      EXPECT_TRUE(m.calls.empty());
+      EXPECT_EQ(letters[0], 0x7777) << "refused whole";
+    }
+    EXPECT_EQ(letters[kLetters], 0x7777);
+    EXPECT_EQ(groups[kGroups], 0x77);
+  }
+}
+
+// ---- Candidates over canned pages ----
+
+class t_pagedShell : public t_cannedShell {
+ public:
+  u16* EnMatchCounts() { return m_result.EnMatchCounts(); }
+};
+
+// The first line of a candidate's diagnostic text: its word.
+std::u16string FirstLine(const u16* text) {
+  const std::u16string s = Str(text);
+  return s.substr(0, s.find(u'\n'));
+}
+
+TEST(ShellCandidateInfoTest, DiagnosticTextComesFromThePageThatHoldsTheCandidate) {
+  const std::vector<std::u16string> words = t_cannedShell::Numbered(20);
+  for (bool cache : {false, true}) {
+    SCOPED_TRACE(cache ? "float page cache on" : "float page cache off");
+    t_pagedShell s;
+    ASSERT_EQ(s.SetParameter(t_cannedShell::e_settingFloatPageCache, cache ? 1 : 0), 0);
+    ASSERT_EQ(s.SetParameter(t_cannedShell::e_settingPageSize, 8), 0);
+    s.Words(u"ni", words);
+    for (char16_t c : std::u16string(u"ni")) (void)s.Compose(c, c, 0);
+    (void)s.PageDown();
+    (void)s.PageDown();
+    ASSERT_EQ(s.PageState().start, 16u);
+    const int seen = static_cast<int>(s.PageState().seen);
+    const struct {
+      const char* name;
+      int index;
+      const char16_t* word;  // null: no page holds it
+    } rows[] = {
+        {"the current page", 17, u"w17"},
+        {"the page before", 9, u"w9"},
+        {"the first page", 3, cache ? u"w3" : nullptr},
+        {"-1", -1, nullptr},
+        {"seenCount", seen, nullptr},
+        {"far above", 1 << 30, nullptr},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      u16 out[CVordaCoreResult::sc_nMinInfoCapacity];
+      std::fill(std::begin(out), std::end(out), 0x7777);
+      const int n = s.GetResultElementInfo(row.index, out, CVordaCoreResult::sc_nMinInfoCapacity);
+      if (row.word) {
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(FirstLine(out), row.word);
+      } else {
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(out[0], 0) << "an empty text";
+      }
+    }
+    u16 small[CVordaCoreResult::sc_nMinInfoCapacity - 1];
+    EXPECT_EQ(s.GetResultElementInfo(17, small, CVordaCoreResult::sc_nMinInfoCapacity - 1), 0);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(s.GetResultElementInfo(17, nullptr, CVordaCoreResult::sc_nMinInfoCapacity), 0);
+    t_parameters::DestroyInstance();
+  }
+}
+
+TEST(ShellCandidateInfoTest, AssociationPagesAreReadAtTheIndexItself) {
+  t_pagedShell s;
+  s.ShowAssociations({u"a0", u"a1"});
+  u16 out[CVordaCoreResult::sc_nMinInfoCapacity];
+  EXPECT_GT(s.GetResultElementInfo(1, out, CVordaCoreResult::sc_nMinInfoCapacity), 0);
+  EXPECT_EQ(FirstLine(out), u"a1");
+  EXPECT_EQ(s.GetResultElementInfo(2, out, CVordaCoreResult::sc_nMinInfoCapacity), 0);
+  EXPECT_EQ(out[0], 0);
+  t_parameters::DestroyInstance();
+}
+
+TEST(ShellCandidateInfoTest, EnglishMatchCountsGoOutAllOrNone) {
+  t_pagedShell s;
+  s.Words(u"ab", t_cannedShell::Numbered(3));
+  for (char16_t c : std::u16string(u"ab")) (void)s.Compose(c, c, 0);
+  constexpr int kCounts = CVordaCoreResult::sc_nEnMatchCounts;
+  for (int i = 0; i < kCounts; ++i) s.EnMatchCounts()[i] = static_cast<u16>(100 + i);
+  std::vector<u16> out(kCounts + 1, 0x7777);
+  s.GetNextSuggestKey_EN(out.data(), kCounts - 1);
+  EXPECT_EQ(out[0], 0x7777) << "no room for every letter: nothing written";
+  s.GetNextSuggestKey_EN(nullptr, kCounts);
+  s.GetNextSuggestKey_EN(out.data(), kCounts);
+  EXPECT_EQ(out[0], 100);
+  EXPECT_EQ(out[kCounts - 1], 100 + kCounts - 1);
+  EXPECT_EQ(out[kCounts], 0x7777);
+  t_parameters::DestroyInstance();
 }
 
 // ---- Tone strings, over a small tone table ----
