@@ -700,4 +700,140 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // After a whole commit: associations for commitWord (or text, when given)
   // when asked for and found, else CommitDone.
   void FinishFullCommit(const u16* text, bool associate);
+
+  // ---- Cell-dictionary builds (engine/vorda_input_shell_cell.cpp) ----
+  // Folder, paths, counts, sizes and the output's capacity come from the
+  // host: all are checked, and the room for the whole output measured,
+  // before a build runs or its work buffer is had. A refused call writes
+  // nothing and records why; outputs as engine/shell_output_layout.h says.
+ public:
+  enum e_cellBuildRefusal : int {
+    e_cellBuildAccepted = 0,  // the build ran; its own result says how it went
+    e_cellBuildNoOutput,      // a null output
+    e_cellBuildNoFolder,      // a null folder
+    e_cellBuildPathCount,     // a negative count, more paths than the build takes, or a count without paths
+    e_cellBuildBadPath,       // a null path, or one whose row holds no terminator
+    e_cellBuildWorkSize,      // a work size of 0, below 0 or above sc_nMaxCellWorkBytes
+    e_cellBuildBudget,        // a negative file-size budget
+    e_cellBuildOutputRoom,    // the output's capacity cannot take what the build may write
+    e_cellBuildNoMemory,      // the work buffer could not be had
+  };
+  static const char* CellBuildRefusalText(e_cellBuildRefusal r);
+  e_cellBuildRefusal GetCellBuildRefusal() const { return m_eCellBuildRefusal; }
+
+  // Units of a path before its terminator, as the bridge's path rows hold
+  // them: a path whose terminator is not among the first
+  // sc_nCellPathMaxUnits + 1 units is refused, never read on.
+  static constexpr int sc_nCellPathMaxUnits = 199;
+  // Largest work buffer the older build is given. Its word records must end
+  // below 2^20 bytes (the code index keeps 20-bit offsets) and it accounts
+  // for 46 bytes of buffer a word, so the largest table the format holds
+  // needs about 8 MiB; 16 MiB leaves room for the file nodes and the fixed
+  // tables and is still one allocation a phone grants. More is no real
+  // request, only a number that would take the memory of the host.
+  static constexpr int sc_nMaxCellWorkBytes = 16 << 20;
+
+  // The older cell table (toExtension false): folder/lumo_cell.bin from at
+  // most CInputManager::sc_nMaxCellFiles paths, second the work buffer's
+  // bytes (also the build's size limit) and first the file-size budget; the
+  // registered files' records into text. 0, or -1 when refused or the build
+  // failed. With toExtension, the extension build as BuildExtCellDict with
+  // its result into text: 0 when the image was written, else -1.
+  int BuildCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                    int textCapacity, bool toExtension) override;
+  using CVordaCoreEngine::BuildCellDict;
+  // The extension build (folder/lumo_ext.bin) from at most
+  // s_cellDictInput::c_nMaxPaths paths; first and second are not used by
+  // it. The build's result (1, -1, 0), also into text; 0 when refused: a
+  // refused call built nothing, and -1 would tell the host that the words
+  // passed the cap.
+  int BuildExtCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                       int textCapacity) override;
+
+ protected:
+  // The extension build behind both entries: its result, or 0 when refused.
+  int RunExtCellBuild(const u16* folder, const u16* const* paths, int pathCount, u16* text, int textCapacity);
+  // Records why and answers `answer`.
+  int RefuseCellBuild(e_cellBuildRefusal why, int answer);
+  e_cellBuildRefusal m_eCellBuildRefusal = e_cellBuildAccepted;
+
+  // ---- Plain forwards and small entry points (engine/vorda_input_shell_forwards.cpp) ----
+  // Each passes its arguments to the core engine once they are checked:
+  // every capacity, length and index from the host is checked first, and an
+  // output that does not fit is refused whole (-1, or 0 where the host reads
+  // a truth value). Truth values go out as 1 and 0 where the host reads a
+  // boolean, as 0 and -1 where it reads a result code.
+ public:
+  int GetCandidateProbableNum() override;
+  // The first candidate before context re-scoring: its position, or -1
+  // (out empty when it has room) when there is none or it does not fit.
+  int GetFirstCandBeforeCaAdjust(u16* out, int capacity) override;
+  int DecideAddressType(const u16* text) override;
+  // The readings of text joined by apostrophes: 0, or -1 for a null text or
+  // when they do not fit.
+  int GetTextPinyin(u16* out, int capacity, const u16* text) override;
+  // The tone string of a character, zero-terminated (empty when it has
+  // none): its length, or -1 (out empty when it has room) when the whole
+  // string does not fit.
+  int GetHWMarkedPinyin(u16 character, bool flag, u16* out, int capacity) override;
+  // 0 for a null or empty text, else the hand-writing association's pick.
+  int SelectHWCandidate(const u16* text) override;
+  // The exchange conversions, under the user-data lock: a path of 1 to
+  // sc_nMaxPathUnits units read up to its length (or an earlier 0); the
+  // engine's result (ChangeCmDict2UUD 1 or 0, the others a count or -1).
+  int ChangeCmDict2UUD(const u16* path, int length) override;
+  int MergeUUD2UsrDict(const u16* path, int length) override;
+  int ChangeUUDs2UsrDict(const u16* path, int length) override;
+  int ChangeUsrDict2UUD(const u16* path, int length) override;
+  // The typing statistics, under the user-data lock: 1 or 0.
+  int ResetInputStatis() override;
+  // count words at a time in milliseconds given as its high and low halves.
+  int InputStatisAddWord(int count, int timeHigh, int timeLow) override;
+  // counters[0] the words typed in all, counters[1] the best speed; refused
+  // (0, nothing written) below sc_nHistoryCounters of capacity.
+  int GetHistoryInputStatis(int* counters, int capacity) override;
+  float GetTotalWordLearnNum() override;
+  // 0 when the patched image was built, else -1.
+  int BuildUpdateApp(const char* source, const char* patch, const char* output) override;
+
+  // Values GetHistoryInputStatis writes.
+  static constexpr int sc_nHistoryCounters = 2;
+
+  // The application in front: at most length units of name (an earlier 0
+  // ends it) go to the engine's SetAppEnv; a null name or a negative length
+  // changes nothing.
+  void SetClientPackageName(const u16* name, int length) override;
+  // The commit controller's entries, under the user-data lock: they reach
+  // the context adjuster's context.
+  void SetSentenceStart() override;
+  void UpdateSelection(int selection) override;
+  // Touch-correction learning with the committed word: count values of data
+  // (length the values the host gave; count may not exceed it unless the
+  // field reads no data), field 1 to 4, start and kind as the engine takes
+  // them. 1 when anything was learnt, else 0.
+  int ImportPosCorrectUsrInfo(const i16* data, int length, int count, int field, int start, int kind) override;
+  // The name as the speech recogniser should see it, into out: 1, or 0
+  // (out empty when it has room) when there is none or it does not fit.
+  int ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) override;
+
+  // The diagnostic text of candidate index (numbered over all pages), read
+  // from the page that holds it: its length, or 0 with an empty text (when
+  // out has room) for an index that no page held now holds, and for a
+  // capacity below CVordaCoreResult::sc_nMinInfoCapacity.
+  int GetResultElementInfo(int index, u16* out, int capacity) override;
+  // The next letters ranked after input (at most inputLength units, an
+  // earlier 0 ends it, at most c_nMaxInputUnits): out takes the 26 letters,
+  // flags the four strength-group sizes. The engine's answer, or -1 when
+  // either output has less room or the input is null or longer.
+  int GetNextSuggestKey_Pinyin(const u16* input, int inputLength, u16* out, int outCapacity, i8* flags,
+                               int flagCapacity) override;
+  // The 26 English match counts of the current page; nothing below 26 of
+  // capacity.
+  void GetNextSuggestKey_EN(u16* out, int capacity) override;
+
+ protected:
+  // The page that holds candidate index and the candidate's place on it, as
+  // GetResultElement reads them (engine/vorda_input_shell_getters.cpp);
+  // null when no page held now holds it.
+  CVordaCoreResult* PageHolding(int index, int& local);
 };
