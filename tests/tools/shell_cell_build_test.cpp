@@ -17,7 +17,6 @@
 #include "celldict/ext_dict_build.h"
 #include "celldict/qdix_layout.h"
 #include "dict/py_tree.h"
-#include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
 #include "engine/ime.h"
 #include "engine/input_manager.h"
@@ -25,10 +24,10 @@
 #include "engine/vorda_input_shell_impl.h"
 #include "runtime/data_file_slots.h"
 #include "runtime/no_waiting_simple_lock.h"
-#include "testsupport/memory_dict_provider.h"
 #include "testsupport/qdix_writer.h"
-#include "testsupport/sample_data.h"
 #include "testsupport/shell_output_reader.h"
+#include "testsupport/small_data_folder.h"
+#include "testsupport/small_data_session.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -36,7 +35,6 @@ namespace {
 namespace L = n_shellOutputLayout;
 using t_shell = VordaInputShellImpl;
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
 const u16* U(const std::u16string& s) { return reinterpret_cast<const u16*>(s.c_str()); }
 
 constexpr u16 c_nGuard = 0xA5A5;
@@ -67,25 +65,12 @@ struct t_out {
 };
 
 // The small word list of the system data.
-t_sampleSources SampleWords() {
-  t_sampleSources src;
-  const struct {
-    const char16_t* word;
-    std::vector<const char*> readings;
-    u64 weight;
-  } words[] = {
+const std::vector<t_smallWord>& SystemWords() {
+  static const std::vector<t_smallWord> words = {
       {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},     {u"好", {"hao"}, 7000},
       {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000}, {u"国", {"guo"}, 4000},
   };
-  for (const auto& w : words) {
-    t_sampleEntry e;
-    e.word = w.word;
-    for (const char* r : w.readings) e.pyIds.push_back(Py(r));
-    e.weight = w.weight;
-    src.totalWeight += w.weight;
-    src.entries.push_back(e);
-  }
-  return src;
+  return words;
 }
 
 // A cell-dictionary file of the words ("pinyin", text) in the folder: its
@@ -110,21 +95,12 @@ class ShellCellBuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_user.IsValid() && m_cells.IsValid() && m_out.IsValid());
-    const t_sampleSources src = SampleWords();
-    t_sampleStats stats;
-    for (const t_sampleTable& t : SampleTables()) {
-      std::vector<u8> bytes;
-      std::string why;
-      if (t.write(src, bytes, stats, &why) && !bytes.empty()) m_provider.SetFile(t.fileName, std::move(bytes));
-    }
-    m_shell = std::make_unique<t_shell>(U(u"/sys"), U(m_user.Path16("")));
+    m_data.Serve(WriteSmallDataFiles(SystemWords()));
+    m_shell = NewServedSession<t_shell>(m_user.Path16(""));
   }
   void TearDown() override {
     m_shell->Release();
     m_shell.reset();
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    t_NoWaitingSimpleLock::ResetAll();
   }
 
   std::u16string PutQdix(const std::string& name, const std::vector<t_qdixSampleWord>& words, u16 fileId) {
@@ -135,8 +111,7 @@ class ShellCellBuildTest : public ::testing::Test {
   t_tempDir m_user{"vd_cell_usr"};
   t_tempDir m_cells{"vd_cell_in"};
   t_tempDir m_out{"vd_cell_out"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
+  t_servedDataFolder m_data;
   std::unique_ptr<t_shell> m_shell;
 };
 
@@ -307,15 +282,8 @@ TEST_F(ShellCellBuildTest, LimitsThemselvesAreTaken) {
 TEST(ShellCellBuildBridgeTest, BridgeCarriesTheRecordsAndTheResultIntoBytes) {
   t_tempDir sys{"vd_cell_bsys"}, usr{"vd_cell_busr"}, cells{"vd_cell_bin"}, out{"vd_cell_bout"};
   ASSERT_TRUE(sys.IsValid() && usr.IsValid() && cells.IsValid() && out.IsValid());
-  const t_sampleSources src = SampleWords();
-  t_sampleStats stats;
-  for (const t_sampleTable& t : SampleTables()) {
-    std::vector<u8> bytes;
-    std::string why;
-    if (t.write(src, bytes, stats, &why) && !bytes.empty()) {
-      ASSERT_TRUE(sys.Put(t.fileName, std::string(bytes.begin(), bytes.end()))) << t.fileName;
-    }
-  }
+  std::string failed;
+  ASSERT_GT(WriteDataFolder(sys.Folder(), WriteSmallDataFiles(SystemWords()), &failed), 0) << failed;
   const std::u16string a = PutQdix(cells, "a.qdix", {{"ni hao", u"你好"}}, 1);
   const std::u16string b = PutQdix(cells, "b.qdix", {{"zhong guo", u"中国"}, {"ni hao", u"你好"}}, 2);
   const t_inputShellImplFactory previous = SetInputShellImplFactory(&VordaInputShellImpl::Make);
