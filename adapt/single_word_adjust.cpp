@@ -227,45 +227,66 @@ void t_singleWordAdjust::ClearSingleResult(t_candEntry* cand) {
   cand->m_aSingleInfo[c_nSingleInfoSize] = 0;
 }
 
+namespace {
+
+// The walk the three matchers share: from the farthest context word to the
+// newest, the candidate spliced after the context is looked up; a hit marks
+// the candidate's match information with its kind, value, size and
+// strength, and the first splice the adjuster takes a result from decides.
+// look(d, ids, text, prefix, value) answers whether the splice of d words
+// hits, and its value.
+template <class Look>
+int MatchSplices(t_singleWordAdjust& sw, t_candEntry* cand, int n, int placeholderMode, u32 matchBit, i16 bonus,
+                 bool strong, Look&& look) {
+  u16 ids[t_singleWordAdjust::sc_nSpliceUnits], text[t_singleWordAdjust::sc_nSpliceUnits];
+  for (int k = t_singleWordAdjust::sc_nContext - 1; k >= n; --k) {
+    if (!sw.IsToSearchResource(k)) continue;
+    int prefix = 0;
+    if (!sw.SplicePyAndWord(cand, n, k, ids, text, prefix, placeholderMode)) continue;
+    const int d = k + 2 - n;
+    t_caMatchInfo& mi = cand->m_caMatchInfo;
+    mi = t_caMatchInfo();
+    u32 value = 0;
+    if (look(d, ids, text, prefix, value)) {
+      mi.m_uMatch |= matchBit;
+      mi.m_nSpliceValue = value;
+      mi.m_nSpliceSize = static_cast<u8>(d);
+      mi.m_bSpliceStrong = strong ? 1 : 0;
+    }
+    t_CaAdjustResult res;
+    if (sw.GetCaResultByMatchInfo(cand, mi, bonus, res)) {
+      sw.UpdateFreqByCaResult(cand, res);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int t_singleWordAdjust::ToMatchUsrBigram(t_candEntry* cand, u16 /*key*/, i16 bonus, bool strong) {
   const int n = Newest();
   t_contextAwareAdjust* ca = Context();
   if (!cand || !ca || n >= sc_nContext) return 0;
   ClearSingleResult(cand);
-  u16 ids[sc_nSpliceUnits], text[sc_nSpliceUnits];
-  for (int k = sc_nContext - 1; k >= n; --k) {
-    if (!IsToSearchResource(k)) continue;
-    int prefix = 0;
-    if (!SplicePyAndWord(cand, n, k, ids, text, prefix, 0)) continue;
-    const int d = k + 2 - n;
-    t_caMatchInfo& mi = cand->m_caMatchInfo;
-    mi = t_caMatchInfo();
-    u16 freq = 0;
-    u32 time = 0;
-    int found = 0;
-    if (d == 2) {
-      u16 typed = 0;
-      u32 typedTime = 0;
-      found = ca->GetMainDict().IsUsrBigramWithInputStrInfo(ids, text, static_cast<short>(prefix), false, freq, time,
-                                                            0, typed, typedTime);
-    } else {
-      t_usrBigramDict& dict = d == 3 ? m_splice3 : m_splice4;
-      found = dict.IsUsrBigram(ids, text, static_cast<short>(prefix), false, freq, time, 0);
-    }
-    // An undone pair stays in the file with no frequency: not a hit.
-    if (found && freq > 0) {
-      mi.m_uMatch |= c_uMatchSingleUsrSplice;
-      mi.m_nSpliceValue = freq;
-      mi.m_nSpliceSize = static_cast<u8>(d);
-      mi.m_bSpliceStrong = strong ? 1 : 0;
-    }
-    t_CaAdjustResult res;
-    if (GetCaResultByMatchInfo(cand, mi, bonus, res)) {
-      UpdateFreqByCaResult(cand, res);
-      return 1;
-    }
-  }
-  return 0;
+  return MatchSplices(*this, cand, n, 0, c_uMatchSingleUsrSplice, bonus, strong,
+                      [&](int d, u16* ids, u16* text, int prefix, u32& value) {
+                        u16 freq = 0;
+                        u32 time = 0;
+                        int found = 0;
+                        if (d == 2) {
+                          u16 typed = 0;
+                          u32 typedTime = 0;
+                          found = ca->GetMainDict().IsUsrBigramWithInputStrInfo(
+                              ids, text, static_cast<short>(prefix), false, freq, time, 0, typed, typedTime);
+                        } else {
+                          t_usrBigramDict& dict = d == 3 ? m_splice3 : m_splice4;
+                          found = dict.IsUsrBigram(ids, text, static_cast<short>(prefix), false, freq, time, 0);
+                        }
+                        value = freq;
+                        // An undone pair stays in the file with no frequency: not a hit.
+                        return found && freq > 0;
+                      });
 }
 
 int t_singleWordAdjust::ToMatchSingleCaBigram(t_candEntry* cand, u16 /*key*/, i16 bonus, bool strong) {
@@ -277,38 +298,22 @@ int t_singleWordAdjust::ToMatchSingleCaBigram(t_candEntry* cand, u16 /*key*/, i1
   const t_sysDict* dict = t_sysDict::Instance();
   const t_sysTree* tree = t_sysTree::Instance();
   if (!tree || !dict) return 0;
-  u16 ids[sc_nSpliceUnits], text[sc_nSpliceUnits];
   u32 offsets[sc_nMaxOffsets];
-  for (int k = sc_nContext - 1; k >= n; --k) {
-    if (!IsToSearchResource(k)) continue;
-    int prefix = 0;
-    if (!SplicePyAndWord(cand, n, k, ids, text, prefix, 1)) continue;
-    const int d = k + 2 - n;
-    const int len = ids[0] / 2;
-    t_caMatchInfo& mi = cand->m_caMatchInfo;
-    mi = t_caMatchInfo();
-    bool children = false;
-    const int found = tree->SearchOffset(ids, offsets, sc_nMaxOffsets, children);
-    t_sysDict::t_wordInfo info;
-    for (int i = 0; i < found; ++i) {
-      if (!dict->GetSysWord(offsets[i], info, INPUT_PINYIN)) continue;
-      if (t_arrayWord::WordCompare(info.word, 2 * info.pyCount, text, 2 * len) != 0) continue;
-      const int v = dict->GetScaInfo(offsets[i]);
-      if (v > 0) {
-        mi.m_uMatch |= c_uMatchSingleCaBigram;
-        mi.m_nSpliceValue = static_cast<u32>(v);
-        mi.m_nSpliceSize = static_cast<u8>(d);
-        mi.m_bSpliceStrong = strong ? 1 : 0;
-      }
-      break;  // the first word of the splice's text decides
-    }
-    t_CaAdjustResult res;
-    if (GetCaResultByMatchInfo(cand, mi, bonus, res)) {
-      UpdateFreqByCaResult(cand, res);
-      return 1;
-    }
-  }
-  return 0;
+  return MatchSplices(*this, cand, n, 1, c_uMatchSingleCaBigram, bonus, strong,
+                      [&](int /*d*/, u16* ids, u16* text, int /*prefix*/, u32& value) {
+                        const int len = ids[0] / 2;
+                        bool children = false;
+                        const int found = tree->SearchOffset(ids, offsets, sc_nMaxOffsets, children);
+                        t_sysDict::t_wordInfo info;
+                        for (int i = 0; i < found; ++i) {
+                          if (!dict->GetSysWord(offsets[i], info, INPUT_PINYIN)) continue;
+                          if (t_arrayWord::WordCompare(info.word, 2 * info.pyCount, text, 2 * len) != 0) continue;
+                          const int v = dict->GetScaInfo(offsets[i]);
+                          value = v > 0 ? static_cast<u32>(v) : 0;
+                          return v > 0;  // the first word of the splice's text decides
+                        }
+                        return false;
+                      });
 }
 
 int t_singleWordAdjust::ToMatchSysDict(t_candEntry* cand, u16 /*key*/, i16 bonus, bool strong) {
@@ -316,29 +321,15 @@ int t_singleWordAdjust::ToMatchSysDict(t_candEntry* cand, u16 /*key*/, i16 bonus
   t_contextAwareAdjust* ca = Context();
   if (!cand || !ca || n >= sc_nContext) return 0;
   ClearSingleResult(cand);
-  u16 ids[sc_nSpliceUnits], text[sc_nSpliceUnits];
-  for (int k = sc_nContext - 1; k >= n; --k) {
-    if (!IsToSearchResource(k)) continue;
-    int prefix = 0;
-    if (!SplicePyAndWord(cand, n, k, ids, text, prefix, 1)) continue;
-    const int d = k + 2 - n;
-    const int contextWords = k - n + 1;
-    t_caMatchInfo& mi = cand->m_caMatchInfo;
-    mi = t_caMatchInfo();
-    u16 freq = 0;
-    if (ca->IsSysDictWord(ids, text, freq) && (freq < m_nSpliceFreqLimit || contextWords >= 2)) {
-      mi.m_uMatch |= c_uMatchSingleSysWord;
-      mi.m_nSpliceValue = freq;
-      mi.m_nSpliceSize = static_cast<u8>(d);
-      mi.m_bSpliceStrong = strong ? 1 : 0;
-    }
-    t_CaAdjustResult res;
-    if (GetCaResultByMatchInfo(cand, mi, bonus, res)) {
-      UpdateFreqByCaResult(cand, res);
-      return 1;
-    }
-  }
-  return 0;
+  return MatchSplices(*this, cand, n, 1, c_uMatchSingleSysWord, bonus, strong,
+                      [&](int d, u16* ids, u16* text, int /*prefix*/, u32& value) {
+                        const int contextWords = d - 1;
+                        u16 freq = 0;
+                        const bool hit =
+                            ca->IsSysDictWord(ids, text, freq) && (freq < m_nSpliceFreqLimit || contextWords >= 2);
+                        value = freq;
+                        return hit;
+                      });
 }
 
 int t_singleWordAdjust::BaseScore() const {

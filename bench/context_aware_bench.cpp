@@ -10,108 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "adapt/context_aware_adjust.h"
+#include "bench/adjuster_sample.h"
 #include "bench/alloc_counter.h"
-#include "decode/py_arc.h"
-#include "dict/dict_folder_path.h"
-#include "dict/py_dict_interface.h"
-#include "dict/sys_dict.h"
-#include "dict/sys_tree.h"
-#include "dict/syllable_table.h"
-#include "runtime/heap.h"
-#include "runtime/parameters.h"
-#include "runtime/str16.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
 constexpr int c_nPage = 32;
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
-
-struct t_word {
-  u32 id = 0;
-  std::vector<u16> ids;   // n_lstring
-  std::vector<u16> text;  // count, then characters
-  u16 freq = 0;
-};
-
-struct t_cand {
-  std::vector<u16> word;
-  std::vector<u8> ids;
-  t_candEntry e;
-  i16 sysFreq = 0;
-  EDictType type = e_dictSys;
-
-  void Reset() {
-    e.m_pWord = word.data();
-    e.m_nWordBytes = static_cast<i32>(2 * word.size());
-    e.m_pPyIds = ids.data();
-    e.m_eDictType = type;
-    e.m_nCoverLen = static_cast<i32>(word.size());
-    e.m_nUsrFreq = type == e_dictSys ? t_candEntry::sc_nNoFreq : 600;
-    e.m_sSortScore = sysFreq;
-    e.m_uArcMatchType = ARC_WHOLE;
-    e.m_eKeyboardType = KEYBOARD_9KEY;
-    e.m_uCaAdjust = 0;
-    e.ClearContextAdjust();
-  }
-};
-
-// The words of one reading, as the syllable tree lists them.
-std::vector<t_word> WordsOf(std::initializer_list<const char*> pys) {
-  std::vector<u16> lstr{static_cast<u16>(2 * pys.size())};
-  for (const char* p : pys) lstr.push_back(Py(p));
-  u32 found[256];
-  bool children = false;
-  const int n = t_sysTree::Instance()->SearchOffset(lstr.data(), found, 256, children);
-  std::vector<t_word> out;
-  for (int i = 0; i < n; ++i) {
-    t_sysDict::t_wordInfo info;
-    if (!t_sysDict::Instance()->GetSysWord(found[i], info, INPUT_PINYIN) || info.pyCount != pys.size()) continue;
-    t_word w;
-    w.id = found[i];
-    w.ids = lstr;
-    w.text.push_back(info.pyCount);
-    w.text.insert(w.text.end(), info.word, info.word + info.pyCount);
-    w.freq = info.freq;
-    out.push_back(w);
-  }
-  return out;
-}
-
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_tempDir user{"vd_ca_bench"};
-  t_heap heap;
-  t_pyDictInterface* facade = nullptr;
-  t_contextAwareAdjust* ca = nullptr;
-  std::vector<t_word> commits;
-  std::vector<t_cand> page;
+struct t_sample : t_adjusterSample {
+  std::vector<t_sysWord> commits;
+  std::vector<t_benchCand> page;
   bool ok = false;
 
-  t_sample() : page(c_nPage) {
-    SetDictBaseProvider(&provider);
-    if (!ServeSampleData(provider, "build/data", 20) || !user.IsValid()) return;
-    s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
-    if (!WidenPathUtf8(user.Folder().c_str(), t_DictFolderPath::ms_szUsrDictFolderPath,
-                       t_DictFolderPath::c_nCapacity))
-      return;
-    t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY);
-    facade = new t_pyDictInterface(&heap);
-    if (!facade->LoadDict() || !t_sysDict::Instance()->OnlineMakeDict(INPUT_PINYIN)) return;
-    ca = t_contextAwareAdjust::Instance(true);
-    if (!ca || !ca->SetContextAware(true)) return;
-    (void)ca->LoadUsrBigramDict();
-    ca->SetDict(facade);
+  t_sample() : t_adjusterSample("vd_ca_bench"), page(c_nPage) {
+    if (!Open([] { return true; })) return;
     // Commits and the candidates of the page: words of common readings.
     const std::initializer_list<const char*> readings[] = {{"wo", "men"}, {"jin", "tian"}, {"tian", "qi"},
                                                            {"shi", "shi"}, {"shi", "jian"}, {"ke", "yi"}};
-    std::vector<t_word> all;
+    std::vector<t_sysWord> all;
     for (const auto& r : readings) {
-      std::vector<t_word> ws = WordsOf(r);
+      std::vector<t_sysWord> ws = SysWordsOf(r);
       if (ws.empty()) return;
       commits.push_back(ws.front());
       all.insert(all.end(), ws.begin(), ws.end());
@@ -119,24 +37,18 @@ struct t_sample {
     if (all.empty()) return;
     // Learn every commit after every other once, so the page finds pairs.
     const u32 unknown = t_contextAwareAdjust::sc_nWordIdUnknown;
-    for (const t_word& a : commits)
-      for (const t_word& b : all)
+    for (const t_sysWord& a : commits)
+      for (const t_sysWord& b : all)
         if (b.text.size() == 3) {
           (void)ca->LearnWord(unknown, a.ids.data(), a.text.data(), nullptr, 0, false, false);
           (void)ca->LearnWord(unknown, b.ids.data(), b.text.data(), nullptr, 0, false, false);
         }
-    for (const t_word& w : commits) (void)ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false);
+    for (const t_sysWord& w : commits) (void)ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false);
     for (int i = 0; i < c_nPage; ++i) {
-      const t_word& w = all[static_cast<size_t>(i) % all.size()];
-      t_cand& c = page[static_cast<size_t>(i)];
-      c.word.assign(w.text.begin() + 1, w.text.end());
-      for (u16 u : w.ids) {
-        c.ids.push_back(static_cast<u8>(u & 0xFF));
-        c.ids.push_back(static_cast<u8>(u >> 8));
-      }
-      c.sysFreq = static_cast<i16>(w.freq);
+      const t_sysWord& w = all[static_cast<size_t>(i) % all.size()];
+      t_benchCand& c = page[static_cast<size_t>(i)];
+      c.From(w);
       c.type = i % 2 ? e_dictUsrMain : e_dictSys;
-      c.e.m_nSourceIndex = static_cast<i32>(w.id);
     }
     ca->SetInputLength(2, 2);
     ca->CalcDistUnigram();
@@ -160,11 +72,11 @@ void BM_CascadesPerPage(benchmark::State& state) {
   int adjusted = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (t_cand& c : s.page) c.Reset();
+    for (t_benchCand& c : s.page) c.Reset();
     state.ResumeTiming();
     const long before = n_allocCounter::Count();
     s.ca->ResetCounts();
-    for (t_cand& c : s.page) {
+    for (t_benchCand& c : s.page) {
       const int r = c.type == e_dictSys ? s.ca->ContextAwareForSysWord(&c.e, 0, 0, 1)
                                         : s.ca->ContextAwareForUsrWord(&c.e, 0, 0, 0);
       adjusted += r > 0;
@@ -187,7 +99,7 @@ void BM_LearnWordPerCommit(benchmark::State& state) {
   size_t i = 0;
   const u32 unknown = t_contextAwareAdjust::sc_nWordIdUnknown;
   for (auto _ : state) {
-    const t_word& w = s.commits[i++ % s.commits.size()];
+    const t_sysWord& w = s.commits[i++ % s.commits.size()];
     benchmark::DoNotOptimize(s.ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false));
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

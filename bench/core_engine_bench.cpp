@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/served_sample.h"
 #include "engine/core_engine.h"
 #include "engine/result_page.h"
 #include "runtime/comp_info.h"
@@ -20,16 +21,14 @@
 
 namespace {
 
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_dictBaseProviderScope scope{&provider};
-  t_tempDir usr{"vd_core_bench"};
+struct t_sample : t_servedSample {
   CVordaCoreEngine* engine = nullptr;
   bool ok = false;
-  t_sample() {
-    if (!ServeSampleData(provider, "build/data", 20) || !usr.IsValid()) return;
+  t_sample() : t_servedSample("vd_core_bench") {
+    if (!Serve()) return;
     const std::u16string user = usr.Path16("");
-    engine = new CVordaCoreEngine(reinterpret_cast<const u16*>(u"/sys"), reinterpret_cast<const u16*>(user.c_str()));
+    engine = new CVordaCoreEngine(reinterpret_cast<const u16*>(c_szBenchSysFolder),
+                                  reinterpret_cast<const u16*>(user.c_str()));
     ok = engine->Active(INPUT_PINYIN);
     engine->SetKeyboardType(KEYBOARD_26KEY);
     engine->SetPageSize(10);
@@ -39,20 +38,6 @@ struct t_sample {
 t_sample& Sample() {
   static t_sample* s = new t_sample();
   return *s;
-}
-
-// Lines of the sample text, 24 letters each, typed without separators.
-const char* const c_aLines[] = {
-    "ruguonixiangyaogenggaiwe",
-    "qingxianxuanzhongxuyaoxi",
-    "womenyiqiqukankanzhonggu",
-    "zhongguorenminnihaoshiji",
-};
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
 template <class F>
@@ -81,7 +66,7 @@ void BM_Convert(benchmark::State& state) {
   std::vector<double> calls;
   int candidates = 0;
   for (auto _ : state) {
-    for (const char* line : c_aLines) {
+    for (const char* line : c_aTypedLines) {
       const std::u16string input = Prefix(line, letters);
       const u16* typed = reinterpret_cast<const u16*>(input.c_str());
       calls.push_back(Micros([&] { benchmark::DoNotOptimize(e.Convert(typed, page, comp)); }));
@@ -106,7 +91,7 @@ void BM_PageDown(benchmark::State& state) {
   (void)comp.ResetAll();
   std::vector<double> calls;
   for (auto _ : state) {
-    for (const char* line : c_aLines) {
+    for (const char* line : c_aTypedLines) {
       const std::u16string input = Prefix(line, 6);
       (void)e.Convert(reinterpret_cast<const u16*>(input.c_str()), page, comp);
       // Up to five pages down, each timed.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/network_sample.h"
 #include "convert/array_word.h"
 #include "convert/entry_loader.h"
 #include "decode/key_mapping.h"
@@ -34,36 +35,14 @@ namespace {
 
 constexpr int c_nArraySize = 33;
 
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_heap pool;
-  t_heap conversion;
+struct t_sample : t_pysListSample {
   t_heap loaderHeap;
   t_heap page;
-  t_KeyMapping* keys = nullptr;
-  t_pyNetwork* net = nullptr;
-  t_sysTree tree;
-  t_pysList* list = nullptr;
-  t_pysListMaker* maker = nullptr;
   t_entryLoader* loader = nullptr;
   bool ok = false;
 
   t_sample() {
-    SetDictBaseProvider(&provider);
-    if (!ServeSampleData(provider, "build/data", 2)) return;
-    (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
-    keys = new t_KeyMapping(&pool);
-    net = new t_pyNetwork(&pool);
-    net->SetKeyMap(keys);
-    if (!t_pyTree::GetInstance()->IsLoaded()) return;
-    if (!t_sysDict::Instance()->Attach(u"/data/lumo_sys.bin") || !BuildSysTree(*t_sysDict::Instance(), tree)) return;
-    list = new t_pysList(c_nPysMaxNodes, &conversion);
-    list->SetSysSources(&tree, t_sysDict::Instance());
-    maker = new t_pysListMaker(&conversion);
-    t_pysSources s;
-    s.sysTree = &tree;
-    s.sysDict = t_sysDict::Instance();
-    maker->SetSources(s);
+    if (!OpenLists()) return;
     loader = new t_entryLoader(&loaderHeap);
     t_entrySources e;
     e.sysTree = &tree;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/network_sample.h"
 #include "decode/key_mapping.h"
 #include "decode/py_network.h"
 #include "dict/dict_folder_path.h"
@@ -26,34 +27,15 @@
 
 namespace {
 
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_heap pool;
-  t_KeyMapping* keys = nullptr;
-  t_pyNetwork* net = nullptr;
+struct t_sample : t_networkSample {
   bool ok = false;
-
-  t_sample() {
-    SetDictBaseProvider(&provider);
-    if (!ServeSampleData(provider, "build/data", 2)) return;
-    (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
-    keys = new t_KeyMapping(&pool);
-    net = new t_pyNetwork(&pool);
-    net->SetKeyMap(keys);
-    ok = t_pyTree::GetInstance()->IsLoaded();
-  }
+  t_sample() { ok = OpenNetwork(); }
 };
 
 // Built once and kept for the whole run.
 t_sample& Sample() {
   static t_sample* s = new t_sample();
   return *s;
-}
-
-std::u16string Widen(const char* s) {
-  std::u16string r;
-  for (; *s; ++s) r += static_cast<u16>(*s);
-  return r;
 }
 
 int ParseLine(const std::u16string& line, EKeyboardType kb) {

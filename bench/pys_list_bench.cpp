@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/network_sample.h"
 #include "decode/key_mapping.h"
 #include "decode/py_network.h"
 #include "decode/pys_list.h"
@@ -28,46 +29,14 @@
 
 namespace {
 
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_heap pool;
-  t_heap conversion;  // the lists' and filler's arena, its own pool
-  t_KeyMapping* keys = nullptr;
-  t_pyNetwork* net = nullptr;
-  t_sysTree tree;
-  t_pysList* list = nullptr;
-  t_pysListMaker* maker = nullptr;
+struct t_sample : t_pysListSample {
   bool ok = false;
-
-  t_sample() {
-    SetDictBaseProvider(&provider);
-    if (!ServeSampleData(provider, "build/data", 2)) return;
-    (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
-    keys = new t_KeyMapping(&pool);
-    net = new t_pyNetwork(&pool);
-    net->SetKeyMap(keys);
-    if (!t_pyTree::GetInstance()->IsLoaded()) return;
-    if (!t_sysDict::Instance()->Attach(u"/data/lumo_sys.bin") || !BuildSysTree(*t_sysDict::Instance(), tree)) return;
-    list = new t_pysList(c_nPysMaxNodes, &conversion);
-    list->SetSysSources(&tree, t_sysDict::Instance());
-    maker = new t_pysListMaker(&conversion);
-    t_pysSources s;
-    s.sysTree = &tree;
-    s.sysDict = t_sysDict::Instance();
-    maker->SetSources(s);
-    ok = true;
-  }
+  t_sample() { ok = OpenLists(); }
 };
 
 t_sample& Sample() {
   static t_sample* s = new t_sample();
   return *s;
-}
-
-std::u16string Widen(const char* s) {
-  std::u16string r;
-  for (; *s; ++s) r += static_cast<u16>(*s);
-  return r;
 }
 
 // Parses line; the node array, null when refused.

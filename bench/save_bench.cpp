@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/served_sample.h"
 #include "dict/syllable_table.h"
 #include "engine/core_engine.h"
 #include "engine/input_manager.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
+#include "testsupport/sys_words.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -26,30 +28,14 @@ const char* const c_aSyllables[] = {"zhong", "guo", "ren", "min", "ni", "hao", "
                                     "da",    "jia", "wo",  "men", "kan", "dian", "nao", "shou", "ji", "xin"};
 constexpr int c_nSyllables = static_cast<int>(sizeof c_aSyllables / sizeof c_aSyllables[0]);
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
-
-std::vector<u8> Ids(const std::vector<u16>& ids) {
-  std::vector<u8> out;
-  const size_t n = 2 * ids.size();
-  out.push_back(static_cast<u8>(n));
-  out.push_back(static_cast<u8>(n >> 8));
-  for (u16 id : ids) {
-    out.push_back(static_cast<u8>(id));
-    out.push_back(static_cast<u8>(id >> 8));
-  }
-  return out;
-}
-
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_dictBaseProviderScope scope{&provider};
-  t_tempDir usr{"vd_save_bench"};
+struct t_sample : t_servedSample {
   CVordaCoreEngine* engine = nullptr;
   bool ok = false;
-  t_sample() {
-    if (!ServeSampleData(provider, "build/data", 20) || !usr.IsValid()) return;
+  t_sample() : t_servedSample("vd_save_bench") {
+    if (!Serve()) return;
     const std::u16string user = usr.Path16("");
-    engine = new CVordaCoreEngine(reinterpret_cast<const u16*>(u"/sys"), reinterpret_cast<const u16*>(user.c_str()));
+    engine = new CVordaCoreEngine(reinterpret_cast<const u16*>(c_szBenchSysFolder),
+                                  reinterpret_cast<const u16*>(user.c_str()));
     ok = engine->Active(INPUT_PINYIN);
     CInputManager* m = engine->GetManager();
     if (!ok || !m) return;
@@ -58,10 +44,10 @@ struct t_sample {
       std::vector<u16> ids;
       std::u16string word;
       for (int k = 0; k < len; ++k) {
-        ids.push_back(Py(c_aSyllables[(i / (k + 1) + 7 * k) % c_nSyllables]));
+        ids.push_back(PinyinId(c_aSyllables[(i / (k + 1) + 7 * k) % c_nSyllables]));
         word.push_back(static_cast<char16_t>(0x4E00 + (i * 31 + k * 977) % 20000));
       }
-      const std::vector<u8> packed = Ids(ids);
+      const std::vector<u8> packed = IdString(ids);
       (void)m->LearnPyWord(packed.data(), reinterpret_cast<const u16*>(word.c_str()), e_dictUsrMain, 1 + i % 5, false);
       (void)m->InputStatisAddWord(len, 0, 1000u + static_cast<unsigned>(i));
     }
@@ -71,12 +57,6 @@ struct t_sample {
 t_sample& Sample() {
   static t_sample* s = new t_sample();
   return *s;
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
 void BM_SaveUsrDict(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/served_sample.h"
 #include "engine/vorda_input_shell_impl.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
@@ -26,16 +27,14 @@ class t_benchShell : public VordaInputShellImpl {
   u32 RunLength() const { return m_view.candidateRunLength; }
 };
 
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_dictBaseProviderScope scope{&provider};
-  t_tempDir usr{"vd_shell_bench"};
+struct t_sample : t_servedSample {
   t_benchShell* shell = nullptr;
   bool ok = false;
-  t_sample() {
-    if (!ServeSampleData(provider, "build/data", 20) || !usr.IsValid()) return;
+  t_sample() : t_servedSample("vd_shell_bench") {
+    if (!Serve()) return;
     const std::u16string user = usr.Path16("");
-    shell = new t_benchShell(reinterpret_cast<const u16*>(u"/sys"), reinterpret_cast<const u16*>(user.c_str()));
+    shell = new t_benchShell(reinterpret_cast<const u16*>(c_szBenchSysFolder),
+                             reinterpret_cast<const u16*>(user.c_str()));
     ok = shell->SetInputType(INPUT_PINYIN) == 0 && shell->SetKeyboardType(KEYBOARD_26KEY) == 0;
     (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
   }
@@ -44,20 +43,6 @@ struct t_sample {
 t_sample& Sample() {
   static t_sample* s = new t_sample();
   return *s;
-}
-
-// Lines of the sample text, 24 letters each, typed without separators.
-const char* const c_aLines[] = {
-    "ruguonixiangyaogenggaiwe",
-    "qingxianxuanzhongxuyaoxi",
-    "womenyiqiqukankanzhonggu",
-    "zhongguorenminnihaoshiji",
-};
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
 void BM_ComposeKeyByKey(benchmark::State& state) {
@@ -71,7 +56,7 @@ void BM_ComposeKeyByKey(benchmark::State& state) {
   int flags = 0;
   double runUnits = 0;
   for (auto _ : state) {
-    for (const char* line : c_aLines) {
+    for (const char* line : c_aTypedLines) {
       shell.Reset();
       for (size_t i = 0; i < letters && line[i]; ++i) {
         const u32 key = static_cast<u8>(line[i]);

@@ -12,121 +12,38 @@
 #include <string>
 #include <vector>
 
-#include "adapt/context_aware_adjust.h"
 #include "adapt/single_word_adjust.h"
+#include "bench/adjuster_sample.h"
 #include "bench/alloc_counter.h"
-#include "decode/py_arc.h"
-#include "dict/dict_folder_path.h"
-#include "dict/py_dict_interface.h"
-#include "dict/sys_dict.h"
-#include "dict/sys_tree.h"
-#include "dict/syllable_table.h"
-#include "runtime/heap.h"
-#include "runtime/parameters.h"
-#include "runtime/str16.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
 constexpr int c_nPage = 32;
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
-
-struct t_word {
-  u32 id = 0;
-  std::vector<u16> ids;   // n_lstring
-  std::vector<u16> text;  // count, then characters
-  u16 freq = 0;
-};
-
-struct t_cand {
-  std::vector<u16> word;
-  std::vector<u8> ids;
-  t_candEntry e;
-  i16 sysFreq = 0;
-  EDictType type = e_dictSys;
-
-  void Reset() {
-    e.m_pWord = word.data();
-    e.m_nWordBytes = static_cast<i32>(2 * word.size());
-    e.m_pPyIds = ids.data();
-    e.m_eDictType = type;
-    e.m_nCoverLen = static_cast<i32>(word.size());
-    e.m_nUsrFreq = type == e_dictSys ? t_candEntry::sc_nNoFreq : 600;
-    e.m_sSortScore = sysFreq;
-    e.m_uArcMatchType = ARC_WHOLE;
-    e.m_eKeyboardType = KEYBOARD_9KEY;
-    e.m_uCaAdjust = 0;
-    e.ClearContextAdjust();
-  }
-};
-
-// The words of one reading, as the syllable tree lists them.
-std::vector<t_word> WordsOf(std::initializer_list<const char*> pys) {
-  std::vector<u16> lstr{static_cast<u16>(2 * pys.size())};
-  for (const char* p : pys) lstr.push_back(Py(p));
-  u32 found[256];
-  bool children = false;
-  const int n = t_sysTree::Instance()->SearchOffset(lstr.data(), found, 256, children);
-  std::vector<t_word> out;
-  for (int i = 0; i < n; ++i) {
-    t_sysDict::t_wordInfo info;
-    if (!t_sysDict::Instance()->GetSysWord(found[i], info, INPUT_PINYIN) || info.pyCount != pys.size()) continue;
-    t_word w;
-    w.id = found[i];
-    w.ids = lstr;
-    w.text.push_back(info.pyCount);
-    w.text.insert(w.text.end(), info.word, info.word + info.pyCount);
-    w.freq = info.freq;
-    out.push_back(w);
-  }
-  return out;
-}
-
-struct t_sample {
-  t_memoryDictProvider provider;
-  t_tempDir user{"vd_sw_bench"};
-  t_heap heap;
-  t_pyDictInterface* facade = nullptr;
-  t_contextAwareAdjust* ca = nullptr;
+struct t_sample : t_adjusterSample {
   t_singleWordAdjust* sw = nullptr;
-  std::vector<t_cand> page;
+  std::vector<t_benchCand> page;
   bool ok = false;
 
-  t_sample() : page(c_nPage) {
-    SetDictBaseProvider(&provider);
-    if (!ServeSampleData(provider, "build/data", 20) || !user.IsValid()) return;
-    s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/data");
-    if (!WidenPathUtf8(user.Folder().c_str(), t_DictFolderPath::ms_szUsrDictFolderPath,
-                       t_DictFolderPath::c_nCapacity))
-      return;
-    t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY);
-    facade = new t_pyDictInterface(&heap);
-    if (!facade->LoadDict() || !t_sysDict::Instance()->OnlineMakeDict(INPUT_PINYIN)) return;
-    ca = t_contextAwareAdjust::Instance(true);
-    sw = t_singleWordAdjust::Instance();
-    if (!ca || !sw || !ca->SetContextAware(true)) return;
-    (void)ca->LoadUsrBigramDict();
-    ca->SetDict(facade);
+  t_sample() : t_adjusterSample("vd_sw_bench"), page(c_nPage) {
+    if (!Open([this] { return (sw = t_singleWordAdjust::Instance()) != nullptr; })) return;
     // A user who learns character by character.
-    const std::vector<t_word> one = WordsOf({"ren"});
+    const std::vector<t_sysWord> one = SysWordsOf({"ren"});
     if (one.empty()) return;
     for (int i = 0; i < 100; ++i) (void)sw->UpDateSingleWordInfo(one[0].ids.data(), one[0].text.data());
     if (!sw->DoSingleWordUserLearn()) return;
     // Context characters, and candidates of their readings and of words.
     const std::initializer_list<const char*> chars[] = {{"zhong"}, {"guo"}, {"ren"}, {"de"}, {"shi"}, {"ta"}};
     const std::initializer_list<const char*> words[] = {{"wo", "men"}, {"tian", "qi"}, {"ke", "yi"}};
-    std::vector<t_word> context, all;
+    std::vector<t_sysWord> context, all;
     for (const auto& r : chars) {
-      std::vector<t_word> ws = WordsOf(r);
+      std::vector<t_sysWord> ws = SysWordsOf(r);
       if (ws.empty()) return;
       context.push_back(ws.front());
       all.insert(all.end(), ws.begin(), ws.end());
     }
     for (const auto& r : words) {
-      std::vector<t_word> ws = WordsOf(r);
+      std::vector<t_sysWord> ws = SysWordsOf(r);
       all.insert(all.end(), ws.begin(), ws.end());
     }
     // Every candidate learnt once after the three context characters, so
@@ -135,21 +52,15 @@ struct t_sample {
     for (int i = 0; i < c_nPage; ++i) {
       for (int k = 0; k < 3; ++k)
         (void)ca->LearnWord(unknown, context[k].ids.data(), context[k].text.data(), nullptr, 0, false, false);
-      const t_word& w = all[static_cast<size_t>(i) % all.size()];
+      const t_sysWord& w = all[static_cast<size_t>(i) % all.size()];
       (void)ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false);
     }
     for (int k = 0; k < 3; ++k)
       (void)ca->LearnWord(unknown, context[k].ids.data(), context[k].text.data(), nullptr, 0, false, false);
     for (int i = 0; i < c_nPage; ++i) {
-      const t_word& w = all[static_cast<size_t>(i) % all.size()];
-      t_cand& c = page[static_cast<size_t>(i)];
-      c.word.assign(w.text.begin() + 1, w.text.end());
-      for (u16 u : w.ids) {
-        c.ids.push_back(static_cast<u8>(u & 0xFF));
-        c.ids.push_back(static_cast<u8>(u >> 8));
-      }
-      c.sysFreq = static_cast<i16>(w.freq);
-      c.e.m_nSourceIndex = static_cast<i32>(w.id);
+      const t_sysWord& w = all[static_cast<size_t>(i) % all.size()];
+      t_benchCand& c = page[static_cast<size_t>(i)];
+      c.From(w);
     }
     sw->GetSpliceInfo();
     ok = true;
@@ -174,10 +85,10 @@ void BM_MatchersPerPage(benchmark::State& state) {
   int adjusted = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (t_cand& c : s.page) c.Reset();
+    for (t_benchCand& c : s.page) c.Reset();
     state.ResumeTiming();
     const long before = n_allocCounter::Count();
-    for (t_cand& c : s.page) {
+    for (t_benchCand& c : s.page) {
       int r = 0;
       if (which == 0 || which == 3) r = s.sw->ToMatchUsrBigram(&c.e, 0, 0, false);
       if (which == 1 || (which == 3 && !r)) r = s.sw->ToMatchSingleCaBigram(&c.e, 0, 0, false);

@@ -49,6 +49,22 @@ u8* MakeLstr(t_heap* heap, const u16* units, int n) {
   return p;
 }
 
+// The fields every plain candidate of a match takes: its kind, the match's
+// probability, bits, keyboard, syllable ids and segments, and the cost as
+// its sort score; no user frequency and no single-character marks.
+void FillPlainEntry(t_candEntry* e, EDictType type, float p, i64 cost, const t_pysArc* arc) {
+  e->ClearSingleInfo();
+  e->m_eDictType = type;
+  e->m_eFreqType = e_freqPlain;
+  e->m_fScore = p;
+  e->m_sSortScore = SaturateSortScore(cost);
+  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  e->m_uArcMatchType = arc->matchType;
+  e->m_eKeyboardType = t_parameters::GetInstance()->GetKeyboardType();
+  e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
+  e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+}
+
 EDictType SmileType(u32 kind, EDictType listed) {
   switch (kind) {
     case e_pysSysEmoticon:
@@ -82,17 +98,8 @@ bool t_entryLoader::AddRareWords(t_arrayWord* array, int endNode, float p, short
     if (PosFilterByFreq(arc->matchType, cost)) break;
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
     const u16 ch = t_sysDict_SingleWord::EntryChar(entries, k);
-    e->m_eDictType = e_dictSys;
-    e->m_eFreqType = e_freqPlain;
-    e->m_fScore = p;
-    e->m_sSortScore = SaturateSortScore(cost);
-    e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
-    e->m_uArcMatchType = arc->matchType;
-    e->m_eKeyboardType = params.GetKeyboardType();
-    e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
-    e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    FillPlainEntry(e, e_dictSys, p, cost, arc);
     e->m_nWordBytes = 2;
     SetEntryCompMatchLen(e, endNode, false);
     if (array->CheckNeedNotAdd(e)) {
@@ -139,16 +146,8 @@ bool t_entryLoader::AddCellSingle(t_arrayWord* array, int endNode, float p, shor
   if (arc->Has(ARC_SLIDE)) cost += arc->penalty;
   t_candEntry* e = array->GetObject();
   if (!e) return false;
-  e->ClearSingleInfo();
-  e->m_eDictType = e_dictCell;
-  e->m_eFreqType = e_freqPlain;
-  e->m_fScore = p;
-  e->m_sSortScore = SaturateSortScore(cost);
-  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
-  e->m_uArcMatchType = arc->matchType;
-  e->m_eKeyboardType = params.GetKeyboardType();
+  FillPlainEntry(e, e_dictCell, p, cost, arc);
   e->m_pPyIds = MakeLstr(WordHeap(), ids, n);
-  e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
   e->m_pWord = CopyText(chars, n);
   e->m_nWordBytes = 2 * n;
   SetEntryCompMatchLen(e, endNode, false);
@@ -185,16 +184,7 @@ bool t_entryLoader::AddSplitSmile(t_arrayWord* array, int endNode, float p, shor
   for (int i = 0; i < m; ++i) text[i] = ReadLe16(units + 2 * i);
   t_candEntry* e = array->GetObject();
   if (!e) return false;
-  e->ClearSingleInfo();
-  e->m_eDictType = type;
-  e->m_eFreqType = e_freqPlain;
-  e->m_fScore = p;
-  e->m_sSortScore = SaturateSortScore(cost);
-  e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
-  e->m_uArcMatchType = arc->matchType;
-  e->m_eKeyboardType = params.GetKeyboardType();
-  e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
-  e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  FillPlainEntry(e, type, p, cost, arc);
   e->m_nWordBytes = 2 * m;
   SetEntryCompMatchLen(e, endNode, false);
   e->m_pWord = CopyText(text, m);
@@ -223,7 +213,6 @@ bool t_entryLoader::addSysSmilesEntry(t_arrayWord* array, int endNode, float p, 
 
   t_usrDictInterface* usr = m_sources.usrDict;
   if (!usr || !usr->IsCreated()) return false;
-  const t_parameters& params = *t_parameters::GetInstance();
   t_ResultSt result = arc->wordRef;
   if (result.m_nCount > sc_nMaxUsrWords) result.m_nCount = sc_nMaxUsrWords;
   const int listed = usr->GetWord(m_aUsrIds, m_aUsrValue, m_aUsrRank, m_aUsrFreq, m_aUsrTime, &result);
@@ -248,16 +237,7 @@ bool t_entryLoader::addSysSmilesEntry(t_arrayWord* array, int endNode, float p, 
     if (PosFilterByFreq(arc->matchType, cost) || !IsCandAndDictMatch(type, text, units, arc->pPyIds)) continue;
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
-    e->m_eDictType = type;
-    e->m_eFreqType = e_freqPlain;
-    e->m_fScore = p;
-    e->m_sSortScore = SaturateSortScore(cost);
-    e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
-    e->m_uArcMatchType = arc->matchType;
-    e->m_eKeyboardType = params.GetKeyboardType();
-    e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
-    e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    FillPlainEntry(e, type, p, cost, arc);
     e->m_nWordBytes = 2 * units;
     e->m_nSourceIndex = m_aUsrIds[k].m_nPos;
     SetEntryCompMatchLen(e, endNode, false);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/ser_data_layout.h"
 #include "dict/sys_dict.h"
 #include "runtime/byte_cursor.h"
@@ -89,24 +90,7 @@ int t_Bigram::UnloadBigram() {
 }
 
 bool t_Bigram::Attach(const u16* path, const u16* blockName) {
-  if (m_bLoaded) return true;
-  Reset();
-  bool ok;
-  if (!path || !blockName) {
-    ok = Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, blockName)) {
-    ok = Refuse(e_refusedNoBlock);
-  } else {
-    ok = Verify(m_image.GetData(), m_image.GetSize());
-  }
-  if (!ok) {
-    Reset();
-    LogAttachRefusal(c_szFile, RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
-  return true;
+  return AttachMappedTable(*this, path, blockName, c_szFile);
 }
 
 bool t_Bigram::Verify(const u8* data, size_t size) {

@@ -86,6 +86,8 @@ class t_Bigram {
   int FindAllRightGram(u32 left, u32*& ids, i16*& scores, t_heap& heap) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, const char* file);
   struct t_lists {
     u32 m_nStart = 0;
     u32 m_nFirst = 0;

@@ -1,6 +1,7 @@
 #include "dict/cagram_dict.h"
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
 #include "runtime/str16.h"
@@ -65,24 +66,7 @@ int t_cagram::UnLoadCagram() {
 }
 
 bool t_cagram::Attach(const u16* path, const u16* blockName) {
-  if (m_bLoaded) return true;
-  Reset();
-  bool ok;
-  if (!path || !blockName) {
-    ok = Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, blockName)) {
-    ok = Refuse(e_refusedNoBlock);
-  } else {
-    ok = Verify(m_image.GetData(), m_image.GetSize());
-  }
-  if (!ok) {
-    Reset();
-    LogAttachRefusal(c_szFile, RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
-  return true;
+  return AttachMappedTable(*this, path, blockName, c_szFile);
 }
 
 bool t_cagram::Verify(const u8* data, size_t size) {

@@ -58,6 +58,8 @@ class t_cagram {
   [[nodiscard]] bool FindDisgram(u32 a, u32 b, char levels, char& result, EKeyboardType keyboard) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, const char* file);
   bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
   void Reset();

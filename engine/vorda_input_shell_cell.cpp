@@ -133,6 +133,8 @@ int VordaInputShellImpl::BuildCellDict(const u16* folder, int first, int second,
     if (n <= 0 || n >= t_extDict_new::c_nPathUnits) return -1;
     need += L::CellRecordUnits(static_cast<size_t>(n));
   }
+  // The room was checked for every path handed in; only a list that is not
+  // made of those paths could still not fit, and it is refused whole.
   if (need > static_cast<size_t>(textCapacity)) return RefuseCellBuild(e_cellBuildOutputRoom, -1);
   size_t at = 0;
   int k = 0;

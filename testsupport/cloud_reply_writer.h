@@ -4,6 +4,8 @@
 // the header field by field at its named offsets.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/cloud_reply_layout.h"
@@ -24,3 +26,10 @@ std::vector<u8> WriteCloudReply(const std::vector<t_cloudReplyRecord>& records,
                                 const t_cloudReplyHeader& header = t_cloudReplyHeader());
 // Stores v at off of reply (little-endian), for tables that damage a field.
 void PokeCloudReplyU16(std::vector<u8>& reply, size_t off, u32 v);
+
+// A well-formed reply of records records whose words, masks and buffers are
+// read from the n bytes at p (zero past the end), for fuzz targets that
+// want accepted replies reached: each word below maxUnits characters, each
+// buffer below maxBuffer bytes.
+std::vector<u8> WriteCloudReplyFromBytes(const uint8_t* p, size_t n, int records, size_t maxUnits,
+                                         size_t maxBuffer);

@@ -2,18 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
-
-#include "dict/dict_folder_path.h"
 #include "dict/py_tree.h"
-#include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
 #include "runtime/no_waiting_simple_lock.h"
-
-u16 PinyinId(const char* spelling) {
-  return static_cast<u16>(FindPinyinSyllable(spelling, static_cast<int>(std::strlen(spelling))));
-}
 
 t_sampleSources SmallWordSources(const std::vector<t_smallWord>& words) {
   t_sampleSources src;
@@ -73,12 +64,6 @@ const t_dataFiles* BuiltSampleFiles(std::string& error) {
   return ok ? &files : nullptr;
 }
 
-void SetDictFolder(u16* slot, const std::string& folder) {
-  std::fill(slot, slot + t_DictFolderPath::c_nCapacity, u16{0});
-  const size_t n = std::min(folder.size(), static_cast<size_t>(t_DictFolderPath::c_nCapacity - 1));
-  for (size_t i = 0; i < n; ++i) slot[i] = static_cast<u16>(folder[i]);
-}
-
 t_servedDataFolder::~t_servedDataFolder() {
   t_sysDict::Delete_S();
   t_pyTree::DestroyInstance();
@@ -87,14 +72,4 @@ t_servedDataFolder::~t_servedDataFolder() {
 
 void t_servedDataFolder::Serve(const t_dataFiles& files) {
   for (const auto& [name, bytes] : files) (void)m_provider.SetFile(name.c_str(), bytes);
-}
-
-t_dictFolderPaths::t_dictFolderPaths(const std::string& userFolder) {
-  SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, "/sys");
-  SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, userFolder);
-}
-
-t_dictFolderPaths::~t_dictFolderPaths() {
-  SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-  SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
 }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "runtime/types.h"
+#include "testsupport/dict_folders.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
+#include "testsupport/sys_words.h"
 
 // One word of a list with its syllables' spellings and its weight.
 struct t_smallWord {
@@ -23,9 +25,6 @@ struct t_smallWord {
 
 // Data files by file name.
 using t_dataFiles = std::map<std::string, std::vector<u8>>;
-
-// The engine's syllable id of a pinyin spelling.
-u16 PinyinId(const char* spelling);
 
 // The sample sources of a word list: one entry a word, the total its weights.
 t_sampleSources SmallWordSources(const std::vector<t_smallWord>& words);
@@ -45,10 +44,6 @@ int WriteDataFolder(const std::string& folder, const t_dataFiles& files, std::st
 // build's failure on the call that built it, and stays empty on every other.
 const t_dataFiles* BuiltSampleFiles(std::string& error);
 
-// Sets a dictionary folder slot (t_DictFolderPath) to an ASCII path; empty
-// clears it.
-void SetDictFolder(u16* slot, const std::string& folder);
-
 // Serves data files to the dictionaries for its lifetime. When it ends it
 // drops what was loaded from them, the system dictionary, the syllable tree
 // and the locks' states, so the next test starts anew over its own images.
@@ -66,14 +61,4 @@ class t_servedDataFolder {
  private:
   t_memoryDictProvider m_provider;
   t_dictBaseProviderScope m_scope{&m_provider};
-};
-
-// Points the system dictionary folder at "/sys" (the slots the provider
-// serves) and the user folder at a folder of the test's, for its lifetime.
-class t_dictFolderPaths {
- public:
-  explicit t_dictFolderPaths(const std::string& userFolder);
-  ~t_dictFolderPaths();
-  t_dictFolderPaths(const t_dictFolderPaths&) = delete;
-  t_dictFolderPaths& operator=(const t_dictFolderPaths&) = delete;
 };

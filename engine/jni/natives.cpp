@@ -25,6 +25,16 @@ constexpr jint kRefused = -1;
 
 jboolean AsBoolean(int result) { return result > 0 ? JNI_TRUE : JNI_FALSE; }
 
+// The natives whose one entry fills the whole of the caller's array.
+jint FillChars(JNIEnv* env, IME& ime, jcharArray out, int (IME::*entry)(u16*, int)) {
+  t_javaChars o(env, out);
+  return (ime.*entry)(o.units(), o.size());
+}
+jint FillShorts(JNIEnv* env, IME& ime, jshortArray out, int (IME::*entry)(i16*, int)) {
+  t_javaShorts o(env, out);
+  return (ime.*entry)(o.values(), o.size());
+}
+
 // A String of n units of a temporary, or null for a count outside it.
 jstring StringOf(JNIEnv* env, const u16* units, int n, int capacity) {
   if (n < 0 || n > capacity) return nullptr;
@@ -230,13 +240,11 @@ jint Body_refreshCandidatesNative(JNIEnv*, jobject, IME& ime) { return ime.refre
 jint Body_isComposingFullNative(JNIEnv*, jobject, IME& ime) { return ime.IsComposingFull(); }
 
 jint Body_getFloatSelectedCodeNative(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetFloatSelectedCode(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetFloatSelectedCode);
 }
 
 jint Body_getNextDigitCandidateCodeNative(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetNextDigitCandidateCode(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetNextDigitCandidateCode);
 }
 
 jint Body_getNextSuggestKeyPinyin(JNIEnv* env, jobject, IME& ime, jcharArray input, jcharArray out, jbyteArray flags) {
@@ -300,33 +308,27 @@ jint Body_getCommitWordPinyinNative(JNIEnv* env, jobject, IME& ime, jcharArray o
 jint Body_invalidateCommitWordPinyinNative(JNIEnv*, jobject, IME& ime) { return ime.InvalidateCommitWordPinyin(); }
 
 jint Body_getInputTextNative(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetInputText(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetInputText);
 }
 
 jint Body_getInputTextRelativeXNative(JNIEnv* env, jobject, IME& ime, jshortArray out) {
-  t_javaShorts o(env, out);
-  return ime.GetInputTextRelativeX(o.values(), o.size());
+  return FillShorts(env, ime, out, &IME::GetInputTextRelativeX);
 }
 
 jint Body_getInputTextRelativeYNative(JNIEnv* env, jobject, IME& ime, jshortArray out) {
-  t_javaShorts o(env, out);
-  return ime.GetInputTextRelativeY(o.values(), o.size());
+  return FillShorts(env, ime, out, &IME::GetInputTextRelativeY);
 }
 
 jint Body_getCommittedAndChoosenInputTextNative(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetCommittedAndChoosenInputText(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetCommittedAndChoosenInputText);
 }
 
 jint Body_getEnterCommittedText(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetEnterCommittedText(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetEnterCommittedText);
 }
 
 jint Body_getUnCommittedText(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetUnCommittedInputText(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetUnCommittedInputText);
 }
 
 jint Body_getComposingInfo(JNIEnv*, jobject, IME& ime, jint item) { return ime.GetComposingInfo(item); }
@@ -346,8 +348,7 @@ jint Body_getResultElementType(JNIEnv*, jobject, IME& ime, jint index, jint kind
 }
 
 jint Body_getFirstCandBeforeCaAdjust(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetFirstCandBeforeCaAdjust(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetFirstCandBeforeCaAdjust);
 }
 
 jint Body_isTimeAwareAdjustCandidate(JNIEnv*, jobject, IME& ime, jint index) {
@@ -464,8 +465,7 @@ jint Body_isExistExpressionWord(JNIEnv* env, jobject, IME& ime, jstring text, js
 jint Body_getExpressionWordCount(JNIEnv*, jobject, IME& ime) { return ime.GetExpressionWordCount(); }
 
 jint Body_getAllExpressionIdList(JNIEnv* env, jobject, IME& ime, jcharArray out) {
-  t_javaChars o(env, out);
-  return ime.GetAllExpressionIdList(o.units(), o.size());
+  return FillChars(env, ime, out, &IME::GetAllExpressionIdList);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,17 +7,10 @@
 
 #include "dict/cagram_dict.h"
 #include "testsupport/cagram_writer.h"
+#include "testsupport/fuzz_image.h"
 #include "testsupport/memory_dict_provider.h"
 
 namespace {
-
-struct t_input {
-  const u8* data;
-  size_t size;
-  size_t pos = 0;
-  u8 Byte() { return pos < size ? data[pos++] : 0; }
-  bool More() const { return pos < size; }
-};
 
 const std::vector<u8>& GoodImage() {
   static const std::vector<u8> image = [] {
@@ -40,20 +33,8 @@ const std::vector<u8>& GoodImage() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  t_input in{data + 1, size - 1};
-  std::vector<u8> img;
-  if (data[0] & 1) {
-    img = GoodImage();
-    const int edits = in.Byte() % 8;
-    for (int e = 0; e < edits; ++e) {
-      const size_t at = (static_cast<size_t>(in.Byte()) << 8 | in.Byte()) % img.size();
-      img[at] ^= in.Byte();
-    }
-    if (in.Byte() & 1) img.resize(img.size() - (static_cast<size_t>(in.Byte()) << 4) % (img.size() + 1));
-  } else {
-    img.assign(in.data, in.data + in.size);
-    in.pos = in.size;
-  }
+  t_fuzzInput in{data + 1, size - 1};
+  const std::vector<u8> img = FuzzImage((data[0] & 1) != 0, in, GoodImage(), {2, 4});
   t_memoryDictProvider provider;
   t_dictBaseProviderScope scope(&provider);
   provider.SetFile("lumo_cagram.bin", img);

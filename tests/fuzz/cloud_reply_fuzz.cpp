@@ -39,28 +39,6 @@ enum e_fix : uint8_t {
   e_written = 0x80, // the reply is written from the bytes by the reply writer, then cut
 };
 
-// A well-formed reply of 1 to 4 records whose words come from the bytes.
-std::vector<u8> Written(const uint8_t* p, size_t n, int records) {
-  std::vector<t_cloudReplyRecord> rs;
-  size_t at = 0;
-  for (int r = 0; r < records; ++r) {
-    t_cloudReplyRecord rec;
-    const size_t units = at < n ? p[at++] % 6 : 1;
-    for (size_t i = 0; i < units; ++i) {
-      const u16 c = static_cast<u16>(0x4E00 + (at < n ? p[at++] : i));
-      rec.word.push_back(static_cast<char16_t>(c));
-      rec.ids.push_back(c & 0x1FF);
-      rec.ends.push_back(static_cast<u16>(i + 1));
-    }
-    rec.hasMask = at < n && (p[at] & 1);
-    rec.mask = at < n ? p[at++] : 0;
-    rec.hasBuffer = at < n && (p[at] & 1);
-    if (rec.hasBuffer) rec.buffer.assign(p + at, p + std::min(n, at + (p[at] % 16)));
-    rs.push_back(rec);
-  }
-  return WriteCloudReply(rs);
-}
-
 t_cloudEngineFake* Engine() {
   static t_cloudEngineFake* engine = [] {
     auto* e = new t_cloudEngineFake(u"/nonexistent", nullptr);
@@ -93,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t cut = data[2];
   std::vector<u8> bytes(data + 3, data + size);
   if (fix & e_written) {
-    bytes = Written(data + 3, size - 3, 1 + (fix >> 3) % 4);
+    bytes = WriteCloudReplyFromBytes(data + 3, size - 3, 1 + (fix >> 3) % 4, 6, 16);
     // Cut off the end; the length field states the whole, or (asked to
     // hold) what is left, so that the record walk meets the cut.
     bytes.resize(bytes.size() - std::min<size_t>(bytes.size(), cut & 0x1F));

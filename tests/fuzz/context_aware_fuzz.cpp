@@ -13,67 +13,16 @@
 #include "runtime/file_system.h"
 #include "runtime/input_info.h"
 #include "runtime/parameters.h"
+#include "testsupport/adjust_script.h"
+#include "testsupport/dict_folders.h"
+#include "testsupport/fast_file_system.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-// The POSIX file system without the syncs; nothing here needs durability.
-class t_fastFileSystem : public t_faultyFileSystem {
- public:
-  bool Sync(FILE*) override { return true; }
-  bool SyncFolder(const char*) override { return true; }
-};
-
-void SetFolder(u16* dst, const std::string& folder) {
-  for (int i = 0; i < t_DictFolderPath::c_nCapacity; ++i)
-    dst[i] = i < static_cast<int>(folder.size()) ? static_cast<u16>(folder[i]) : 0;
-}
-
 [[noreturn]] void Trap() { __builtin_trap(); }
 
-class t_script {
- public:
-  t_script(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
-  bool More() const { return m_nPos < m_nSize; }
-  u8 Byte() { return m_nPos < m_nSize ? m_pData[m_nPos++] : 0; }
-  u16 Unit() { return static_cast<u16>(Byte() | (Byte() << 8)); }
-  // A syllable id: mostly pinyin, sometimes letters, digits and the mark.
-  u16 Id() {
-    const u8 b = Byte();
-    return b < 200 ? b : static_cast<u16>(413 + (b - 200) % 40);
-  }
-
- private:
-  const uint8_t* m_pData;
-  size_t m_nSize;
-  size_t m_nPos = 0;
-};
-
-void Check(const t_contextAwareAdjust& ca) {
-  if (ca.GetIndexOfCurPreWord() < 0 || ca.GetIndexOfCurPreWord() > t_contextAwareAdjust::sc_nRecent) Trap();
-  if (ca.GetDistNewest() < 0 || ca.GetDistNewest() > t_contextAwareAdjust::sc_nDist) Trap();
-  if (ca.GetLastLength() < 0 || ca.GetLastLength() > t_contextAwareAdjust::sc_nMaxContextChars) Trap();
-  if (ca.GetPairRecordNewest() < 0 || ca.GetPairRecordNewest() > t_contextAwareAdjust::sc_nPairRecords) Trap();
-  if (ca.GetLastText()[t_contextAwareAdjust::sc_nSlotUnits - 1] != 0) Trap();
-}
-
-void Learn(t_contextAwareAdjust& ca, t_script& s) {
-  const u8 shape = s.Byte();
-  const int mode = s.Byte() % 6;  // 4 and 5 are no mode
-  const int count = s.Byte() % 30;
-  const int pyCount = (shape & 1) ? count : s.Byte() % 30;
-  std::vector<u16> ids{static_cast<u16>(2 * pyCount)};
-  for (int i = 0; i < pyCount; ++i) ids.push_back(s.Id());
-  std::vector<u16> word{static_cast<u16>(count)};
-  for (int i = 0; i < count; ++i) word.push_back(static_cast<u16>(0x4E00 + s.Byte()));
-  std::vector<u16> simple = word;
-  if (shape & 2) simple[0] = static_cast<u16>(s.Byte() % 30);  // a count that disagrees
-  const u32 id = (shape & 4) ? t_contextAwareAdjust::sc_nWordIdUnknown : s.Unit();
-  (void)ca.LearnWord(id, (shape & 8) ? nullptr : ids.data(), (shape & 16) ? nullptr : word.data(),
-                     (shape & 32) ? nullptr : simple.data(), mode, (shape & 64) != 0, false);
-}
-
-void Rescore(t_contextAwareAdjust& ca, t_script& s, bool sys) {
+void Rescore(t_contextAwareAdjust& ca, t_adjustScript& s, bool sys) {
   const int chars = 1 + s.Byte() % 12;
   const int pyCount = (s.Byte() & 1) ? chars : 1 + s.Byte() % 12;
   std::vector<u16> word(static_cast<size_t>(chars));
@@ -105,7 +54,7 @@ void Rescore(t_contextAwareAdjust& ca, t_script& s, bool sys) {
   if (ca.GetTimeCount() > t_contextAwareAdjust::sc_nTimeQuota) Trap();
 }
 
-void HostBuffers(t_contextAwareAdjust& ca, t_script& s) {
+void HostBuffers(t_contextAwareAdjust& ca, t_adjustScript& s) {
   const int n = s.Byte() % 80;
   std::vector<u16> text(static_cast<size_t>(n) + 1, 0);
   std::vector<i16> ids(static_cast<size_t>(n) + 1, 0);
@@ -130,14 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static t_fastFileSystem fs;
   static t_contextAwareAdjust* ca = [] {
     SetFileSystem(&fs);
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
     t_contextAwareAdjust* p = t_contextAwareAdjust::Instance(true);
     if (!p || !p->SetContextAware(true)) Trap();
     (void)p->LoadUsrBigramDict();
     return p;
   }();
-  t_script s(data, size);
+  t_adjustScript s(data, size);
   t_parameters* params = t_parameters::GetInstance();
   params->SetKeyboardType(static_cast<EKeyboardType>(s.Byte() % 2));
   params->SetAppCategoryID(s.Byte() % 3 == 0 ? 0 : 4);
@@ -145,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (t_InputInfo* info = t_InputInfo::Instance()) info->SetArcInfoOfCand(s.Byte() & 0x21);
   for (int op = 0; op < 64 && s.More(); ++op) {
     switch (s.Byte() % 12) {
-      case 0: case 1: case 2: case 3: Learn(*ca, s); break;
+      case 0: case 1: case 2: case 3: LearnFromScript(*ca, s); break;
       case 4: (void)ca->RestoreUsrBigramDict(); break;
       case 5: ca->ResetLeftBigramAfterRestore(); break;
       case 6: Rescore(*ca, s, true); break;
@@ -167,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ca->ClearLastSegInfoSentence();
         break;
     }
-    Check(*ca);
+    if (!AdjusterInBounds(*ca)) Trap();
   }
   return 0;
 }

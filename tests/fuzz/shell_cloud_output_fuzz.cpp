@@ -41,27 +41,6 @@ t_fuzzShell* Shell() {
   return shell;
 }
 
-std::vector<u8> Written(const uint8_t* p, size_t n, int records) {
-  std::vector<t_cloudReplyRecord> rs;
-  size_t at = 0;
-  for (int r = 0; r < records; ++r) {
-    t_cloudReplyRecord rec;
-    const size_t units = at < n ? p[at++] % 8 : 1;
-    for (size_t i = 0; i < units; ++i) {
-      const u16 c = static_cast<u16>(0x4E00 + (at < n ? p[at++] : i));
-      rec.word.push_back(static_cast<char16_t>(c));
-      rec.ids.push_back(c & 0x1FF);
-      rec.ends.push_back(static_cast<u16>(i + 1));
-    }
-    rec.hasMask = at < n && (p[at] & 1);
-    rec.mask = at < n ? p[at++] : 0;
-    rec.hasBuffer = at < n && (p[at] & 1);
-    if (rec.hasBuffer) rec.buffer.assign(p + at, p + std::min(n, at + (p[at] % 40)));
-    rs.push_back(rec);
-  }
-  return WriteCloudReply(rs);
-}
-
 // Runs one entry into an array of capacity units with guards after it.
 template <class F, class R>
 void Check(int capacity, F run, R read) {
@@ -101,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[2];
   const int index = static_cast<int>(data[3] % 6) - 1;
   std::vector<u8> reply(data + 4, data + size);
-  if (mode & 0x80) reply = Written(data + 4, size - 4, 1 + (mode & 3));
+  if (mode & 0x80) reply = WriteCloudReplyFromBytes(data + 4, size - 4, 1 + (mode & 3), 8, 40);
   const size_t n = reply.size();
   std::unique_ptr<u8[]> exact(new u8[n ? n : 1]);
   if (n) std::memcpy(exact.get(), reply.data(), n);

@@ -16,67 +16,16 @@
 #include "runtime/file_system.h"
 #include "runtime/input_info.h"
 #include "runtime/parameters.h"
+#include "testsupport/adjust_script.h"
+#include "testsupport/dict_folders.h"
+#include "testsupport/fast_file_system.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-// The POSIX file system without the syncs; nothing here needs durability.
-class t_fastFileSystem : public t_faultyFileSystem {
- public:
-  bool Sync(FILE*) override { return true; }
-  bool SyncFolder(const char*) override { return true; }
-};
-
-void SetFolder(u16* dst, const std::string& folder) {
-  for (int i = 0; i < t_DictFolderPath::c_nCapacity; ++i)
-    dst[i] = i < static_cast<int>(folder.size()) ? static_cast<u16>(folder[i]) : 0;
-}
-
 [[noreturn]] void Trap() { __builtin_trap(); }
 
-class t_script {
- public:
-  t_script(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
-  bool More() const { return m_nPos < m_nSize; }
-  u8 Byte() { return m_nPos < m_nSize ? m_pData[m_nPos++] : 0; }
-  u16 Unit() { return static_cast<u16>(Byte() | (Byte() << 8)); }
-  // A syllable id: mostly pinyin, sometimes letters, digits and the mark.
-  u16 Id() {
-    const u8 b = Byte();
-    return b < 200 ? b : static_cast<u16>(413 + (b - 200) % 40);
-  }
-
- private:
-  const uint8_t* m_pData;
-  size_t m_nSize;
-  size_t m_nPos = 0;
-};
-
-void CheckAdjuster(const t_contextAwareAdjust& ca) {
-  if (ca.GetIndexOfCurPreWord() < 0 || ca.GetIndexOfCurPreWord() > t_contextAwareAdjust::sc_nRecent) Trap();
-  if (ca.GetDistNewest() < 0 || ca.GetDistNewest() > t_contextAwareAdjust::sc_nDist) Trap();
-  if (ca.GetLastLength() < 0 || ca.GetLastLength() > t_contextAwareAdjust::sc_nMaxContextChars) Trap();
-  if (ca.GetPairRecordNewest() < 0 || ca.GetPairRecordNewest() > t_contextAwareAdjust::sc_nPairRecords) Trap();
-  if (ca.GetLastText()[t_contextAwareAdjust::sc_nSlotUnits - 1] != 0) Trap();
-}
-
-void Learn(t_contextAwareAdjust& ca, t_script& s) {
-  const u8 shape = s.Byte();
-  const int mode = s.Byte() % 6;  // 4 and 5 are no mode
-  const int count = s.Byte() % 30;
-  const int pyCount = (shape & 1) ? count : s.Byte() % 30;
-  std::vector<u16> ids{static_cast<u16>(2 * pyCount)};
-  for (int i = 0; i < pyCount; ++i) ids.push_back(s.Id());
-  std::vector<u16> word{static_cast<u16>(count)};
-  for (int i = 0; i < count; ++i) word.push_back(static_cast<u16>(0x4E00 + s.Byte()));
-  std::vector<u16> simple = word;
-  if (shape & 2) simple[0] = static_cast<u16>(s.Byte() % 30);  // a count that disagrees
-  const u32 id = (shape & 4) ? t_contextAwareAdjust::sc_nWordIdUnknown : s.Unit();
-  (void)ca.LearnWord(id, (shape & 8) ? nullptr : ids.data(), (shape & 16) ? nullptr : word.data(),
-                     (shape & 32) ? nullptr : simple.data(), mode, (shape & 64) != 0, false);
-}
-
-void Match(t_singleWordAdjust& sw, t_script& s) {
+void Match(t_singleWordAdjust& sw, t_adjustScript& s) {
   const int chars = 1 + s.Byte() % 80;
   const int pyCount = (s.Byte() & 1) ? chars : 1 + s.Byte() % 80;
   std::vector<u16> word(static_cast<size_t>(chars));
@@ -107,7 +56,7 @@ void Match(t_singleWordAdjust& sw, t_script& s) {
   if (r == 1 && e.m_uCaUsrScored != 1) Trap();
 }
 
-void Count(t_singleWordAdjust& sw, t_script& s) {
+void Count(t_singleWordAdjust& sw, t_adjustScript& s) {
   const int count = s.Byte() % 30;
   const int pyCount = (s.Byte() & 1) ? count : s.Byte() % 30;
   std::vector<u16> ids{static_cast<u16>(2 * pyCount)};
@@ -135,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The system dictionary exists before anything asks for its tree, as in
     // the engine (making it drops a tree made earlier).
     if (!t_sysDict::Instance()) Trap();
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
     t_contextAwareAdjust* p = t_contextAwareAdjust::Instance(true);
     if (!p || !p->SetContextAware(true)) Trap();
     if (!t_singleWordAdjust::Instance()) Trap();
@@ -144,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return p;
   }();
   t_singleWordAdjust& sw = *t_singleWordAdjust::Instance();
-  t_script s(data, size);
+  t_adjustScript s(data, size);
   for (int op = 0; op < 64 && s.More(); ++op) {
     switch (s.Byte() % 9) {
-      case 0: case 1: case 2: Learn(*ca, s); break;
+      case 0: case 1: case 2: LearnFromScript(*ca, s); break;
       case 3: (void)ca->RestoreUsrBigramDict(); break;
       case 4: Match(sw, s); break;
       case 5: Count(sw, s); break;
@@ -156,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 8: (void)sw.RestoreUsrBigrramForSingleWordSingle(); break;
     }
     Check(sw);
-    CheckAdjuster(*ca);
+    if (!AdjusterInBounds(*ca)) Trap();
   }
   return 0;
 }

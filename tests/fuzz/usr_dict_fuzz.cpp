@@ -14,23 +14,12 @@
 #include "dict/syllable_table.h"
 #include "dict/usr_dict.h"
 #include "runtime/file_system.h"
+#include "testsupport/dict_folders.h"
+#include "testsupport/fast_file_system.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/usr_dict_writer.h"
 
 namespace {
-
-// The POSIX file system without the syncs, which would make every input
-// take milliseconds; nothing here needs durability.
-class t_fastFileSystem : public t_faultyFileSystem {
- public:
-  bool Sync(FILE*) override { return true; }
-  bool SyncFolder(const char*) override { return true; }
-};
-
-void SetFolder(u16* dst, const std::string& folder) {
-  for (int i = 0; i < t_DictFolderPath::c_nCapacity; ++i)
-    dst[i] = i < static_cast<int>(folder.size()) ? static_cast<u16>(folder[i]) : 0;
-}
 
 std::vector<u8> Valid(bool old) {
   t_usrDictFileContent content;
@@ -61,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static t_fastFileSystem fs;
   static bool once = [] {
     SetFileSystem(&fs);
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
     return true;
   }();
   (void)once;

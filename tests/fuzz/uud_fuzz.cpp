@@ -17,6 +17,8 @@
 #include "dict/py_tree.h"
 #include "dict/usr_dict.h"
 #include "runtime/file_system.h"
+#include "testsupport/dict_folders.h"
+#include "testsupport/fast_file_system.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/temp_dir.h"
@@ -25,18 +27,6 @@
 using namespace n_uudLayout;
 
 namespace {
-
-// No syncs: nothing here needs durability, and they would make every input slow.
-class t_fastFileSystem : public t_faultyFileSystem {
- public:
-  bool Sync(FILE*) override { return true; }
-  bool SyncFolder(const char*) override { return true; }
-};
-
-void SetFolder(u16* dst, const std::string& folder) {
-  for (int i = 0; i < t_DictFolderPath::c_nCapacity; ++i)
-    dst[i] = i < static_cast<int>(folder.size()) ? static_cast<u16>(folder[i]) : 0;
-}
 
 [[noreturn]] void Trap() { __builtin_trap(); }
 
@@ -83,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static t_pyTree* tree = new t_pyTree();
   static bool once = [] {
     SetFileSystem(&fs);
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir->Folder());
+    SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, dir->Folder());
     std::vector<u8> img;
     if (!WritePyTreeImage(EnginePyTreeDesc(), img) || !provider->SetFile("lumo_py.bin", img)) Trap();
     if (!tree->Attach(u"/sys")) Trap();

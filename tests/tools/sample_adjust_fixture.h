@@ -35,12 +35,7 @@ inline u16 Py(const char* s) { return PinyinId(s); }
 inline const t_dataFiles* SampleFiles() { return SampleFolderFiles(); }
 
 // A system word of the sample data with its reading.
-struct t_sampleWord {
-  u32 id = 0;
-  std::vector<u16> ids;   // n_lstring
-  std::vector<u16> text;  // count, then characters
-  u16 freq = 0;
-};
+using t_sampleWord = t_sysWord;
 
 class t_sampleAdjustTest : public t_sampleFolderTest {
  protected:
@@ -56,27 +51,10 @@ class t_sampleAdjustTest : public t_sampleFolderTest {
   }
   // The system words of a reading, most frequent (lowest cost) first.
   static std::vector<t_sampleWord> WordsOf(std::initializer_list<const char*> pys) {
-    std::vector<u16> lstr{static_cast<u16>(2 * pys.size())};
-    for (const char* p : pys) lstr.push_back(Py(p));
-    u32 found[256];
-    bool children = false;
-    const int n = t_sysTree::Instance()->SearchOffset(lstr.data(), found, 256, children);
-    std::vector<t_sampleWord> out;
-    for (int i = 0; i < n; ++i) {
-      t_sysDict::t_wordInfo info;
-      if (!t_sysDict::Instance()->GetSysWord(found[i], info, INPUT_PINYIN) || info.pyCount != pys.size()) continue;
-      t_sampleWord w;
-      w.id = found[i];
-      w.ids = lstr;
-      w.text.push_back(info.pyCount);
-      w.text.insert(w.text.end(), info.word, info.word + info.pyCount);
-      w.freq = info.freq;
-      out.push_back(w);
-    }
+    std::vector<t_sampleWord> out = SysWordsOf(pys);
     std::stable_sort(out.begin(), out.end(), [](const t_sampleWord& a, const t_sampleWord& b) { return a.freq < b.freq; });
     return out;
   }
-
 };
 
 // A candidate of a sample word spanning the whole input.

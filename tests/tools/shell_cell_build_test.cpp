@@ -17,16 +17,17 @@
 #include "celldict/ext_dict_build.h"
 #include "celldict/qdix_layout.h"
 #include "dict/py_tree.h"
-#include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
+#include "engine/ime.h"
 #include "engine/input_manager.h"
 #include "engine/shell_output_layout.h"
 #include "engine/vorda_input_shell_impl.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/no_waiting_simple_lock.h"
-#include "testsupport/memory_dict_provider.h"
 #include "testsupport/qdix_writer.h"
-#include "testsupport/sample_data.h"
 #include "testsupport/shell_output_reader.h"
+#include "testsupport/small_data_folder.h"
+#include "testsupport/small_data_session.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -34,7 +35,6 @@ namespace {
 namespace L = n_shellOutputLayout;
 using t_shell = VordaInputShellImpl;
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
 const u16* U(const std::u16string& s) { return reinterpret_cast<const u16*>(s.c_str()); }
 
 constexpr u16 c_nGuard = 0xA5A5;
@@ -64,66 +64,54 @@ struct t_out {
   std::vector<u16> units;
 };
 
+// The small word list of the system data.
+const std::vector<t_smallWord>& SystemWords() {
+  static const std::vector<t_smallWord> words = {
+      {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},     {u"好", {"hao"}, 7000},
+      {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000}, {u"国", {"guo"}, 4000},
+  };
+  return words;
+}
+
+// A cell-dictionary file of the words ("pinyin", text) in the folder: its
+// path. The header states the code bytes its words need, as the older build
+// orders and budgets its files by them.
+std::u16string PutQdix(const t_tempDir& folder, const std::string& name, const std::vector<t_qdixSampleWord>& words,
+                       u16 fileId) {
+  std::string error;
+  t_qdixDesc d = SampleQdixDesc(words, fileId, u"sample", &error);
+  EXPECT_TRUE(error.empty()) << error;
+  i32 codeBytes = 0;
+  for (const t_qdixSampleWord& w : words)
+    codeBytes += 2 * static_cast<i32>(1 + std::count(w.pinyin.begin(), w.pinyin.end(), ' '));
+  d.headerI32.push_back({n_qdixLayout::c_nOffGroupCodeBytes, codeBytes});
+  t_qdixImage img;
+  EXPECT_TRUE(WriteQdixImage(d, img, &error)) << error;
+  EXPECT_TRUE(folder.Put(name, std::string(img.bytes.begin(), img.bytes.end())));
+  return folder.Path16(name);
+}
+
 class ShellCellBuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_user.IsValid() && m_cells.IsValid() && m_out.IsValid());
-    t_sampleSources src;
-    const struct {
-      const char16_t* word;
-      std::vector<const char*> readings;
-      u64 weight;
-    } words[] = {
-        {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},     {u"好", {"hao"}, 7000},
-        {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000}, {u"国", {"guo"}, 4000},
-    };
-    for (const auto& w : words) {
-      t_sampleEntry e;
-      e.word = w.word;
-      for (const char* r : w.readings) e.pyIds.push_back(Py(r));
-      e.weight = w.weight;
-      src.totalWeight += w.weight;
-      src.entries.push_back(e);
-    }
-    t_sampleStats stats;
-    for (const t_sampleTable& t : SampleTables()) {
-      std::vector<u8> bytes;
-      std::string why;
-      if (t.write(src, bytes, stats, &why) && !bytes.empty()) m_provider.SetFile(t.fileName, std::move(bytes));
-    }
-    m_shell = std::make_unique<t_shell>(U(u"/sys"), U(m_user.Path16("")));
+    m_data.Serve(WriteSmallDataFiles(SystemWords()));
+    m_shell = NewServedSession<t_shell>(m_user.Path16(""));
   }
   void TearDown() override {
     m_shell->Release();
     m_shell.reset();
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    t_NoWaitingSimpleLock::ResetAll();
   }
 
-  // A cell-dictionary file of the words ("pinyin", text) in the cell folder:
-  // its path. The header states the code bytes its words need, as the older
-  // build orders and budgets its files by them.
   std::u16string PutQdix(const std::string& name, const std::vector<t_qdixSampleWord>& words, u16 fileId) {
-    std::string error;
-    t_qdixDesc d = SampleQdixDesc(words, fileId, u"sample", &error);
-    EXPECT_TRUE(error.empty()) << error;
-    i32 codeBytes = 0;
-    for (const t_qdixSampleWord& w : words)
-      codeBytes += 2 * static_cast<i32>(1 + std::count(w.pinyin.begin(), w.pinyin.end(), ' '));
-    d.headerI32.push_back({n_qdixLayout::c_nOffGroupCodeBytes, codeBytes});
-    t_qdixImage img;
-    EXPECT_TRUE(WriteQdixImage(d, img, &error)) << error;
-    EXPECT_TRUE(m_cells.Put(name, std::string(img.bytes.begin(), img.bytes.end())));
-    return m_cells.Path16(name);
+    return ::PutQdix(m_cells, name, words, fileId);
   }
   std::u16string OutFolder() const { return m_out.Path16(""); }
 
   t_tempDir m_user{"vd_cell_usr"};
   t_tempDir m_cells{"vd_cell_in"};
   t_tempDir m_out{"vd_cell_out"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
+  t_servedDataFolder m_data;
   std::unique_ptr<t_shell> m_shell;
 };
 
@@ -287,6 +275,56 @@ TEST_F(ShellCellBuildTest, LimitsThemselvesAreTaken) {
                                       ext.cap()),
             1);
   EXPECT_EQ(m_shell->GetCellBuildRefusal(), t_shell::e_cellBuildAccepted);
+}
+
+// Through the bridge: the session made by Open over a system folder written
+// from the word list, its outputs narrowed into the host's byte arrays.
+TEST(ShellCellBuildBridgeTest, BridgeCarriesTheRecordsAndTheResultIntoBytes) {
+  t_tempDir sys{"vd_cell_bsys"}, usr{"vd_cell_busr"}, cells{"vd_cell_bin"}, out{"vd_cell_bout"};
+  ASSERT_TRUE(sys.IsValid() && usr.IsValid() && cells.IsValid() && out.IsValid());
+  std::string failed;
+  ASSERT_GT(WriteDataFolder(sys.Folder(), WriteSmallDataFiles(SystemWords()), &failed), 0) << failed;
+  const std::u16string a = PutQdix(cells, "a.qdix", {{"ni hao", u"你好"}}, 1);
+  const std::u16string b = PutQdix(cells, "b.qdix", {{"zhong guo", u"中国"}, {"ni hao", u"你好"}}, 2);
+  const t_inputShellImplFactory previous = SetInputShellImplFactory(&VordaInputShellImpl::Make);
+  {
+    auto ime = std::make_unique<kest::IME>();
+    const std::u16string s = sys.Path16("") + u"/", u = usr.Path16("") + u"/", c = cells.Path16("") + u"/";
+    ASSERT_EQ(ime->Open(nullptr, U(s), static_cast<u32>(s.size()), U(u), static_cast<u32>(u.size()), U(c),
+                        static_cast<u32>(c.size())),
+              kest::OPEN_OK);
+    const std::vector<const u16*> rows = {U(b), U(a)};
+    const std::u16string folder = out.Path16("");
+
+    // Records of 16-bit units, each unit's low byte, then a zero byte.
+    std::vector<u8> bytes(L::CellRecordUnits(a.size()) + L::CellRecordUnits(b.size()) + 1, 0xEE);
+    ASSERT_EQ(ime->BuildCellDict(U(folder), rows.data(), 2, c_nFileBudget, c_nWorkBytes, bytes.data(),
+                                 static_cast<int>(bytes.size()), false),
+              0);
+    std::vector<u8> expected;
+    for (const std::u16string* p : {&a, &b}) {
+      expected.push_back(static_cast<u8>(p->size()));
+      for (char16_t ch : *p) expected.push_back(static_cast<u8>(ch));
+      expected.push_back(0);
+    }
+    expected.push_back(0);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_TRUE(out.Exists("lumo_cell.bin"));
+
+    // The result's bytes up to its first zero byte, no terminator.
+    std::vector<u8> result(8, 0xEE);
+    EXPECT_EQ(ime->BuildExtCellDict(U(folder), rows.data(), 2, 0, 0, result.data(), static_cast<int>(result.size())),
+              1);
+    EXPECT_EQ(result, (std::vector<u8>{1, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_TRUE(out.Exists("lumo_ext.bin"));
+  }
+  SetInputShellImplFactory(previous);
+  kest::DataFileMaps& maps = kest::DataFileMaps::Instance();
+  maps.Package().Unmap();
+  for (unsigned i = 0; i < kDataFileSlotCount; ++i) maps.Files().Unmap(i);
+  t_sysDict::Delete_S();
+  t_pyTree::DestroyInstance();
+  t_NoWaitingSimpleLock::ResetAll();
 }
 
 }  // namespace

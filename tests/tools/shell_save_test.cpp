@@ -23,19 +23,6 @@ namespace {
 
 const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
 
-// A length-prefixed id string: the byte length, then the ids, little-endian.
-std::vector<u8> Ids(const std::vector<u16>& ids) {
-  std::vector<u8> out;
-  const size_t n = 2 * ids.size();
-  out.push_back(static_cast<u8>(n));
-  out.push_back(static_cast<u8>(n >> 8));
-  for (u16 id : ids) {
-    out.push_back(static_cast<u8>(id));
-    out.push_back(static_cast<u8>(id >> 8));
-  }
-  return out;
-}
-
 // The session with the members the tests look at.
 class t_savingShell : public VordaInputShellImpl {
  public:
@@ -174,7 +161,7 @@ TEST_F(ShellSaveTest, SaveRacingLearningOnAnotherThreadIsOrdered) {
   ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
   CInputManager* manager = shell.GetManager();
   ASSERT_NE(manager, nullptr);
-  const std::vector<u8> ids = Ids({PinyinId("ni"), PinyinId("hao")});
+  const std::vector<u8> ids = IdString({PinyinId("ni"), PinyinId("hao")});
   std::atomic<bool> stop{false};
   std::thread saver([&] {
     while (!stop.load()) shell.SaveUserDict();
