@@ -15,55 +15,23 @@
 #include "dict/predict_bigram.h"
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
-#include "dict/sys_dict.h"
 #include "dict/syllable_table.h"
-#include "dict/usr_dict_set.h"
+#include "dict/sys_dict.h"
 #include "dict/user_freq_add.h"
+#include "dict/usr_dict_set.h"
 #include "runtime/heap.h"
+#include "tests/tools/sample_folder_fixture.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-void SetFolder(u16* dst, const std::string& folder) {
-  std::fill(dst, dst + t_DictFolderPath::c_nCapacity, u16{0});
-  for (size_t i = 0; i < folder.size(); ++i) dst[i] = static_cast<u16>(folder[i]);
-}
 const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
 
-const std::map<std::string, std::vector<u8>>* SampleFiles() {
-  static std::map<std::string, std::vector<u8>> files;
-  static bool built = false, ok = false;
-  if (!built) {
-    built = true;
-    struct stat st;
-    if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0) return nullptr;
-    t_sampleStats stats;
-    std::string error;
-    ok = BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error);
-    EXPECT_TRUE(ok) << error;
-  }
-  return ok ? &files : nullptr;
-}
-
-class AssoTriggerSampleTest : public ::testing::Test {
+class AssoTriggerSampleTest : public t_sampleFolderTest {
  protected:
-  void SetUp() override {
-    m_pFiles = SampleFiles();
-    if (!m_pFiles) GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
-    ASSERT_TRUE(m_dir.IsValid());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "/sys");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, m_dir.Folder());
-    for (const auto& [name, bytes] : *m_pFiles) m_provider.SetFile(name.c_str(), bytes);
-  }
-  void TearDown() override {
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
-  }
+  AssoTriggerSampleTest() : t_sampleFolderTest("vd_trigger_sample") {}
 
   struct t_word {
     std::u16string text;
@@ -71,14 +39,9 @@ class AssoTriggerSampleTest : public ::testing::Test {
   };
   void Commit(t_assoTrigger& t, const t_word& w) { t.HandleUsrInputLearnWordTrigger(w.py.data(), U(w.text.c_str()), false); }
 
-  const std::map<std::string, std::vector<u8>>* m_pFiles = nullptr;
-  t_tempDir m_dir{"vd_trigger_sample"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
-  t_heap m_heap;
-  const t_word m_a{u"今天", {4, Py("jin"), Py("tian")}};
-  const t_word m_b{u"天气", {4, Py("tian"), Py("qi")}};
-  const t_word m_c{u"不错", {4, Py("bu"), Py("cuo")}};
+  const t_word m_a{u"今天", {4, PinyinId("jin"), PinyinId("tian")}};
+  const t_word m_b{u"天气", {4, PinyinId("tian"), PinyinId("qi")}};
+  const t_word m_c{u"不错", {4, PinyinId("bu"), PinyinId("cuo")}};
 };
 
 TEST_F(AssoTriggerSampleTest, PairsLearntOverTheFacadeAreSavedAndWeighedByTheMainDictionary) {

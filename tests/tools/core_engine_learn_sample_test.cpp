@@ -25,23 +25,18 @@
 #include "runtime/parameters.h"
 #include "tests/engine/result_source_fake.h"
 #include "testsupport/cand_builder.h"
-#include "testsupport/memory_dict_provider.h"
 #include "testsupport/en_sample_data.h"
+#include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_bh.h"
 #include "testsupport/sample_data.h"
+#include "testsupport/small_data_folder.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-struct t_listWord {
-  const char16_t* word;
-  std::vector<const char*> syllables;
-  u64 weight;
-};
-
 // The word list of the folder: a few words and their characters.
-const std::vector<t_listWord>& WordList() {
-  static const std::vector<t_listWord> list = {
+const std::vector<t_smallWord>& WordList() {
+  static const std::vector<t_smallWord> list = {
       {u"你", {"ni"}, 900},          {u"好", {"hao"}, 800},         {u"你好", {"ni", "hao"}, 700},
       {u"中", {"zhong"}, 600},       {u"国", {"guo"}, 500},         {u"中国", {"zhong", "guo"}, 650},
       {u"张", {"zhang"}, 300},       {u"三", {"san"}, 400},         {u"笑", {"xiao"}, 350},
@@ -57,40 +52,18 @@ const std::map<std::string, std::vector<u8>>& SmallFolder(std::string& missing) 
   static std::map<std::string, std::vector<u8>> files;
   static std::string why;
   if (files.empty()) {
-    t_sampleSources src;
-    for (const t_listWord& w : WordList()) {
-      t_sampleEntry e;
-      e.word = w.word;
-      for (const char* s : w.syllables)
-        e.pyIds.push_back(static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::char_traits<char>::length(s)))));
-      e.weight = w.weight;
-      src.totalWeight += w.weight;
-      src.entries.push_back(e);
-    }
-    for (const t_listWord& w : WordList()) {
+    t_sampleSources src = SmallWordSources(WordList());
+    for (const t_smallWord& w : WordList()) {
       if (std::char_traits<char16_t>::length(w.word) != 1) continue;
       const u16 c = w.word[0];
       src.open.stChars[c] = {c};
       src.open.tsChars[c] = c;
-      src.open.tones[c] = {{w.syllables[0], 1}};
+      src.open.tones[c] = {{w.readings[0], 1}};
     }
-    t_sampleStats stats;
-    for (const t_sampleTable& t : SampleTables()) {
-      std::vector<u8> bytes;
-      std::string error;
-      if (t.write(src, bytes, stats, &error) && !bytes.empty())
-        files[t.fileName] = std::move(bytes);
-      else
-        why += std::string(t.fileName) + ": " + error + "; ";
-    }
+    files = WriteSampleFiles(src, &why);
   }
   missing = why;
   return files;
-}
-
-void SetFolder(u16* dst, const std::string& folder) {
-  std::fill(dst, dst + t_DictFolderPath::c_nCapacity, u16{0});
-  for (size_t i = 0; i < folder.size(); ++i) dst[i] = static_cast<u16>(folder[i]);
 }
 
 class CoreEngineLearnSampleTest : public ::testing::Test {
@@ -111,8 +84,8 @@ class CoreEngineLearnSampleTest : public ::testing::Test {
   }
   void TearDown() override {
     m_engine.reset();
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
+    SetDictFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
+    SetDictFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
   }
 
   // A commit of one page element, as the shell builds it.

@@ -17,12 +17,13 @@
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
 #include "dict/rand_data_reader.h"
-#include "dict/sys_dict.h"
 #include "dict/syllable_table.h"
+#include "dict/sys_dict.h"
 #include "dict/time_aware_dict.h"
 #include "dict/url_email_dict.h"
 #include "runtime/heap.h"
 #include "runtime/parameters.h"
+#include "tests/tools/sample_folder_fixture.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/temp_dir.h"
@@ -31,55 +32,14 @@ namespace {
 
 using t_step = t_pyDictInterface::e_attachStep;
 
-void SetFolder(u16* dst, const std::string& folder) {
-  std::fill(dst, dst + t_DictFolderPath::c_nCapacity, u16{0});
-  for (size_t i = 0; i < folder.size(); ++i) dst[i] = static_cast<u16>(folder[i]);
-}
 const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
 
-const std::map<std::string, std::vector<u8>>* SampleFiles() {
-  static std::map<std::string, std::vector<u8>> files;
-  static bool built = false, ok = false;
-  if (!built) {
-    built = true;
-    struct stat st;
-    if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0) return nullptr;
-    t_sampleStats stats;
-    std::string error;
-    ok = BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error);
-    EXPECT_TRUE(ok) << error;
-  }
-  return ok ? &files : nullptr;
-}
-
-class DictFacadeTest : public ::testing::Test {
+// The system dictionary and the syllable tree outlive a facade; the fixture
+// drops them after each test, which starts them anew over its own images.
+class DictFacadeTest : public t_sampleFolderTest {
  protected:
-  void SetUp() override {
-    m_pFiles = SampleFiles();
-    if (!m_pFiles) GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
-    ASSERT_TRUE(m_dir.IsValid());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "/sys");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, m_dir.Folder());
-    ServeAll();
-  }
-  void TearDown() override {
-    // The system dictionary and the syllable tree outlive a facade; each
-    // test starts them anew over its own images.
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
-  }
-  void ServeAll() {
-    for (const auto& [name, bytes] : *m_pFiles) m_provider.SetFile(name.c_str(), bytes);
-  }
-
-  const std::map<std::string, std::vector<u8>>* m_pFiles = nullptr;
-  t_tempDir m_dir{"vd_facade"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
-  t_heap m_heap;
+  DictFacadeTest() : t_sampleFolderTest("vd_facade") {}
+  void ServeAll() { m_data.Serve(*m_pFiles); }
 };
 
 TEST_F(DictFacadeTest, AttachesTheCompleteFolderAndAnswersThroughEveryTable) {
@@ -119,7 +79,7 @@ TEST_F(DictFacadeTest, AttachesTheCompleteFolderAndAnswersThroughEveryTable) {
 }
 
 TEST_F(DictFacadeTest, LearntPairAndMailAddressSurviveSaveAndReload) {
-  const std::vector<u16> syl{6, Py("ni"), Py("hao"), Py("ma")};
+  const std::vector<u16> syl{6, PinyinId("ni"), PinyinId("hao"), PinyinId("ma")};
   {
     t_pyDictInterface f(&m_heap);
     ASSERT_TRUE(f.LoadDict());

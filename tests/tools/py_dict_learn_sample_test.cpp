@@ -14,36 +14,17 @@
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
 #include "dict/single_word_tone_string.h"
-#include "dict/sys_dict.h"
 #include "dict/syllable_table.h"
+#include "dict/sys_dict.h"
 #include "runtime/heap.h"
+#include "tests/tools/sample_folder_fixture.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-void SetFolder(u16* dst, const std::string& folder) {
-  std::fill(dst, dst + t_DictFolderPath::c_nCapacity, u16{0});
-  for (size_t i = 0; i < folder.size(); ++i) dst[i] = static_cast<u16>(folder[i]);
-}
 const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
-
-const std::map<std::string, std::vector<u8>>* SampleFiles() {
-  static std::map<std::string, std::vector<u8>> files;
-  static bool built = false, ok = false;
-  if (!built) {
-    built = true;
-    struct stat st;
-    if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0) return nullptr;
-    t_sampleStats stats;
-    std::string error;
-    ok = BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error);
-    EXPECT_TRUE(ok) << error;
-  }
-  return ok ? &files : nullptr;
-}
 
 // The rank score of the word under syl in the main user dictionary (lower is
 // better); -1 when it is not there.
@@ -69,18 +50,14 @@ int Score(t_pyDictInterface& f, const std::vector<u16>& syl, const char16_t* wor
   return -1;
 }
 
-TEST(PyDictLearnSampleTest, ALearntWordIsSavedReloadedAndRanksHigherWhenLearntAgain) {
-  const auto* files = SampleFiles();
-  if (!files) GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
-  t_tempDir dir{"vd_learn_sample"};
-  ASSERT_TRUE(dir.IsValid());
-  t_memoryDictProvider provider;
-  t_dictBaseProviderScope scope(&provider);
-  for (const auto& [name, bytes] : *files) provider.SetFile(name.c_str(), bytes);
-  SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "/sys");
-  SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, dir.Folder());
-  const std::vector<u16> syl{4, Py("yin"), Py("hang")};
-  t_heap heap;
+class PyDictLearnSampleTest : public t_sampleFolderTest {
+ protected:
+  PyDictLearnSampleTest() : t_sampleFolderTest("vd_learn_sample") {}
+};
+
+TEST_F(PyDictLearnSampleTest, ALearntWordIsSavedReloadedAndRanksHigherWhenLearntAgain) {
+  const std::vector<u16> syl{4, PinyinId("yin"), PinyinId("hang")};
+  t_heap& heap = m_heap;
   int once = -1;
   {
     t_pyDictInterface f(&heap);
@@ -106,8 +83,6 @@ TEST(PyDictLearnSampleTest, ALearntWordIsSavedReloadedAndRanksHigherWhenLearntAg
   t_sysDict::Delete_S();
   t_pyTree::DestroyInstance();
   CSingleWordToneString::DestroyInstance();
-  SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-  SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
 }
 
 }  // namespace

@@ -19,37 +19,20 @@
 #include "dict/dict_folder_path.h"
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
+#include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
-#include "dict/syllable_table.h"
 #include "runtime/heap.h"
 #include "runtime/parameters.h"
+#include "tests/tools/sample_folder_fixture.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sample_data.h"
 #include "testsupport/temp_dir.h"
 
 namespace n_sampleAdjustTest {
 
-inline void SetFolder(u16* dst, const std::string& folder) {
-  std::fill(dst, dst + t_DictFolderPath::c_nCapacity, u16{0});
-  for (size_t i = 0; i < folder.size(); ++i) dst[i] = static_cast<u16>(folder[i]);
-}
-inline u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
-
-inline const std::map<std::string, std::vector<u8>>* SampleFiles() {
-  static std::map<std::string, std::vector<u8>> files;
-  static bool built = false, ok = false;
-  if (!built) {
-    built = true;
-    struct stat st;
-    if (stat(c_szPinyinSimpDictPath, &st) != 0 || stat(c_szEmojiWordPath, &st) != 0) return nullptr;
-    t_sampleStats stats;
-    std::string error;
-    ok = BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error);
-    EXPECT_TRUE(ok) << error;
-  }
-  return ok ? &files : nullptr;
-}
+inline u16 Py(const char* s) { return PinyinId(s); }
+inline const t_dataFiles* SampleFiles() { return SampleFolderFiles(); }
 
 // A system word of the sample data with its reading.
 struct t_sampleWord {
@@ -59,24 +42,17 @@ struct t_sampleWord {
   u16 freq = 0;
 };
 
-class t_sampleAdjustTest : public ::testing::Test {
+class t_sampleAdjustTest : public t_sampleFolderTest {
  protected:
+  t_sampleAdjustTest() : t_sampleFolderTest("vd_adjust_sample") {}
   void SetUp() override {
-    m_pFiles = SampleFiles();
-    if (!m_pFiles) GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
-    ASSERT_TRUE(m_dir.IsValid());
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "/sys");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, m_dir.Folder());
-    for (const auto& [name, bytes] : *m_pFiles) m_provider.SetFile(name.c_str(), bytes);
+    t_sampleFolderTest::SetUp();
+    if (Stopped()) return;
     t_parameters::GetInstance()->SetKeyboardType(KEYBOARD_9KEY);
     t_parameters::GetInstance()->SetAppCategoryID(0);
   }
   void TearDown() override {
     t_contextAwareAdjust::Delete();
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    SetFolder(t_DictFolderPath::ms_szSysDictFolderPath, "");
-    SetFolder(t_DictFolderPath::ms_szUsrDictFolderPath, "");
   }
   // The system words of a reading, most frequent (lowest cost) first.
   static std::vector<t_sampleWord> WordsOf(std::initializer_list<const char*> pys) {
@@ -101,11 +77,6 @@ class t_sampleAdjustTest : public ::testing::Test {
     return out;
   }
 
-  const std::map<std::string, std::vector<u8>>* m_pFiles = nullptr;
-  t_tempDir m_dir{"vd_adjust_sample"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
-  t_heap m_heap;
 };
 
 // A candidate of a sample word spanning the whole input.

@@ -7,43 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "dict/py_tree.h"
-#include "dict/syllable_table.h"
-#include "dict/sys_dict.h"
 #include "engine/base_word_buffer.h"
 #include "engine/vorda_input_shell_impl.h"
 #include "engine/word_buffer.h"
-#include "runtime/no_waiting_simple_lock.h"
-#include "runtime/parameters.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
+#include "testsupport/small_data_folder.h"
+#include "testsupport/small_data_session.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
-const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
-
-class t_readableShell : public VordaInputShellImpl {
+class t_readableShell : public t_viewedSession {
  public:
-  using VordaInputShellImpl::VordaInputShellImpl;
-  std::vector<std::u16string> Run() const {
-    std::vector<std::u16string> out;
-    for (u32 i = 0; i < m_view.candidateRunLength;) {
-      const u32 n = m_view.candidateRun[i];
-      out.emplace_back(reinterpret_cast<const char16_t*>(m_view.candidateRun + i + 1), n);
-      i += n + 1;
-    }
-    return out;
-  }
-  std::u16string Composing() const {
-    return std::u16string(reinterpret_cast<const char16_t*>(m_view.composingText), m_view.composingLength);
-  }
+  using t_viewedSession::t_viewedSession;
   u32 AssociationLength() const { return m_nAssociationLength; }
   u32 CodeCount() const { return m_codeBuffer.CodeCount(); }
   int Type(const std::u16string& text) {
@@ -59,47 +38,29 @@ class t_readableShell : public VordaInputShellImpl {
   }
 };
 
+// The words of the folder.
+const std::vector<t_smallWord>& Words() {
+  static const std::vector<t_smallWord> words = {
+      {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},   {u"泥", {"ni"}, 300},
+      {u"尼", {"ni"}, 200},           {u"好", {"hao"}, 7000},  {u"号", {"hao"}, 2000},
+      {u"你们", {"ni", "men"}, 5000}, {u"们", {"men"}, 1000}, {u"中国", {"zhong", "guo"}, 6000},
+      {u"中", {"zhong"}, 5000},       {u"国", {"guo"}, 4000},  {u"中国人", {"zhong", "guo", "ren"}, 3000},
+      {u"人", {"ren"}, 3000},
+  };
+  return words;
+}
+
 class ShellCommitSampleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_user.IsValid());
-    t_sampleSources src;
-    const struct {
-      const char16_t* word;
-      std::vector<const char*> readings;
-      u64 weight;
-    } words[] = {
-        {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},   {u"泥", {"ni"}, 300},
-        {u"尼", {"ni"}, 200},           {u"好", {"hao"}, 7000},  {u"号", {"hao"}, 2000},
-        {u"你们", {"ni", "men"}, 5000}, {u"们", {"men"}, 1000}, {u"中国", {"zhong", "guo"}, 6000},
-        {u"中", {"zhong"}, 5000},       {u"国", {"guo"}, 4000},  {u"中国人", {"zhong", "guo", "ren"}, 3000},
-        {u"人", {"ren"}, 3000},
-    };
-    for (const auto& w : words) {
-      t_sampleEntry e;
-      e.word = w.word;
-      for (const char* r : w.readings) e.pyIds.push_back(Py(r));
-      e.weight = w.weight;
-      src.totalWeight += w.weight;
-      src.entries.push_back(e);
-    }
-    t_sampleStats stats;
-    for (const t_sampleTable& t : SampleTables()) {
-      std::vector<u8> bytes;
-      std::string why;
-      if (t.write(src, bytes, stats, &why) && !bytes.empty()) m_provider.SetFile(t.fileName, std::move(bytes));
-    }
-  }
-  void TearDown() override {
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    t_NoWaitingSimpleLock::ResetAll();
+    m_data.Serve(WriteSmallDataFiles(Words()));
   }
   std::unique_ptr<t_readableShell> NewShell(t_tempDir& user) {
-    const std::u16string path = user.Path16("");
-    auto shell = std::make_unique<t_readableShell>(U(u"/sys"), U(path.c_str()));
-    EXPECT_EQ(shell->SetInputType(INPUT_PINYIN), 0);
-    EXPECT_EQ(shell->SetKeyboardType(KEYBOARD_26KEY), 0);
+    std::unique_ptr<t_readableShell> shell = NewServedSession<t_readableShell>(user.Path16(""));
+    const t_pinyinSwitch started = SwitchToPinyin26(*shell);
+    EXPECT_EQ(started.inputType, 0);
+    EXPECT_EQ(started.keyboardType, 0);
     return shell;
   }
   // Commits word for the typed input as a whole; its image.
@@ -113,8 +74,7 @@ class ShellCommitSampleTest : public ::testing::Test {
   }
 
   t_tempDir m_user{"vd_shell_commit"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
+  t_servedDataFolder m_data;
 };
 
 TEST_F(ShellCommitSampleTest, AFullCommitIsLearntRanksHigherAndIsExported) {

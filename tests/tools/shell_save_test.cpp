@@ -11,22 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "dict/py_tree.h"
 #include "dict/ser_data_layout.h"
-#include "dict/syllable_table.h"
-#include "dict/sys_dict.h"
 #include "engine/input_manager.h"
 #include "engine/vorda_input_shell_impl.h"
-#include "runtime/no_waiting_simple_lock.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
+#include "testsupport/small_data_folder.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
 const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
 
 // A length-prefixed id string: the byte length, then the ids, little-endian.
@@ -67,34 +61,10 @@ class ShellSaveTest : public ::testing::Test {
     ASSERT_EQ(::mkdir(m_userFolder8.c_str(), 0700), 0);
     m_userFolder = m_dir.Path16("用户数据");
     ASSERT_FALSE(m_userFolder.empty());
-    t_sampleSources src;
-    const struct {
-      const char16_t* word;
-      std::vector<const char*> readings;
-      u64 weight;
-    } words[] = {
+    m_data.Serve(WriteSmallDataFiles({
         {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000}, {u"好", {"hao"}, 7000},
         {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000}, {u"国", {"guo"}, 4000},
-    };
-    for (const auto& w : words) {
-      t_sampleEntry e;
-      e.word = w.word;
-      for (const char* r : w.readings) e.pyIds.push_back(Py(r));
-      e.weight = w.weight;
-      src.totalWeight += w.weight;
-      src.entries.push_back(e);
-    }
-    t_sampleStats stats;
-    for (const t_sampleTable& t : SampleTables()) {
-      std::vector<u8> bytes;
-      std::string why;
-      if (t.write(src, bytes, stats, &why) && !bytes.empty()) m_provider.SetFile(t.fileName, std::move(bytes));
-    }
-  }
-  void TearDown() override {
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    t_NoWaitingSimpleLock::ResetAll();
+    }));
   }
 
   bool InUser(const std::string& name) const {
@@ -105,8 +75,7 @@ class ShellSaveTest : public ::testing::Test {
   t_tempDir m_dir{"vd_shell_save"};
   std::string m_userFolder8;
   std::u16string m_userFolder;
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
+  t_servedDataFolder m_data;
 };
 
 TEST_F(ShellSaveTest, SaveLandsInAFolderWhoseNameIsNotAscii) {
@@ -205,7 +174,7 @@ TEST_F(ShellSaveTest, SaveRacingLearningOnAnotherThreadIsOrdered) {
   ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
   CInputManager* manager = shell.GetManager();
   ASSERT_NE(manager, nullptr);
-  const std::vector<u8> ids = Ids({Py("ni"), Py("hao")});
+  const std::vector<u8> ids = Ids({PinyinId("ni"), PinyinId("hao")});
   std::atomic<bool> stop{false};
   std::thread saver([&] {
     while (!stop.load()) shell.SaveUserDict();

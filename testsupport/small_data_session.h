@@ -1,0 +1,39 @@
+// The real input session (core engine and input manager) over the data a
+// t_servedDataFolder serves, with its views in reach of a test. The folder
+// itself is written by testsupport/small_data_folder.h.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/vorda_input_shell_impl.h"
+
+// The session's system folder: the provider serves its files whatever the
+// name, so any fixed path will do.
+constexpr const char16_t* c_szServedSysFolder = u"/sys";
+
+// The session with the candidate run and the composing text readable.
+class t_viewedSession : public VordaInputShellImpl {
+ public:
+  using VordaInputShellImpl::VordaInputShellImpl;
+  // The words of the candidate run, in order.
+  std::vector<std::u16string> Run() const;
+  std::u16string Composing() const;
+  u16 CandidateCount() const { return m_view.candidateCount; }
+};
+
+// The session over the served folder, its user files in userFolder. Shell is
+// VordaInputShellImpl or a test's subclass of it.
+template <class Shell = t_viewedSession>
+std::unique_ptr<Shell> NewServedSession(const std::u16string& userFolder) {
+  return std::make_unique<Shell>(reinterpret_cast<const u16*>(c_szServedSysFolder),
+                                 reinterpret_cast<const u16*>(userFolder.c_str()));
+}
+
+// What switching to pinyin on the 26-key board answered, each 0 when it took.
+struct t_pinyinSwitch {
+  int inputType;
+  int keyboardType;
+};
+t_pinyinSwitch SwitchToPinyin26(VordaInputShellImpl& session);
