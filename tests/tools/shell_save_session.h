@@ -1,7 +1,8 @@
-// The set-up shared by the save tests that watch a whole session: a data
-// folder written from a small word list by the sample tables' writers and
-// served from memory, a real system folder and user folder, and a session
-// over the real core engine that can type, commit and read its candidates.
+// The set-up shared by the save tests that watch a whole session: a small
+// data folder served from memory (testsupport/small_data_folder.h), a real
+// system folder and user folder for the files the session saves, and the
+// session over the real core engine, able to type and commit, with what
+// teaches every adaptation store something.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,23 +14,19 @@
 #include <vector>
 
 #include "adapt/usr_archives.h"
-#include "dict/py_tree.h"
-#include "dict/single_word_hand_assoc.h"
-#include "dict/syllable_table.h"
-#include "dict/sys_dict.h"
 #include "decode/usr_correct.h"
+#include "dict/single_word_hand_assoc.h"
 #include "engine/input_manager.h"
 #include "engine/vorda_input_shell_impl.h"
-#include "runtime/no_waiting_simple_lock.h"
 #include "testsupport/instant_msg_writer.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
+#include "testsupport/small_data_folder.h"
+#include "testsupport/small_data_session.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/usr_profile_writer.h"
 
 namespace n_saveSession {
 
-inline u16 Py(const char* s) { return static_cast<u16>(FindPinyinSyllable(s, static_cast<int>(std::strlen(s)))); }
+inline u16 Py(const char* s) { return PinyinId(s); }
 inline const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
 
 // A length-prefixed id string: the byte length, then the ids, little-endian.
@@ -67,21 +64,12 @@ inline std::vector<short> MistypedTouches() {
   return d;
 }
 
-// The session with its candidate run in reach.
-class t_session : public VordaInputShellImpl {
+// The session, able to type and commit.
+class t_session : public t_viewedSession {
  public:
-  using VordaInputShellImpl::VordaInputShellImpl;
+  using t_viewedSession::t_viewedSession;
   // The save the host waits on at release; true when no store failed.
   using VordaInputShellImpl::SaveUsrDict;
-  std::vector<std::u16string> Run() const {
-    std::vector<std::u16string> out;
-    for (u32 i = 0; i < m_view.candidateRunLength;) {
-      const u32 n = m_view.candidateRun[i];
-      out.emplace_back(reinterpret_cast<const char16_t*>(m_view.candidateRun + i + 1), n);
-      i += n + 1;
-    }
-    return out;
-  }
   int Type(const std::u16string& text) {
     int r = 0;
     for (char16_t c : text) r = Compose(c, c, 0);
@@ -108,37 +96,12 @@ class SaveSessionTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_sys.IsValid());
     ASSERT_TRUE(m_user.IsValid());
-    t_sampleSources src;
-    const struct {
-      const char16_t* word;
-      std::vector<const char*> readings;
-      u64 weight;
-    } words[] = {
+    m_data.Serve(WriteSmallDataFiles({
         {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},   {u"泥", {"ni"}, 300},
-        {u"尼", {"ni"}, 200},           {u"好", {"hao"}, 7000},  {u"号", {"hao"}, 2000},
-        {u"你们", {"ni", "men"}, 5000}, {u"们", {"men"}, 1000}, {u"中国", {"zhong", "guo"}, 6000},
-        {u"中", {"zhong"}, 5000},       {u"国", {"guo"}, 4000},  {u"中国人", {"zhong", "guo", "ren"}, 3000},
-        {u"人", {"ren"}, 3000},         {u"们好", {"men", "hao"}, 100},
-    };
-    for (const auto& w : words) {
-      t_sampleEntry e;
-      e.word = w.word;
-      for (const char* r : w.readings) e.pyIds.push_back(Py(r));
-      e.weight = w.weight;
-      src.totalWeight += w.weight;
-      src.entries.push_back(e);
-    }
-    t_sampleStats stats;
-    for (const t_sampleTable& t : SampleTables()) {
-      std::vector<u8> bytes;
-      std::string why;
-      if (t.write(src, bytes, stats, &why) && !bytes.empty()) m_provider.SetFile(t.fileName, std::move(bytes));
-    }
-  }
-  void TearDown() override {
-    t_sysDict::Delete_S();
-    t_pyTree::DestroyInstance();
-    t_NoWaitingSimpleLock::ResetAll();
+        {u"好", {"hao"}, 7000},         {u"号", {"hao"}, 2000},  {u"你们", {"ni", "men"}, 5000},
+        {u"们", {"men"}, 1000},         {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000},
+        {u"国", {"guo"}, 4000},         {u"中国人", {"zhong", "guo", "ren"}, 3000}, {u"人", {"ren"}, 3000},
+    }));
   }
 
   // The user profile keeps the archive it read: one to read back.
@@ -206,19 +169,20 @@ class SaveSessionTest : public ::testing::Test {
     ASSERT_EQ(m->InputStatisAddWord(c_nStatisticsWords, 0, c_nStatisticsTime), 1);
   }
 
-  // A session over the two folders with pinyin on a 26-key keyboard.
+  // A session over the two folders with pinyin on a 26-key keyboard. The
+  // system folder is a real one: the instant messages are written there.
   std::unique_ptr<t_session> Open() {
     const std::u16string sys = m_sys.Path16(""), user = m_user.Path16("");
     auto s = std::make_unique<t_session>(U(sys.c_str()), U(user.c_str()));
-    EXPECT_EQ(s->SetInputType(INPUT_PINYIN), 0);
-    EXPECT_EQ(s->SetKeyboardType(KEYBOARD_26KEY), 0);
+    const t_pinyinSwitch started = SwitchToPinyin26(*s);
+    EXPECT_EQ(started.inputType, 0);
+    EXPECT_EQ(started.keyboardType, 0);
     return s;
   }
 
   t_tempDir m_sys{"vd_save_sys"};
   t_tempDir m_user{"vd_save_user"};
-  t_memoryDictProvider m_provider;
-  t_dictBaseProviderScope m_scope{&m_provider};
+  t_servedDataFolder m_data;
 };
 
 }  // namespace n_saveSession
