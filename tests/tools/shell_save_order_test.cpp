@@ -22,6 +22,8 @@ struct t_savedFile {
 };
 const t_savedFile c_aSaveOrder[] = {
     {"lumo_usr.bin", CInputManager::e_storeUsrDicts},
+    {"lumo_s3_usrbg.bin", CInputManager::e_storeUsrBigram},
+    {"lumo_s4_usrbg.bin", CInputManager::e_storeUsrBigram},
     {"lumo_usrbg.bin", CInputManager::e_storeUsrBigram},
     {"lumo_usr_dca_bigram.bin", CInputManager::e_storeUsrBigram},
     {"lumo_usr_legend_dic.bin", CInputManager::e_storeLegend},

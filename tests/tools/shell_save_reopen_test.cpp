@@ -16,6 +16,7 @@
 #include "adapt/ct_adapt_services.h"
 #include "adapt/input_predict.h"
 #include "adapt/input_predict_layout.h"
+#include "adapt/single_word_adjust.h"
 #include "convert/py_ct_interface.h"
 #include "convert/single_word_input.h"
 #include "decode/usr_correct.h"
@@ -53,6 +54,11 @@ const std::vector<t_readOut>& ReadOuts() {
          u32 assoc = 0, pairs = 0;
          ca->GetAssocAndUsrBigramNum(assoc, pairs);
          return std::to_string(assoc) + "/" + std::to_string(pairs) + "/" + Count(&ca->GetDcaDict());
+       }},
+      {"single-character splices",
+       [](CInputManager&) {
+         t_singleWordAdjust* sw = t_singleWordAdjust::Existing();
+         return sw ? Count(&sw->GetSplice3Dict()) + "/" + Count(&sw->GetSplice4Dict()) : "none";
        }},
       {"association",
        [](CInputManager& m) {

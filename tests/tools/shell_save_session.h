@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "adapt/single_word_adjust.h"
 #include "adapt/usr_archives.h"
 #include "decode/usr_correct.h"
 #include "dict/single_word_hand_assoc.h"
@@ -114,7 +114,8 @@ class SaveSessionTest : public ::testing::Test {
 
   // Makes the stores that exist only on request (each then loads its
   // file): the profile, the user correction, the next-letter prediction,
-  // the handwriting association, the instant messages and stroke input.
+  // the handwriting association, the instant messages, the single-character
+  // model and stroke input.
   void SwitchEveryStoreOn(t_session& s) {
     CInputManager* m = s.GetManager();
     ASSERT_NE(m, nullptr);
@@ -125,12 +126,15 @@ class SaveSessionTest : public ::testing::Test {
     // Made by the first handwriting pick otherwise.
     ASSERT_NE(SingleWordHandAssocController::GetInstance(), nullptr);
     ASSERT_EQ(m->SetInstantMsgOn(true), 1);
+    // Made by the first commit otherwise.
+    ASSERT_NE(t_singleWordAdjust::Instance(), nullptr);
     ASSERT_EQ(s.SetInputType(INPUT_STROKE), 0);
     ASSERT_EQ(s.SetInputType(INPUT_PINYIN), 0);
   }
 
   // Teaches every adaptation store something, the way each learns: typing
-  // and committing (user words, word pairs, associations, trigger words),
+  // and committing (user words, word pairs, associations, trigger words,
+  // and, once the user types single characters, the splices),
   // touches reported by the host (user correction), letters, handwriting
   // picks, a pushed message, a stroke word, picture pairs and statistics.
   void LearnInEveryStore(t_session& s) {
@@ -159,6 +163,7 @@ class SaveSessionTest : public ::testing::Test {
     t_imRecord r;
     r.key = c_szMessageKey;
     r.text = c_szMessageText;
+    r.startYear = 2000;
     r.endYear = 2099;
     std::vector<u16> record = BuildInstantMsgRecord(r);
     record.push_back(0);
@@ -167,6 +172,15 @@ class SaveSessionTest : public ::testing::Test {
     ASSERT_EQ(m->LearnCloudSmileAssocBigram(ids.data(), U(c_szPictureWord)), 1);
     ASSERT_EQ(m->LearnPictureAssocBigram(ids.data(), U(c_szPictureWord)), 1);
     ASSERT_EQ(m->InputStatisAddWord(c_nStatisticsWords, 0, c_nStatisticsTime), 1);
+    // Enough single characters in a row make a single-character user, whose
+    // commits then teach the splices.
+    const struct {
+      const char16_t* input;
+      const char16_t* word;
+    } singles[] = {{u"ni", u"你"}, {u"hao", u"好"}, {u"zhong", u"中"}, {u"guo", u"国"}};
+    for (int i = 0; i <= t_singleWordAdjust::sc_nMinJudged; ++i)
+      ASSERT_TRUE(s.CommitWord(singles[i % 4].input, singles[i % 4].word));
+    ASSERT_TRUE(t_singleWordAdjust::Existing()->DoSingleWordUserLearn());
   }
 
   // A session over the two folders with pinyin on a 26-key keyboard. The
