@@ -101,8 +101,12 @@ class t_assoTrigger {
   void ClearContext();
   // Empties the personal trigger dictionary, its file too, and the context.
   void DeleteGT();
-  // 1 when the personal trigger dictionary was written.
+  // 1 when the personal trigger dictionary was written; GetPersonalSaveResult
+  // tells "nothing to write" (not loaded, nothing learnt) from a failure.
   int SavePersonalTriggerDict();
+  t_saveReport::e_saveResult GetPersonalSaveResult() const {
+    return m_bLoaded && m_pPersonal ? m_pPersonal->GetSaveResult() : t_saveReport::e_saveNothing;
+  }
   // At most max trigger words for the words just typed, best first; count
   // gets their number (0 when not loaded).
   void GetTriggerAssoWords(t_assoTriggerWord* out, int max, int& count);

@@ -613,10 +613,20 @@ bool t_contextAwareAdjust::LoadUsrBigramDict() {
 }
 
 bool t_contextAwareAdjust::SaveUsrBigramDict() {
-  if (t_SingleWordAjust* single = t_SingleWordAjust::Instance()) (void)single->SaveUsrBigrramForSingleWordSingle();
-  if (m_mainDict.SaveDict() != 1) return false;
-  if (m_dcaDict.SaveDict() != 1) return false;
-  return m_appDict.SaveDict() == 1;
+  e_saveResult all = e_saveNothing;
+  if (t_SingleWordAjust* single = t_SingleWordAjust::Instance()) {
+    (void)single->SaveUsrBigrramForSingleWordSingle();
+    all = single->GetSpliceSaveResult();
+  }
+  // Each dictionary is saved whatever the one before did: one with nothing
+  // to write must not keep the others' pairs from their files.
+  bool written = true;
+  for (t_usrBigramDict* d : {&m_mainDict, &m_dcaDict, &m_appDict}) {
+    if (d->SaveDict() != 1) written = false;
+    all = Fold(all, d->GetSaveResult());
+  }
+  NoteSave(all);
+  return written;
 }
 
 bool t_contextAwareAdjust::ClearUsrBigramDict() {

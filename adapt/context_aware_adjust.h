@@ -29,6 +29,7 @@
 #include "dict/learn_context.h"
 #include "dict/usr_bigram_dict.h"
 #include "runtime/cand_entry.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 class t_pyDictInterface;
@@ -38,7 +39,7 @@ class t_appBigram;
 
 // While it exists the adjuster is the loader's re-scorer (registered by
 // Instance, removed by Delete).
-class t_contextAwareAdjust final : public i_candContextAdjuster {
+class t_contextAwareAdjust final : public i_candContextAdjuster, public t_saveReport {
  public:
   // Learning modes of LearnWord.
   enum e_learnMode : int {
@@ -142,6 +143,8 @@ class t_contextAwareAdjust final : public i_candContextAdjuster {
 
   // ---- Dictionaries --------------------------------------------------------
   bool LoadUsrBigramDict();
+  // Saves every word-pair dictionary (the splices too); true when the
+  // adjuster's three were written. GetSaveResult folds all of them.
   bool SaveUsrBigramDict();
   bool ClearUsrBigramDict();
   void GetAssocAndUsrBigramNum(u32& assocCount, u32& bigramCount) const;

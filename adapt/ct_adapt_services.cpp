@@ -104,6 +104,10 @@ bool t_ctAdaptServicesImpl::ReloadUsrBigramDict() {
   return ca && ca->GetMainDict().ReLoadDict() != 0;
 }
 bool t_ctAdaptServicesImpl::SaveUsrBigramDict() { return Ca() && Ca()->SaveUsrBigramDict(); }
+t_saveReport::e_saveResult t_ctAdaptServicesImpl::GetUsrBigramSaveResult() const {
+  const t_contextAwareAdjust* ca = Ca();
+  return ca ? ca->GetSaveResult() : t_saveReport::e_saveNothing;
+}
 bool t_ctAdaptServicesImpl::ClearUsrBigramDict() { return Ca() && Ca()->ClearUsrBigramDict(); }
 bool t_ctAdaptServicesImpl::RestoreUsrBigramDict() { return Ca() && Ca()->RestoreUsrBigramDict(); }
 void t_ctAdaptServicesImpl::ResetLeftBigramAfterRestore() {

@@ -47,6 +47,7 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
   bool LoadUsrBigramDict(u32& assocCount, u32& pairCount) override;
   bool ReloadUsrBigramDict() override;
   bool SaveUsrBigramDict() override;
+  t_saveReport::e_saveResult GetUsrBigramSaveResult() const override;
   bool ClearUsrBigramDict() override;
   bool RestoreUsrBigramDict() override;
   void ResetLeftBigramAfterRestore() override;
@@ -59,6 +60,7 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
   // i_assocTactic
   int LoadUsrLegendDict(t_pyDictInterface* facade) override { return m_tactic.LoadUsrLegendDict(facade); }
   int SaveLegendDict() override { return m_tactic.SaveLegendDict(); }
+  t_saveReport::e_saveResult GetLegendSaveResult() const override { return m_tactic.GetLegendSaveResult(); }
   int ClearLegendUsrDict() override { return m_tactic.ClearLegendUsrDict(); }
   int IsHitLastLegend(const u16* ids, const u16* word) override { return m_tactic.IsHitLastLegend(ids, word); }
   void UpdateWordNumAndAssocNum(u32 words, u32 assoc) override { m_tactic.UpdateWordNumAndAssocNum(words, assoc); }

@@ -122,9 +122,16 @@ t_dataFileHandler::e_refusal t_dataFileHandler::Parse(const u8* image, size_t si
 }
 
 int t_dataFileHandler::WriteFile() {
-  if (m_nCount == 0) return 0;
+  if (m_nCount == 0) {
+    NoteSave(e_saveNothing);
+    return 0;
+  }
   u16 path[t_DictFolderPath::c_nCapacity];
-  if (!BuildPath(path, t_DictFolderPath::c_nCapacity)) return 0;
+  if (!BuildPath(path, t_DictFolderPath::c_nCapacity)) {
+    NoteSave(e_saveNoPath);
+    return 0;
+  }
+  NoteSave(e_saveFailed);
   t_fileWrite out;
   if (!out.Open(path, t_fileWrite::sc_nModeCreate)) return 0;
   u8 head[c_nOffRecords];
@@ -146,7 +153,9 @@ int t_dataFileHandler::WriteFile() {
     out.Abandon();
     return 0;
   }
-  return out.Close();
+  if (out.Close() != 1) return 0;
+  NoteSave(e_saveDone);
+  return 1;
 }
 
 int t_dataFileHandler::GetDataInfoIndex(const char* name) const {

@@ -13,9 +13,10 @@
 #include "adapt/usr_archive_layout.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
-class t_dataFileHandler : public t_shareMem {
+class t_dataFileHandler : public t_shareMem, public t_saveReport {
  public:
   enum e_refusal {
     e_accepted = 0,          // read, or nothing read yet
@@ -54,7 +55,7 @@ class t_dataFileHandler : public t_shareMem {
   int ReadFile();
   // Writes the records as read into lumo_ua.bin: 1 when the new file is in
   // place. 0 without records (nothing is written) or when the save failed
-  // (the old file is whole).
+  // (the old file is whole); GetSaveResult tells which.
   int WriteFile();
   // The index of the record named name (8-bit text), -1 when absent.
   int GetDataInfoIndex(const char* name) const;

@@ -12,12 +12,13 @@
 
 #include "adapt/input_predict_layout.h"
 #include "runtime/mem_sharable.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 // The user table, held in the writable block "mem_user_ipusr" (which other
 // openers of the same name share) and loaded from and saved to lumo_ipusr.bin
 // of the user folder.
-class t_pyInputPredictUsr {
+class t_pyInputPredictUsr : public t_saveReport {
  public:
   // Why the last load did not take the file. A refused file (every cause
   // from e_refusedShortHeader on) is moved aside to lumo_ipusr.bin.bad and a
@@ -38,14 +39,9 @@ class t_pyInputPredictUsr {
   };
   static const char* RefusalText(e_refusal r);
 
-  // What the last save did.
-  enum e_saveResult {
-    e_saveDone = 0,      // the file was replaced by the table
-    e_saveNothing,       // not attached, or nothing learnt yet: the file is untouched
-    e_saveNoPath,        // the user folder is unset or the path does not fit
-    e_saveKept,          // a refused file could not be moved aside, so it is not overwritten
-    e_saveFailed,        // writing the new file failed; the old file is whole
-  };
+  // What the last save did (GetSaveResult): e_saveNothing when not attached
+  // or nothing was learnt yet, e_saveKept when a refused file could not be
+  // moved aside.
 
   t_pyInputPredictUsr() = default;
   t_pyInputPredictUsr(const t_pyInputPredictUsr&) = delete;
@@ -67,7 +63,6 @@ class t_pyInputPredictUsr {
   bool IsAttached() const { return m_bAttached; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   t_memSharable::e_refusal GetBlockRefusal() const { return m_block.GetRefusal(); }
-  e_saveResult GetSaveResult() const { return m_eSave; }
 
   // The count of entry (a, b, c); 0 when not attached or an index is outside 0..26.
   u32 GetUsrValue(int a, int b, int c) const;
@@ -96,7 +91,6 @@ class t_pyInputPredictUsr {
   t_shareMem m_block;
   u8* m_pTable = nullptr;
   e_refusal m_eRefusal = e_accepted;
-  e_saveResult m_eSave = e_saveNothing;
   bool m_bAttached = false;
   bool m_bRefusedPending = false;
 };

@@ -18,9 +18,10 @@
 
 #include "adapt/instant_msg_layout.h"
 #include "runtime/hash_map.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
-class t_InstantMsg {
+class t_InstantMsg : public t_saveReport {
  public:
   // Why a record is not valid. Pushes answer through one funnel, so the last
   // cause is readable back (GetRefusal).
@@ -42,14 +43,9 @@ class t_InstantMsg {
   };
   static const char* RefusalText(e_refusal r);
 
-  // What the last save of the store did.
-  enum e_saveResult {
-    e_saveDone = 0,   // lumo_im.bin was replaced by the store
-    e_saveNothing,    // no message was stored in this process: the file is untouched
-    e_saveNoPath,     // the system folder is unset or the path does not fit
-    e_saveNoImage,    // the map could not be serialised
-    e_saveFailed,     // writing the new file failed; the old file is whole
-  };
+  // What the last save of the store did (GetSaveResult): e_saveNothing when
+  // no message was stored in this process, e_saveNoImage when the map could
+  // not be serialised.
 
   // Records a withdrawal or an overwrite left behind in the map; past this
   // many (and the live count) the map is rebuilt, so pushes never grow
@@ -119,7 +115,6 @@ class t_InstantMsg {
   int SaveInstantMsgDict();
 
   e_refusal GetRefusal() const { return m_eRefusal; }
-  e_saveResult GetSaveResult() const { return m_eSave; }
   u32 Count() const { return m_map.Count(); }
   // Units held by the stored keys and records.
   size_t StoredUnits() const { return m_nStoredUnits; }
@@ -149,7 +144,6 @@ class t_InstantMsg {
   bool m_bEnable = true;
   bool m_bHeldMessage = false;
   e_refusal m_eRefusal = e_accepted;
-  e_saveResult m_eSave = e_saveNothing;
   size_t m_nStoredUnits = 0;
   u32 m_nDeadNodes = 0;
 

@@ -27,6 +27,10 @@ int t_LegendTactic::LoadUsrLegendDict(t_pyDictInterface* facade) {
 
 int t_LegendTactic::SaveLegendDict() { return m_pDict ? m_pDict->SaveUsrDict() : 0; }
 
+t_saveReport::e_saveResult t_LegendTactic::GetLegendSaveResult() const {
+  return m_pDict ? m_pDict->GetSaveResult() : t_saveReport::e_saveNothing;
+}
+
 int t_LegendTactic::ClearLegendUsrDict() { return m_pDict ? m_pDict->ClearAll() : 0; }
 
 int t_LegendTactic::UpdateLegendTouchFreq(const u16* pinyin, const u16* word) {

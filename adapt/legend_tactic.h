@@ -22,6 +22,7 @@
 #pragma once
 
 #include "runtime/cand_entry.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 class t_pyDictInterface;
@@ -44,8 +45,10 @@ class t_LegendTactic {
   // 1 when the association dictionary is loaded (or already was), 0 when its
   // blocks cannot be made; a later call tries again.
   int LoadUsrLegendDict(t_pyDictInterface* facade);
-  // 1 when written; 0 without a dictionary.
+  // 1 when written; 0 without a dictionary. GetLegendSaveResult tells
+  // "nothing to write" from a failure.
   int SaveLegendDict();
+  t_saveReport::e_saveResult GetLegendSaveResult() const;
   // Empties the dictionary and its file; 0 without a dictionary.
   int ClearLegendUsrDict();
   // One more showing of associations after the context word; the result of

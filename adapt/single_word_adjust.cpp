@@ -37,7 +37,14 @@ i32 ClampI32(i64 v) {
 t_singleWordAdjust* t_singleWordAdjust::Instance() {
   if (!ms_pSelf) {
     ms_pSelf = new (std::nothrow) t_singleWordAdjust();
-    if (ms_pSelf) t_SingleWordAjust::Plug(ms_pSelf);
+    if (ms_pSelf) {
+      t_SingleWordAjust::Plug(ms_pSelf);
+      // Made after the adjuster loaded its word pairs (the first commit makes
+      // it): the splices load now, else what they learn never reaches their
+      // files and the next session starts without it.
+      t_contextAwareAdjust* ca = Context();
+      if (ca && ca->GetMainDict().IsLoaded()) (void)ms_pSelf->LoadUsrBigramSplice();
+    }
   }
   return ms_pSelf;
 }

@@ -112,6 +112,9 @@ class t_singleWordAdjust final : public t_SingleWordAjust {
   int LearnUsrBigramForSingleWordSingle(const u16* pinyin, const u16* word) override;
   int LoadUsrBigramSplice() override;
   int SaveUsrBigrramForSingleWordSingle() override;
+  t_saveReport::e_saveResult GetSpliceSaveResult() const override {
+    return t_saveReport::Fold(m_splice3.GetSaveResult(), m_splice4.GetSaveResult());
+  }
   int ClearUsrBigrramForSingleWordSingle() override;
   int RestoreUsrBigrramForSingleWordSingle() override;
   int UnLoadUsrBigrramForSingleWordSingle();

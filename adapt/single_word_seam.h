@@ -7,6 +7,7 @@
 #pragma once
 
 #include "runtime/cand_entry.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 class t_SingleWordAjust {
@@ -24,6 +25,8 @@ class t_SingleWordAjust {
   // The two splice dictionaries, with the adjuster's own.
   virtual int LoadUsrBigramSplice() = 0;
   virtual int SaveUsrBigrramForSingleWordSingle() = 0;
+  // What the last save of the two splice dictionaries did, folded.
+  virtual t_saveReport::e_saveResult GetSpliceSaveResult() const = 0;
   virtual int ClearUsrBigrramForSingleWordSingle() = 0;
   virtual int RestoreUsrBigrramForSingleWordSingle() = 0;
   // Learns the splices ending in a committed character (an n_lstring of

@@ -71,6 +71,8 @@ class t_usrArchives {
   // Writes lumo_ua.bin (t_dataFileHandler::WriteFile): true when a new file
   // is in place; false when there was nothing to write or the save failed.
   bool SaveData() { return m_fileHandler.WriteFile() == 1; }
+  // What the last SaveData did ("nothing to write" for an archive without records).
+  t_saveReport::e_saveResult GetSaveResult() const { return m_fileHandler.GetSaveResult(); }
 
   // Feeding a user dictionary to a feature: the value is cleared, then each
   // word (an n_lstring: u16 byte length, then the units) is offered to the

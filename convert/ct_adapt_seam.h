@@ -11,6 +11,7 @@
 
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 class t_pyDictInterface;
@@ -50,6 +51,9 @@ class i_ctContextAdjuster {
   virtual bool LoadUsrBigramDict(u32& assocCount, u32& pairCount) = 0;
   virtual bool ReloadUsrBigramDict() = 0;
   virtual bool SaveUsrBigramDict() = 0;
+  // What the last SaveUsrBigramDict did, its files folded: "nothing to
+  // write" told apart from a failure.
+  virtual t_saveReport::e_saveResult GetUsrBigramSaveResult() const = 0;
   virtual bool ClearUsrBigramDict() = 0;
   virtual bool RestoreUsrBigramDict() = 0;
   virtual void ResetLeftBigramAfterRestore() = 0;
@@ -73,6 +77,8 @@ class i_assocTactic {
   virtual ~i_assocTactic() = default;
   virtual int LoadUsrLegendDict(t_pyDictInterface* facade) = 0;
   virtual int SaveLegendDict() = 0;
+  // What the last SaveLegendDict did.
+  virtual t_saveReport::e_saveResult GetLegendSaveResult() const = 0;
   virtual int ClearLegendUsrDict() = 0;
   // ids: n_lstring in units; word zero-terminated.
   virtual int IsHitLastLegend(const u16* ids, const u16* word) = 0;

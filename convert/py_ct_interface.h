@@ -173,6 +173,9 @@ class t_pyCtInterface {
   }
   int LoadUsrBigramDict();
   bool SaveLegendDict();
+  // What the last SaveLegendDict did: the association dictionary and the
+  // emoticon association dictionary, folded.
+  t_saveReport::e_saveResult GetLegendSaveResult() const;
   int RestoreWord();
 
   // Forwarding to the facade.
@@ -213,6 +216,8 @@ class t_pyCtInterface {
   int ReloadUsrBigramDict();
   int ClearUsrBigramDict();
   int SaveUsrBigramDict();
+  // What the last SaveUsrBigramDict did ("nothing" without an adjuster).
+  t_saveReport::e_saveResult GetUsrBigramSaveResult() const;
   // Forwarding to the loader and the network.
   void SetStrokeFilter(FirstStrokeType t);
   void SetSingleFilter(bool on);

@@ -228,6 +228,13 @@ bool t_pyCtInterface::SaveLegendDict() {
   return tactic && smile;
 }
 
+t_saveReport::e_saveResult t_pyCtInterface::GetLegendSaveResult() const {
+  const t_saveReport::e_saveResult tactic =
+      m_services.tactic ? m_services.tactic->GetLegendSaveResult() : t_saveReport::e_saveNothing;
+  const t_saveReport::e_saveResult smile = m_pDict ? m_pDict->GetCloudSmileSaveResult() : t_saveReport::e_saveNothing;
+  return t_saveReport::Fold(tactic, smile);
+}
+
 int t_pyCtInterface::RestoreWord() {
   if (m_services.context) (void)m_services.context->RestoreUsrBigramDict();
   return m_pDict ? m_pDict->UsrDict_Restore() : 0;
@@ -324,6 +331,10 @@ int t_pyCtInterface::ClearUsrBigramDict() {
 }
 int t_pyCtInterface::SaveUsrBigramDict() {
   return m_services.context && m_services.context->SaveUsrBigramDict() ? 1 : 0;
+}
+
+t_saveReport::e_saveResult t_pyCtInterface::GetUsrBigramSaveResult() const {
+  return m_services.context ? m_services.context->GetUsrBigramSaveResult() : t_saveReport::e_saveNothing;
 }
 
 // ---- Forwarding to the loader and the network ------------------------------

@@ -306,8 +306,15 @@ bool t_pyDictInterface::UsrDict_Reload() {
 }
 
 int t_pyDictInterface::UsrDict_Save() {
-  if (m_pUrlMail) (void)m_pUrlMail->SaveUsrDict();
-  return m_pUsrDict ? m_pUsrDict->SaveUsrDict() : 0;
+  t_saveReport::e_saveResult all = t_saveReport::e_saveNothing;
+  if (m_pUrlMail) {
+    (void)m_pUrlMail->SaveUsrDict();
+    if (const t_MailUsrDict* mail = m_pUrlMail->GetMailUsrDict()) all = mail->GetSaveResult();
+  }
+  const int written = m_pUsrDict ? m_pUsrDict->SaveUsrDict() : 0;
+  if (m_pUsrDict) all = t_saveReport::Fold(all, m_pUsrDict->GetSaveResult());
+  m_eUsrDictSave = all;
+  return written;
 }
 
 bool t_pyDictInterface::PicDictsReady() const {
@@ -318,6 +325,7 @@ bool t_pyDictInterface::PicDictsReady() const {
 }
 
 bool t_pyDictInterface::SavePicDict(bool pairsOnly) {
+  m_ePicSave = t_saveReport::e_saveNothing;
   if (!PicDictsReady()) return false;
   bool all = true;
   if (!pairsOnly) {
@@ -325,14 +333,21 @@ bool t_pyDictInterface::SavePicDict(bool pairsOnly) {
     for (e_StdUsrDictID id : ids) {
       t_usrDict* d = m_pUsrDict->GetDict(id);
       if (!d || d->SaveUsrDict() != 1) all = false;
+      if (d) m_ePicSave = t_saveReport::Fold(m_ePicSave, d->GetSaveResult());
     }
   }
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     if (m_apPicBigram[i]->SaveDict() != 1) all = false;
+    m_ePicSave = t_saveReport::Fold(m_ePicSave, m_apPicBigram[i]->GetSaveResult());
+  }
   return all;
 }
 
-int t_pyDictInterface::SaveCloudSmileDict() { return m_apPicBigram[3] ? m_apPicBigram[3]->SaveDict() : 0; }
+int t_pyDictInterface::SaveCloudSmileDict() {
+  const int written = m_apPicBigram[3] ? m_apPicBigram[3]->SaveDict() : 0;
+  m_eCloudSmileSave = m_apPicBigram[3] ? m_apPicBigram[3]->GetSaveResult() : t_saveReport::e_saveNothing;
+  return written;
+}
 int t_pyDictInterface::UsrDict_SaveOnlyTr() { return m_pUsrDict ? m_pUsrDict->SaveOnlyTrUsrDict() : 0; }
 
 int t_pyDictInterface::UsrDict_Restore() { return m_pUsrDict ? m_pUsrDict->Restore() : 0; }

@@ -100,10 +100,17 @@ class t_pyDictInterface {
   bool UsrDict_Reload();
 
   // ---- Saving ----------------------------------------------------------
+  // Each save answers as before (1 or true when written); what it did, with
+  // "nothing to write" told apart from a failure, is read back from the
+  // matching result below.
   int UsrDict_Save();
   bool SavePicDict(bool pairsOnly);
   int SaveCloudSmileDict();
   int UsrDict_SaveOnlyTr();
+  // The e-mail user dictionary and every user dictionary, folded.
+  t_saveReport::e_saveResult GetUsrDictSaveResult() const { return m_eUsrDictSave; }
+  t_saveReport::e_saveResult GetPicSaveResult() const { return m_ePicSave; }
+  t_saveReport::e_saveResult GetCloudSmileSaveResult() const { return m_eCloudSmileSave; }
 
   // ---- Forwarding ------------------------------------------------------
   int UsrDict_Restore();
@@ -265,6 +272,9 @@ class t_pyDictInterface {
   t_NameData* m_pNameData = nullptr;
   t_Bigram* m_pBigram = nullptr;
   t_appBigram* m_pAppBigram = nullptr;
+  t_saveReport::e_saveResult m_eUsrDictSave = t_saveReport::e_saveNothing;
+  t_saveReport::e_saveResult m_ePicSave = t_saveReport::e_saveNothing;
+  t_saveReport::e_saveResult m_eCloudSmileSave = t_saveReport::e_saveNothing;
   t_usrBigramDict* m_apPicBigram[4] = {};
   t_usrFreqer m_aPicFreqer[4];
   u16 m_szExtDictPath[512] = {};

@@ -710,9 +710,14 @@ bool t_MailUsrDict::WriteFile(bool empty) {
 }
 
 bool t_MailUsrDict::SaveUsrDict() {
-  if (!m_bAttached || m_nCountC == 0 || m_nCountD == 0) return false;
+  if (!m_bAttached || m_nCountC == 0 || m_nCountD == 0) {
+    NoteSave(e_saveNothing);
+    return false;
+  }
   if (CheckFull()) (void)DelLowerQuarter();
-  return WriteFile(false);
+  const bool written = WriteFile(false);
+  NoteSave(written ? e_saveDone : e_saveFailed);
+  return written;
 }
 
 bool t_MailUsrDict::ClearUsrDict() {

@@ -16,6 +16,7 @@
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 class t_UrlMailDict {
@@ -124,7 +125,7 @@ class t_MailDict : public t_UrlMailDict {
   int GetLearnMailSuffixStart(const u16* text) const;
 };
 
-class t_MailUsrDict final : public t_MailDict {
+class t_MailUsrDict final : public t_MailDict, public t_saveReport {
  public:
   t_MailUsrDict();
   bool Attach() override;
@@ -137,6 +138,8 @@ class t_MailUsrDict final : public t_MailDict {
   // True when the next word might not fit: more than 1000 words, no free
   // slot, or a record area without room for the longest record.
   bool CheckFull() const;
+  // true when the file was written; GetSaveResult tells why not (nothing
+  // learnt is e_saveNothing).
   bool SaveUsrDict();
   bool ClearUsrDict();
   int GetCountC() const { return m_nCountC; }

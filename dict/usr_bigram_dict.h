@@ -81,7 +81,12 @@ class t_usrBigramDict {
   bool LoadDict(e_UsrBigramType type);
   int UnloadDict();
   int ReLoadDict();
+  // 1 when the file was written; GetSaveResult tells why not (no dictionary
+  // loaded is e_saveNothing).
   int SaveDict();
+  t_saveReport::e_saveResult GetSaveResult() const {
+    return m_pDict ? m_pDict->GetSaveResult() : t_saveReport::e_saveNothing;
+  }
   int ClearDict();
   int RestoreDict();
   bool IsLoaded() const { return m_pDict != nullptr; }

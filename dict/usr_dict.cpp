@@ -857,20 +857,37 @@ int t_usrDict::SaveUsrDict() {
   // it only briefly: wait for it.
   if (!hold && flag.GetMode() == t_NoWaitingSimpleLock::e_modeWriter)
     hold = flag.TakeSpinning(t_NoWaitingSimpleLock::e_modeReader, c_nLearnSpins);
-  if (!hold) return 0;
+  if (!hold) {
+    NoteSave(e_saveBusy);
+    return 0;
+  }
   return SaveUnlocked();
 }
 
 int t_usrDict::SaveUnlocked() {
   ClearLastBlockInfo();
-  if (!UpdateShareMemOfUsrDict()) return 0;
-  if (m_bKeepFile) return 0;
+  if (!UpdateShareMemOfUsrDict()) {
+    NoteSave(m_bLoaded ? e_saveNoImage : e_saveNothing);
+    return 0;
+  }
+  if (m_bKeepFile) {
+    NoteSave(e_saveKept);
+    return 0;
+  }
   // Inconsistent memory is neither written nor thrown away: the old file and
   // the words in memory both stay.
-  if (!IsUsrDictInMemLegal() || !CheckData()) return 0;
-  if (GetWordCount() == 0) return 0;
+  if (!IsUsrDictInMemLegal() || !CheckData()) {
+    NoteSave(e_saveNoImage);
+    return 0;
+  }
+  if (GetWordCount() == 0) {
+    NoteSave(e_saveNothing);
+    return 0;
+  }
   DeClinePre();
-  return WriteFile(false) ? 1 : 0;
+  const bool written = WriteFile(false);
+  NoteSave(written ? e_saveDone : e_saveFailed);
+  return written ? 1 : 0;
 }
 
 bool t_usrDict::WriteFile(bool empty) {

@@ -29,6 +29,7 @@
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
+#include "runtime/save_report.h"
 #include "runtime/types.h"
 
 class t_fileRead;
@@ -76,7 +77,7 @@ struct PySortData {
   u16 m_nSecondary;
 };
 
-class t_usrDict {
+class t_usrDict : public t_saveReport {
  public:
   // Why the last file read left the dictionary without the file's words.
   enum e_refusal {
@@ -126,7 +127,8 @@ class t_usrDict {
   // refusal (GetRefusal tells which): -10 already loaded and empty, -4, -12,
   // -5, -8, -6, -7, -11, -1, -9.
   int InitUsrMemFromFile(t_fileRead* file);
-  // 1 when the file was written.
+  // 1 when the file was written; GetSaveResult tells why not (an empty
+  // or unloaded dictionary is e_saveNothing, a save held by another e_saveBusy).
   int SaveUsrDict();
   // Marks every word deleted and writes the file empty; 0 when the
   // dictionary holds no word or the write failed.

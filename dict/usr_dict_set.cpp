@@ -283,10 +283,18 @@ bool t_usrDictInterface::UpdateUsrDictOfShareMem() {
 }
 
 int t_usrDictInterface::SaveUsrDict() {
-  if (!UpdateUsrDictOfShareMem()) return 0;
+  if (!UpdateUsrDictOfShareMem()) {
+    NoteSave(e_saveNoImage);
+    return 0;
+  }
   int any = 0;
-  for (u32 id = 0; id < c_nStdUsrDictCount; ++id)
-    if (id != e_usrDictOtherDev && Usable(id) && m_apUsrDict[id]->SaveUsrDict() == 1) any = 1;
+  e_saveResult all = e_saveNothing;
+  for (u32 id = 0; id < c_nStdUsrDictCount; ++id) {
+    if (id == e_usrDictOtherDev || !Usable(id)) continue;
+    if (m_apUsrDict[id]->SaveUsrDict() == 1) any = 1;
+    all = Fold(all, m_apUsrDict[id]->GetSaveResult());
+  }
+  NoteSave(all);
   return any;
 }
 

@@ -8,7 +8,7 @@
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
-class t_usrDictInterface {
+class t_usrDictInterface : public t_saveReport {
  public:
   // Groups one extending search of the ex dictionary returns at most; the
   // caller's out and outSyllables arrays hold this many entries.
@@ -60,6 +60,8 @@ class t_usrDictInterface {
   // ---- The whole set -----------------------------------------------------
   int Delete(const u8* syllables, const u16* word, EDictType type);
   int Restore();
+  // 1 when any dictionary was written; GetSaveResult folds every
+  // dictionary's result (a failure of any is reported).
   int SaveUsrDict();
   int SaveOnlyTrUsrDict();
   int ClearUsrDict();

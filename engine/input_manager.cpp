@@ -715,28 +715,32 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
     // flag: that skip is reported, after a short wait on release.
     if (WaitForSaveFlag(waitForBusy)) {
       (void)m_pDict->UsrDict_Save();
+      if (t_saveReport::IsFailure(m_pDict->GetUsrDictSaveResult())) failed |= e_storeUsrDicts;
     } else {
       failed |= e_storeUsrDicts;
     }
-    (void)SaveBigramAndLegend();
-    if (t_assoTrigger* trigger = t_assoTrigger::Existing()) (void)trigger->SavePersonalTriggerDict();
+    failed |= SaveBigramLegendAndTrigger();
     // The picture words are user dictionaries saved above: only the pairs.
     (void)m_pDict->SavePicDict(true);
+    if (t_saveReport::IsFailure(m_pDict->GetPicSaveResult())) failed |= e_storePicture;
     const t_parameters& params = *t_parameters::GetInstance();
     if ((params.Is26KeyCorrect() || params.Is9KeyCorrect()) && t_UsrCorrect::PeekInstance()) {
       if (!t_UsrCorrect::PeekInstance()->SaveUsrDict()) failed |= e_storeUsrCorrect;
     }
     if (m_pPredict && m_pPredict->GetUsr()) {
       (void)m_pPredict->SavePyIPUsrDict();
-      const t_pyInputPredictUsr::e_saveResult r = m_pPredict->GetUsr()->GetSaveResult();
-      if (r != t_pyInputPredictUsr::e_saveDone && r != t_pyInputPredictUsr::e_saveNothing) failed |= e_storePredict;
+      if (m_pPredict->GetUsr()->SaveFailed()) failed |= e_storePredict;
     }
     if (SingleWordHandAssocController::PeekInstance()) {
       if (!SingleWordHandAssocController::PeekInstance()->SaveUsrDict()) failed |= e_storeHandAssoc;
     }
-    if (t_usrArchives* profile = t_usrArchives::Instance()) (void)profile->SaveData();
+    if (t_usrArchives* profile = t_usrArchives::Instance()) {
+      (void)profile->SaveData();
+      if (t_saveReport::IsFailure(profile->GetSaveResult())) failed |= e_storeProfile;
+    }
     if (t_InstantMsg* msg = t_InstantMsg::Existing()) {
-      if (msg->SaveInstantMsgDict() != 1) failed |= e_storeInstantMsg;
+      (void)msg->SaveInstantMsgDict();
+      if (msg->SaveFailed()) failed |= e_storeInstantMsg;
     }
   }
   if (m_bBhReady && m_pBhInput && !m_pBhInput->SaveUsrDict()) failed |= e_storeStroke;
@@ -745,22 +749,30 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
   return failed == 0;
 }
 
-bool CInputManager::SaveBigramAndLegend() {
-  bool ok = true;
+u32 CInputManager::SaveBigramLegendAndTrigger() {
+  u32 failed = 0;
   if (m_pCtInterface && m_pCtInterface->GetAdaptServices().context) {
-    ok = m_pCtInterface->SaveUsrBigramDict() != 0;
+    (void)m_pCtInterface->SaveUsrBigramDict();
+    if (t_saveReport::IsFailure(m_pCtInterface->GetUsrBigramSaveResult())) failed |= e_storeUsrBigram;
   } else if (t_contextAwareAdjust* ca = t_contextAwareAdjust::Instance(false)) {
-    ok = ca->SaveUsrBigramDict();
+    (void)ca->SaveUsrBigramDict();
+    if (ca->SaveFailed()) failed |= e_storeUsrBigram;
   }
-  if (m_pCtInterface) ok = m_pCtInterface->SaveLegendDict() && ok;
-  return ok;
+  if (m_pCtInterface) {
+    (void)m_pCtInterface->SaveLegendDict();
+    if (t_saveReport::IsFailure(m_pCtInterface->GetLegendSaveResult())) failed |= e_storeLegend;
+  }
+  if (t_assoTrigger* trigger = t_assoTrigger::Existing()) {
+    (void)trigger->SavePersonalTriggerDict();
+    if (t_saveReport::IsFailure(trigger->GetPersonalSaveResult())) failed |= e_storeTrigger;
+  }
+  return failed;
 }
 
 bool CInputManager::SaveUsrDictOnlyTr() {
   t_userDataGuard guard;
   const bool written = m_bPyReady && m_pDict && m_pDict->UsrDict_SaveOnlyTr() == 1;
-  (void)SaveBigramAndLegend();
-  if (t_assoTrigger* trigger = t_assoTrigger::Existing()) (void)trigger->SavePersonalTriggerDict();
+  (void)SaveBigramLegendAndTrigger();
   return written;
 }
 

@@ -84,16 +84,20 @@ class CInputManager {
   static const char* CellInfoRefusalText(e_cellInfoRefusal r);
 
   // The stores whose failure SaveUsrDict reports, as bits of
-  // GetLastSaveFailures. The other stores answer alike for "nothing to
-  // write" and "not written": they are saved, but cannot report.
+  // GetLastSaveFailures. A store with nothing to write is not a failure.
   enum e_store : u32 {
-    e_storeUsrDicts = 1u << 0,     // the user dictionaries, skipped while another save runs
+    e_storeUsrDicts = 1u << 0,     // the user dictionaries (also: skipped while another save runs)
     e_storeUsrCorrect = 1u << 1,   // the user correction data
     e_storePredict = 1u << 2,      // the next-letter prediction's user table
     e_storeHandAssoc = 1u << 3,    // the hand association records
     e_storeStroke = 1u << 4,       // the stroke user dictionary
     e_storeStatistics = 1u << 5,   // the typing statistics (also: no user folder set)
-    e_storeInstantMsg = 1u << 6,   // the instant messages (answers "nothing stored" as written)
+    e_storeInstantMsg = 1u << 6,   // the instant messages
+    e_storeUsrBigram = 1u << 7,    // the context adjuster's word pairs and the splice pairs
+    e_storeLegend = 1u << 8,       // the association and emoticon association dictionaries
+    e_storeTrigger = 1u << 9,      // the personal trigger words
+    e_storePicture = 1u << 10,     // the picture word pairs
+    e_storeProfile = 1u << 11,     // the user profile's archive
   };
 
   CInputManager();
@@ -322,7 +326,9 @@ class CInputManager {
   bool PinyinTypeReady() const;
   int AppendStrokeLegend(t_candEntry** page, int found, int count, int total, int typedLen);
   bool WaitForSaveFlag(bool wait) const;
-  bool SaveBigramAndLegend();
+  // The word pairs, the associations and the trigger words; their e_store
+  // bits that failed.
+  u32 SaveBigramLegendAndTrigger();
 
   u32 m_nEnSortType = 1;
   bool m_bPyReady = false;

@@ -406,6 +406,7 @@ class t_fakeSingle final : public t_SingleWordAjust {
   bool DoSingleWordUserLearn() const override { return m_bLearn; }
   int LoadUsrBigramSplice() override { return 1; }
   int SaveUsrBigrramForSingleWordSingle() override { return 1; }
+  t_saveReport::e_saveResult GetSpliceSaveResult() const override { return t_saveReport::e_saveDone; }
   int ClearUsrBigrramForSingleWordSingle() override { return 1; }
   int RestoreUsrBigrramForSingleWordSingle() override { return ++m_nRestores, 1; }
   int LearnUsrBigramForSingleWordSingle(const u16*, const u16*) override { return ++m_nLearns, 1; }

@@ -319,6 +319,7 @@ class t_recordingTactic : public i_assocTactic {
  public:
   int LoadUsrLegendDict(t_pyDictInterface*) override { return ++loads; }
   int SaveLegendDict() override { return 1; }
+  t_saveReport::e_saveResult GetLegendSaveResult() const override { return t_saveReport::e_saveDone; }
   int ClearLegendUsrDict() override { return 1; }
   int UpdateLegendTouchFreq(const u16*, const u16*) override { return 1; }
   int StoreLegendResult(t_candEntry**, int) override { return 1; }

@@ -448,15 +448,20 @@ TEST_F(InputManagerTest, SavingTriesEveryStoreAndReportsOneThatFailed) {
   EXPECT_EQ(m_pManager->GetLastSaveFailures(), 0u);
   EXPECT_TRUE(m_dir.Exists("inputstatic.dat"));
 
-  // Another save holds the flag: the user dictionaries are skipped, and
-  // that is a failure; the later stores are still written.
+  // Another save holds the flag: the user dictionaries, and the stores kept
+  // in dictionaries of their kind (word pairs, associations, trigger words,
+  // picture pairs), are skipped, and each is a failure; the later stores are
+  // still written.
   {
     t_NoWaitingSimpleLock::t_hold other =
         t_NoWaitingSimpleLock::ms_SaveDictRWLock.TryTake(t_NoWaitingSimpleLock::e_modeReader);
     ASSERT_TRUE(other);
     std::remove(m_dir.Path("inputstatic.dat").c_str());
     EXPECT_FALSE(m_pManager->SaveUsrDict());
-    EXPECT_EQ(m_pManager->GetLastSaveFailures(), static_cast<u32>(CInputManager::e_storeUsrDicts));
+    EXPECT_EQ(m_pManager->GetLastSaveFailures(),
+              static_cast<u32>(CInputManager::e_storeUsrDicts | CInputManager::e_storeUsrBigram |
+                               CInputManager::e_storeLegend | CInputManager::e_storeTrigger |
+                               CInputManager::e_storePicture));
     EXPECT_TRUE(m_dir.Exists("inputstatic.dat"));
   }
   // On release a busy save is waited for.

@@ -77,6 +77,7 @@ class t_countingTactic final : public i_assocTactic {
   u32 assoc = 0;
   int LoadUsrLegendDict(t_pyDictInterface*) override { return 1; }
   int SaveLegendDict() override { return 1; }
+  t_saveReport::e_saveResult GetLegendSaveResult() const override { return t_saveReport::e_saveDone; }
   int ClearLegendUsrDict() override { return 1; }
   int IsHitLastLegend(const u16*, const u16*) override { return 0; }
   void UpdateWordNumAndAssocNum(u32 w, u32 a) override {
@@ -124,6 +125,7 @@ class t_pairsAdjuster final : public i_ctContextAdjuster {
   bool LoadUsrBigramDict(u32&, u32&) override { return false; }
   bool ReloadUsrBigramDict() override { return false; }
   bool SaveUsrBigramDict() override { return false; }
+  t_saveReport::e_saveResult GetUsrBigramSaveResult() const override { return t_saveReport::e_saveNothing; }
   bool ClearUsrBigramDict() override { return false; }
   bool RestoreUsrBigramDict() override { return false; }
   void ResetLeftBigramAfterRestore() override {}
