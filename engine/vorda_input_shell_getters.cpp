@@ -41,22 +41,40 @@ int CopyRun(u16* out, int units, const u16* run, u32 length) {
 
 // ---- Addressing ----
 
-CVordaCoreResultElement* VordaInputShellImpl::GetResultElement(int index) {
+CVordaCoreResult* VordaInputShellImpl::PageHolding(int index, int& local) {
+  local = 0;
   if (index < 0) return nullptr;
   const u32 i = static_cast<u32>(index);
-  if (m_nAssociationLength != 0) return index < m_result.Count() ? m_result.Element(index) : nullptr;
-  if (i >= m_nPageStart && i - m_nPageStart < m_nPageCount && static_cast<int>(i - m_nPageStart) < m_result.Count())
-    return m_result.Element(static_cast<int>(i - m_nPageStart));
+  if (m_nAssociationLength != 0) {
+    if (index >= m_result.Count()) return nullptr;
+    local = index;
+    return &m_result;
+  }
+  if (i >= m_nPageStart && i - m_nPageStart < m_nPageCount && static_cast<int>(i - m_nPageStart) < m_result.Count()) {
+    local = static_cast<int>(i - m_nPageStart);
+    return &m_result;
+  }
   if (m_bFloatPageCache && m_pageCache.IsOn() && m_nPageSize > 0) {
     const u32 slot = i / static_cast<u32>(m_nPageSize);
     if (CVordaCoreResult* page = m_pageCache.Page(slot)) {
       const u32 start = m_pageCache.PageStart(slot);
-      if (i >= start && static_cast<int>(i - start) < page->Count()) return page->Element(static_cast<int>(i - start));
+      if (i >= start && static_cast<int>(i - start) < page->Count()) {
+        local = static_cast<int>(i - start);
+        return page;
+      }
     }
   }
-  if (i >= m_nPrevResultStart && static_cast<int>(i - m_nPrevResultStart) < m_prevResult.Count())
-    return m_prevResult.Element(static_cast<int>(i - m_nPrevResultStart));
+  if (i >= m_nPrevResultStart && static_cast<int>(i - m_nPrevResultStart) < m_prevResult.Count()) {
+    local = static_cast<int>(i - m_nPrevResultStart);
+    return &m_prevResult;
+  }
   return nullptr;
+}
+
+CVordaCoreResultElement* VordaInputShellImpl::GetResultElement(int index) {
+  int local = 0;
+  CVordaCoreResult* page = PageHolding(index, local);
+  return page ? page->Element(local) : nullptr;
 }
 
 void VordaInputShellImpl::ForgetKeptPages() {

@@ -698,4 +698,84 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // After a whole commit: associations for commitWord (or text, when given)
   // when asked for and found, else CommitDone.
   void FinishFullCommit(const u16* text, bool associate);
+
+  // ---- Plain forwards and small entry points (engine/vorda_input_shell_forwards.cpp) ----
+  // Each passes its arguments to the core engine once they are checked:
+  // every capacity, length and index from the host is checked first, and an
+  // output that does not fit is refused whole (-1, or 0 where the host reads
+  // a truth value). Truth values go out as 1 and 0 where the host reads a
+  // boolean, as 0 and -1 where it reads a result code.
+ public:
+  int GetCandidateProbableNum() override;
+  // The first candidate before context re-scoring: its position, or -1
+  // (out empty when it has room) when there is none or it does not fit.
+  int GetFirstCandBeforeCaAdjust(u16* out, int capacity) override;
+  int DecideAddressType(const u16* text) override;
+  // The readings of text joined by apostrophes: 0, or -1 for a null text or
+  // when they do not fit.
+  int GetTextPinyin(u16* out, int capacity, const u16* text) override;
+  // The tone string of a character, zero-terminated (empty when it has
+  // none): its length, or -1 (out empty when it has room) when the whole
+  // string does not fit.
+  int GetHWMarkedPinyin(u16 character, bool flag, u16* out, int capacity) override;
+  // 0 for a null or empty text, else the hand-writing association's pick.
+  int SelectHWCandidate(const u16* text) override;
+  // The exchange conversions, under the user-data lock: a path of 1 to
+  // sc_nMaxPathUnits units read up to its length (or an earlier 0); the
+  // engine's result (ChangeCmDict2UUD 1 or 0, the others a count or -1).
+  int ChangeCmDict2UUD(const u16* path, int length) override;
+  int MergeUUD2UsrDict(const u16* path, int length) override;
+  int ChangeUUDs2UsrDict(const u16* path, int length) override;
+  int ChangeUsrDict2UUD(const u16* path, int length) override;
+  // The typing statistics, under the user-data lock: 1 or 0.
+  int ResetInputStatis() override;
+  // count words at a time in milliseconds given as its high and low halves.
+  int InputStatisAddWord(int count, int timeHigh, int timeLow) override;
+  // counters[0] the words typed in all, counters[1] the best speed; refused
+  // (0, nothing written) below sc_nHistoryCounters of capacity.
+  int GetHistoryInputStatis(int* counters, int capacity) override;
+  float GetTotalWordLearnNum() override;
+  // 0 when the patched image was built, else -1.
+  int BuildUpdateApp(const char* source, const char* patch, const char* output) override;
+
+  // Values GetHistoryInputStatis writes.
+  static constexpr int sc_nHistoryCounters = 2;
+
+  // The application in front: at most length units of name (an earlier 0
+  // ends it) go to the engine's SetAppEnv; a null name or a negative length
+  // changes nothing.
+  void SetClientPackageName(const u16* name, int length) override;
+  // The commit controller's entries, under the user-data lock: they reach
+  // the context adjuster's context.
+  void SetSentenceStart() override;
+  void UpdateSelection(int selection) override;
+  // Touch-correction learning with the committed word: count values of data
+  // (length the values the host gave; count may not exceed it unless the
+  // field reads no data), field 1 to 4, start and kind as the engine takes
+  // them. 1 when anything was learnt, else 0.
+  int ImportPosCorrectUsrInfo(const i16* data, int length, int count, int field, int start, int kind) override;
+  // The name as the speech recogniser should see it, into out: 1, or 0
+  // (out empty when it has room) when there is none or it does not fit.
+  int ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) override;
+
+  // The diagnostic text of candidate index (numbered over all pages), read
+  // from the page that holds it: its length, or 0 with an empty text (when
+  // out has room) for an index that no page held now holds, and for a
+  // capacity below CVordaCoreResult::sc_nMinInfoCapacity.
+  int GetResultElementInfo(int index, u16* out, int capacity) override;
+  // The next letters ranked after input (at most inputLength units, an
+  // earlier 0 ends it, at most c_nMaxInputUnits): out takes the 26 letters,
+  // flags the four strength-group sizes. The engine's answer, or -1 when
+  // either output has less room or the input is null or longer.
+  int GetNextSuggestKey_Pinyin(const u16* input, int inputLength, u16* out, int outCapacity, i8* flags,
+                               int flagCapacity) override;
+  // The 26 English match counts of the current page; nothing below 26 of
+  // capacity.
+  void GetNextSuggestKey_EN(u16* out, int capacity) override;
+
+ protected:
+  // The page that holds candidate index and the candidate's place on it, as
+  // GetResultElement reads them (engine/vorda_input_shell_getters.cpp);
+  // null when no page held now holds it.
+  CVordaCoreResult* PageHolding(int index, int& local);
 };

@@ -672,7 +672,7 @@ jboolean Body_getHistoryInputStatis(JNIEnv* env, jobject, IME& ime, jintArray ou
   jint counters[2];
   env->GetIntArrayRegion(out, 0, 2, counters);
   int values[2] = {counters[0], counters[1]};
-  const int result = ime.GetHistoryInputStatis(values);
+  const int result = ime.GetHistoryInputStatis(values, 2);
   counters[0] = values[0];
   counters[1] = values[1];
   env->SetIntArrayRegion(out, 0, 2, counters);

@@ -25,7 +25,7 @@ class t_echoSession : public t_neutralSession {
     return (pinyin ? 100000 : 0) + mode * 1000 + value;
   }
   int GetCorrectInfo(int kind, int index, i16*, int) override { return kind * 10 + index; }
-  int GetHistoryInputStatis(int* counters) override {
+  int GetHistoryInputStatis(int* counters, int) override {
     counters[0] = 11;
     counters[1] = 22;
     return 1;

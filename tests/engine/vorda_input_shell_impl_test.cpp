@@ -113,7 +113,8 @@ TEST_F(InputSessionTest, OperationsNotTakenOverAnswerTheirNoSessionResults) {
   EXPECT_EQ(i.GetWordData(bytes, 8), 0);
   EXPECT_EQ(i.ResetInputStatis(), 0);
   EXPECT_EQ(i.GetCloudQuillfenInfo(0, out, 8), -1);
-  EXPECT_EQ(i.GetHWMarkedPinyin(u'a', false, out, 8), -1);
+  // Taken over since: without a tone table the tone string is empty.
+  EXPECT_EQ(i.GetHWMarkedPinyin(u'a', false, out, 8), 0);
   EXPECT_EQ(i.GetTotalWordLearnNum(), 0.0f);
   EXPECT_EQ(out[0], 0) << "nothing written";
 }
