@@ -227,7 +227,11 @@ public final class LiveNativeTableTest {
             return text(out, n);
         }, v -> ((String) v).startsWith("ni"));
         row("getEnterCommittedText into 0 units", () -> ime.getEnterCommittedText(new char[0]), v -> (Integer) v <= 0);
-        row("getResultElementInfo 0", () -> ime.getResultElementInfo(0), ANY);
+        // The best candidate's diagnostic text starts with its word; an index
+        // below 0 names no candidate and has no text.
+        row("getResultElementInfo 0", () -> ime.getResultElementInfo(0),
+                v -> v instanceof String && ((String) v).startsWith("\u4f60\u597d"));
+        row("getResultElementInfo -1", () -> ime.getResultElementInfo(-1), is(""));
         row("isComposingFullNative", ime::isComposingFullNative, is(0));
         row("refreshCandidatesNative", ime::refreshCandidatesNative, v -> (Integer) v >= 0);
         row("getCandidatesNative after the refresh", () -> ime.getCandidatesNative(marked(400), 64, 5, CAND_WORDS), is(5));
@@ -339,13 +343,14 @@ public final class LiveNativeTableTest {
                 {0, 6, 0}, {0, 7, 0}, {-1, 1, 0}, {-1, 2, 0}, {32, 2, 0}}) {
             row("getCandidateInfo " + c[0] + " " + c[1], () -> ime.getCandidateInfo(c[0], c[1]), is(c[2]));
         }
-        waits(SETTINGS_QUERIES, "getCandidateProbableNumNative", ime::getCandidateProbableNumNative);
+        row("getCandidateProbableNumNative", ime::getCandidateProbableNumNative, v -> (Integer) v > 0);
         // {index, kind, answer}: the match and assembly bits; another kind,
         // and an index outside those shown, -1.
         for (int[] c : new int[][] {{0, 0, 1}, {0, 1, 0}, {0, 2, -1}, {-1, 0, -1}, {32, 0, -1}}) {
             row("getResultElementType " + c[0] + " " + c[1], () -> ime.getResultElementType(c[0], c[1]), is(c[2]));
         }
-        waits(ADAPT, "getFirstCandBeforeCaAdjust", () -> ime.getFirstCandBeforeCaAdjust(marked(16)));
+        // Nothing was re-scored: the first candidate as it stands.
+        writes("getFirstCandBeforeCaAdjust", 16, ime::getFirstCandBeforeCaAdjust, 0, "\u62df\u597d\0");
         // Nothing was re-scored; an index outside those shown reads nothing.
         for (int index : new int[] {0, -1, 32}) {
             row("isTimeAwareAdjustCandidate " + index, () -> ime.isTimeAwareAdjustCandidate(index), is(0));
@@ -384,13 +389,18 @@ public final class LiveNativeTableTest {
         writes("getFloatSelectedCodeNative", 8, ime::getFloatSelectedCodeNative, 0, "\0");
         // The next syllable of the typed keys becomes a filter.
         writes("getNextDigitCandidateCodeNative", 8, ime::getNextDigitCandidateCodeNative, 1, "n\0");
-        waits(ADAPT, "getNextSuggestKeyPinyin", () -> ime.getNextSuggestKeyPinyin("ni".toCharArray(), marked(8), new byte[8]));
+        // The next letters want room for the whole alphabet and four groups.
+        writes("getNextSuggestKeyPinyin into 25 letters", 25,
+                out -> ime.getNextSuggestKeyPinyin("ni".toCharArray(), out, new byte[4]), -1, "");
+        writes("getNextSuggestKeyPinyin with 3 groups", 26,
+                out -> ime.getNextSuggestKeyPinyin("ni".toCharArray(), out, new byte[3]), -1, "");
+        row("getNextSuggestKeyPinyin", () -> ime.getNextSuggestKeyPinyin("ni".toCharArray(), marked(26), new byte[4]), is(0));
         ++rows;
         ime.getNextSuggestKeyEN(marked(8));
         ime.selectHWCandidate("\u4f60".toCharArray());
         ime.updateSelectionNative(0);
         System.out.println("getNextSuggestKeyEN, selectHWCandidate, updateSelectionNative -> returned");
-        waits(SETTINGS_QUERIES, "getHWMarkedPinyin", () -> ime.getHWMarkedPinyin('\u4f60', false, marked(16)));
+        writes("getHWMarkedPinyin", 16, out -> ime.getHWMarkedPinyin('\u4f60', false, out), 4, "(ni)\0");
         for (int capacity : new int[] {0, 1}) {
             char[] out = marked(8);
             row("getCommitWordPinyinNative capacity " + capacity, () -> ime.getCommitWordPinyinNative(out, capacity), ANY);
@@ -419,8 +429,9 @@ public final class LiveNativeTableTest {
         row("restoreLastWord", ime::restoreLastWord, is(false));
         for (int index : new int[] {99, -1}) row("deleteWord " + index, () -> ime.deleteWord(index), is(-1));
         row("getTextPinyin of an empty text", () -> ime.getTextPinyin(""), is(null));
-        waits(LEARNING, "getTextPinyin", () -> ime.getTextPinyin("\u4f60\u597d"));
-        waits(ADAPT, "profileNameForSpeechRecognition", () -> ime.profileNameForSpeechRecognition("", marked(8)));
+        row("getTextPinyin", () -> ime.getTextPinyin("\u4f60\u597d"), is("ni'hao"));
+        row("profileNameForSpeechRecognition of no name", () -> ime.profileNameForSpeechRecognition("", marked(8)), is(false));
+        row("profileNameForSpeechRecognition", () -> ime.profileNameForSpeechRecognition("\u4f60\u597d", marked(8)), is(true));
         // With instant messages on, a pushed message is taken into slot 1,
         // slot 0 and both, and is then found for its key; another slot number
         // does nothing, and a message that does not read is refused.
@@ -473,10 +484,14 @@ public final class LiveNativeTableTest {
             row("isSerDataFileLegal " + c[0], () -> ime.isSerDataFileLegal(folder, c[0]), is(c[1]));
         }
         row("isSerDataFileLegal of a missing folder", () -> ime.isSerDataFileLegal(missing, 0), is(0));
-        waits(SAVING, "changeCmDict2UUD", () -> ime.changeCmDict2UUD(""));
-        waits(SAVING, "mergeUUD2UsrDict", () -> ime.mergeUUD2UsrDict(""));
-        waits(SAVING, "changeUUDs2UsrDict", () -> ime.changeUUDs2UsrDict(""));
-        waits(SAVING, "changeUsrDict2UUD", () -> ime.changeUsrDict2UUD(""));
+        // The exchange conversions refuse no path and a file that is not there.
+        String gone = missing + "words.uud";
+        row("changeCmDict2UUD of no path", () -> ime.changeCmDict2UUD(""), is(false));
+        row("mergeUUD2UsrDict of no path", () -> ime.mergeUUD2UsrDict(""), is(-1));
+        row("changeUUDs2UsrDict of no path", () -> ime.changeUUDs2UsrDict(""), is(-1));
+        row("changeUsrDict2UUD of no path", () -> ime.changeUsrDict2UUD(""), is(-1));
+        row("mergeUUD2UsrDict of a missing file", () -> ime.mergeUUD2UsrDict(gone), is(-1));
+        row("changeUUDs2UsrDict of a missing folder", () -> ime.changeUUDs2UsrDict(missing), is(-1));
 
         // Cell dictionaries. The header texts are written whole or not at all
         // (a refusal writes one 0 unit); a file that is not there is refused.
@@ -494,8 +509,8 @@ public final class LiveNativeTableTest {
         ime.loadExtDict("");
         ime.releaseExtDict();
         System.out.println("loadExtDict, releaseExtDict -> returned");
-        waits(CELL, "buildUpdateApp", () -> ime.buildUpdateApp(new byte[1], new byte[1], new byte[1]));
-        waits(LEARNING, "decideAddressType", () -> ime.decideAddressType("x"));
+        row("buildUpdateApp of empty paths", () -> ime.buildUpdateApp(new byte[1], new byte[1], new byte[1]), is(-1));
+        row("decideAddressType", () -> ime.decideAddressType("x"), is(0));
 
         // Cloud and association. No request was prepared: the request is
         // refused, and the bridge ends the array's room with a 0 byte.
@@ -526,7 +541,7 @@ public final class LiveNativeTableTest {
         row("learnWord of cloud result 2", () -> ime.learnWord("", "2", 9999), is(-1));
         row("associate", () -> ime.associate("\u4f60", false), ANY);
 
-        waits(ADAPT, "importPosCorrectUsrInfoNative", () -> ime.importPosCorrectUsrInfoNative(new short[4], 1, 2, 3, 4));
+        row("importPosCorrectUsrInfoNative", () -> ime.importPosCorrectUsrInfoNative(new short[4], 1, 2, 3, 4), is(false));
         ++rows;
         ime.setSlideInput(new int[26][2], false);
         ime.recordSlideInput();
@@ -535,10 +550,11 @@ public final class LiveNativeTableTest {
         row("addSlideInputPointNative of no key", () -> ime.addSlideInputPointNative(0, (short) 1, (short) 2, true, false, false),
                 is(0));
         row("getHistoryInputStatis with 3 elements", () -> ime.getHistoryInputStatis(new int[3]), is(false));
-        waits(ADAPT, "getHistoryInputStatis with 2 elements", () -> ime.getHistoryInputStatis(new int[2]));
-        waits(ADAPT, "inputStatisAddWord", () -> ime.inputStatisAddWord(1, 2, 3));
-        waits(ADAPT, "resetInputStatis", ime::resetInputStatis);
-        waits(ADAPT, "getTotalWordLearnNum", ime::getTotalWordLearnNum);
+        int[] counters = new int[2];
+        row("getHistoryInputStatis with 2 elements", () -> ime.getHistoryInputStatis(counters), is(true));
+        row("inputStatisAddWord", () -> ime.inputStatisAddWord(1, 2, 3), is(true));
+        row("resetInputStatis", ime::resetInputStatis, is(true));
+        row("getTotalWordLearnNum", ime::getTotalWordLearnNum, v -> (Float) v >= 0f);
 
         // Release without a full release keeps the facade; then reset.
         ++rows;
