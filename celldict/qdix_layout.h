@@ -22,6 +22,7 @@ constexpr size_t c_nOffAttachedCount = 104;    // i32 attached records
 constexpr size_t c_nOffDelWordCount = 116;     // i32 deleted-word records
 constexpr size_t c_nOffContentVersion = 284;   // u32, reported for the hot-cell dictionary
 constexpr size_t c_nOffGroupWordCount = 292;   // i32 words of the grouped section
+constexpr size_t c_nOffGroupCodeBytes = 300;   // i32 character-code bytes those words need, two a syllable
 constexpr size_t c_nOffName = 304;             // u16[260]
 constexpr size_t c_nOffCategory = 824;         // u16[260]
 constexpr size_t c_nOffDescription = 1344;     // u16[1024]

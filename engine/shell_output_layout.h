@@ -1,5 +1,6 @@
 // Layouts of what the input session writes into the host's arrays for the
-// cloud and cell-dictionary entry points (engine/vorda_input_shell_info.cpp).
+// cloud and cell-dictionary entry points (engine/vorda_input_shell_info.cpp,
+// engine/vorda_input_shell_cell.cpp).
 // Read back for the tests and the fuzz target by
 // testsupport/shell_output_reader.cpp; docs/formats/shell_output.md describes
 // them in prose. Every output is checked whole against the array's capacity
@@ -51,11 +52,24 @@ constexpr int c_nCellInfoTexts = 4;
 constexpr size_t c_nCellInfoFailUnits = 1;
 
 // ---- Cell-dictionary build outputs (16-bit units) ----
-// The plain build: per output record a unit count n, n units of its name,
-// a 0 unit. The extension build: the four bytes of its 32-bit result, low
-// byte first, one per unit.
-constexpr size_t CellRecordUnits(size_t n) { return 1 + n + 1; }
+// The older cell table's build: one record per file of the build's
+// registered-file list, in list order, at most one per path handed in:
+//   unit 0: n, the units of the file's path
+//   units 1 to n: the path
+//   unit n + 1: 0
+// the next record right behind it. There is no count and no end mark: the
+// host's array comes zero-filled, and a successful build lists only files
+// that opened, so no record has n = 0; a reader stops at a 0 where a
+// record's n would stand, or at the end of the array.
+constexpr size_t c_nCellRecordOffLength = 0;
+constexpr size_t c_nCellRecordOffName = 1;
 constexpr size_t c_nCellNameMaxUnits = 512;
+constexpr size_t CellRecordUnits(size_t n) { return c_nCellRecordOffName + n + 1; }
+// The extension build: the four bytes of its 32-bit result (1 written, -1
+// over the word cap, 0 otherwise), low byte first, one byte a unit.
 constexpr size_t c_nExtResultUnits = 4;
+constexpr u16 ExtResultUnit(i32 result, size_t i) {
+  return static_cast<u16>((static_cast<u32>(result) >> (8 * i)) & 0xFF);
+}
 
 }  // namespace n_shellOutputLayout

@@ -778,4 +778,60 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // GetResultElement reads them (engine/vorda_input_shell_getters.cpp);
   // null when no page held now holds it.
   CVordaCoreResult* PageHolding(int index, int& local);
+
+  // ---- Cell-dictionary builds (engine/vorda_input_shell_cell.cpp) ----
+  // Folder, paths, counts, sizes and the output's capacity come from the
+  // host: all are checked, and the room for the whole output measured,
+  // before a build runs or its work buffer is had. A refused call writes
+  // nothing and records why; outputs as engine/shell_output_layout.h says.
+ public:
+  enum e_cellBuildRefusal : int {
+    e_cellBuildAccepted = 0,  // the build ran; its own result says how it went
+    e_cellBuildNoOutput,      // a null output
+    e_cellBuildNoFolder,      // a null folder
+    e_cellBuildPathCount,     // a negative count, more paths than the build takes, or a count without paths
+    e_cellBuildBadPath,       // a null path, or one whose row holds no terminator
+    e_cellBuildWorkSize,      // a work size of 0, below 0 or above sc_nMaxCellWorkBytes
+    e_cellBuildBudget,        // a negative file-size budget
+    e_cellBuildOutputRoom,    // the output's capacity cannot take what the build may write
+    e_cellBuildNoMemory,      // the work buffer could not be had
+  };
+  static const char* CellBuildRefusalText(e_cellBuildRefusal r);
+  e_cellBuildRefusal GetCellBuildRefusal() const { return m_eCellBuildRefusal; }
+
+  // Units of a path before its terminator, as the bridge's path rows hold
+  // them: a path whose terminator is not among the first
+  // sc_nCellPathMaxUnits + 1 units is refused, never read on.
+  static constexpr int sc_nCellPathMaxUnits = 199;
+  // Largest work buffer the older build is given. Its word records must end
+  // below 2^20 bytes (the code index keeps 20-bit offsets) and it accounts
+  // for 46 bytes of buffer a word, so the largest table the format holds
+  // needs about 8 MiB; 16 MiB leaves room for the file nodes and the fixed
+  // tables and is still one allocation a phone grants. More is no real
+  // request, only a number that would take the memory of the host.
+  static constexpr int sc_nMaxCellWorkBytes = 16 << 20;
+
+  // The older cell table (toExtension false): folder/lumo_cell.bin from at
+  // most CInputManager::sc_nMaxCellFiles paths, second the work buffer's
+  // bytes (also the build's size limit) and first the file-size budget; the
+  // registered files' records into text. 0, or -1 when refused or the build
+  // failed. With toExtension, the extension build as BuildExtCellDict with
+  // its result into text: 0 when the image was written, else -1.
+  int BuildCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                    int textCapacity, bool toExtension) override;
+  using CVordaCoreEngine::BuildCellDict;
+  // The extension build (folder/lumo_ext.bin) from at most
+  // s_cellDictInput::c_nMaxPaths paths; first and second are not used by
+  // it. The build's result (1, -1, 0), also into text; 0 when refused: a
+  // refused call built nothing, and -1 would tell the host that the words
+  // passed the cap.
+  int BuildExtCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                       int textCapacity) override;
+
+ protected:
+  // The extension build behind both entries: its result, or 0 when refused.
+  int RunExtCellBuild(const u16* folder, const u16* const* paths, int pathCount, u16* text, int textCapacity);
+  // Records why and answers `answer`.
+  int RefuseCellBuild(e_cellBuildRefusal why, int answer);
+  e_cellBuildRefusal m_eCellBuildRefusal = e_cellBuildAccepted;
 };

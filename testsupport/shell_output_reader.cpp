@@ -9,6 +9,7 @@ const char* ShellOutputRefusalText(e_shellOutputRefusal r) {
     case e_shellOutputNoTerminator: return "no terminator";
     case e_shellOutputBadFlag: return "a flag other than 0 or 1";
     case e_shellOutputBadLength: return "a length past the output";
+    case e_shellOutputBadByte: return "a byte unit above 255";
   }
   return "unknown";
 }
@@ -83,5 +84,34 @@ e_shellOutputRefusal ReadCellInfo(const u16* out, size_t capacity, t_cellInfoOut
     at += n;
   }
   got.units = at;
+  return e_shellOutputOk;
+}
+
+e_shellOutputRefusal ReadCellBuildRecords(const u16* out, size_t capacity, t_cellBuildOut& got) {
+  got = {};
+  size_t at = 0;
+  while (at < capacity && out[at + L::c_nCellRecordOffLength] != 0) {
+    const size_t n = out[at + L::c_nCellRecordOffLength];
+    if (n > L::c_nCellNameMaxUnits || L::CellRecordUnits(n) > capacity - at) return e_shellOutputBadLength;
+    const u16* name = out + at + L::c_nCellRecordOffName;
+    for (size_t i = 0; i < n; ++i)
+      if (name[i] == 0) return e_shellOutputBadLength;  // the path ends before its count says
+    if (name[n] != 0) return e_shellOutputNoTerminator;
+    got.paths.emplace_back(reinterpret_cast<const char16_t*>(name), n);
+    at += L::CellRecordUnits(n);
+  }
+  got.units = at;
+  return e_shellOutputOk;
+}
+
+e_shellOutputRefusal ReadExtBuildResult(const u16* out, size_t capacity, i32& result) {
+  result = 0;
+  if (capacity < L::c_nExtResultUnits) return e_shellOutputShort;
+  u32 v = 0;
+  for (size_t i = 0; i < L::c_nExtResultUnits; ++i) {
+    if (out[i] > 0xFF) return e_shellOutputBadByte;
+    v |= static_cast<u32>(out[i]) << (8 * i);
+  }
+  result = static_cast<i32>(v);
   return e_shellOutputOk;
 }

@@ -16,6 +16,7 @@ enum e_shellOutputRefusal {
   e_shellOutputNoTerminator, // a word or the request runs to the end without its 0
   e_shellOutputBadFlag,      // a correction flag other than 0 or 1
   e_shellOutputBadLength,    // a stated length passes the output or its bound
+  e_shellOutputBadByte,      // a unit that carries one byte holds more
 };
 const char* ShellOutputRefusalText(e_shellOutputRefusal r);
 
@@ -46,3 +47,14 @@ struct t_cellInfoOut {
   size_t units = 0;
 };
 e_shellOutputRefusal ReadCellInfo(const u16* out, size_t capacity, t_cellInfoOut& got);
+
+// The older cell table's records: every record up to the first 0 where a
+// record's count would stand, or up to the capacity.
+struct t_cellBuildOut {
+  std::vector<std::u16string> paths;
+  size_t units = 0;
+};
+e_shellOutputRefusal ReadCellBuildRecords(const u16* out, size_t capacity, t_cellBuildOut& got);
+
+// The extension build's 32-bit result.
+e_shellOutputRefusal ReadExtBuildResult(const u16* out, size_t capacity, i32& result);

@@ -11,26 +11,15 @@ import java.util.function.ToIntFunction;
 // Every native with a facade and the real input session over a small data
 // folder written from a word list (the first argument), after "nihao" was
 // typed: each row gives its call and what it must answer, and checks output
-// arrays were written no further than the capacity the call was given. A row
-// whose behaviour is still being built elsewhere names that work; it is only
-// called (it must return, and keep within its arrays) and its answer printed.
+// arrays were written no further than the capacity the call was given, or
+// exactly as far as the answer says.
 public final class LiveNativeTableTest {
     private static final int MODE_PINYIN_26KEY = 2 | (2 << 16);
     private static final int CAND_WORDS = 2;
     private static final char MARK = '\uffee';  // a unit no native writes
     private static final short SHORT_MARK = -7;
 
-    // Work that rows wait for, by what it builds.
-    private static final String SETTINGS_QUERIES = "shell settings and information queries";
-    private static final String SAVING = "saving user data and caches";
-    private static final String LEARNING = "core-engine learning and association";
-    private static final String CLOUD = "cloud requests and replies";
-    private static final String ADAPT = "adaptation (instant messages, statistics, corrections)";
-    private static final String SLIDE = "slide input";
-    private static final String CELL = "cell dictionaries";
-
     private static int rows = 0;
-    private static int waiting = 0;
 
     private LiveNativeTableTest() {}
 
@@ -50,7 +39,7 @@ public final class LiveNativeTableTest {
         } finally {
             JvmChecks.deleteTree(root);
         }
-        System.out.println(rows + " rows, " + waiting + " of them waiting");
+        System.out.println(rows + " rows, 0 of them waiting");
         JvmChecks.finish("LiveNativeTableTest");
     }
 
@@ -65,13 +54,6 @@ public final class LiveNativeTableTest {
         Object v = call.get();
         System.out.println(name + " -> " + show(v));
         JvmChecks.check(expect.test(v), name + " answered " + show(v));
-    }
-
-    // A row whose behaviour is being built elsewhere: called, answer printed.
-    private static void waits(String work, String name, Supplier<Object> call) {
-        ++rows;
-        ++waiting;
-        System.out.println(name + " -> " + show(call.get()) + "   [waits for " + work + "]");
     }
 
     // A native that writes into a marked array of `size` units: its answer,
@@ -503,8 +485,10 @@ public final class LiveNativeTableTest {
         writes("getQdixInfo into one unit less", info.length() - 1, out -> ime.getQdixInfo(qdix, out), -1, "\0");
         writes("getQdixInfo of a missing file", info.length(), out -> ime.getQdixInfo(none, out), -1, "\0");
         writes("getQdixInfo of an empty path", 8, out -> ime.getQdixInfo(new byte[0], out), -1, "\0");
-        waits(CELL, "buildCellDict", () -> ime.buildCellDict(new byte[0][], 0, 0, 0, "", new byte[8], false));
-        waits(CELL, "buildExtCellDict", () -> ime.buildExtCellDict(new byte[0][], 0, 0, 0, "", new byte[8]));
+        // A build of no file: the plain build refuses it, the extension build
+        // answers its builder's result.
+        row("buildCellDict of no file", () -> ime.buildCellDict(new byte[0][], 0, 0, 0, "", new byte[8], false), is(-1));
+        row("buildExtCellDict of no file", () -> ime.buildExtCellDict(new byte[0][], 0, 0, 0, "", new byte[8]), is(0));
         ++rows;
         ime.loadExtDict("");
         ime.releaseExtDict();
