@@ -5,13 +5,86 @@
 // a word that is not first both have something to act on. The tables the
 // list cannot make (English words, strokes, ...) are left out.
 // Beside them, word_image.properties gives the exported word image's size
-// and where its word starts. Usage: jvm_live_folder <folder>
+// and where its word starts, cloud_reply.bin is a reply of two cloud
+// results and sample.qdix a cell dictionary, with what the session writes
+// for them laid out in shell_output.properties. Usage: jvm_live_folder <folder>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/shell_output_layout.h"
 #include "engine/word_buffer_layout.h"
+#include "testsupport/cloud_reply_writer.h"
+#include "testsupport/instant_msg_writer.h"
+#include "testsupport/memory_dict_provider.h"
+#include "testsupport/qdix_writer.h"
 #include "testsupport/small_data_folder.h"
+
+namespace {
+
+// Units as a property value: decimal numbers separated by commas.
+std::string UnitList(const std::vector<u16>& units) {
+  std::string s;
+  for (u16 u : units) s += (s.empty() ? "" : ",") + std::to_string(u);
+  return s;
+}
+
+// A cloud result of one pinyin id and end per unit of its word.
+t_cloudReplyRecord CloudRecord(const std::u16string& word) {
+  t_cloudReplyRecord r;
+  r.word = word;
+  for (size_t i = 0; i < word.size(); ++i) {
+    r.ids.push_back(static_cast<u16>(10 + i));
+    r.ends.push_back(static_cast<u16>(i + 1));
+  }
+  return r;
+}
+
+// The cloud reply and the cell dictionary, and what the session writes for
+// them, and an instant message: the candidates of the reply, the first one's environment (a mask,
+// no buffer) and the dictionary's four header texts.
+bool WriteShellOutputs(const std::string& folder) {
+  namespace L = n_shellOutputLayout;
+  const std::u16string words[] = {u"你好", u"中"};
+  t_cloudReplyRecord first = CloudRecord(words[0]);
+  first.hasMask = true;
+  first.mask = 0x00030001;
+  const std::vector<u8> reply = WriteCloudReply({first, CloudRecord(words[1])});
+
+  std::vector<u16> predict(L::PredictUnits(2, words[0].size() + words[1].size()), 0);
+  predict[L::c_nPredictOffCount] = 2;
+  size_t at = L::c_nPredictOffFlags + 2;
+  for (const std::u16string& w : words) {
+    for (char16_t c : w) predict[at++] = c;
+    predict[at++] = 0;
+  }
+  std::vector<u16> env(L::EnvUnits(0), 0);
+  env[L::c_nEnvOffMaskLow] = static_cast<u16>(first.mask & 0xFFFF);
+  env[L::c_nEnvOffMaskHigh] = static_cast<u16>(first.mask >> 16);
+  env[L::c_nEnvOffBuffer] = L::c_nEnvNoBuffer;
+
+  t_qdixDesc desc;
+  desc.name = u"城市名";
+  desc.category = u"地理";
+  t_qdixImage qdix;
+  if (!WriteQdixImage(desc, qdix)) return false;
+  std::vector<u16> info;
+  for (const std::u16string& t : {desc.name, desc.category, std::u16string(), std::u16string()}) {
+    info.push_back(static_cast<u16>(t.size()));
+    info.insert(info.end(), t.begin(), t.end());
+  }
+  // A message shown when "你好" is selected, live for years yet.
+  t_imRecord message;
+  message.text = u"你好";
+  message.key = u"你好";
+  message.endYear = 2036;
+  const std::string shape = "instant_msg=" + UnitList(BuildInstantMsgRecord(message)) + "\ncloud_predict=" + UnitList(predict) + "\ncloud_env_first=" + UnitList(env) +
+                            "\nqdix_info=" + UnitList(info) + "\n";
+  return WriteWholeFile(folder + "/cloud_reply.bin", reply) && WriteWholeFile(folder + "/sample.qdix", qdix.bytes) &&
+         WriteWholeFile(folder + "/shell_output.properties", std::vector<u8>(shape.begin(), shape.end()));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -40,6 +113,10 @@ int main(int argc, char** argv) {
                             "\nbase_word_offset=" + std::to_string(n_baseWordBufferLayout::c_nOffWord) + "\n";
   if (!WriteWholeFile(folder + "/word_image.properties", std::vector<u8>(shape.begin(), shape.end()))) {
     std::fprintf(stderr, "cannot write %s/word_image.properties\n", folder.c_str());
+    return 1;
+  }
+  if (!WriteShellOutputs(folder)) {
+    std::fprintf(stderr, "cannot write the cloud reply and the cell dictionary into %s\n", folder.c_str());
     return 1;
   }
   std::printf("%d tables written to %s\n", written, folder.c_str());
