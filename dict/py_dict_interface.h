@@ -194,8 +194,8 @@ class t_pyDictInterface {
   int LearnCloudSmileAssocBigram(const u8* syllables, const u16* word);
   // The pair (word1, word2) under syllables twice, into lumo_pea.bin.
   int AddPictureAssocBigram(const u8* syllables, const u16* word1, const u16* word2);
-  // Deletes that pair from the three picture pair dictionaries: the third
-  // answer when the first two succeeded, else 0.
+  // Deletes that pair from the three picture pair dictionaries: 1 when any
+  // of them held it, else 0.
   int DetetePictureAssocBigram(const u8* syllables, const u16* word1, const u16* word2);
   // Deletes the picture with id from the picture dictionaries and every pair
   // ending with it.

@@ -270,9 +270,14 @@ int t_pyDictInterface::DetetePictureAssocBigram(const u8* syllables, const u16* 
   t_pairText pair;
   if (!ComposePictureAssocBigramForDelete(syllables, word1, word2, pair)) return 0;
   const u8* syl = reinterpret_cast<const u8*>(pair.m_aSyllables);
-  int r[3];
-  for (int i = 0; i < 3; ++i) r[i] = m_apPicBigram[i] ? m_apPicBigram[i]->DeleteWord(syl, pair.m_szText) : 0;
-  return r[0] && r[1] ? r[2] : 0;
+  // A pair is learnt into one of the three, so requiring all three to hold
+  // it would report every real delete as a failure: the pair is gone once
+  // each has been asked, so any one that held it makes the delete a success.
+  int deleted = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (m_apPicBigram[i] && m_apPicBigram[i]->DeleteWord(syl, pair.m_szText) > 0) deleted = 1;
+  }
+  return deleted;
 }
 
 int t_pyDictInterface::DeletePicWordById(u16 id) {

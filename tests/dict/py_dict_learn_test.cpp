@@ -261,7 +261,8 @@ TEST_F(PyDictLearnTest, PicturePairsJoinThePreviousWord) {
   ASSERT_EQ(f.AddPictureAssocBigram(B(pic), U(u"好"), U(u"ex0002")), 1);
   EXPECT_EQ(split(f.GetPicBigram(0), u"好ex0002"), 1);
   EXPECT_EQ(n_lstring::Compare(f.GetPicBigram(0)->GetDict()->GetPyLstr(0), B(Syl({Py("hao"), Py("hao")}))), 0);
-  (void)f.DetetePictureAssocBigram(B(pic), U(u"好"), U(u"ex0002"));
+  // Held by one of the three pair dictionaries only: still a delete.
+  EXPECT_EQ(f.DetetePictureAssocBigram(B(pic), U(u"好"), U(u"ex0002")), 1);
   EXPECT_EQ(split(f.GetPicBigram(0), u"好ex0002"), -1);
 }
 

@@ -439,9 +439,9 @@ public final class LiveNativeTableTest {
         row("getExpressionWordCount", ime::getExpressionWordCount, is(1));
         // The pictures' ids, the rest of the array cleared.
         writes("getAllExpressionIdList", 8, ime::getAllExpressionIdList, 0, "\u0001\0\0\0\0\0\0\0");
-        // The picture goes, but its pair with the word stood in only one of the
-        // three pair dictionaries, and a delete must succeed in all of them.
-        row("deleteExpressionWord", () -> ime.deleteExpressionWord("\u4f60\u597d", "ni'hao", (short) 1), is(-1));
+        // The picture and its pair with the word go (the pair stood in one of
+        // the three pair dictionaries).
+        row("deleteExpressionWord", () -> ime.deleteExpressionWord("\u4f60\u597d", "ni'hao", (short) 1), is(0));
         row("isExistExpressionWord 1 after its delete", () -> ime.isExistExpressionWord("ni'hao", (short) 1), is(0));
         row("deleteExpressionWordById 2", () -> ime.deleteExpressionWordById((short) 2), is(1));
         row("getExpressionWordCount after the deletes", ime::getExpressionWordCount, is(0));
