@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,6 +305,9 @@ struct t_learnRow {
   std::u16string word;
   EDictType learnt;  // e_dictNone: refused
 };
+
+// The row's name, so that test listings stay the same from run to run.
+void PrintTo(const t_learnRow& r, std::ostream* os) { *os << r.name; }
 
 class InputManagerLearnTest : public InputManagerTest, public ::testing::WithParamInterface<t_learnRow> {};
 
