@@ -166,11 +166,7 @@ t_usrDict::~t_usrDict() = default;
 
 // ---- Block access -----------------------------------------------------------
 
-u32 t_usrDict::Hdr(u32 off) const { return Base() ? ReadLe32(Base() + off) : 0; }
 void t_usrDict::SetHdr(u32 off, u32 v) { StoreLe32(Base() + off, v); }
-u8* t_usrDict::IndexRec(u32 i) const { return Base() + c_nOffIndex + c_nIndexRecordSize * i; }
-u8* t_usrDict::DataArea() const { return IndexRec(Hdr(c_nOffIndexCapacity)); }
-const u8* t_usrDict::RecordAt(u32 i) const { return DataArea() + ReadLe32(IndexRec(i) + c_nIdxOffset); }
 u32 t_usrDict::PerWordSize(u32 sylReserve) const {
   return n_usrDictLayout::PerWordSize(m_nAppInfoBytes, m_nWordInfoBytes, sylReserve);
 }
@@ -1654,14 +1650,16 @@ int t_usrDict::WetherHasTheWord(const u8* syllables, const u16* word, u16& freq,
   u8 wordLstr[2 + c_nMaxWordBytes];
   StoreLe16(wordLstr, 2 * wlen);
   for (u32 i = 0; i < wlen; ++i) StoreLe16(wordLstr + 2 + 2 * i, word[i]);
-  int start = 0, end = 0;
-  if (!FindGroup(syllables, start, end)) return 0;
+  // The group of the syllables is walked once: it ends at the first record
+  // of other syllables, and the walk stops at the word.
+  const int count = static_cast<int>(GetWordCount());
   const u8 app = EnvAppInfo();
-  for (int i = start; i < end; ++i) {
+  for (int i = LowerBound(syllables); i < count; ++i) {
+    const u8* rec = RecordAt(static_cast<u32>(i));
+    if (n_lstring::Compare(SylOf(rec), syllables) != 0) break;
     const u8* idx = IndexRec(static_cast<u32>(i));
     const u16 f = ReadLe16(idx + c_nIdxFreq);
     if (!f) continue;
-    const u8* rec = RecordAt(static_cast<u32>(i));
     if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
     if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
     const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));
