@@ -1032,11 +1032,25 @@ int t_usrDict::LowerBound(const u8* sylLstr) const {
   return lo;
 }
 
+int t_usrDict::UpperBound(const u8* sylLstr) const {
+  int lo = 0, hi = static_cast<int>(GetWordCount());
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (n_lstring::Compare(SylOf(RecordAt(mid)), sylLstr) <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 int t_usrDict::FindGroup(const u8* sylLstr, int& start, int& end) const {
-  const int count = static_cast<int>(GetWordCount());
   start = LowerBound(sylLstr);
+  // A group of one or two records is ended by a look at the next ones; a
+  // larger one by a search.
+  const int count = static_cast<int>(GetWordCount());
   end = start;
-  while (end < count && n_lstring::Compare(SylOf(RecordAt(end)), sylLstr) == 0) ++end;
+  while (end < count && end - start < 2 && n_lstring::Compare(SylOf(RecordAt(end)), sylLstr) == 0) ++end;
+  if (end - start == 2 && end < count && n_lstring::Compare(SylOf(RecordAt(end)), sylLstr) == 0)
+    end = UpperBound(sylLstr);
   return end > start ? 1 : 0;  // records [start, end)
 }
 
@@ -1650,16 +1664,14 @@ int t_usrDict::WetherHasTheWord(const u8* syllables, const u16* word, u16& freq,
   u8 wordLstr[2 + c_nMaxWordBytes];
   StoreLe16(wordLstr, 2 * wlen);
   for (u32 i = 0; i < wlen; ++i) StoreLe16(wordLstr + 2 + 2 * i, word[i]);
-  // The group of the syllables is walked once: it ends at the first record
-  // of other syllables, and the walk stops at the word.
-  const int count = static_cast<int>(GetWordCount());
+  int start = 0, end = 0;
+  if (!FindGroup(syllables, start, end)) return 0;
   const u8 app = EnvAppInfo();
-  for (int i = LowerBound(syllables); i < count; ++i) {
-    const u8* rec = RecordAt(static_cast<u32>(i));
-    if (n_lstring::Compare(SylOf(rec), syllables) != 0) break;
+  for (int i = start; i < end; ++i) {
     const u8* idx = IndexRec(static_cast<u32>(i));
     const u16 f = ReadLe16(idx + c_nIdxFreq);
     if (!f) continue;
+    const u8* rec = RecordAt(static_cast<u32>(i));
     if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
     if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
     const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));

@@ -291,6 +291,9 @@ class t_usrDict {
   u8* InsertIndexAt(u32 pos);
   void PushCache(const u8* rec, bool isNew, int pos);
   int LowerBound(const u8* sylLstr) const;
+  // The first record whose syllables sort after sylLstr (records ascend by
+  // syllables: the loader leaves out groups out of order).
+  int UpperBound(const u8* sylLstr) const;
   u8 EnvWordInfo() const;
   u8 EnvAppInfo() const;
   bool WordsMatchForDelete(const u8* stored, const u16* word, int len) const;
