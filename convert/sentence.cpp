@@ -381,6 +381,9 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   int slotItem[c_nLargeBeam];
   i64 slotCost[c_nLargeBeam];
   int used = 0;
+  // The first slot of the highest cost once the beam is full; found again
+  // only when that slot is replaced.
+  int worst = -1;
   for (int i = 0; i < look; ++i) {
     const tagTDataItem& item = m_aItem[i];
     // The whole sum saturates: a saturated score plus the word cost stays there.
@@ -398,13 +401,16 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
       ++used;
       continue;
     }
-    int worst = 0;
-    for (int s = 1; s < used; ++s) {
-      if (slotCost[s] > slotCost[worst]) worst = s;
+    if (worst < 0) {
+      worst = 0;
+      for (int s = 1; s < used; ++s) {
+        if (slotCost[s] > slotCost[worst]) worst = s;
+      }
     }
     if (cost < slotCost[worst]) {
       slotItem[worst] = i;
       slotCost[worst] = cost;
+      worst = -1;
     }
   }
 
