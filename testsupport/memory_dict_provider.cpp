@@ -12,6 +12,20 @@ t_memoryDictProvider::~t_memoryDictProvider() {
   for (unsigned slot = 0; slot < kDataFileSlotCount; ++slot) Unmap(slot);
 }
 
+t_memoryDictProvider& t_memoryDictProvider::operator=(t_memoryDictProvider&& other) noexcept {
+  if (this == &other) return *this;
+  for (unsigned slot = 0; slot < kDataFileSlotCount; ++slot) {
+    Unmap(slot);
+    m_aSlot[slot] = std::move(other.m_aSlot[slot]);
+    other.m_aSlot[slot].clear();
+    m_aMap[slot] = other.m_aMap[slot];
+    other.m_aMap[slot] = t_map();
+    m_aSet[slot] = other.m_aSet[slot];
+    other.m_aSet[slot] = false;
+  }
+  return *this;
+}
+
 bool t_memoryDictProvider::GetDictBase(unsigned slot, const u8*& data, size_t& size) {
   if (slot >= kDataFileSlotCount || !m_aSet[slot]) return false;
   if (m_aMap[slot].addr) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/data_file_slots.h"
@@ -20,6 +21,9 @@ class t_memoryDictProvider : public t_dictBaseProvider {
   ~t_memoryDictProvider();
   t_memoryDictProvider(const t_memoryDictProvider&) = delete;
   t_memoryDictProvider& operator=(const t_memoryDictProvider&) = delete;
+  // A move hands the mapped files over.
+  t_memoryDictProvider(t_memoryDictProvider&& other) noexcept { *this = std::move(other); }
+  t_memoryDictProvider& operator=(t_memoryDictProvider&& other) noexcept;
 
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override;
 
