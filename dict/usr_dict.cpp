@@ -1672,10 +1672,12 @@ int t_usrDict::WetherHasTheWord(const u8* syllables, const u16* word, u16& freq,
     const u16 f = ReadLe16(idx + c_nIdxFreq);
     if (!f) continue;
     const u8* rec = RecordAt(static_cast<u32>(i));
-    if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
-    if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
+    // The word, at the record's start, first: most records of a group are
+    // other words, and the attached bytes lie past three more strings.
     const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));
     if (c != 0 && c != -3 && c != 4) continue;
+    if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
+    if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
     const u32 t = ReadLe32(idx + c_nIdxTime);
     if (f < 2 && GetPseudoTime() >= t && GetPseudoTime() - t >= 8000) return 0;
     freq = f;
