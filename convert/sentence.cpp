@@ -291,7 +291,8 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     const int wordStart = none ? start : start - m_pDmi[d].InputLength();
     if (wordStart < 0 || wordStart >= p) continue;
     const t_sentencePos& ws = m_aPos[wordStart];
-    for (int i = 0; i < ws.nodeCount; ++i) ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n);
+    t_pairScores pairs;
+    for (int i = 0; i < ws.nodeCount; ++i) ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
   }
 }
 
@@ -337,7 +338,34 @@ void t_Sentence::EnModePenalty(const tagTMatrixNode& prev, const tagTDataItem& i
   }
 }
 
-void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex) {
+const i16* t_Sentence::PairScores(const t_Bigram& bigram, const tagTMatrixNode& prev, int look,
+                                  t_pairScores& memo) const {
+  const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
+  for (int w = 0; w < memo.count; ++w) {
+    if (memo.hasUuid[w] == hasUuid && (!hasUuid || memo.uuid[w] == prev.uuid) && memo.look[w] >= look)
+      return memo.add[w];
+  }
+  int w = memo.count;
+  if (w < t_pairScores::c_nWords) {
+    ++memo.count;
+  } else {
+    w = memo.next;
+    memo.next = (memo.next + 1) % t_pairScores::c_nWords;
+  }
+  memo.hasUuid[w] = hasUuid;
+  memo.uuid[w] = prev.uuid;
+  memo.look[w] = look;
+  const t_Bigram::t_followers followers = hasUuid ? bigram.Followers(prev.uuid) : t_Bigram::t_followers{};
+  const i16 noPair = bigram.FindBigram(0, 0);
+  for (int i = 0; i < look && i < c_nMaxItems; ++i) {
+    const tagTDataItem& item = m_aItem[i];
+    const bool pair = hasUuid && (item.Flags() & SENTENCE_ITEM_HAS_UUID);
+    memo.add[w][i] = pair ? bigram.FindFollowerBigram(followers, item.uuid) : noPair;
+  }
+  return memo.add[w];
+}
+
+void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pairScores& pairs) {
   if (prevIdx < 0 || prevIdx >= m_nNodeTotal || p <= 0 || p >= c_nMaxPositions || count <= 0) return;
   const t_parameters& params = *t_parameters::GetInstance();
   const tagTMatrixNode& prev = m_aNode[prevIdx];
@@ -348,20 +376,22 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex) {
   const i64 wordCost = params.GetKeyboardType() == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
   const bool name = params.IsNameMode();
   const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
+  const i16* adds = bigram && !name ? PairScores(*bigram, prev, look, pairs) : nullptr;
 
   int slotItem[c_nLargeBeam];
   i64 slotCost[c_nLargeBeam];
   int used = 0;
+  // The first slot of the highest cost once the beam is full; found again
+  // only when that slot is replaced.
+  int worst = -1;
   for (int i = 0; i < look; ++i) {
     const tagTDataItem& item = m_aItem[i];
     // The whole sum saturates: a saturated score plus the word cost stays there.
     i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
     if (name) NameModePenalty(prev, item, dmiIndex, cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
-    if (bigram && !name) {
-      const bool pair = (item.Flags() & SENTENCE_ITEM_HAS_UUID) && (prev.Flags() & SENTENCE_ITEM_HAS_UUID);
-      const i16 add = pair ? bigram->FindBigram(prev.uuid, item.uuid) : bigram->FindBigram(0, 0);
-      cost += add;
+    if (adds) {
+      cost += adds[i];
       if (cost < 1) cost = 2;
     }
     cost = Saturate(cost);
@@ -371,13 +401,16 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex) {
       ++used;
       continue;
     }
-    int worst = 0;
-    for (int s = 1; s < used; ++s) {
-      if (slotCost[s] > slotCost[worst]) worst = s;
+    if (worst < 0) {
+      worst = 0;
+      for (int s = 1; s < used; ++s) {
+        if (slotCost[s] > slotCost[worst]) worst = s;
+      }
     }
     if (cost < slotCost[worst]) {
       slotItem[worst] = i;
       slotCost[worst] = cost;
+      worst = -1;
     }
   }
 

@@ -367,7 +367,21 @@ class t_Sentence {
   void PrepareExtend(int p);
   bool PassArcFilter(const t_arcPy& arc) const;
   void SentenceExtend(t_arcPy* arc, int p);
-  void ExtendMtrNode(int prev, int p, int count, int dmiIndex);
+  // The word-pair scores of the items after a left word, kept while the
+  // items stay the same: most nodes of a position end in a word another node
+  // there ends in too, so each pair is looked up once.
+  struct t_pairScores {
+    static constexpr int c_nWords = 8;
+    int count = 0;
+    int next = 0;  // the slot a new word takes once all are used
+    bool hasUuid[c_nWords] = {};
+    u32 uuid[c_nWords] = {};
+    int look[c_nWords] = {};
+    i16 add[c_nWords][c_nMaxItems];
+  };
+  // The scores FindBigram adds for items 0..look-1 after prev.
+  const i16* PairScores(const t_Bigram& bigram, const tagTMatrixNode& prev, int look, t_pairScores& memo) const;
+  void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
   void SentenceConvertWord_DP();
   void CalculateSentenceInfo(const int* words, int n);
   void FillDmiLst(const tagTMatrixNode& node, int inputStart);

@@ -180,6 +180,42 @@ bool t_Bigram::FindIndex(u32 left, u32 right, u8& scoreIndex) const {
   return FindRightId(right, start, start + length - 1, scoreIndex);
 }
 
+t_Bigram::t_followers t_Bigram::Followers(u32 left) const {
+  t_followers f;
+  t_lists l;
+  if (!m_bLoaded || !Lists(left, l)) return f;
+  f.m_nFirstStart = l.m_nStart;
+  f.m_nFirstCount = l.m_nFirst;
+  f.m_nSecondStart = l.m_nStart + l.m_nFirst;
+  f.m_nSecondCount = l.m_nSecond;
+  return f;
+}
+
+i16 t_Bigram::FindFollowerBigram(const t_followers& f, u32 right) const {
+  // The checks of FindIndex and FindRightId; Verify put every list inside
+  // the right records.
+  if (!m_bLoaded || right < 1 || (right & ~(c_nMaxRightUuid | c_nSecondListBit)) != 0) return m_nDefaultScore;
+  const bool second = (right & c_nSecondListBit) != 0;
+  u32 lo = second ? f.m_nSecondStart : f.m_nFirstStart;
+  u32 hi = lo + (second ? f.m_nSecondCount : f.m_nFirstCount);  // [lo, hi)
+  const u32 key = right & c_nMaxRightUuid;
+  while (lo < hi) {
+    const u32 mid = lo + (hi - lo) / 2;
+    const u8* rec = m_pRight + static_cast<size_t>(mid) * m_nRightRecordSize;
+    const u32 u = ReadLe16(rec + c_nRightUuid);
+    if (u == key) {
+      const u8 index = static_cast<u8>(rec[c_nRightScoreIndex] & m_nScoreMask);
+      return index < m_nScoreCount ? m_aScore[index] : m_nDefaultScore;
+    }
+    if (u < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return m_nDefaultScore;
+}
+
 i16 t_Bigram::FindBigram(u32 left, u32 right) const {
   i16 score;
   if (FindBigramWithScore(left, right, score)) return score;

@@ -63,6 +63,18 @@ class t_Bigram {
   // loaded, when left is not in 1 to L or right is 0. A right uuid with bit 16
   // is looked up in the left word's second list.
   i16 FindBigram(u32 left, u32 right) const;
+  // Where the pairs of one left word lie, read once for the many right words
+  // a whole-sentence step scores against that word.
+  struct t_followers {
+    u32 m_nFirstStart = 0;
+    u32 m_nFirstCount = 0;
+    u32 m_nSecondStart = 0;
+    u32 m_nSecondCount = 0;
+  };
+  // The lists of left; both empty when not loaded or left is not in 1 to L.
+  t_followers Followers(u32 left) const;
+  // FindBigram(left, right) for the left word whose lists f are.
+  i16 FindFollowerBigram(const t_followers& f, u32 right) const;
   // The same lookup: true and the score when the pair is stored with a score
   // index below the score count.
   [[nodiscard]] bool FindBigramWithScore(u32 left, u32 right, i16& score) const;

@@ -166,11 +166,7 @@ t_usrDict::~t_usrDict() = default;
 
 // ---- Block access -----------------------------------------------------------
 
-u32 t_usrDict::Hdr(u32 off) const { return Base() ? ReadLe32(Base() + off) : 0; }
 void t_usrDict::SetHdr(u32 off, u32 v) { StoreLe32(Base() + off, v); }
-u8* t_usrDict::IndexRec(u32 i) const { return Base() + c_nOffIndex + c_nIndexRecordSize * i; }
-u8* t_usrDict::DataArea() const { return IndexRec(Hdr(c_nOffIndexCapacity)); }
-const u8* t_usrDict::RecordAt(u32 i) const { return DataArea() + ReadLe32(IndexRec(i) + c_nIdxOffset); }
 u32 t_usrDict::PerWordSize(u32 sylReserve) const {
   return n_usrDictLayout::PerWordSize(m_nAppInfoBytes, m_nWordInfoBytes, sylReserve);
 }
@@ -1053,11 +1049,25 @@ int t_usrDict::LowerBound(const u8* sylLstr) const {
   return lo;
 }
 
+int t_usrDict::UpperBound(const u8* sylLstr) const {
+  int lo = 0, hi = static_cast<int>(GetWordCount());
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (n_lstring::Compare(SylOf(RecordAt(mid)), sylLstr) <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 int t_usrDict::FindGroup(const u8* sylLstr, int& start, int& end) const {
-  const int count = static_cast<int>(GetWordCount());
   start = LowerBound(sylLstr);
+  // A group of one or two records is ended by a look at the next ones; a
+  // larger one by a search.
+  const int count = static_cast<int>(GetWordCount());
   end = start;
-  while (end < count && n_lstring::Compare(SylOf(RecordAt(end)), sylLstr) == 0) ++end;
+  while (end < count && end - start < 2 && n_lstring::Compare(SylOf(RecordAt(end)), sylLstr) == 0) ++end;
+  if (end - start == 2 && end < count && n_lstring::Compare(SylOf(RecordAt(end)), sylLstr) == 0)
+    end = UpperBound(sylLstr);
   return end > start ? 1 : 0;  // records [start, end)
 }
 
@@ -1679,10 +1689,12 @@ int t_usrDict::WetherHasTheWord(const u8* syllables, const u16* word, u16& freq,
     const u16 f = ReadLe16(idx + c_nIdxFreq);
     if (!f) continue;
     const u8* rec = RecordAt(static_cast<u32>(i));
-    if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
-    if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
+    // The word, at the record's start, first: most records of a group are
+    // other words, and the attached bytes lie past three more strings.
     const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));
     if (c != 0 && c != -3 && c != 4) continue;
+    if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
+    if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
     const u32 t = ReadLe32(idx + c_nIdxTime);
     if (f < 2 && GetPseudoTime() >= t && GetPseudoTime() - t >= 8000) return 0;
     freq = f;

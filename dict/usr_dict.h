@@ -26,6 +26,8 @@
 #pragma once
 
 #include "dict/user_freq_add.h"
+#include "dict/usr_dict_layout.h"
+#include "runtime/byte_cursor.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
@@ -258,12 +260,13 @@ class t_usrDict : public t_saveReport {
   int Refuse(e_refusal why);
   static int CodeOf(e_refusal why);
   // Block access.
+  // Inline: every lookup walks records through these.
   u8* Base() const { return m_shareMem.GetData(); }
-  u32 Hdr(u32 off) const;
+  u32 Hdr(u32 off) const { return Base() ? ReadLe32(Base() + off) : 0; }
   void SetHdr(u32 off, u32 v);
-  u8* IndexRec(u32 i) const;
-  u8* DataArea() const;
-  const u8* RecordAt(u32 i) const;
+  u8* IndexRec(u32 i) const { return Base() + n_usrDictLayout::c_nOffIndex + n_usrDictLayout::c_nIndexRecordSize * i; }
+  u8* DataArea() const { return IndexRec(Hdr(n_usrDictLayout::c_nOffIndexCapacity)); }
+  const u8* RecordAt(u32 i) const { return DataArea() + ReadLe32(IndexRec(i) + n_usrDictLayout::c_nIdxOffset); }
   u32 PerWordSize(u32 sylReserve) const;
   bool HasLoadedStamp() const;
   void WriteStamps();
@@ -290,6 +293,9 @@ class t_usrDict : public t_saveReport {
   u8* InsertIndexAt(u32 pos);
   void PushCache(const u8* rec, bool isNew, int pos);
   int LowerBound(const u8* sylLstr) const;
+  // The first record whose syllables sort after sylLstr (records ascend by
+  // syllables: the loader leaves out groups out of order).
+  int UpperBound(const u8* sylLstr) const;
   u8 EnvWordInfo() const;
   u8 EnvAppInfo() const;
   bool WordsMatchForDelete(const u8* stored, const u16* word, int len) const;

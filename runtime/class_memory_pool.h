@@ -1,7 +1,9 @@
 // Fixed-capacity pool of records taken from a t_heap.
 //
-// Init builds every record once with T's constructor; GetObject hands one out
-// zero-filled (the constructor does not run again), GiveBack returns it. The
+// Init takes room for every record; GetObject builds one with T's default
+// initialisation and hands it out zero-filled, GiveBack returns it. Records
+// are built only when handed out: a pool sized for a page is mostly unused,
+// and every record handed out is zero-filled anyway. The
 // records live in the arena and go with its reset: their destructors never run,
 // so a record must own nothing when the arena is reset.
 #pragma once
@@ -30,7 +32,6 @@ class t_classMemoryPool {
     void* taken = heap->Alloc(n);
     if (!entries || !stack || !taken) return false;
     m_pEntries = static_cast<T*>(entries);
-    for (size_t i = 0; i < n; ++i) new (&m_pEntries[i]) T();
     m_ppFreeStack = static_cast<T**>(stack);
     m_pTaken = static_cast<u8*>(taken);
     std::memset(m_pTaken, 0, n);
@@ -46,6 +47,7 @@ class t_classMemoryPool {
     if (m_nTop <= 0 || m_nCapacity <= 0 || !m_pEntries) return nullptr;
     T* p = m_ppFreeStack[--m_nTop];
     m_pTaken[p - m_pEntries] = 1;
+    p = new (p) T;
     std::memset(static_cast<void*>(p), 0, sizeof(T));
     return p;
   }

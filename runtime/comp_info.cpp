@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/cand_entry.h"
 #include "runtime/parameters.h"
@@ -399,6 +400,20 @@ void t_compInfo::SetFilterEnd(u32 i, int end) {
 }
 
 // ---- whole state ----
+
+void t_compInfo::CopyFrom(const t_compInfo& other) {
+  if (this == &other) return;
+  const u32 cands = std::min<u32>(std::max(m_committed.m_nCount, other.m_committed.m_nCount), c_nCompMaxHalfCommits);
+  std::copy(other.m_committed.m_aCands, other.m_committed.m_aCands + cands, m_committed.m_aCands);
+  m_committed.m_nCount = other.m_committed.m_nCount;
+  m_committed.m_nParseStart = other.m_committed.m_nParseStart;
+  const u32 filters = std::min<u32>(std::max(m_filtered.m_nCount, other.m_filtered.m_nCount), c_nCompMaxFilters);
+  std::copy(other.m_filtered.m_aFilters, other.m_filtered.m_aFilters + filters, m_filtered.m_aFilters);
+  m_filtered.m_nCount = other.m_filtered.m_nCount;
+  std::copy(std::begin(other.m_aPositions), std::end(other.m_aPositions), m_aPositions);
+  m_bCalcular = other.m_bCalcular;
+  m_nTime = other.m_nTime;
+}
 
 int t_compInfo::ResetAll() {
   m_bCalcular = false;

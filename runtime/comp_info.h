@@ -219,6 +219,10 @@ class t_compInfo {
   void AddLastFilteredMatchLength() { m_filtered.AddLastFilteredMatchLength(); }
 
   // Whole state.
+  // Makes this state equal to other. Records past a handler's count are
+  // always all zero, so only the records either side uses are copied: the
+  // whole state is copied at every conversion and is mostly empty records.
+  void CopyFrom(const t_compInfo& other);
   int ResetAll();
   // Clears positions [start, end) (absolute) and drops the half-commits and
   // filters that reach beyond start.

@@ -8,7 +8,7 @@
 
 t_parameters* t_parameters::ms_pInstance = nullptr;
 
-t_parameters* t_parameters::GetInstance() {
+t_parameters* t_parameters::MakeInstance() {
   if (!ms_pInstance) ms_pInstance = new (std::nothrow) t_parameters();
   return ms_pInstance;
 }
@@ -53,7 +53,7 @@ int t_parameters::GetInputLengthWithoutSeg() const {
 }
 
 int t_parameters::CopyCompinfo(const t_compInfo& c) {
-  m_compInfo = c;
+  m_compInfo.CopyFrom(c);
   return m_compInfo.CheckModeMatchInput();
 }
 

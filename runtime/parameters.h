@@ -28,7 +28,8 @@ constexpr u32 c_nMaxPageSize = 32;
 
 class t_parameters {
  public:
-  static t_parameters* GetInstance();
+  // Read many times a key press: the made instance is answered inline.
+  static t_parameters* GetInstance() { return ms_pInstance ? ms_pInstance : MakeInstance(); }
   static void DestroyInstance();
 
   // Keyboard.
@@ -165,6 +166,7 @@ class t_parameters {
   t_parameters(const t_parameters&) = delete;
   t_parameters& operator=(const t_parameters&) = delete;
 
+  static t_parameters* MakeInstance();
   static t_parameters* ms_pInstance;
 
   EKeyboardType m_eKeyboardType = KEYBOARD_NONE;

@@ -3,12 +3,63 @@
 #include <cstdio>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+t_memoryDictProvider::~t_memoryDictProvider() {
+  for (unsigned slot = 0; slot < kDataFileSlotCount; ++slot) Unmap(slot);
+}
+
+t_memoryDictProvider& t_memoryDictProvider::operator=(t_memoryDictProvider&& other) noexcept {
+  if (this == &other) return *this;
+  for (unsigned slot = 0; slot < kDataFileSlotCount; ++slot) {
+    Unmap(slot);
+    m_aSlot[slot] = std::move(other.m_aSlot[slot]);
+    other.m_aSlot[slot].clear();
+    m_aMap[slot] = other.m_aMap[slot];
+    other.m_aMap[slot] = t_map();
+    m_aSet[slot] = other.m_aSet[slot];
+    other.m_aSet[slot] = false;
+  }
+  return *this;
+}
+
 bool t_memoryDictProvider::GetDictBase(unsigned slot, const u8*& data, size_t& size) {
-  if (slot >= kDataFileSlotCount || !m_aSet[slot] || m_aSlot[slot].empty()) return false;
+  if (slot >= kDataFileSlotCount || !m_aSet[slot]) return false;
+  if (m_aMap[slot].addr) {
+    data = static_cast<const u8*>(m_aMap[slot].addr);
+    size = m_aMap[slot].size;
+    return true;
+  }
+  if (m_aSlot[slot].empty()) return false;
   data = m_aSlot[slot].data();
   size = m_aSlot[slot].size();
+  return true;
+}
+
+void t_memoryDictProvider::Unmap(unsigned slot) {
+  if (slot >= kDataFileSlotCount || !m_aMap[slot].addr) return;
+  (void)munmap(m_aMap[slot].addr, m_aMap[slot].size);
+  m_aMap[slot] = t_map();
+}
+
+bool t_memoryDictProvider::MapFile(unsigned slot, const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  void* addr = MAP_FAILED;
+  const size_t size = ok ? static_cast<size_t>(st.st_size) : 0;
+  if (ok) addr = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (addr == MAP_FAILED) return false;
+  Unmap(slot);
+  m_aSlot[slot].clear();
+  m_aMap[slot].addr = addr;
+  m_aMap[slot].size = size;
+  m_aSet[slot] = true;
   return true;
 }
 
@@ -21,12 +72,14 @@ bool t_memoryDictProvider::SetFile(const char* fileName, std::vector<u8> bytes) 
 
 void t_memoryDictProvider::SetSlot(unsigned slot, std::vector<u8> bytes) {
   if (slot >= kDataFileSlotCount) return;
+  Unmap(slot);
   m_aSlot[slot] = std::move(bytes);
   m_aSet[slot] = true;
 }
 
 void t_memoryDictProvider::ClearSlot(unsigned slot) {
   if (slot >= kDataFileSlotCount) return;
+  Unmap(slot);
   m_aSlot[slot].clear();
   m_aSet[slot] = false;
 }
@@ -38,9 +91,16 @@ int t_memoryDictProvider::LoadFolder(const std::string& folder) {
   while (dirent* e = readdir(dir)) {
     const std::string name = e->d_name;
     if (name.empty() || name[0] == '.' || name[0] == '_') continue;
-    if (FindDataFileSlot(name.c_str()) < 0) continue;
+    const int slot = FindDataFileSlot(name.c_str());
+    if (slot < 0) continue;
+    const std::string path = folder + "/" + name;
+    if (MapFile(static_cast<unsigned>(slot), path)) {
+      ++loaded;
+      continue;
+    }
+    // An empty file (nothing to map) or one that cannot be mapped is read.
     std::vector<u8> bytes;
-    if (ReadWholeFile(folder + "/" + name, bytes) && SetFile(name.c_str(), std::move(bytes))) ++loaded;
+    if (ReadWholeFile(path, bytes) && SetFile(name.c_str(), std::move(bytes))) ++loaded;
   }
   closedir(dir);
   return loaded;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/data_file_slots.h"
@@ -16,17 +17,36 @@
 
 class t_memoryDictProvider : public t_dictBaseProvider {
  public:
+  t_memoryDictProvider() = default;
+  ~t_memoryDictProvider();
+  t_memoryDictProvider(const t_memoryDictProvider&) = delete;
+  t_memoryDictProvider& operator=(const t_memoryDictProvider&) = delete;
+  // A move hands the mapped files over.
+  t_memoryDictProvider(t_memoryDictProvider&& other) noexcept { *this = std::move(other); }
+  t_memoryDictProvider& operator=(t_memoryDictProvider&& other) noexcept;
+
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override;
 
   // The bytes of the slot that fileName selects; false when it selects none.
   bool SetFile(const char* fileName, std::vector<u8> bytes);
   void SetSlot(unsigned slot, std::vector<u8> bytes);
   void ClearSlot(unsigned slot);
-  // Reads every file of folder whose name selects a slot; answers how many.
+  // Serves every file of folder whose name selects a slot; answers how many.
+  // The files are mapped read-only, as the engine maps its data files, so
+  // only the pages a reader touches are resident; replace such a file only
+  // by renaming a new one over it while it is served.
   int LoadFolder(const std::string& folder);
 
  private:
+  struct t_map {
+    void* addr = nullptr;
+    size_t size = 0;
+  };
+  void Unmap(unsigned slot);
+  bool MapFile(unsigned slot, const std::string& path);
+
   std::vector<u8> m_aSlot[kDataFileSlotCount];
+  t_map m_aMap[kDataFileSlotCount];
   bool m_aSet[kDataFileSlotCount] = {};
 };
 

@@ -89,7 +89,13 @@ TEST_F(t_bigramTest, PairLookups) {
       EXPECT_EQ(score, r.score);
     }
     EXPECT_EQ(m_bigram.FindBigram(r.left, r.right), r.score);
+    EXPECT_EQ(m_bigram.FindFollowerBigram(m_bigram.Followers(r.left), r.right), r.score);
   }
+  // Unloaded, the lists are empty and every pair has the unloaded default.
+  const t_Bigram::t_followers kept = m_bigram.Followers(1);
+  (void)m_bigram.UnloadBigram();
+  EXPECT_EQ(m_bigram.Followers(1).m_nFirstCount, 0u);
+  EXPECT_EQ(m_bigram.FindFollowerBigram(kept, 2), m_bigram.FindBigram(1, 2));
 }
 
 TEST_F(t_bigramTest, StrongPairsAndRange) {
@@ -278,8 +284,9 @@ TEST_F(t_bigramTest, EveryFlippedByteIsRefusedOrReadSafely) {
       for (u32 l = 0; l <= c_nLeftCount + 1; ++l) {
         for (u32 r = 0; r <= 6; ++r) {
           i16 s, range;
-          (void)m_bigram.FindBigram(l, r);
-          (void)m_bigram.FindBigram(l, r | c_nSecondListBit);
+          const t_Bigram::t_followers f = m_bigram.Followers(l);
+          EXPECT_EQ(m_bigram.FindFollowerBigram(f, r), m_bigram.FindBigram(l, r));
+          EXPECT_EQ(m_bigram.FindFollowerBigram(f, r | c_nSecondListBit), m_bigram.FindBigram(l, r | c_nSecondListBit));
           (void)m_bigram.DecideBigramWithScoreAndRange(l, r, range, s);
         }
         u32* ids;

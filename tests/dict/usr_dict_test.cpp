@@ -614,6 +614,45 @@ TEST_F(UsrDictTest, StaleRareWordsCountAsAbsent) {
   }
 }
 
+TEST_F(UsrDictTest, AWordIsLookedUpInItsOwnSyllablesOnly) {
+  // Groups of one reading lie side by side: a word of the next group (or the
+  // same characters under other syllables) must not be taken for one of this
+  // group, and the last group ends at the last record.
+  t_usrDictFileContent content;
+  content.m_nPseudoTime = 10;
+  content.m_words = {W({Py("shi")}, u"是", 5, 9), W({Py("shi")}, u"十", 4, 9), W({Py("shi")}, u"事", 3, 9),
+                     W({Py("si")}, u"四", 5, 9),  W({Py("si")}, u"是", 5, 9),  W({Py("zi")}, u"字", 2, 9),
+                     W({Py("a")}, u"啊", 2, 9)};
+  SortUsrWords(content.m_words);
+  ASSERT_TRUE(PutFile(WriteUsrDictFile(content)));
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d), 1);
+  struct t_row {
+    const char* name;
+    const char* py;
+    const char16_t* word;
+    int present;
+    u16 freq;
+  } rows[] = {{"first of its group", "shi", u"是", 1, 5},
+              {"inside its group", "shi", u"十", 1, 4},
+              {"last of its group", "shi", u"事", 1, 3},
+              {"the same text under other syllables", "si", u"是", 1, 5},
+              {"a word of the next group", "shi", u"四", 0, 0},
+              {"a word of the group before", "si", u"事", 0, 0},
+              {"the first group", "a", u"啊", 1, 2},
+              {"the last group", "zi", u"字", 1, 2},
+              {"past the last group", "zu", u"字", 0, 0},
+              {"no such group", "ta", u"他", 0, 0}};
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<u8> syl = UsrSyllables({Py(r.py)});
+    u16 freq = 0;
+    u32 time = 0;
+    EXPECT_EQ(d.WetherHasTheWord(syl.data(), r.word, freq, time, 0, nullptr), r.present);
+    EXPECT_EQ(freq, r.freq);
+  }
+}
+
 TEST_F(UsrDictTest, AResultOfMoreThan64WordsFetchesOne) {
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);

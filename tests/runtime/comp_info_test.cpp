@@ -264,3 +264,77 @@ TEST_F(CompInfo, ModeCheckAgainstTheInputAndTime) {
   c->SetTime(static_cast<char>(17));
   EXPECT_EQ(c->GetTime(), 17);
 }
+
+namespace {
+
+// Every view of the state a getter gives, the records of each count.
+void ExpectSameState(const t_compInfo& a, const t_compInfo& b) {
+  ASSERT_EQ(a.GetCommittedCount(), b.GetCommittedCount());
+  EXPECT_EQ(a.GetParseStart(), b.GetParseStart());
+  for (u32 i = 0; i < a.GetCommittedCount(); ++i) {
+    const t_compInfo::t_committedCand x = a.GetHalfCommittedInfo(i), y = b.GetHalfCommittedInfo(i);
+    EXPECT_EQ(x.m_nSyllableCount, y.m_nSyllableCount);
+    EXPECT_EQ(x.m_nMatchLen, y.m_nMatchLen);
+    EXPECT_EQ(std::u16string(x.m_szWord, x.m_szWord + x.m_nCharCount),
+              std::u16string(y.m_szWord, y.m_szWord + y.m_nCharCount));
+    EXPECT_EQ(std::vector<u16>(x.m_aPyIds, x.m_aPyIds + x.m_nSyllableCount),
+              std::vector<u16>(y.m_aPyIds, y.m_aPyIds + y.m_nSyllableCount));
+  }
+  ASSERT_EQ(a.GetSyllableFilterCount(true), b.GetSyllableFilterCount(true));
+  for (int i = 0; i < a.GetSyllableFilterCount(true); ++i) {
+    const t_SyllableFilterInfo x = a.GetSyllableFilterInfo(static_cast<u32>(i), true);
+    const t_SyllableFilterInfo y = b.GetSyllableFilterInfo(static_cast<u32>(i), true);
+    EXPECT_EQ(x.m_nFirstId, y.m_nFirstId);
+    EXPECT_EQ(x.m_nStart, y.m_nStart);
+    EXPECT_EQ(x.m_nEnd, y.m_nEnd);
+    EXPECT_EQ(std::u16string(x.m_szText), std::u16string(y.m_szText));
+  }
+  for (int p = 0; p < c_nCompMaxPositions; ++p) {
+    EXPECT_EQ(a.GetInputMode(p, true), b.GetInputMode(p, true)) << p;
+    EXPECT_EQ(a.GetCaps(p, true), b.GetCaps(p, true)) << p;
+    EXPECT_EQ(a.GetAbscissa(p, true), b.GetAbscissa(p, true)) << p;
+    EXPECT_EQ(a.GetSymbolLength(p, true), b.GetSymbolLength(p, true)) << p;
+  }
+  EXPECT_EQ(a.IsCalcular(), b.IsCalcular());
+  EXPECT_EQ(a.GetTime(), b.GetTime());
+}
+
+}  // namespace
+
+TEST_F(CompInfo, CopyFromGivesTheSameStateOverALargerOrSmallerOne) {
+  t_fakeCand two(2, 2), three(3, 3);
+  t_fakeElement e2(&two.entry, 2), e3(&three.entry, 3);
+  auto large = std::make_unique<t_compInfo>();
+  ASSERT_EQ(large->SetInputMode(0, 12, KEYBOARD_STATE_SYMBOL), 1);
+  const i16 xs[] = {7, 8}, ys[] = {1, 2};
+  ASSERT_EQ(large->SetCoordinate(3, 5, xs, ys), 1);
+  for (t_fakeElement* e : {&e2, &e3, &e2}) ASSERT_EQ(large->SetHalfCommitted(e), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(large->SetSyllableFilter(Filter(7 + i, 8 + i, 20 + i, u"ab")), 1);
+  large->SetCalcular(true);
+  large->SetTime('\x05');
+  auto small = std::make_unique<t_compInfo>();
+  ASSERT_EQ(small->SetCaps(1, 2, true), 1);
+  ASSERT_EQ(small->SetHalfCommitted(&e3), 1);
+  ASSERT_EQ(small->SetSyllableFilter(Filter(4, 6, 9, u"c")), 1);
+
+  struct t_row {
+    const char* name;
+    const t_compInfo* from;
+    const t_compInfo* over;
+  } rows[] = {{"small over large", small.get(), large.get()},
+              {"large over small", large.get(), small.get()},
+              {"small over empty", small.get(), c.get()}};
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto dst = std::make_unique<t_compInfo>(*r.over);
+    dst->CopyFrom(*r.from);
+    ExpectSameState(*dst, *r.from);
+    // What follows the copy builds on it as on the original.
+    auto whole = std::make_unique<t_compInfo>(*r.from);
+    ASSERT_EQ(dst->SetHalfCommitted(&e2), whole->SetHalfCommitted(&e2));
+    ASSERT_EQ(dst->SetSyllableFilter(Filter(30, 31, 40)), whole->SetSyllableFilter(Filter(30, 31, 40)));
+    EXPECT_EQ(dst->RollBackLastCommit(), whole->RollBackLastCommit());
+    EXPECT_EQ(dst->RollBackLastCommit(), whole->RollBackLastCommit());
+    ExpectSameState(*dst, *whole);
+  }
+}
