@@ -1643,19 +1643,6 @@ int t_usrDict::GetWord(t_ResultSt result, t_idWordSt* out, short* outSecondary, 
   return n;
 }
 
-bool t_usrDict::SameWordAt(int i, const u8* wordLstr, u8 app, int wordInfo, u16& f, u32& t) {
-  const u8* idx = IndexRec(static_cast<u32>(i));
-  f = ReadLe16(idx + c_nIdxFreq);
-  if (!f) return false;
-  const u8* rec = RecordAt(static_cast<u32>(i));
-  if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) return false;
-  if (m_nAppInfoBytes && AttachOf(rec)[0] != app) return false;
-  const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));
-  if (c != 0 && c != -3 && c != 4) return false;
-  t = ReadLe32(idx + c_nIdxTime);
-  return true;
-}
-
 int t_usrDict::WetherHasTheWord(const u8* syllables, const u16* word, u16& freq, u32& time, int wordInfo,
                                 int* outPos) {
   if (!syllables || !word || !UpdateShareMemOfUsrDict() || GetWordCount() == 0) return 0;
@@ -1671,9 +1658,15 @@ int t_usrDict::WetherHasTheWord(const u8* syllables, const u16* word, u16& freq,
   if (!FindGroup(syllables, start, end)) return 0;
   const u8 app = EnvAppInfo();
   for (int i = start; i < end; ++i) {
-    u16 f = 0;
-    u32 t = 0;
-    if (!SameWordAt(i, wordLstr, app, wordInfo, f, t)) continue;
+    const u8* idx = IndexRec(static_cast<u32>(i));
+    const u16 f = ReadLe16(idx + c_nIdxFreq);
+    if (!f) continue;
+    const u8* rec = RecordAt(static_cast<u32>(i));
+    if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
+    if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
+    const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));
+    if (c != 0 && c != -3 && c != 4) continue;
+    const u32 t = ReadLe32(idx + c_nIdxTime);
     if (f < 2 && GetPseudoTime() >= t && GetPseudoTime() - t >= 8000) return 0;
     freq = f;
     time = t;
@@ -1700,14 +1693,20 @@ bool t_usrDict::SearchWordInfo(const u8* syllables, const u16* word, u16& freqSu
   const t_InputInfo* info = t_InputInfo::Instance();
   bool any = false;
   for (int i = start; i < end; ++i) {
-    u16 f = 0;
-    u32 t = 0;
-    if (!SameWordAt(i, wordLstr, app, wordInfo, f, t)) continue;
+    const u8* idx = IndexRec(static_cast<u32>(i));
+    const u16 f = ReadLe16(idx + c_nIdxFreq);
+    if (!f) continue;
+    const u8* rec = RecordAt(static_cast<u32>(i));
+    if (m_nWordInfoBytes && AttachOf(rec)[m_nAppInfoBytes] != static_cast<u8>(wordInfo)) continue;
+    if (m_nAppInfoBytes && AttachOf(rec)[0] != app) continue;
+    const int c = WordCompare(wordLstr, rec, ReadLe16(idx + c_nIdxSecondary));
+    if (c != 0 && c != -3 && c != 4) continue;
+    const u32 t = ReadLe32(idx + c_nIdxTime);
     if (f < 2 && GetPseudoTime() >= t && GetPseudoTime() - t >= 8000) continue;
     any = true;
     freqSum = static_cast<u16>(std::min<u32>(0xFFFF, u32{freqSum} + f));
     latest = std::max(latest, t);
-    const u8* in = InputOf(RecordAt(static_cast<u32>(i)));
+    const u8* in = InputOf(rec);
     if (info && n_lstring::ByteLen(in) > 0 && n_lstring::ByteLen(in) < 128 &&
         info->IsPefectMatch(n_lstring::Body(in), n_lstring::UnitLen(in))) {
       typedFreqSum = static_cast<u16>(std::min<u32>(0xFFFF, u32{typedFreqSum} + f));

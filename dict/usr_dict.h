@@ -287,10 +287,6 @@ class t_usrDict {
   // room for the longest word, is its own to fill), or null to keep it.
   template <class Match>
   int DeleteWordsWhere(Match&& match);
-  // Whether record i is a live word equal to wordLstr (the comparison's
-  // exact and same-text answers), of the application in use and of wordInfo
-  // where the dictionary keeps them; f and t get its frequency and time.
-  bool SameWordAt(int i, const u8* wordLstr, u8 app, int wordInfo, u16& f, u32& t);
   bool EnsureRecordRoom(u32 recordBytes);
   u32 AppendRecord(const u8* wordLstr, const u8* sylLstr, const u16* codes, u32 codeCount, u8 appInfo,
                    u8 wordInfo);
