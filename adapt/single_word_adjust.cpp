@@ -134,24 +134,44 @@ float t_singleWordAdjust::GetSinglweWordRateTotal() const {
 
 // ---- Splices -------------------------------------------------------------------------
 
+namespace {
+
+// Writes the context words of slots b down to a, oldest first, into pinyin
+// (after its length unit) and word; answers their characters, or -1 when a
+// slot is empty or longer than a context word may be. With placeholder, a
+// lone word that entered as the placeholder is written as placeholderChar.
+int SpliceContext(const t_contextAwareAdjust& ca, int a, int b, u16* pinyin, u16* word, bool placeholder,
+                  u16 placeholderChar) {
+  int n = 0;
+  for (int slot = b; slot >= a; --slot) {
+    const int len = ca.GetRecentLen(slot);
+    if (len <= 0 || len > t_singleWordAdjust::sc_nMaxContextChars) return -1;
+    const u16* ids = ca.GetRecentIds(slot);
+    const u16* text = ca.GetRecentSimple(slot);
+    if (placeholder && len == 1 && ids[0] == t_singleWordAdjust::sc_nPlaceholderSourceId) {
+      pinyin[1 + n] = t_singleWordAdjust::sc_nPlaceholderId;
+      word[n] = placeholderChar;
+    } else {
+      for (int i = 0; i < len; ++i) {
+        pinyin[1 + n + i] = ids[i];
+        word[n + i] = text[i];
+      }
+    }
+    n += len;
+  }
+  return n;
+}
+
+}  // namespace
+
 int t_singleWordAdjust::SplicePyAndWord(int a, int b, u16 (&pinyin)[sc_nSpliceUnits],
                                         u16 (&word)[sc_nSpliceUnits]) const {
   pinyin[0] = 0;
   word[0] = 0;
   const t_contextAwareAdjust* ca = Context();
   if (!ca || a < Newest() || a > b || b >= sc_nContext) return 0;
-  int n = 0;
-  for (int slot = b; slot >= a; --slot) {
-    const int len = ca->GetRecentLen(slot);
-    if (len <= 0 || len > sc_nMaxContextChars) return 0;
-    const u16* ids = ca->GetRecentIds(slot);
-    const u16* text = ca->GetRecentSimple(slot);
-    for (int i = 0; i < len; ++i) {
-      pinyin[1 + n + i] = ids[i];
-      word[n + i] = text[i];
-    }
-    n += len;
-  }
+  const int n = SpliceContext(*ca, a, b, pinyin, word, false, 0);
+  if (n < 0) return 0;
   pinyin[0] = static_cast<u16>(2 * n);
   word[n] = 0;
   return 1;
@@ -165,23 +185,8 @@ int t_singleWordAdjust::SplicePyAndWord(const t_candEntry* cand, int a, int b, u
   if (candLen <= 0 || candLen > sc_nMaxCandChars || cand->m_nWordBytes != 2 * candLen) return 0;
   const t_contextAwareAdjust* ca = Context();
   if (!ca || a < Newest() || a > b || b >= sc_nContext) return 0;
-  int n = 0;
-  for (int slot = b; slot >= a; --slot) {
-    const int len = ca->GetRecentLen(slot);
-    if (len <= 0 || len > sc_nMaxContextChars) return 0;
-    const u16* ids = ca->GetRecentIds(slot);
-    const u16* text = ca->GetRecentSimple(slot);
-    if (placeholderMode && len == 1 && ids[0] == sc_nPlaceholderSourceId) {
-      pinyin[1 + n] = sc_nPlaceholderId;
-      word[n] = m_nPlaceholder;
-    } else {
-      for (int i = 0; i < len; ++i) {
-        pinyin[1 + n + i] = ids[i];
-        word[n + i] = text[i];
-      }
-    }
-    n += len;
-  }
+  int n = SpliceContext(*ca, a, b, pinyin, word, placeholderMode != 0, m_nPlaceholder);
+  if (n < 0) return 0;
   prefixLen = n;
   for (int i = 0; i < candLen; ++i) {
     pinyin[1 + n + i] = n_lstring::UnitAt(cand->m_pPyIds, i);

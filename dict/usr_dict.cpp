@@ -1389,48 +1389,48 @@ int t_usrDict::DeleteUnlocked(const u8* syllables, const u16* word) {
   return 1;
 }
 
-int t_usrDict::DeleteByFullWord(const u16* word) {
-  if (!word) return 0;
+template <class Match>
+int t_usrDict::DeleteWordsWhere(Match&& match) {
   t_NoWaitingSimpleLock::t_hold hold =
       t_NoWaitingSimpleLock::ms_SaveDictRWLock.TakeSpinning(t_NoWaitingSimpleLock::e_modeWriter, c_nLearnSpins);
   if (!hold || !UpdateShareMemOfUsrDict()) return 0;
-  const int len = s_strlen16(word);
   int result = 1;
+  u16 text[c_nMaxWordUnits + 1];
   for (u32 i = 0; i < GetWordCount(); ++i) {
     if (!ReadLe16(IndexRec(i) + c_nIdxFreq)) continue;
     const u8* rec = RecordAt(i);
-    if (n_lstring::UnitLen(rec) != len) continue;
-    bool eq = true;
-    for (int k = 0; eq && k < len; ++k) eq = n_lstring::UnitAt(rec, k) == word[k];
-    if (!eq) continue;
+    const u16* word = match(rec, text);
+    if (!word) continue;
     u8 syl[2 + c_nMaxSyllableBytes];
     if (!n_lstring::Copy(syl, sizeof(syl), SylOf(rec)) || !DeleteUnlocked(syl, word)) result = 0;
   }
   return result;
 }
 
+int t_usrDict::DeleteByFullWord(const u16* word) {
+  if (!word) return 0;
+  const int len = s_strlen16(word);
+  return DeleteWordsWhere([&](const u8* rec, u16*) -> const u16* {
+    if (n_lstring::UnitLen(rec) != len) return nullptr;
+    bool eq = true;
+    for (int k = 0; eq && k < len; ++k) eq = n_lstring::UnitAt(rec, k) == word[k];
+    return eq ? word : nullptr;
+  });
+}
+
 int t_usrDict::DeleteByWordSuffix(const u16* suffix) {
   if (!suffix) return 0;
-  t_NoWaitingSimpleLock::t_hold hold =
-      t_NoWaitingSimpleLock::ms_SaveDictRWLock.TakeSpinning(t_NoWaitingSimpleLock::e_modeWriter, c_nLearnSpins);
-  if (!hold || !UpdateShareMemOfUsrDict()) return 0;
   const int len = s_strlen16(suffix);
-  int result = 1;
-  for (u32 i = 0; i < GetWordCount(); ++i) {
-    if (!ReadLe16(IndexRec(i) + c_nIdxFreq)) continue;
-    const u8* rec = RecordAt(i);
+  return DeleteWordsWhere([&](const u8* rec, u16* whole) -> const u16* {
     const int wl = n_lstring::UnitLen(rec);
-    if (wl < len || wl > static_cast<int>(c_nMaxWordUnits)) continue;
+    if (wl < len || wl > static_cast<int>(c_nMaxWordUnits)) return nullptr;
     bool eq = true;
     for (int k = 0; eq && k < len; ++k) eq = n_lstring::UnitAt(rec, wl - len + k) == suffix[k];
-    if (!eq) continue;
-    u16 whole[c_nMaxWordUnits + 1];
+    if (!eq) return nullptr;
     for (int k = 0; k < wl; ++k) whole[k] = n_lstring::UnitAt(rec, k);
     whole[wl] = 0;
-    u8 syl[2 + c_nMaxSyllableBytes];
-    if (!n_lstring::Copy(syl, sizeof(syl), SylOf(rec)) || !DeleteUnlocked(syl, whole)) result = 0;
-  }
-  return result;
+    return whole;
+  });
 }
 
 int t_usrDict::BackSpace(const u8* syllables, const u16* word, int wordInfo) {

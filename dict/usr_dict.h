@@ -287,6 +287,11 @@ class t_usrDict : public t_saveReport {
   int AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearner& learner, short secondary,
                   EDictType type, bool withoutCodes);
   int DeleteUnlocked(const u8* syllables, const u16* word);
+  // Deletes, under the save lock, every live word that match(record, text)
+  // names: it answers the zero-terminated text to delete the word by (text,
+  // room for the longest word, is its own to fill), or null to keep it.
+  template <class Match>
+  int DeleteWordsWhere(Match&& match);
   bool EnsureRecordRoom(u32 recordBytes);
   u32 AppendRecord(const u8* wordLstr, const u8* sylLstr, const u16* codes, u32 codeCount, u8 appInfo,
                    u8 wordInfo);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "dict/py_tree.h"
 #include "dict/sys_dict.h"
 #include "runtime/no_waiting_simple_lock.h"
@@ -48,6 +50,22 @@ int WriteDataFolder(const std::string& folder, const t_dataFiles& files, std::st
     ++written;
   }
   return written;
+}
+
+int SmallDataFolderTool(int argc, char** argv, const std::vector<t_smallWord>& words, const t_dataFiles& beside) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  std::string failed;
+  const int written = WriteDataFolder(folder, WriteSmallDataFiles(words), &failed);
+  if (written < 0 || WriteDataFolder(folder, beside, &failed) < 0) {
+    std::fprintf(stderr, "cannot write %s\n", failed.c_str());
+    return 1;
+  }
+  std::printf("%d tables written to %s\n", written, folder.c_str());
+  return written > 0 ? 0 : 1;
 }
 
 const t_dataFiles* BuiltSampleFiles(std::string& error) {

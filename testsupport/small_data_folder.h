@@ -39,6 +39,11 @@ t_dataFiles WriteSmallDataFiles(const std::vector<t_smallWord>& words, std::stri
 // when one cannot be written (failed, when given, names it).
 int WriteDataFolder(const std::string& folder, const t_dataFiles& files, std::string* failed = nullptr);
 
+// The main of a tool that writes the word list's folder at its one argument,
+// then the files beside, and says how many tables it wrote: 0 when it wrote
+// some, 2 for a wrong call, else 1.
+int SmallDataFolderTool(int argc, char** argv, const std::vector<t_smallWord>& words, const t_dataFiles& beside = {});
+
 // The complete sample data, built once: nullptr when rime-data-pinyin-simp or
 // rime-data-emoji is not installed, or when the build failed. error gets the
 // build's failure on the call that built it, and stays empty on every other.

@@ -34,6 +34,13 @@ jint FillShorts(JNIEnv* env, IME& ime, jshortArray out, int (IME::*entry)(i16*, 
   t_javaShorts o(env, out);
   return (ime.*entry)(o.values(), o.size());
 }
+// The natives whose one entry fills the caller's array up to the capacity
+// given with it, which the array must hold; a null array asks for nothing.
+jint FillCharsUpTo(JNIEnv* env, IME& ime, jcharArray out, jint capacity, int (IME::*entry)(u16*, int)) {
+  t_javaChars o(env, out);
+  if (out && !o.Holds(capacity)) return kRefused;
+  return (ime.*entry)(o.units(), out ? capacity : 0);
+}
 
 // A String of n units of a temporary, or null for a count outside it.
 jstring StringOf(JNIEnv* env, const u16* units, int n, int capacity) {
@@ -294,15 +301,11 @@ jint Body_getCandidatesNative(JNIEnv* env, jobject, IME& ime, jcharArray out, ji
 }
 
 jint Body_getComposingTextNative(JNIEnv* env, jobject, IME& ime, jcharArray out, jint capacity) {
-  t_javaChars o(env, out);
-  if (out && !o.Holds(capacity)) return kRefused;
-  return ime.GetComposingText(o.units(), out ? capacity : 0);
+  return FillCharsUpTo(env, ime, out, capacity, &IME::GetComposingText);
 }
 
 jint Body_getCommitWordPinyinNative(JNIEnv* env, jobject, IME& ime, jcharArray out, jint capacity) {
-  t_javaChars o(env, out);
-  if (out && !o.Holds(capacity)) return kRefused;
-  return ime.GetCommitWordPinyin(o.units(), out ? capacity : 0);
+  return FillCharsUpTo(env, ime, out, capacity, &IME::GetCommitWordPinyin);
 }
 
 jint Body_invalidateCommitWordPinyinNative(JNIEnv*, jobject, IME& ime) { return ime.InvalidateCommitWordPinyin(); }
@@ -605,15 +608,11 @@ jint Body_associate(JNIEnv* env, jobject, IME& ime, jstring text, jboolean flag)
 // Correction data, slide input and statistics
 
 jint Body_getKeyCorrectResultNative(JNIEnv* env, jobject, IME& ime, jcharArray out, jint capacity) {
-  t_javaChars o(env, out);
-  if (out && !o.Holds(capacity)) return kRefused;
-  return ime.GetKeyCorrectResult(o.units(), out ? capacity : 0);
+  return FillCharsUpTo(env, ime, out, capacity, &IME::GetKeyCorrectResult);
 }
 
 jint Body_getPosCorrectResultNative(JNIEnv* env, jobject, IME& ime, jcharArray out, jint capacity) {
-  t_javaChars o(env, out);
-  if (out && !o.Holds(capacity)) return kRefused;
-  return ime.GetPosCorrectResult(o.units(), out ? capacity : 0);
+  return FillCharsUpTo(env, ime, out, capacity, &IME::GetPosCorrectResult);
 }
 
 jint Body_getPhoneKeyCorrectIndexNative(JNIEnv* env, jobject, IME& ime, jshortArray out, jint capacity) {

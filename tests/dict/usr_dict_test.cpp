@@ -185,6 +185,28 @@ TEST_F(UsrDictTest, DeleteRemovesOnlyTheWord) {
   EXPECT_EQ(LiveWords(again), std::vector<std::u16string>{u"忠果"});
 }
 
+TEST_F(UsrDictTest, DeleteByTextRemovesTheWholeWordOrEveryWordEndingInTheSuffix) {
+  t_usrDict d;
+  ASSERT_EQ(CreateDict(d), 1);
+  ASSERT_EQ(AddWord(d, {Py("zhong"), Py("guo")}, u"中国"), 1);
+  ASSERT_EQ(AddWord(d, {Py("zhong"), Py("guo")}, u"忠果"), 1);
+  ASSERT_EQ(AddWord(d, {Py("zhong"), Py("guo"), Py("ren")}, u"中国人"), 1);
+  ASSERT_EQ(AddWord(d, {Py("ren")}, u"人"), 1);
+  ASSERT_EQ(AddWord(d, {Py("zhong"), Py("guo")}, u"众国"), 1);
+  EXPECT_EQ(d.DeleteByFullWord(nullptr), 0);
+  EXPECT_EQ(d.DeleteByWordSuffix(nullptr), 0);
+  EXPECT_EQ(d.DeleteByFullWord(u"中"), 1) << "no whole word matches: nothing goes";
+  EXPECT_EQ(LiveWords(d).size(), 5u);
+  EXPECT_EQ(d.DeleteByFullWord(u"中国"), 1);
+  EXPECT_EQ(FindWord(d, u"中国"), -1);
+  EXPECT_GE(FindWord(d, u"中国人"), 0) << "a longer word with it as prefix stays";
+  EXPECT_EQ(d.DeleteByWordSuffix(u"国"), 1);
+  EXPECT_EQ(FindWord(d, u"众国"), -1);
+  EXPECT_GE(FindWord(d, u"忠果"), 0) << "another last character stays";
+  EXPECT_EQ(d.DeleteByWordSuffix(u"人"), 1);
+  EXPECT_EQ(LiveWords(d), std::vector<std::u16string>{u"忠果"}) << "the suffix takes the whole word and the word itself";
+}
+
 TEST_F(UsrDictTest, PrefixSearchBySyllables) {
   t_usrDict d;
   ASSERT_EQ(CreateDict(d), 1);

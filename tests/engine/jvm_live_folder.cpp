@@ -87,13 +87,10 @@ bool WriteShellOutputs(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
-  std::string failed;
-  const int written = WriteDataFolder(folder, WriteSmallDataFiles({
+  // The exported word image's shape, for the Java tests that cut and damage it.
+  const std::string shape = "base_image_size=" + std::to_string(n_baseWordBufferLayout::c_nImageSize) +
+                            "\nbase_word_offset=" + std::to_string(n_baseWordBufferLayout::c_nOffWord) + "\n";
+  const int rc = SmallDataFolderTool(argc, argv, {
       {u"你好", {"ni", "hao"}, 9000}, {u"拟好", {"ni", "hao"}, 2500}, {u"泥号", {"ni", "hao"}, 1200},
       {u"你", {"ni"}, 8000},          {u"泥", {"ni"}, 3000},           {u"尼", {"ni"}, 2900},
       {u"拟", {"ni"}, 2800},          {u"逆", {"ni"}, 2700},           {u"腻", {"ni"}, 2600},
@@ -103,22 +100,11 @@ int main(int argc, char** argv) {
       {u"豪", {"hao"}, 1400},         {u"耗", {"hao"}, 1300},          {u"浩", {"hao"}, 1100},
       {u"你们", {"ni", "men"}, 5000}, {u"们", {"men"}, 1000},          {u"中国", {"zhong", "guo"}, 6000},
       {u"中", {"zhong"}, 5000},       {u"国", {"guo"}, 4000},
-  }), &failed);
-  if (written < 0) {
-    std::fprintf(stderr, "cannot write %s\n", failed.c_str());
+  }, {{"word_image.properties", std::vector<u8>(shape.begin(), shape.end())}});
+  if (rc != 0) return rc;
+  if (!WriteShellOutputs(argv[1])) {
+    std::fprintf(stderr, "cannot write the cloud reply and the cell dictionary into %s\n", argv[1]);
     return 1;
   }
-  // The exported word image's shape, for the Java tests that cut and damage it.
-  const std::string shape = "base_image_size=" + std::to_string(n_baseWordBufferLayout::c_nImageSize) +
-                            "\nbase_word_offset=" + std::to_string(n_baseWordBufferLayout::c_nOffWord) + "\n";
-  if (!WriteWholeFile(folder + "/word_image.properties", std::vector<u8>(shape.begin(), shape.end()))) {
-    std::fprintf(stderr, "cannot write %s/word_image.properties\n", folder.c_str());
-    return 1;
-  }
-  if (!WriteShellOutputs(folder)) {
-    std::fprintf(stderr, "cannot write the cloud reply and the cell dictionary into %s\n", folder.c_str());
-    return 1;
-  }
-  std::printf("%d tables written to %s\n", written, folder.c_str());
-  return written > 0 ? 0 : 1;
+  return 0;
 }

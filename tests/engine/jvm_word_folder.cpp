@@ -2,29 +2,16 @@
 // tables' writers, for the JVM tests that type through the natives: the
 // tables the list cannot make (English words, strokes, ...) are left out,
 // pinyin input needs the rest. Usage: jvm_word_folder <folder>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "testsupport/small_data_folder.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
-  std::string failed;
-  const int written = WriteDataFolder(folder, WriteSmallDataFiles({
+  return SmallDataFolderTool(argc, argv, {
       {u"你好", {"ni", "hao"}, 9000}, {u"你", {"ni"}, 8000},          {u"泥", {"ni"}, 300},
       {u"好", {"hao"}, 7000},         {u"号", {"hao"}, 2000},          {u"你们", {"ni", "men"}, 5000},
       {u"们", {"men"}, 1000},         {u"中国", {"zhong", "guo"}, 6000}, {u"中", {"zhong"}, 5000},
       {u"国", {"guo"}, 4000},
-  }), &failed);
-  if (written < 0) {
-    std::fprintf(stderr, "cannot write %s\n", failed.c_str());
-    return 1;
-  }
-  std::printf("%d tables written to %s\n", written, folder.c_str());
-  return written > 0 ? 0 : 1;
+  });
 }
