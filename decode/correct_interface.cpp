@@ -98,7 +98,10 @@ t_CorrectInterface::t_models t_CorrectInterface::Models(int nodeCount) {
   t_models m;
   m.adjuster = t_InputAdjuster::GetInstance();
   const t_UsrCorrect* usr = t_UsrCorrect::GetInstance();
-  m.usr = usr && usr->UsrKeyIsAttached() ? usr : nullptr;
+  // A user model that has learnt no syllables answers 0 for every pair of
+  // arcs: the search need not ask it for each.
+  const bool learnt = usr && usr->KeyPart() && usr->KeyPart()->GetLMCount() != 0;
+  m.usr = usr && usr->UsrKeyIsAttached() && learnt ? usr : nullptr;
   const t_parameters* params = t_parameters::GetInstance();
   m.keyboard26 = params && params->GetKeyboardType() == KEYBOARD_26KEY;
   m.cap = nodeCount < c_nMaxSearchNodes ? nodeCount : c_nMaxSearchNodes;

@@ -90,7 +90,7 @@ class t_CorrectInterface {
   // What one search reads, fetched once per search.
   struct t_models {
     const t_InputAdjuster* adjuster = nullptr;
-    const t_UsrCorrect* usr = nullptr;  // null unless it holds key data
+    const t_UsrCorrect* usr = nullptr;  // null unless it holds key data with learnt syllables
     bool keyboard26 = false;
     int cap = 0;         // min(node count, 15)
     int letterBase = 0;  // first letter id of the letter tree

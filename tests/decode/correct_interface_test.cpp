@@ -277,9 +277,9 @@ TEST_F(CorrectInterface, PrefixIdsAreBoundedByTheirTable) {
   }
 }
 
-// Random networks (random language-model costs, correction costs that can
-// be negative, scores that drop paths, cached, fuzzy, deleted and per-unit
-// arcs) get the same decision from the search that skips subtrees as from
+// Random networks (random language-model costs, correction costs and user
+// terms that can be negative, scores that drop paths, cached, fuzzy, deleted
+// and per-unit arcs) get the same decision from the search that skips subtrees as from
 // the walk of every path.
 TEST_F(CorrectInterface, SkippedSubtreesLeaveTheDecisionAsItWas) {
   u32 seed = 12345;
@@ -305,6 +305,20 @@ TEST_F(CorrectInterface, SkippedSubtreesLeaveTheDecisionAsItWas) {
   int kept = 0;
   for (int round = 0; round < 1000; ++round) {
     SCOPED_TRACE(round);
+    if (round == 500) {
+      // From here the user's own syllable terms, some of them below 0.
+      t_UsrCorrect::DestroyInstance();
+      t_UsrCorrect* u = t_UsrCorrect::GetInstance();
+      ASSERT_TRUE(u && u->UsrKeyIsAttached());
+      const u32 counts[] = {0, 1, 5, 10, 15, 20, 25};
+      for (int id = c_nPlain; id < c_nPlain + 40; ++id) {
+        for (int prevId = c_nPlain - 1; prevId < c_nPlain + 40; ++prevId) {
+          const u32 times = counts[next(7)];
+          for (u32 t = 0; t < times; ++t)
+            ASSERT_TRUE(u->KeyPart()->IncreaseUsrLM(id, prevId < c_nPlain ? -1 : prevId));
+        }
+      }
+    }
     const int nodeCount = 2 + static_cast<int>(next(15));
     std::vector<t_arcDesc> arcs;
     std::vector<float> matchScores;
