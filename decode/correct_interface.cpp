@@ -339,7 +339,10 @@ bool Admit9(const t_arcPy* a, const t_frame* prev, int cap) {
 // - continuations to a position path: the same with lmPos and S2;
 // - for each kind, the highest product of the arcs' scores, which the search
 //   keeps at least c_fMinPathScore.
-constexpr int c_nNoRest = (1 << 30) + (1 << 28);  // no continuation of the kind; above every best score
+// No continuation of the kind. Sums with it stay above c_nNoneFrom, which is
+// above every best score, so the minima can take them in without a test.
+constexpr int c_nNoRest = (1 << 30) + (1 << 28);
+constexpr int c_nNoneFrom = 1 << 30;
 // The search multiplies the scores in float, arc by arc, which can come out a
 // little above the exact product: the slack keeps every path it would take.
 constexpr double c_dMinProductSlack = 0.999;
@@ -535,7 +538,8 @@ class t_searchBounds {
       const int base = bigram + UsrLM(m, 1, a, b);
       *step = base;
       for (int j = 0; j < REST_KINDS; ++j) {
-        if (rb.carry[j] < c_nNoRest && base + rb.carry[j] < r.v[j]) r.v[j] = base + rb.carry[j];
+        const int v = base + rb.carry[j];
+        r.v[j] = v < r.v[j] ? v : r.v[j];
       }
     }
   }
@@ -558,13 +562,13 @@ class t_searchBounds {
         double prod;
         if (done) {
           after = c.done;
-          prod = c.done < c_nNoRest ? 1.0 : 0.0;
+          prod = c.done < c_nNoneFrom ? 1.0 : 0.0;
         } else {
           after = rb.v[c.next];
-          if (after < c_nNoRest && c.checked && after < 0) after = 0;
+          if (c.checked && after < 0) after = 0;
           prod = m_pNode[b->end].prod[c.next];
         }
-        if (after >= c_nNoRest) continue;
+        if (after >= c_nNoneFrom) continue;
         rb.carry[k] = (PosKind(k) ? rb.posErrorCost : rb.correctionCost) + after;
         const double p = static_cast<double>(b->matchScore) * prod;
         if (p > nr.prod[k]) nr.prod[k] = p;
