@@ -339,6 +339,7 @@ bool Admit9(const t_arcPy* a, const t_frame* prev, int cap) {
 // - continuations to a position path: the same with lmPos and S2;
 // - for each kind, the highest product of the arcs' scores, which the search
 //   keeps at least c_fMinPathScore.
+
 // No continuation of the kind. Sums with it stay above c_nNoneFrom, which is
 // above every best score, so the minima can take them in without a test.
 constexpr int c_nNoRest = (1 << 30) + (1 << 28);
