@@ -347,6 +347,8 @@ constexpr int c_nNoneFrom = 1 << 30;
 // The search multiplies the scores in float, arc by arc, which can come out a
 // little above the exact product: the slack keeps every path it would take.
 constexpr double c_dMinProductSlack = 0.999;
+// Steps of the walk of every path after which the bounds pay.
+constexpr int c_nWalkBudget = 400;
 // What a key path must win by at its end: below B with one correction, below
 // B - c_nTwoKeyMargin with two.
 constexpr int c_aKeyWinBy[2] = {1, t_CorrectInterface::c_nTwoKeyMargin + 1};
@@ -633,94 +635,113 @@ void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount,
   if (!frames || !MakePath(heap, cap + 2, best) || !MakePath(heap, cap + 2, bestPos) ||
       !MakePath(heap, cap + 2, secondPos) || !MakePath(heap, cap + 2, tmp))
     return;
+  // A short walk costs less than the bounds: they are worked out only once
+  // the walk of every path has taken c_nWalkBudget steps, and the walk then
+  // starts again (it leaves nothing behind but the arcs' scores, which every
+  // path writes before it reads them).
   t_searchBounds bounds;
-  const bool skip = bounded && bounds.Build(heap, m, nodes, nodeCount);
-  int B = c_nNoScore26, P = c_nNoScore26, Q = c_nNoScore26, S1 = c_nNoScore26, S2 = c_nNoScore26;
-  t_arcPy* K1 = nullptr;
-  t_arcPy* K2 = nullptr;
-  bool onlyReading = true;
-
-  int d = 0;
-  frames[0] = t_frame{};
-  frames[0].node = 0;
-  frames[0].pos = nodes[0].outArcs.GetHeadPos();
-  while (d >= 0) {
-    t_frame& f = frames[d];
-    t_arcPy* a = ArcAt(f.pos);
-    if (!a) {
-      --d;
-      continue;
-    }
-    f.pos = t_heapLink::GetNextPos(f.pos);
-    const int index = f.index++;
-    const t_frame* prev = d > 0 ? &frames[d - 1] : nullptr;
-    if (a->start != f.node || a->end <= f.node || a->end > nodeCount) continue;
-    if (!Admit26(a, prev)) continue;
-    const bool key = a->Has(ARC_KEY_CORRECT), pos = a->Has(ARC_WEAK_KEY);
-    f.arc = a;
-    f.next = a->end;
-    f.hasKey = (prev && prev->hasKey) || key;
-    f.hasPos = (prev && prev->hasPos) || pos;
-    f.keyCount = (prev ? prev->keyCount : 0) + (key ? 1 : 0);
-    f.matchTypes = (prev ? prev->matchTypes : 0u) | a->matchType;
-    if (!prev) {
-      a->score = a->matchScore;
-    } else {
-      a->score = prev->arc->score * a->matchScore;
-      if (a->score < c_fMinPathScore) {
-        if (!f.hasKey && !f.hasPos) onlyReading = false;
+  bool skip = false;
+  int budget = bounded ? c_nWalkBudget : -1;
+  int B, P, Q, S1, S2;
+  t_arcPy* K1;
+  t_arcPy* K2;
+  bool onlyReading;
+  bool again;
+  do {
+    again = false;
+    B = P = Q = S1 = S2 = c_nNoScore26;
+    K1 = K2 = nullptr;
+    onlyReading = true;
+    best.arcs[0] = bestPos.arcs[0] = secondPos.arcs[0] = nullptr;
+    int d = 0;
+    frames[0] = t_frame{};
+    frames[0].node = 0;
+    frames[0].pos = nodes[0].outArcs.GetHeadPos();
+    while (d >= 0) {
+      if (budget >= 0 && --budget < 0) {
+        skip = bounds.Build(heap, m, nodes, nodeCount);
+        if (skip) {
+          again = true;
+          break;
+        }
+      }
+      t_frame& f = frames[d];
+      t_arcPy* a = ArcAt(f.pos);
+      if (!a) {
+        --d;
         continue;
       }
-    }
-    const t_arcPy* prevArc = prev ? prev->arc : nullptr;
-    if (skip && prev) {
-      int lm = 0, lmPos = 0;
-      bounds.Step(prev->node, prev->index - 1, f.node, index, lm, lmPos);
-      f.lm = prev->lm + lm;
-      f.lmPos = prev->lmPos + lmPos;
-    } else {
-      f.lm = (prev ? prev->lm : 0) + CalculateLM(m, d, prevArc, a);
-      f.lmPos = (prev ? prev->lmPos : 0) + CalculateLMandPosEM(m, d, prevArc, a);
-    }
-    if (!((f.lm <= B || !f.hasKey) && (f.lmPos <= S2 || !f.hasPos))) continue;
-    if (a->end < cap) {
-      if (d + 1 > cap) continue;
-      if (skip && !bounds.MayMatter(f, index, B, P, Q, S2)) continue;
-      t_frame& g = frames[d + 1];
-      g = t_frame{};
-      g.node = a->end;
-      g.pos = nodes[a->end].outArcs.GetHeadPos();
-      ++d;
-      continue;
-    }
-    // A complete path.
-    auto bestRule = [&]() {
-      if (f.lm >= B || (f.matchTypes & ARC_CORRECT_CACHED)) return;
-      if (f.keyCount >= 2 && !(i64{f.lm} < i64{B} - c_nTwoKeyMargin)) return;
-      CopyFrames(frames, d, best);
-      K1 = NthWith(best, ARC_KEY_CORRECT, 0);
-      K2 = NthWith(best, ARC_KEY_CORRECT, 1);
-      B = f.keyCount >= 2 ? f.lm + c_nTwoKeyPenalty : f.lm;
-    };
-    if (!f.hasKey && !f.hasPos) {
-      if (a->end == nodeCount) onlyReading = false;
-      if (f.lmPos < Q) Q = f.lmPos;
-      if (f.lm < P) P = f.lm;
-      bestRule();
-    } else if (f.hasPos && !f.hasKey) {
-      if (f.lmPos <= S1) {
-        CopyPath(bestPos, secondPos);
-        S2 = S1;
-        CopyFrames(frames, d, bestPos);
-        S1 = f.lmPos;
-      } else if (f.lmPos <= S2) {
-        CopyFrames(frames, d, secondPos);
-        S2 = f.lmPos;
+      f.pos = t_heapLink::GetNextPos(f.pos);
+      const int index = f.index++;
+      const t_frame* prev = d > 0 ? &frames[d - 1] : nullptr;
+      if (a->start != f.node || a->end <= f.node || a->end > nodeCount) continue;
+      if (!Admit26(a, prev)) continue;
+      const bool key = a->Has(ARC_KEY_CORRECT), pos = a->Has(ARC_WEAK_KEY);
+      f.arc = a;
+      f.next = a->end;
+      f.hasKey = (prev && prev->hasKey) || key;
+      f.hasPos = (prev && prev->hasPos) || pos;
+      f.keyCount = (prev ? prev->keyCount : 0) + (key ? 1 : 0);
+      f.matchTypes = (prev ? prev->matchTypes : 0u) | a->matchType;
+      if (!prev) {
+        a->score = a->matchScore;
+      } else {
+        a->score = prev->arc->score * a->matchScore;
+        if (a->score < c_fMinPathScore) {
+          if (!f.hasKey && !f.hasPos) onlyReading = false;
+          continue;
+        }
       }
-    } else if (f.hasKey && !f.hasPos) {
-      bestRule();
+      const t_arcPy* prevArc = prev ? prev->arc : nullptr;
+      if (skip && prev) {
+        int lm = 0, lmPos = 0;
+        bounds.Step(prev->node, prev->index - 1, f.node, index, lm, lmPos);
+        f.lm = prev->lm + lm;
+        f.lmPos = prev->lmPos + lmPos;
+      } else {
+        f.lm = (prev ? prev->lm : 0) + CalculateLM(m, d, prevArc, a);
+        f.lmPos = (prev ? prev->lmPos : 0) + CalculateLMandPosEM(m, d, prevArc, a);
+      }
+      if (!((f.lm <= B || !f.hasKey) && (f.lmPos <= S2 || !f.hasPos))) continue;
+      if (a->end < cap) {
+        if (d + 1 > cap) continue;
+        if (skip && !bounds.MayMatter(f, index, B, P, Q, S2)) continue;
+        t_frame& g = frames[d + 1];
+        g = t_frame{};
+        g.node = a->end;
+        g.pos = nodes[a->end].outArcs.GetHeadPos();
+        ++d;
+        continue;
+      }
+      // A complete path.
+      auto bestRule = [&]() {
+        if (f.lm >= B || (f.matchTypes & ARC_CORRECT_CACHED)) return;
+        if (f.keyCount >= 2 && !(i64{f.lm} < i64{B} - c_nTwoKeyMargin)) return;
+        CopyFrames(frames, d, best);
+        K1 = NthWith(best, ARC_KEY_CORRECT, 0);
+        K2 = NthWith(best, ARC_KEY_CORRECT, 1);
+        B = f.keyCount >= 2 ? f.lm + c_nTwoKeyPenalty : f.lm;
+      };
+      if (!f.hasKey && !f.hasPos) {
+        if (a->end == nodeCount) onlyReading = false;
+        if (f.lmPos < Q) Q = f.lmPos;
+        if (f.lm < P) P = f.lm;
+        bestRule();
+      } else if (f.hasPos && !f.hasKey) {
+        if (f.lmPos <= S1) {
+          CopyPath(bestPos, secondPos);
+          S2 = S1;
+          CopyFrames(frames, d, bestPos);
+          S1 = f.lmPos;
+        } else if (f.lmPos <= S2) {
+          CopyFrames(frames, d, secondPos);
+          S2 = f.lmPos;
+        }
+      } else if (f.hasKey && !f.hasPos) {
+        bestRule();
+      }
     }
-  }
+  } while (again);
 
   // The skipped subtrees hold plain paths too: their part of the mark
   // comes from the bounds, which look at every plain path.
