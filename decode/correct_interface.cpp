@@ -32,6 +32,7 @@ struct t_frame {
   int next;
   t_arcPy* arc;
   t_heapLink::t_pos pos;
+  int index;  // list place of the arc at pos
   u32 matchTypes;
   u8 hasKey;
   u8 hasPos;
@@ -97,7 +98,10 @@ t_CorrectInterface::t_models t_CorrectInterface::Models(int nodeCount) {
   t_models m;
   m.adjuster = t_InputAdjuster::GetInstance();
   const t_UsrCorrect* usr = t_UsrCorrect::GetInstance();
-  m.usr = usr && usr->UsrKeyIsAttached() ? usr : nullptr;
+  // A user model that has learnt no syllables answers 0 for every pair of
+  // arcs: the search need not ask it for each.
+  const bool learnt = usr && usr->KeyPart() && usr->KeyPart()->GetLMCount() != 0;
+  m.usr = usr && usr->UsrKeyIsAttached() && learnt ? usr : nullptr;
   const t_parameters* params = t_parameters::GetInstance();
   m.keyboard26 = params && params->GetKeyboardType() == KEYBOARD_26KEY;
   m.cap = nodeCount < c_nMaxSearchNodes ? nodeCount : c_nMaxSearchNodes;
@@ -130,25 +134,26 @@ int UsrLM(const t_CorrectInterface::t_models& m, int index, const t_arcPy* prev,
 
 }  // namespace
 
+int t_CorrectInterface::CorrectionCost(const t_arcPy* arc) {
+  return arc->Has(ARC_KEY_CORRECT | ARC_9KEY_CORRECT) ? arc->keyCorrect.Cost() : 0;
+}
+
+int t_CorrectInterface::PosErrorCost(const t_arcPy* arc) {
+  if (!arc->Has(ARC_WEAK_KEY)) return 0;
+  const float p = static_cast<float>(arc->score16) / 10000.0f;
+  if (p <= c_fMinPathScore) return c_nFloorCost;
+  if (p < 1.0f) return static_cast<int>(0.25 * static_cast<double>(CalGEM(p) - CalGEM(1.0f - p)));
+  return 0;
+}
+
 int t_CorrectInterface::CalculateLM(const t_models& m, int index, const t_arcPy* prev, const t_arcPy* arc) {
   if (!arc) return 0;
-  int v = BaseLM(m, index, prev, arc);
-  if (arc->Has(ARC_KEY_CORRECT | ARC_9KEY_CORRECT)) v += arc->keyCorrect.Cost();
-  return v + UsrLM(m, index, prev, arc);
+  return BaseLM(m, index, prev, arc) + CorrectionCost(arc) + UsrLM(m, index, prev, arc);
 }
 
 int t_CorrectInterface::CalculateLMandPosEM(const t_models& m, int index, const t_arcPy* prev, const t_arcPy* arc) {
   if (!arc) return 0;
-  int v = BaseLM(m, index, prev, arc);
-  if (arc->Has(ARC_WEAK_KEY)) {
-    const float p = static_cast<float>(arc->score16) / 10000.0f;
-    if (p <= c_fMinPathScore) {
-      v += c_nFloorCost;
-    } else if (p < 1.0f) {
-      v += static_cast<int>(0.25 * static_cast<double>(CalGEM(p) - CalGEM(1.0f - p)));
-    }
-  }
-  return v + UsrLM(m, index, prev, arc);
+  return BaseLM(m, index, prev, arc) + PosErrorCost(arc) + UsrLM(m, index, prev, arc);
 }
 
 int t_CorrectInterface::CalculateLM(int index, const t_arcPy* prev, const t_arcPy* arc) const {
@@ -316,9 +321,310 @@ bool Admit9(const t_arcPy* a, const t_frame* prev, int cap) {
   return true;
 }
 
+// What the rest of a path can still add after an arc, for the 26-key
+// search. The decision only moves when a completed path beats the best
+// scores found so far (P, Q, B, S2), and those only fall as the search goes
+// on; so a subtree none of whose completions can beat them now never will,
+// and the search skips it and ends with the same decision. Without this the
+// walk is exponential in the nodes: nothing prunes the plain paths.
+//
+// The rests are worked out once a search, backwards over the nodes below the
+// cap, for every kind of continuation; they leave out what depends on the
+// whole path, so they admit more than the search meets:
+// - plain continuations (no correction arc): the least lm, the least lmPos;
+// - continuations to a key path: once a path holds a key arc the search drops
+//   it as soon as its lm passes B, and lm can fall again, so the rest is the
+//   least, over the continuations, of the highest lm the search checks on the
+//   way, the last one raised by what the path must win by;
+// - continuations to a position path: the same with lmPos and S2;
+// - for each kind, the highest product of the arcs' scores, which the search
+//   keeps at least c_fMinPathScore.
+
+// No continuation of the kind. Sums with it stay above c_nNoneFrom, which is
+// above every best score, so the minima can take them in without a test.
+constexpr int c_nNoRest = (1 << 30) + (1 << 28);
+constexpr int c_nNoneFrom = 1 << 30;
+// The search multiplies the scores in float, arc by arc, which can come out a
+// little above the exact product: the slack keeps every path it would take.
+constexpr double c_dMinProductSlack = 0.999;
+// Steps of the walk of every path after which the bounds pay.
+constexpr int c_nWalkBudget = 400;
+// What a key path must win by at its end: below B with one correction, below
+// B - c_nTwoKeyMargin with two.
+constexpr int c_aKeyWinBy[2] = {1, t_CorrectInterface::c_nTwoKeyMargin + 1};
+
+// The kinds of continuation, by what the path holds so far.
+enum e_restKind : int {
+  REST_PLAIN,      // lm of plain continuations
+  REST_PLAIN_POS,  // lmPos of the same
+  REST_KEY0_1,     // no key arc yet, to end with one
+  REST_KEY0_2,     // no key arc yet, to end with two
+  REST_KEY1_1,     // one key arc, to end with one
+  REST_KEY1_2,     // one key arc, to end with two
+  REST_KEY2_2,     // two key arcs
+  REST_POS0,       // lmPos to a position path, no position arc yet
+  REST_POS1,       // lmPos to a position path that holds one
+  REST_KINDS
+};
+
+int KeyKind(int keys, int total) {
+  return keys == 0 ? (total == 1 ? REST_KEY0_1 : REST_KEY0_2)
+                   : (keys == 1 ? (total == 1 ? REST_KEY1_1 : REST_KEY1_2) : REST_KEY2_2);
+}
+
+// How an arc carries a continuation of kind k: the kind after it (-1 when no
+// continuation of the kind goes through it), whether the search checks the
+// sum at it, and what a path completed by it needs on top (c_nNoRest: it
+// does not count).
+struct t_carry {
+  int next;
+  bool checked;
+  int done;
+};
+
+t_carry Carry(int k, const t_arcPy* b) {
+  const bool key = b->Has(ARC_KEY_CORRECT), weak = b->Has(ARC_WEAK_KEY);
+  switch (k) {
+    case REST_PLAIN:
+    case REST_PLAIN_POS:
+      return (key || weak) ? t_carry{-1, false, c_nNoRest} : t_carry{k, false, 0};
+    case REST_POS0:
+    case REST_POS1: {
+      if (key) return {-1, false, c_nNoRest};
+      const bool has = k == REST_POS1 || weak;
+      return {has ? REST_POS1 : REST_POS0, has, has ? 0 : c_nNoRest};
+    }
+    default: {
+      const int keys = k == REST_KEY0_1 || k == REST_KEY0_2 ? 0 : (k == REST_KEY2_2 ? 2 : 1);
+      const int total = k == REST_KEY0_1 || k == REST_KEY1_1 ? 1 : 2;
+      if (weak || b->Has(ARC_CORRECT_CACHED) || (keys >= 1 && b->Has(ARC_FUZZY)) || (key && keys >= 2))
+        return {-1, false, c_nNoRest};
+      const int keys2 = keys + (key ? 1 : 0);
+      if (keys2 > total) return {-1, false, c_nNoRest};
+      return {KeyKind(keys2, total), keys2 >= 1, keys2 == total ? c_aKeyWinBy[total - 1] : c_nNoRest};
+    }
+  }
+}
+
+bool PosKind(int k) { return k == REST_PLAIN_POS || k == REST_POS0 || k == REST_POS1; }
+
+struct t_rest {
+  int v[REST_KINDS];     // the rests after this arc
+  int carry[REST_KINDS]; // what a continuation through this arc adds after the step to it
+  int steps;             // first of the steps to the arcs out of this arc's end, -1 for none
+  // The parts of an arc's score that do not depend on the arc before it.
+  int lmId;
+  int correctionCost;
+  int posErrorCost;
+  u8 usable;
+};
+
+// Per node: the highest score product of a continuation of each kind from
+// it, and the least product of a plain path reaching it.
+struct t_nodeRest {
+  double prod[REST_KINDS];
+  float minProd;
+  u8 reached;
+};
+
+class t_searchBounds {
+ public:
+  // false when the bounds cannot be had (no room, a score whose products
+  // they cannot follow); the search then walks every path.
+  bool Build(t_heap& heap, const t_CorrectInterface::t_models& m, t_node* nodes, int nodeCount) {
+    const int cap = m.cap;
+    m_nCap = cap;
+    m_pFirst = static_cast<int*>(heap.Alloc(sizeof(int) * static_cast<size_t>(cap + 1)));
+    m_pNode = static_cast<t_nodeRest*>(heap.Alloc(sizeof(t_nodeRest) * static_cast<size_t>(cap + 1)));
+    if (!m_pFirst || !m_pNode) return false;
+    int total = 0;
+    for (int n = 0; n < cap; ++n) {
+      m_pFirst[n] = total;
+      for (auto pos = nodes[n].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+        // Products by finite scores of at least 0 keep their order.
+        if (!(a->matchScore >= 0.0f && a->matchScore <= 3.0e38f)) return false;
+        ++total;
+      }
+    }
+    m_pFirst[cap] = total;
+    m_pRest = static_cast<t_rest*>(heap.Alloc(sizeof(t_rest) * static_cast<size_t>(total > 0 ? total : 1)));
+    if (!m_pRest) return false;
+    int steps = 0;
+    for (int n = 0; n < cap; ++n) {
+      int i = m_pFirst[n];
+      for (auto pos = nodes[n].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos);
+           pos = t_heapLink::GetNextPos(pos), ++i) {
+        t_rest& r = m_pRest[i];
+        r.usable = Usable(a, n, nodeCount) ? 1 : 0;
+        r.steps = -1;
+        if (r.usable && a->end < cap) {
+          r.steps = steps;
+          steps += m_pFirst[a->end + 1] - m_pFirst[a->end];
+        }
+        r.lmId = t_CorrectInterface::LmId(a, m.letterBase);
+        r.correctionCost = t_CorrectInterface::CorrectionCost(a);
+        r.posErrorCost = t_CorrectInterface::PosErrorCost(a);
+      }
+    }
+    m_pSteps = static_cast<int*>(heap.Alloc(sizeof(int) * static_cast<size_t>(steps > 0 ? steps : 1)));
+    if (!m_pSteps) return false;
+    for (int n = cap - 1; n >= 0; --n) {
+      int i = m_pFirst[n];
+      for (auto pos = nodes[n].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos);
+           pos = t_heapLink::GetNextPos(pos), ++i) {
+        t_rest& r = m_pRest[i];
+        for (int& v : r.v) v = c_nNoRest;
+        if (r.steps >= 0) Follow(m, nodes, a, r);
+      }
+      SumUpNode(nodes, n);
+    }
+    m_bReadsOut = PlainReadsOut(nodes, nodeCount);
+    return true;
+  }
+
+  // Some plain path drops below the least score or reads the whole input:
+  // the only-reading mark is off.
+  bool PlainReadsOut() const { return m_bReadsOut; }
+
+  // The two scores of the arc at list place `index` of node `node` after the
+  // arc at place `prevIndex` of node `prevNode` (CalculateLM and
+  // CalculateLMandPosEM, which score every index after the first alike).
+  void Step(int prevNode, int prevIndex, int node, int index, int& lm, int& lmPos) const {
+    const int base = m_pSteps[At(prevNode, prevIndex).steps + index];
+    const t_rest& r = At(node, index);
+    lm = base + r.correctionCost;
+    lmPos = base + r.posErrorCost;
+  }
+
+  // Whether anything below the arc at place `index` of node `node`, just
+  // taken in frame f without completing its path, can still change the
+  // decision.
+  bool MayMatter(const t_frame& f, int index, int B, int P, int Q, int S2) const {
+    if (f.hasKey && f.hasPos) return false;  // such paths are never counted
+    const t_rest& r = At(f.node, index);
+    const double* prod = m_pNode[f.arc->end].prod;
+    const i64 o = f.lm, op = f.lmPos;
+    const double s = f.arc->score;
+    auto lives = [&](int k) { return s * prod[k] >= c_dMinProductSlack * t_CorrectInterface::c_fMinPathScore; };
+    auto within = [&](int k, i64 score, i64 bound) { return score + r.v[k] <= bound && lives(k); };
+    const bool cached = (f.matchTypes & ARC_CORRECT_CACHED) != 0;
+    auto keyWins = [&](int keys) {
+      if (cached) return false;
+      if (keys <= 1 && within(KeyKind(keys, 1), o, B)) return true;
+      return within(KeyKind(keys, 2), o, B);
+    };
+    if (f.hasKey) return keyWins(f.keyCount);
+    if (f.hasPos) return within(REST_POS1, op, S2);
+    if (within(REST_PLAIN, o, i64{P} - 1) || (!cached && within(REST_PLAIN, o, i64{B} - 1))) return true;
+    return within(REST_PLAIN_POS, op, i64{Q} - 1) || keyWins(0) || within(REST_POS0, op, S2);
+  }
+
+ private:
+  const t_rest& At(int node, int index) const { return m_pRest[m_pFirst[node] + index]; }
+  // The arc tests of the search that do not depend on the path.
+  static bool Usable(const t_arcPy* a, int node, int nodeCount) {
+    if (a->start != node || a->end <= node || a->end > nodeCount) return false;
+    if (a->deleted || a->Has(ARC_PER_UNIT | ARC_EN_OR_NUM)) return false;
+    return !(a->Has(ARC_PREFIX) && a->Has(ARC_FUZZY));
+  }
+  // The rests after a, from the carries of the arcs out of its end.
+  void Follow(const t_CorrectInterface::t_models& m, t_node* nodes, const t_arcPy* a, t_rest& r) {
+    const int e = a->end;
+    int k = m_pFirst[e];
+    int* step = &m_pSteps[r.steps];
+    for (auto pos = nodes[e].outArcs.GetHeadPos(); const t_arcPy* b = ArcAt(pos);
+         pos = t_heapLink::GetNextPos(pos), ++k, ++step) {
+      const t_rest& rb = m_pRest[k];
+      if (!rb.usable) continue;
+      const int bigram =
+          m.adjuster ? m.adjuster->GetbgmLM(static_cast<short>(r.lmId), static_cast<short>(rb.lmId)) : 0;
+      const int base = bigram + UsrLM(m, 1, a, b);
+      *step = base;
+      for (int j = 0; j < REST_KINDS; ++j) {
+        const int v = base + rb.carry[j];
+        r.v[j] = v < r.v[j] ? v : r.v[j];
+      }
+    }
+  }
+  // The carries of the arcs out of node n, whose rests are known, and the
+  // node's products.
+  void SumUpNode(t_node* nodes, int n) {
+    t_nodeRest& nr = m_pNode[n];
+    for (double& p : nr.prod) p = 0;
+    int i = m_pFirst[n];
+    for (auto pos = nodes[n].outArcs.GetHeadPos(); const t_arcPy* b = ArcAt(pos);
+         pos = t_heapLink::GetNextPos(pos), ++i) {
+      t_rest& rb = m_pRest[i];
+      for (int& c : rb.carry) c = c_nNoRest;
+      if (!rb.usable) continue;
+      const bool done = b->end >= m_nCap;
+      for (int k = 0; k < REST_KINDS; ++k) {
+        const t_carry c = Carry(k, b);
+        if (c.next < 0) continue;
+        int after;
+        double prod;
+        if (done) {
+          after = c.done;
+          prod = c.done < c_nNoneFrom ? 1.0 : 0.0;
+        } else {
+          after = rb.v[c.next];
+          if (c.checked && after < 0) after = 0;
+          prod = m_pNode[b->end].prod[c.next];
+        }
+        if (after >= c_nNoneFrom) continue;
+        rb.carry[k] = (PosKind(k) ? rb.posErrorCost : rb.correctionCost) + after;
+        const double p = static_cast<double>(b->matchScore) * prod;
+        if (p > nr.prod[k]) nr.prod[k] = p;
+      }
+    }
+  }
+  // Whether the search's walk of the plain paths, which nothing prunes,
+  // meets an arc whose path score falls below the least (after the first
+  // arc) or a path that reads to the last node. The least product of a plain
+  // path up to an arc is the least product up to its start node times its
+  // score, products by a score of at least 0 keeping their order.
+  bool PlainReadsOut(t_node* nodes, int nodeCount) {
+    for (int n = 0; n < m_nCap; ++n) m_pNode[n].reached = 0;
+    for (int n = 0; n < m_nCap; ++n) {
+      if (n > 0 && !m_pNode[n].reached) continue;
+      int i = m_pFirst[n];
+      for (auto pos = nodes[n].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos);
+           pos = t_heapLink::GetNextPos(pos), ++i) {
+        if (!m_pRest[i].usable || a->Has(ARC_KEY_CORRECT | ARC_WEAK_KEY)) continue;
+        const float p = n == 0 ? a->matchScore : m_pNode[n].minProd * a->matchScore;
+        if (n > 0 && p < t_CorrectInterface::c_fMinPathScore) return true;
+        if (a->end >= m_nCap) {
+          if (a->end == nodeCount) return true;
+          continue;
+        }
+        t_nodeRest& to = m_pNode[a->end];
+        if (!to.reached || p < to.minProd) to.minProd = p;
+        to.reached = 1;
+      }
+    }
+    return false;
+  }
+
+  int m_nCap = 0;
+  int* m_pFirst = nullptr;
+  t_rest* m_pRest = nullptr;
+  t_nodeRest* m_pNode = nullptr;
+  int* m_pSteps = nullptr;
+  bool m_bReadsOut = false;
+};
+
 }  // namespace
 
 void t_CorrectInterface::DepthSearchCorrectArc(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn) const {
+  Search26(scratch, nodes, nodeCount, posOn, true);
+}
+
+void t_CorrectInterface::DepthSearchCorrectArcEveryPath(t_heap& scratch, t_node* nodes, int nodeCount,
+                                                        bool posOn) const {
+  Search26(scratch, nodes, nodeCount, posOn, false);
+}
+
+void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn, bool bounded) {
   const t_parameters* params = t_parameters::GetInstance();
   if (!params || !params->Is26KeyCorrect() || !nodes || nodeCount <= 0 || !NoSlideSegment(params)) return;
   const t_models m = Models(nodeCount);
@@ -329,84 +635,117 @@ void t_CorrectInterface::DepthSearchCorrectArc(t_heap& scratch, t_node* nodes, i
   if (!frames || !MakePath(heap, cap + 2, best) || !MakePath(heap, cap + 2, bestPos) ||
       !MakePath(heap, cap + 2, secondPos) || !MakePath(heap, cap + 2, tmp))
     return;
-  int B = c_nNoScore26, P = c_nNoScore26, Q = c_nNoScore26, S1 = c_nNoScore26, S2 = c_nNoScore26;
-  t_arcPy* K1 = nullptr;
-  t_arcPy* K2 = nullptr;
-  bool onlyReading = true;
-
-  int d = 0;
-  frames[0] = t_frame{};
-  frames[0].node = 0;
-  frames[0].pos = nodes[0].outArcs.GetHeadPos();
-  while (d >= 0) {
-    t_frame& f = frames[d];
-    t_arcPy* a = ArcAt(f.pos);
-    if (!a) {
-      --d;
-      continue;
-    }
-    f.pos = t_heapLink::GetNextPos(f.pos);
-    const t_frame* prev = d > 0 ? &frames[d - 1] : nullptr;
-    if (a->start != f.node || a->end <= f.node || a->end > nodeCount) continue;
-    if (!Admit26(a, prev)) continue;
-    const bool key = a->Has(ARC_KEY_CORRECT), pos = a->Has(ARC_WEAK_KEY);
-    f.arc = a;
-    f.next = a->end;
-    f.hasKey = (prev && prev->hasKey) || key;
-    f.hasPos = (prev && prev->hasPos) || pos;
-    f.keyCount = (prev ? prev->keyCount : 0) + (key ? 1 : 0);
-    f.matchTypes = (prev ? prev->matchTypes : 0u) | a->matchType;
-    if (!prev) {
-      a->score = a->matchScore;
-    } else {
-      a->score = prev->arc->score * a->matchScore;
-      if (a->score < c_fMinPathScore) {
-        if (!f.hasKey && !f.hasPos) onlyReading = false;
+  // A short walk costs less than the bounds: they are worked out only once
+  // the walk of every path has taken c_nWalkBudget steps, and the walk then
+  // starts again (it leaves nothing behind but the arcs' scores, which every
+  // path writes before it reads them).
+  t_searchBounds bounds;
+  bool skip = false;
+  int budget = bounded ? c_nWalkBudget : -1;
+  int B, P, Q, S1, S2;
+  t_arcPy* K1;
+  t_arcPy* K2;
+  bool onlyReading;
+  bool again;
+  do {
+    again = false;
+    B = P = Q = S1 = S2 = c_nNoScore26;
+    K1 = K2 = nullptr;
+    onlyReading = true;
+    best.arcs[0] = bestPos.arcs[0] = secondPos.arcs[0] = nullptr;
+    int d = 0;
+    frames[0] = t_frame{};
+    frames[0].node = 0;
+    frames[0].pos = nodes[0].outArcs.GetHeadPos();
+    while (d >= 0) {
+      if (budget >= 0 && --budget < 0) {
+        skip = bounds.Build(heap, m, nodes, nodeCount);
+        if (skip) {
+          again = true;
+          break;
+        }
+      }
+      t_frame& f = frames[d];
+      t_arcPy* a = ArcAt(f.pos);
+      if (!a) {
+        --d;
         continue;
       }
-    }
-    const t_arcPy* prevArc = prev ? prev->arc : nullptr;
-    f.lm = (prev ? prev->lm : 0) + CalculateLM(m, d, prevArc, a);
-    f.lmPos = (prev ? prev->lmPos : 0) + CalculateLMandPosEM(m, d, prevArc, a);
-    if (!((f.lm <= B || !f.hasKey) && (f.lmPos <= S2 || !f.hasPos))) continue;
-    if (a->end < cap) {
-      if (d + 1 > cap) continue;
-      t_frame& g = frames[d + 1];
-      g = t_frame{};
-      g.node = a->end;
-      g.pos = nodes[a->end].outArcs.GetHeadPos();
-      ++d;
-      continue;
-    }
-    // A complete path.
-    auto bestRule = [&]() {
-      if (f.lm >= B || (f.matchTypes & ARC_CORRECT_CACHED)) return;
-      if (f.keyCount >= 2 && !(i64{f.lm} < i64{B} - c_nTwoKeyMargin)) return;
-      CopyFrames(frames, d, best);
-      K1 = NthWith(best, ARC_KEY_CORRECT, 0);
-      K2 = NthWith(best, ARC_KEY_CORRECT, 1);
-      B = f.keyCount >= 2 ? f.lm + c_nTwoKeyPenalty : f.lm;
-    };
-    if (!f.hasKey && !f.hasPos) {
-      if (a->end == nodeCount) onlyReading = false;
-      if (f.lmPos < Q) Q = f.lmPos;
-      if (f.lm < P) P = f.lm;
-      bestRule();
-    } else if (f.hasPos && !f.hasKey) {
-      if (f.lmPos <= S1) {
-        CopyPath(bestPos, secondPos);
-        S2 = S1;
-        CopyFrames(frames, d, bestPos);
-        S1 = f.lmPos;
-      } else if (f.lmPos <= S2) {
-        CopyFrames(frames, d, secondPos);
-        S2 = f.lmPos;
+      f.pos = t_heapLink::GetNextPos(f.pos);
+      const int index = f.index++;
+      const t_frame* prev = d > 0 ? &frames[d - 1] : nullptr;
+      if (a->start != f.node || a->end <= f.node || a->end > nodeCount) continue;
+      if (!Admit26(a, prev)) continue;
+      const bool key = a->Has(ARC_KEY_CORRECT), pos = a->Has(ARC_WEAK_KEY);
+      f.arc = a;
+      f.next = a->end;
+      f.hasKey = (prev && prev->hasKey) || key;
+      f.hasPos = (prev && prev->hasPos) || pos;
+      f.keyCount = (prev ? prev->keyCount : 0) + (key ? 1 : 0);
+      f.matchTypes = (prev ? prev->matchTypes : 0u) | a->matchType;
+      if (!prev) {
+        a->score = a->matchScore;
+      } else {
+        a->score = prev->arc->score * a->matchScore;
+        if (a->score < c_fMinPathScore) {
+          if (!f.hasKey && !f.hasPos) onlyReading = false;
+          continue;
+        }
       }
-    } else if (f.hasKey && !f.hasPos) {
-      bestRule();
+      const t_arcPy* prevArc = prev ? prev->arc : nullptr;
+      if (skip && prev) {
+        int lm = 0, lmPos = 0;
+        bounds.Step(prev->node, prev->index - 1, f.node, index, lm, lmPos);
+        f.lm = prev->lm + lm;
+        f.lmPos = prev->lmPos + lmPos;
+      } else {
+        f.lm = (prev ? prev->lm : 0) + CalculateLM(m, d, prevArc, a);
+        f.lmPos = (prev ? prev->lmPos : 0) + CalculateLMandPosEM(m, d, prevArc, a);
+      }
+      if (!((f.lm <= B || !f.hasKey) && (f.lmPos <= S2 || !f.hasPos))) continue;
+      if (a->end < cap) {
+        if (d + 1 > cap) continue;
+        if (skip && !bounds.MayMatter(f, index, B, P, Q, S2)) continue;
+        t_frame& g = frames[d + 1];
+        g = t_frame{};
+        g.node = a->end;
+        g.pos = nodes[a->end].outArcs.GetHeadPos();
+        ++d;
+        continue;
+      }
+      // A complete path.
+      auto bestRule = [&]() {
+        if (f.lm >= B || (f.matchTypes & ARC_CORRECT_CACHED)) return;
+        if (f.keyCount >= 2 && !(i64{f.lm} < i64{B} - c_nTwoKeyMargin)) return;
+        CopyFrames(frames, d, best);
+        K1 = NthWith(best, ARC_KEY_CORRECT, 0);
+        K2 = NthWith(best, ARC_KEY_CORRECT, 1);
+        B = f.keyCount >= 2 ? f.lm + c_nTwoKeyPenalty : f.lm;
+      };
+      if (!f.hasKey && !f.hasPos) {
+        if (a->end == nodeCount) onlyReading = false;
+        if (f.lmPos < Q) Q = f.lmPos;
+        if (f.lm < P) P = f.lm;
+        bestRule();
+      } else if (f.hasPos && !f.hasKey) {
+        if (f.lmPos <= S1) {
+          CopyPath(bestPos, secondPos);
+          S2 = S1;
+          CopyFrames(frames, d, bestPos);
+          S1 = f.lmPos;
+        } else if (f.lmPos <= S2) {
+          CopyFrames(frames, d, secondPos);
+          S2 = f.lmPos;
+        }
+      } else if (f.hasKey && !f.hasPos) {
+        bestRule();
+      }
     }
-  }
+  } while (again);
 
+  // The skipped subtrees hold plain paths too: their part of the mark
+  // comes from the bounds, which look at every plain path.
+  if (skip) onlyReading = !bounds.PlainReadsOut();
   AdjustUbLMOfJpUsr(best.arcs, B, S1);
   const i64 dm = i64{P} - B;
   const int margin = static_cast<int>(Clamp64(dm));

@@ -53,7 +53,11 @@ class t_CorrectInterface {
 
   // The 26-key decision over nodes[0..nodeCount]; posOn: this parse has
   // position alternatives (the sequence keys got file alternatives).
+  // Subtrees of paths that cannot change the decision are skipped.
   void DepthSearchCorrectArc(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn) const;
+  // The same decision from a walk of every path the pruning admits; slow
+  // (exponential in the nodes), for tests that compare the two.
+  void DepthSearchCorrectArcEveryPath(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn) const;
   // The nine-key decision.
   void DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* nodes, int nodeCount) const;
 
@@ -66,6 +70,10 @@ class t_CorrectInterface {
   static int CalGEM(float x);
   // The language-model id of an arc (letter ids for one- and two-letter prefixes).
   static int LmId(const t_arcPy* arc, int letterBase);
+  // The parts of the two scores an arc adds whatever comes before it: its
+  // key-correction cost, its position error term.
+  static int CorrectionCost(const t_arcPy* arc);
+  static int PosErrorCost(const t_arcPy* arc);
 
   static bool CheckNeedCorrect(const t_arcPy* arc, int margin);
   static bool CheckNeedCorrect9Key(t_arcPy* const* path, int margin);
@@ -82,7 +90,7 @@ class t_CorrectInterface {
   // What one search reads, fetched once per search.
   struct t_models {
     const t_InputAdjuster* adjuster = nullptr;
-    const t_UsrCorrect* usr = nullptr;  // null unless it holds key data
+    const t_UsrCorrect* usr = nullptr;  // null unless it holds key data with learnt syllables
     bool keyboard26 = false;
     int cap = 0;         // min(node count, 15)
     int letterBase = 0;  // first letter id of the letter tree
@@ -90,4 +98,7 @@ class t_CorrectInterface {
   static t_models Models(int nodeCount);
   static int CalculateLM(const t_models& m, int index, const t_arcPy* prev, const t_arcPy* arc);
   static int CalculateLMandPosEM(const t_models& m, int index, const t_arcPy* prev, const t_arcPy* arc);
+
+ private:
+  static void Search26(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn, bool bounded);
 };

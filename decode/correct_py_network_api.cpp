@@ -86,6 +86,10 @@ int t_CorrectPyNetworkAPI::CreatePyNetwork(int start, int end, int offset, bool 
       const int nodeEnd = GetNodeEnd(j, segEnd, text);
       if (nodeEnd <= j) continue;
       if (j != 0 && !CheckNodeReachable(j + offset, text[j - 1], true)) continue;
+      // No syllable from j takes in the correction: ReplaceCorrectMatchLength
+      // would refuse every one.
+      const int reach = nodeEnd + (type == ADJUST_DEL ? 1 : 0) - (type == ADJUST_TRA ? 1 : 0);
+      if (j > proposal.Pos() || reach <= proposal.Pos()) continue;
       int n = MatchPySyllable(text + j, nodeEnd - j, m_pEntries, j, MATCH_KEY_WHOLE);
       for (int k = 0; k < n; ++k) {
         pyEntry& e = m_pEntries[k];
@@ -94,11 +98,11 @@ int t_CorrectPyNetworkAPI::CreatePyNetwork(int start, int end, int offset, bool 
       }
       if (!(nineKey || (typedText && proposal.FromCache())) || nodeEnd != textLength) continue;
       n = MatchPySyllable(text + j, nodeEnd - j, m_pEntries, j, MATCH_KEY_PREFIX);
-      const int reach = type == ADJUST_DEL ? end - 1 : end;
+      const int segReach = type == ADJUST_DEL ? end - 1 : end;
       for (int k = 0; k < n; ++k) {
         pyEntry& e = m_pEntries[k];
         if (IsArcCovered(e, j, end, offset)) continue;
-        if (j + e.letterCount < reach && !(e.flags & ARC_WHOLE)) continue;
+        if (j + e.letterCount < segReach && !(e.flags & ARC_WHOLE)) continue;
         if (AddCorrected(e, j, offset, proposal, nineKey, false)) ++added;
       }
     }

@@ -331,10 +331,12 @@ bool t_BasePyNetworkAPI::IsCannotParseChar(u16 ch) const {
 int t_BasePyNetworkAPI::GetNodeEnd(int pos, int end, const u16* input) const {
   if (!input || pos < 0 || pos >= end) return 0;
   if (!m_bSp && input[pos] == c_uApostrophe) return 0;
-  int p = pos;
-  while (p < end && t_Hybrid::IsLegalChar(input[p], m_eKeyboard)) ++p;
+  // Nothing past the cap is looked at: the walk would otherwise run to the
+  // segment's end from every position.
   const int cap = pos + (m_bSp ? 2 : kMaxMatchUnits);
-  return p < cap ? p : cap;
+  int p = pos;
+  while (p < end && p < cap && t_Hybrid::IsLegalChar(input[p], m_eKeyboard)) ++p;
+  return p;
 }
 
 void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {

@@ -277,4 +277,100 @@ TEST_F(CorrectInterface, PrefixIdsAreBoundedByTheirTable) {
   }
 }
 
+// Random networks (random language-model costs, correction costs and user
+// terms that can be negative, scores that drop paths, cached, fuzzy, deleted
+// and per-unit arcs) get the same decision from the search that skips subtrees as from
+// the walk of every path.
+TEST_F(CorrectInterface, SkippedSubtreesLeaveTheDecisionAsItWas) {
+  u32 seed = 12345;
+  auto next = [&seed](u32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  t_corImageDesc d;
+  d.pyCount = c_nModelIds;
+  d.blocks[COR_BLOCK_UNIGRAM].resize(c_nModelIds);
+  for (u8& v : d.blocks[COR_BLOCK_UNIGRAM]) v = static_cast<u8>(10 * next(4));
+  d.blocks[COR_BLOCK_BIGRAM].resize(size_t{c_nModelIds} * c_nModelIds);
+  for (u8& v : d.blocks[COR_BLOCK_BIGRAM]) v = static_cast<u8>(10 * next(4));
+  d.blocks[COR_BLOCK_IDS] = TripleTable(0);
+  d.blocks[COR_BLOCK_ERR9] = Err9Table(0);
+  ASSERT_TRUE(m_provider.SetFile("lumo_cor.bin", WriteCorImage(d)));
+  t_InputAdjuster::DestroyInstance();
+  ASSERT_NE(t_InputAdjuster::GetInstance(), nullptr);
+
+  const float scores[] = {1.0f, 1.0f, 0.9f, 0.5f, 0.1f, 0.01f, 0.001f};
+  const u16 score16s[] = {20, 3000, 5000, 8000, 9500, 10000};
+  const char* texts[] = {"a", "ab", "abc"};
+  int kept = 0;
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 500) {
+      // From here the user's own syllable terms, some of them below 0.
+      t_UsrCorrect::DestroyInstance();
+      t_UsrCorrect* u = t_UsrCorrect::GetInstance();
+      ASSERT_TRUE(u && u->UsrKeyIsAttached());
+      const u32 counts[] = {0, 1, 5, 10, 15, 20, 25};
+      for (int id = c_nPlain; id < c_nPlain + 40; ++id) {
+        for (int prevId = c_nPlain - 1; prevId < c_nPlain + 40; ++prevId) {
+          const u32 times = counts[next(7)];
+          for (u32 t = 0; t < times; ++t)
+            ASSERT_TRUE(u->KeyPart()->IncreaseUsrLM(id, prevId < c_nPlain ? -1 : prevId));
+        }
+      }
+    }
+    const int nodeCount = 2 + static_cast<int>(next(15));
+    std::vector<t_arcDesc> arcs;
+    std::vector<float> matchScores;
+    for (int i = 0; i < nodeCount; ++i) {
+      const int count = 1 + static_cast<int>(next(3));
+      for (int k = 0; k < count; ++k) {
+        t_arcDesc a{};
+        a.start = i;
+        a.end = i + 1 + static_cast<int>(next(3));
+        if (a.end > nodeCount) a.end = nodeCount;
+        a.flags = next(4) == 0 ? ARC_PREFIX : ARC_WHOLE;
+        const u32 kind = next(20);
+        if (kind < 6) a.flags |= ARC_KEY_CORRECT;
+        if (kind >= 6 && kind < 11) a.flags |= ARC_WEAK_KEY;
+        if (next(10) == 0) a.flags |= ARC_FUZZY;
+        if ((a.flags & ARC_KEY_CORRECT) && next(15) == 0) a.flags |= ARC_CORRECT_CACHED;
+        if (next(40) == 0) a.flags |= ARC_PER_UNIT;
+        a.id = static_cast<i16>(c_nPlain + next(40));
+        a.cost = static_cast<i16>(10 * static_cast<int>(next(5)) - 15);
+        a.type = static_cast<e_adjustType>(next(4));
+        a.score16 = score16s[next(6)];
+        a.text = texts[(a.end - a.start - 1) % 3];
+        arcs.push_back(a);
+        matchScores.push_back(scores[next(7)]);
+      }
+    }
+    const bool posOn = next(2) == 0;
+    std::string dumps[2];
+    for (int every = 0; every < 2; ++every) {
+      t_node* nodes = Build(nodeCount, arcs);
+      for (size_t i = 0; i < m_arcs.size(); ++i) {
+        m_arcs[i]->matchScore = matchScores[i];
+        if (i % 37 == 5) m_arcs[i]->deleted = 1;
+      }
+      t_heap scratch(&m_heap);
+      if (every) {
+        m_ci.DepthSearchCorrectArcEveryPath(scratch, nodes, nodeCount, posOn);
+      } else {
+        m_ci.DepthSearchCorrectArc(scratch, nodes, nodeCount, posOn);
+      }
+      for (const t_arcPy* a : m_arcs) {
+        dumps[every] += std::to_string(a->kept) + std::to_string(a->onlyReading) + ":" + std::to_string(a->matchType);
+        for (u8 b : a->keyCorrect.m_aBytes) dumps[every] += "." + std::to_string(b);
+        for (int j = 0; a->text && a->text[j]; ++j) dumps[every] += static_cast<char>(a->text[j]);
+        dumps[every] += " ";
+        kept += every ? 0 : a->kept;
+      }
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+  }
+  // The rounds must reach the decisions, not only leave everything dropped.
+  EXPECT_GT(kept, 100);
+}
+
 }  // namespace
