@@ -19,6 +19,16 @@ void PutIds(std::vector<u8>& out, const std::vector<u16>& v) {
 
 }  // namespace
 
+t_cloudReplyRecord CloudWordRecord(const std::u16string& word, u16 firstId, u16 endStep) {
+  t_cloudReplyRecord r;
+  r.word = word;
+  for (size_t i = 0; i < word.size(); ++i) {
+    r.ids.push_back(static_cast<u16>(firstId + i));
+    r.ends.push_back(static_cast<u16>(endStep * (i + 1)));
+  }
+  return r;
+}
+
 std::vector<u8> WriteCloudResultRecords(const std::vector<t_cloudReplyRecord>& records,
                                         std::vector<t_cloudRecordOffsets>* offsets) {
   std::vector<u8> out;

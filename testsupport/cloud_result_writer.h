@@ -23,6 +23,10 @@ struct t_cloudReplyRecord {
   bool bufferFirst = false;
 };
 
+// A record of word with one syllable id a unit, from firstId up, each
+// ending endStep input units after the one before.
+t_cloudReplyRecord CloudWordRecord(const std::u16string& word, u16 firstId = 10, u16 endStep = 1);
+
 // Where the writer put the length fields of one record, for tables that
 // damage them.
 struct t_cloudRecordOffsets {

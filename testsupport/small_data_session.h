@@ -21,6 +21,10 @@ class t_viewedSession : public VordaInputShellImpl {
   std::vector<std::u16string> Run() const;
   std::u16string Composing() const;
   u16 CandidateCount() const { return m_view.candidateCount; }
+  // Composes each unit of text as its own key; the last key's answer.
+  int Type(const std::u16string& text);
+  // Where word stands on the first page; -1 when it is not there.
+  int Rank(const std::u16string& word) const;
 };
 
 // The session over the served folder, its user files in userFolder. Shell is

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Records of the replies below: ids from 100, two input units a character.
+t_cloudReplyRecord Rec(const std::u16string& word) { return CloudWordRecord(word, 100, 2); }
+
 using namespace n_cloudReplyLayout;
 using e_refusal = CVordaCoreEngine::e_cloudReplyRefusal;
 
@@ -32,16 +35,6 @@ std::vector<u8> Request(int length, u8 seed = 1) {
   for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<u8>(seed + i);
   if (r.size() >= n_cloudRequestLayout::c_nLengthFieldSize)
     StoreLe16(r.data() + n_cloudRequestLayout::c_nOffLength, static_cast<u32>(static_cast<u16>(length)));
-  return r;
-}
-
-t_cloudReplyRecord Record(const std::u16string& word) {
-  t_cloudReplyRecord r;
-  r.word = word;
-  for (size_t i = 0; i < word.size(); ++i) {
-    r.ids.push_back(static_cast<u16>(100 + i));
-    r.ends.push_back(static_cast<u16>(2 * (i + 1)));
-  }
   return r;
 }
 
@@ -89,7 +82,7 @@ class CoreEngineCloudTest : public ::testing::Test {
 };
 
 TEST_F(CoreEngineCloudTest, OneWellFormedResultIsOneCloudCandidate) {
-  t_cloudReplyRecord r = Record(u"你好");
+  t_cloudReplyRecord r = Rec(u"你好");
   r.hasMask = true;
   r.mask = 0x01020304;
   const std::vector<u8> reply = WriteCloudReply({r});
@@ -108,7 +101,7 @@ TEST_F(CoreEngineCloudTest, OneWellFormedResultIsOneCloudCandidate) {
 
 TEST_F(CoreEngineCloudTest, AtMostThreeOfFiveResults) {
   const std::vector<u8> reply =
-      WriteCloudReply({Record(u"一"), Record(u"二"), Record(u"三"), Record(u"四"), Record(u"五")});
+      WriteCloudReply({Rec(u"一"), Rec(u"二"), Rec(u"三"), Rec(u"四"), Rec(u"五")});
   CVordaCoreResult page;
   ASSERT_NE(Parse(reply, page), 0);
   ASSERT_EQ(page.Count(), 3);
@@ -118,7 +111,7 @@ TEST_F(CoreEngineCloudTest, AtMostThreeOfFiveResults) {
 }
 
 TEST_F(CoreEngineCloudTest, HeaderRefusals) {
-  const std::vector<u8> good = WriteCloudReply({Record(u"好")});
+  const std::vector<u8> good = WriteCloudReply({Rec(u"好")});
   // A reply of 0x8002 bytes: its length field equals length - 2 but reads
   // as a negative number.
   std::vector<u8> huge(c_nMaxReplyLength + 1, 0);
@@ -176,7 +169,7 @@ TEST_F(CoreEngineCloudTest, HeaderRefusals) {
 // bytes past it is refused, though the length field would still cover it
 // when counted from the field rather than from the records.
 TEST_F(CoreEngineCloudTest, RecordsEndAtTheReplysEnd) {
-  const std::vector<u8> full = WriteCloudReply({Record(u"天气很好真的")});
+  const std::vector<u8> full = WriteCloudReply({Rec(u"天气很好真的")});
   for (size_t cut = 0; cut <= c_nHeaderSize - n_cloudReplyLayout::c_nLengthFieldSize; ++cut) {
     SCOPED_TRACE("bytes cut: " + std::to_string(cut));
     std::vector<u8> reply(full.begin(), full.end() - static_cast<long>(cut));
@@ -239,7 +232,7 @@ TEST_F(CoreEngineCloudTest, WithoutAManagerEveryMemberRefuses) {
   t_cloudEngineFake bare(u"/nonexistent", nullptr);
   char out[32];
   CVordaCoreResult page;
-  std::vector<u8> reply = WriteCloudReply({Record(u"好")});
+  std::vector<u8> reply = WriteCloudReply({Rec(u"好")});
   unsigned int length = 7;
   EXPECT_EQ(bare.GetCloudParam(out, 32), -1);
   EXPECT_EQ(bare.ParseCloudResult(reply.data(), static_cast<int>(reply.size()), page), 0);
@@ -264,7 +257,7 @@ TEST_F(CoreEngineCloudTest, OpenOnce) {
 TEST_F(CoreEngineCloudTest, AParsedReplyIsCachedOnceAndServedAsACopy) {
   const std::vector<u8> request = Request(30);
   m_fake->SetRequest(request);
-  const std::vector<u8> reply = WriteCloudReply({Record(u"你好")});
+  const std::vector<u8> reply = WriteCloudReply({Rec(u"你好")});
   CVordaCoreResult page;
   // Closed cache: parsed, nothing kept.
   ASSERT_NE(Parse(reply, page), 0);
@@ -286,7 +279,7 @@ TEST_F(CoreEngineCloudTest, AParsedReplyIsCachedOnceAndServedAsACopy) {
   // The copy outlives the pair: another value under the same key after a
   // reset leaves it alone.
   t_cloudCache::GetInstance()->Reset();
-  const std::vector<u8> other = WriteCloudReply({Record(u"再见")});
+  const std::vector<u8> other = WriteCloudReply({Rec(u"再见")});
   ASSERT_TRUE(m_engine->AddCloudResultToCache(reinterpret_cast<const char*>(request.data()),
                                               static_cast<int>(request.size()), other.data(),
                                               static_cast<unsigned int>(other.size())));
@@ -309,8 +302,8 @@ TEST_F(CoreEngineCloudTest, AParsedReplyIsCachedOnceAndServedAsACopy) {
 TEST_F(CoreEngineCloudTest, RefusedRepliesAreNotCached) {
   m_fake->SetRequest(Request(30));
   ASSERT_TRUE(m_engine->OpenCloudCache());
-  std::vector<u8> walkFails = WriteCloudReply({Record(u"好")}, t_cloudReplyHeader{c_nReplyKind, 1, 3});
-  std::vector<u8> headerFails = WriteCloudReply({Record(u"好")});
+  std::vector<u8> walkFails = WriteCloudReply({Rec(u"好")}, t_cloudReplyHeader{c_nReplyKind, 1, 3});
+  std::vector<u8> headerFails = WriteCloudReply({Rec(u"好")});
   headerFails[c_nOffKind] = c_nReplyKind + 1;
   CVordaCoreResult page;
   EXPECT_EQ(Parse(walkFails, page), 0);
@@ -325,7 +318,7 @@ TEST_F(CoreEngineCloudTest, RefusedRepliesAreNotCached) {
 
 TEST_F(CoreEngineCloudTest, RequestsThatKeyTheCache) {
   ASSERT_TRUE(m_engine->OpenCloudCache());
-  const std::vector<u8> reply = WriteCloudReply({Record(u"好")});
+  const std::vector<u8> reply = WriteCloudReply({Rec(u"好")});
   char ask[1] = {0};
   unsigned int length = 0;
   struct t_row {
@@ -355,7 +348,7 @@ TEST_F(CoreEngineCloudTest, RequestsThatKeyTheCache) {
 }
 
 TEST_F(CoreEngineCloudTest, AddRefusals) {
-  const std::vector<u8> reply = WriteCloudReply({Record(u"好")});
+  const std::vector<u8> reply = WriteCloudReply({Rec(u"好")});
   const char key[] = "key";
   EXPECT_FALSE(m_engine->AddCloudResultToCache(key, 3, reply.data(), 4));  // closed
   ASSERT_TRUE(m_engine->OpenCloudCache());

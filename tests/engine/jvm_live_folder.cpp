@@ -29,27 +29,16 @@ std::string UnitList(const std::vector<u16>& units) {
   return s;
 }
 
-// A cloud result of one pinyin id and end per unit of its word.
-t_cloudReplyRecord CloudRecord(const std::u16string& word) {
-  t_cloudReplyRecord r;
-  r.word = word;
-  for (size_t i = 0; i < word.size(); ++i) {
-    r.ids.push_back(static_cast<u16>(10 + i));
-    r.ends.push_back(static_cast<u16>(i + 1));
-  }
-  return r;
-}
-
 // The cloud reply and the cell dictionary, and what the session writes for
 // them, and an instant message: the candidates of the reply, the first one's environment (a mask,
 // no buffer) and the dictionary's four header texts.
 bool WriteShellOutputs(const std::string& folder) {
   namespace L = n_shellOutputLayout;
   const std::u16string words[] = {u"你好", u"中"};
-  t_cloudReplyRecord first = CloudRecord(words[0]);
+  t_cloudReplyRecord first = CloudWordRecord(words[0]);
   first.hasMask = true;
   first.mask = 0x00030001;
-  const std::vector<u8> reply = WriteCloudReply({first, CloudRecord(words[1])});
+  const std::vector<u8> reply = WriteCloudReply({first, CloudWordRecord(words[1])});
 
   std::vector<u16> predict(L::PredictUnits(2, words[0].size() + words[1].size()), 0);
   predict[L::c_nPredictOffCount] = 2;

@@ -28,16 +28,6 @@ class t_cloudShell : public VordaInputShellImpl {
   explicit t_cloudShell(t_cloudManagerFake* fake) : VordaInputShellImpl(U(u"/nonexistent"), nullptr, fake) {}
 };
 
-t_cloudReplyRecord Record(const std::u16string& word) {
-  t_cloudReplyRecord r;
-  r.word = word;
-  for (size_t i = 0; i < word.size(); ++i) {
-    r.ids.push_back(static_cast<u16>(10 + i));
-    r.ends.push_back(static_cast<u16>(i + 1));
-  }
-  return r;
-}
-
 class ShellOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,7 +64,7 @@ class ShellOutputTest : public ::testing::Test {
 };
 
 TEST_F(ShellOutputTest, CloudCandidatesAreWrittenWholeOrRefused) {
-  const std::vector<u8> reply = WriteCloudReply({Record(u"你好"), Record(u"中")});
+  const std::vector<u8> reply = WriteCloudReply({CloudWordRecord(u"你好"), CloudWordRecord(u"中")});
   // Count, two flags, two words each with its 0.
   const size_t exact = 3 + 3 + 2;
   AtCapacity(exact, [&](u16* out, int cap) { return m_pShell->CloudPredict(reply.data(), static_cast<int>(reply.size()), out, cap); });
@@ -97,12 +87,12 @@ TEST_F(ShellOutputTest, CloudCandidatesAreWrittenWholeOrRefused) {
 }
 
 TEST_F(ShellOutputTest, CloudEnvironmentIsWrittenWholeWithItsValidatedLength) {
-  t_cloudReplyRecord with = Record(u"云");
+  t_cloudReplyRecord with = CloudWordRecord(u"云");
   with.hasMask = true;
   with.mask = 0x00030001;
   with.hasBuffer = true;
   with.buffer = {0x11, 0x22, 0x33};
-  const std::vector<u8> reply = WriteCloudReply({with, Record(u"端")});
+  const std::vector<u8> reply = WriteCloudReply({with, CloudWordRecord(u"端")});
   std::vector<u16> scratch(64);
   ASSERT_EQ(m_pShell->CloudPredict(reply.data(), static_cast<int>(reply.size()), scratch.data(), 64), 0);
 

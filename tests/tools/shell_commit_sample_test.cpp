@@ -25,17 +25,6 @@ class t_readableShell : public t_viewedSession {
   using t_viewedSession::t_viewedSession;
   u32 AssociationLength() const { return m_nAssociationLength; }
   u32 CodeCount() const { return m_codeBuffer.CodeCount(); }
-  int Type(const std::u16string& text) {
-    int r = 0;
-    for (char16_t c : text) r = Compose(c, c, 0);
-    return r;
-  }
-  // Where word stands on the first page; -1 when it is not there.
-  int Rank(const std::u16string& word) const {
-    const std::vector<std::u16string> run = Run();
-    const auto it = std::find(run.begin(), run.end(), word);
-    return it == run.end() ? -1 : static_cast<int>(it - run.begin());
-  }
 };
 
 // The words of the folder.

@@ -21,6 +21,7 @@
 #include "testsupport/instant_msg_writer.h"
 #include "testsupport/small_data_folder.h"
 #include "testsupport/small_data_session.h"
+#include "testsupport/sys_words.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/usr_profile_writer.h"
 
@@ -28,19 +29,6 @@ namespace n_saveSession {
 
 inline u16 Py(const char* s) { return PinyinId(s); }
 inline const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
-
-// A length-prefixed id string: the byte length, then the ids, little-endian.
-inline std::vector<u8> Ids(const std::vector<u16>& ids) {
-  std::vector<u8> out;
-  const size_t n = 2 * ids.size();
-  out.push_back(static_cast<u8>(n));
-  out.push_back(static_cast<u8>(n >> 8));
-  for (u16 id : ids) {
-    out.push_back(static_cast<u8>(id));
-    out.push_back(static_cast<u8>(id >> 8));
-  }
-  return out;
-}
 
 // What the session below teaches each store.
 constexpr const char16_t* c_szStrokeWord = u"中国";
@@ -70,17 +58,6 @@ class t_session : public t_viewedSession {
   using t_viewedSession::t_viewedSession;
   // The save the host waits on at release; true when no store failed.
   using VordaInputShellImpl::SaveUsrDict;
-  int Type(const std::u16string& text) {
-    int r = 0;
-    for (char16_t c : text) r = Compose(c, c, 0);
-    return r;
-  }
-  // Where word stands on the first page; -1 when it is not there.
-  int Rank(const std::u16string& word) const {
-    const std::vector<std::u16string> run = Run();
-    const auto it = std::find(run.begin(), run.end(), word);
-    return it == run.end() ? -1 : static_cast<int>(it - run.begin());
-  }
   // Types input and commits word from its page; false when it is not there.
   bool CommitWord(const std::u16string& input, const std::u16string& word) {
     (void)Type(input);
@@ -168,7 +145,7 @@ class SaveSessionTest : public ::testing::Test {
     std::vector<u16> record = BuildInstantMsgRecord(r);
     record.push_back(0);
     ASSERT_EQ(m->SetInstantMsg(record.data(), true, true), 1);
-    const std::vector<u8> ids = Ids({Py("ni"), Py("hao")});
+    const std::vector<u8> ids = IdString({Py("ni"), Py("hao")});
     ASSERT_EQ(m->LearnCloudSmileAssocBigram(ids.data(), U(c_szPictureWord)), 1);
     ASSERT_EQ(m->LearnPictureAssocBigram(ids.data(), U(c_szPictureWord)), 1);
     ASSERT_EQ(m->InputStatisAddWord(c_nStatisticsWords, 0, c_nStatisticsTime), 1);
