@@ -487,12 +487,22 @@ bool t_sysDict::LocateField(u32 id, e_widthField field, t_fieldPos& f) const {
   return LocatePinyin(id, loc) && FieldStart(loc, field, f);
 }
 
+// FieldStart for the frequency, unfolded: the sentence search asks for it
+// of every word it tries.
 u16 t_sysDict::GetSysWordFreq(u32 id) const {
-  t_fieldPos f;
+  t_location loc;
   u32 v;
-  if (!LocateField(id, e_fieldFreq, f)) return c_nNoFreq;
-  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd, f.m_nReadable);
-  return r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
+  if (!LocatePinyin(id, loc)) return c_nNoFreq;
+  if (loc.m_bSingle) {
+    const u64 begin = u64{8} * loc.m_nBytePos;
+    t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
+    const u64 skip = static_cast<u64>(Width(e_fieldCode)) + Width(e_fieldPyId) + Width(e_fieldValidity);
+    return r.Skip(skip) && r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
+  }
+  const t_section& s = *loc.m_pSection;
+  t_bitReader r(s.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), u64{8} * s.m_nSize);
+  const u64 chars = static_cast<u64>(loc.m_nLength) * m_aBitsPerChar[loc.m_nWidthClass];
+  return r.Skip(chars) && r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
 }
 
 u8 t_sysDict::GetFlag(u32 id, InputType type) const {
