@@ -88,8 +88,8 @@ void t_enInterface::InitUKData() {
     m_heap.Reset();
     return;
   }
-  std::memset(words, 0, sizeof(t_enWord) * c_nWordRecords);
-  std::memset(states, 0, sizeof(t_enState) * c_nStateRecords);
+  // Not cleared: a record is written whole when it is added and read only
+  // below the counts, and clearing 2,000 words costs more than the key.
   m_pWords = static_cast<t_enWord*>(words);
   m_pStates = static_cast<t_enState*>(states);
 }

@@ -1,5 +1,6 @@
 #include "decode/input_split.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/parameters.h"
@@ -15,10 +16,13 @@ bool IsPinyinMode(u32 mode) { return mode == KEYBOARD_STATE_NORMAL || mode == KE
 }  // namespace
 
 void t_splitInputString::Clear() {
+  // Segments are read only below the count and each is written whole when it
+  // is added, so only those in use are cleared.
+  const size_t used = std::min<u32>(m_nCount, c_nMaxSplitSegments);
+  std::memset(static_cast<void*>(m_aSegments), 0, sizeof(t_SplitSegInfo) * used);
   m_nCount = 0;
   m_nCursor = 0;
   m_pInsertPyArc = nullptr;
-  std::memset(m_aSegments, 0, sizeof(m_aSegments));
 }
 
 int t_splitInputString::InitSplitInfo(const t_slideSegNodes* link) {

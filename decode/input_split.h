@@ -96,7 +96,7 @@ class t_splitInputString {
 
   u32 m_nCount = 0;
   u32 m_nCursor = 0;
-  t_SplitSegInfo m_aSegments[c_nMaxSplitSegments];
+  t_SplitSegInfo m_aSegments[c_nMaxSplitSegments] = {};
   const t_slideSegNodes* m_pInsertPyArc = nullptr;
 };
 

@@ -504,11 +504,16 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     pos += size;
     const int n = e[0] >> n_smileLayout::c_nIdCountShift;
     if (n < d) continue;
+    // Most entries fail on their first syllables: those are tested before
+    // the ids are copied.
+    bool match = true;
+    for (int i = 0; i < d && match; ++i) {
+      const u16 id = ReadLe16(e + 2 + 2 * i);
+      match = id >= p.stages[i].m_nFirst && id < p.stages[i].m_nEnd;
+    }
+    if (!match) continue;
     u16 ids[n_smileLayout::c_nMaxIds];
     for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
-    bool match = true;
-    for (int i = 0; i < d && match; ++i) match = ids[i] >= p.stages[i].m_nFirst && ids[i] < p.stages[i].m_nEnd;
-    if (!match) continue;
     u32 bits = MatchBits(r.bits, d, false);
     if (n > d) {
       more = true;

@@ -92,16 +92,6 @@ bool CSmileDictReader::GetPyResult(int pyId, u32& data, u32& length) const {
   return true;
 }
 
-u32 CSmileDictReader::GetEntrySize(u32 pos) const {
-  u8 head;
-  if (!m_data.U8At(pos, head)) return 0;
-  const int n = head >> c_nIdCountShift;
-  u16 m;
-  if (!m_data.U16At(size_t{pos} + CandLengthOffset(n), m) || m > c_nMaxCandLength) return 0;
-  const size_t size = EntrySize(n, m);
-  return m_data.Has(pos, size) ? static_cast<u32>(size) : 0;
-}
-
 bool CSmileDictReader::GetPyIdsAndCand(u32 pos, u16* pyString, int pyCapacity, u16* cand, int candCapacity,
                                        u16& value) const {
   if (!m_bAttached || !pyString || !cand || GetEntrySize(pos) == 0) return false;

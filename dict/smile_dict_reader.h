@@ -52,7 +52,17 @@ class CSmileDictReader {
   // list is empty.
   bool GetPyResult(int pyId, u32& data, u32& length) const;
   // Bytes of the entry at position pos; 0 when no whole entry lies there.
-  u32 GetEntrySize(u32 pos) const;
+  // Inline: the syllable-list filler walks a list entry by entry with it.
+  u32 GetEntrySize(u32 pos) const {
+    u8 head;
+    if (!m_data.U8At(pos, head)) return 0;
+    const int n = head >> n_smileLayout::c_nIdCountShift;
+    u16 m;
+    if (!m_data.U16At(size_t{pos} + n_smileLayout::CandLengthOffset(n), m) || m > n_smileLayout::c_nMaxCandLength)
+      return 0;
+    const size_t size = n_smileLayout::EntrySize(n, m);
+    return m_data.Has(pos, size) ? static_cast<u32>(size) : 0;
+  }
   // Decodes the entry at pos: pyString as a length-prefixed string (byte
   // length, then the ids; room for pyCapacity units), cand as the unit count
   // and then the units (room for candCapacity units), and its 12-bit value.

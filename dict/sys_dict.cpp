@@ -1,5 +1,6 @@
 #include "dict/sys_dict.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,11 +13,22 @@ using namespace n_sysDictLayout;
 
 namespace {
 
+inline u64 LoadLe64(const u8* p) {
+  return static_cast<u64>(p[0]) | (static_cast<u64>(p[1]) << 8) | (static_cast<u64>(p[2]) << 16) |
+         (static_cast<u64>(p[3]) << 24) | (static_cast<u64>(p[4]) << 32) | (static_cast<u64>(p[5]) << 40) |
+         (static_cast<u64>(p[6]) << 48) | (static_cast<u64>(p[7]) << 56);
+}
+
 // Reads LSB-first bit fields from [begin, end) bits of a byte range that the
-// caller has checked; a field that would pass end fails.
+// caller has checked; a field that would pass end fails. readable is how many
+// bytes from data may be loaded (at least those of the range): a record inside
+// a larger table can then be read with whole-word loads up to its last field.
 class t_bitReader {
  public:
-  t_bitReader(const u8* data, u64 beginBit, u64 endBit) : m_pData(data), m_nPos(beginBit), m_nEnd(endBit) {}
+  t_bitReader(const u8* data, u64 beginBit, u64 endBit)
+      : m_pData(data), m_nPos(beginBit), m_nEnd(endBit), m_nReadable((endBit + 7) >> 3) {}
+  t_bitReader(const u8* data, u64 beginBit, u64 endBit, u64 readable)
+      : m_pData(data), m_nPos(beginBit), m_nEnd(endBit), m_nReadable(std::max(readable, (endBit + 7) >> 3)) {}
 
   [[nodiscard]] bool Take(int width, u32& out) {
     if (width == 0) {
@@ -24,11 +36,18 @@ class t_bitReader {
       return true;
     }
     if (m_nPos > m_nEnd || static_cast<u64>(width) > m_nEnd - m_nPos) return false;
-    const u8* p = m_pData + (m_nPos >> 3);
+    const u64 byte = m_nPos >> 3;
+    const u8* p = m_pData + byte;
     const int shift = static_cast<int>(m_nPos & 7);
-    const int bytes = (shift + width + 7) >> 3;  // at most 5
     u64 v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<u64>(p[i]) << (8 * i);
+    if (byte + 8 <= m_nReadable) {
+      // Eight whole bytes may be loaded: one load (the compiler
+      // merges the byte reads) instead of a loop per byte.
+      v = LoadLe64(p);
+    } else {
+      const int bytes = (shift + width + 7) >> 3;  // at most 5
+      for (int i = 0; i < bytes; ++i) v |= static_cast<u64>(p[i]) << (8 * i);
+    }
     v >>= shift;
     out = static_cast<u32>(width == 32 ? v : (v & ((u64{1} << width) - 1)));
     m_nPos += static_cast<u64>(width);
@@ -45,6 +64,7 @@ class t_bitReader {
   const u8* m_pData;
   u64 m_nPos;
   u64 m_nEnd;
+  u64 m_nReadable;
 };
 
 u8 ClampU8(u32 v) { return static_cast<u8>(v > 255 ? 255 : v); }
@@ -307,7 +327,7 @@ bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
 
 bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   const u64 begin = u64{8} * bytePos;
-  t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize);
+  t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
   u32 code, py, validity, freq, flag, stroke, uuid, acaP, acaV = 0, scaP, scaV = 0;
   if (!r.Take(Width(e_fieldCode), code) || !r.Take(Width(e_fieldPyId), py) || !r.Take(Width(e_fieldValidity), validity)) return false;
   if ((validity & c_nValidityMask) == 0) return false;
@@ -344,11 +364,11 @@ t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass
       continue;
     }
     if (!info) continue;
-    t_bitReader c(m_pSingleTable, 8 * p, 8 * (p + m_nCharRecordSize));
-    u32 code, py, skip, stroke = 0;
+    t_bitReader c(m_pSingleTable, 8 * p, 8 * (p + m_nCharRecordSize), m_nSingleTableSize);
+    u32 code, py, stroke = 0;
     // The single-record check at attach time guarantees these fit.
     if (!c.Take(Width(e_fieldCode), code) || !c.Take(Width(e_fieldPyId), py)) return e_readOutside;
-    if (i == 0 && (!c.Take(Width(e_fieldValidity), skip) || !c.Take(Width(e_fieldFreq), skip) || !c.Take(Width(e_fieldFlag), skip) ||
+    if (i == 0 && (!c.Skip(static_cast<u64>(Width(e_fieldValidity)) + Width(e_fieldFreq) + Width(e_fieldFlag)) ||
                    !c.Take(Width(e_fieldFirstStroke), stroke)))
       return e_readOutside;
     info->word[i] = static_cast<u16>(code);
@@ -437,6 +457,7 @@ bool t_sysDict::FieldStart(const t_location& loc, e_widthField field, t_fieldPos
     if (field > e_fieldUuid) skip += static_cast<u64>(Width(e_fieldUuid));
     f.m_pData = m_pSingleTable;
     f.m_nEnd = begin + u64{8} * m_nCharRecordSize;
+    f.m_nReadable = m_nSingleTableSize;
     f.m_bHasUuid = true;
     t_bitReader r(f.m_pData, begin, f.m_nEnd);
     if (!r.Skip(skip)) return false;
@@ -446,6 +467,7 @@ bool t_sysDict::FieldStart(const t_location& loc, e_widthField field, t_fieldPos
   const t_section& s = *loc.m_pSection;
   f.m_pData = s.m_pData;
   f.m_nEnd = u64{8} * s.m_nSize;
+  f.m_nReadable = s.m_nSize;
   f.m_bHasUuid = false;
   t_bitReader r(f.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), f.m_nEnd);
   if (!r.Skip(static_cast<u64>(loc.m_nLength) * m_aBitsPerChar[loc.m_nWidthClass])) return false;
@@ -465,19 +487,30 @@ bool t_sysDict::LocateField(u32 id, e_widthField field, t_fieldPos& f) const {
   return LocatePinyin(id, loc) && FieldStart(loc, field, f);
 }
 
+// FieldStart for the frequency, unfolded: the sentence search asks for it
+// of every word it tries.
 u16 t_sysDict::GetSysWordFreq(u32 id) const {
-  t_fieldPos f;
+  t_location loc;
   u32 v;
-  if (!LocateField(id, e_fieldFreq, f)) return c_nNoFreq;
-  return t_bitReader(f.m_pData, f.m_nBit, f.m_nEnd).Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
+  if (!LocatePinyin(id, loc)) return c_nNoFreq;
+  if (loc.m_bSingle) {
+    const u64 begin = u64{8} * loc.m_nBytePos;
+    t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
+    const u64 skip = static_cast<u64>(Width(e_fieldCode)) + Width(e_fieldPyId) + Width(e_fieldValidity);
+    return r.Skip(skip) && r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
+  }
+  const t_section& s = *loc.m_pSection;
+  t_bitReader r(s.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), u64{8} * s.m_nSize);
+  const u64 chars = static_cast<u64>(loc.m_nLength) * m_aBitsPerChar[loc.m_nWidthClass];
+  return r.Skip(chars) && r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
 }
 
 u8 t_sysDict::GetFlag(u32 id, InputType type) const {
   t_fieldPos f;
   u32 v;
   if (type != INPUT_PINYIN || !LocateField(id, e_fieldFlag, f)) return 0;
-  return t_bitReader(f.m_pData, f.m_nBit, f.m_nEnd).Take(Width(e_fieldFlag), v) ? static_cast<u8>(m_pfnFlagConverter(v))
-                                                                              : 0;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd, f.m_nReadable);
+  return r.Take(Width(e_fieldFlag), v) ? static_cast<u8>(m_pfnFlagConverter(v)) : 0;
 }
 
 u32 t_sysDict::GetUuid(u32 id, InputType type) const {
@@ -487,14 +520,15 @@ u32 t_sysDict::GetUuid(u32 id, InputType type) const {
   t_fieldPos f;
   u32 v;
   if (!LocateField(id, e_fieldUuid, f) || !f.m_bHasUuid) return 0;
-  return t_bitReader(f.m_pData, f.m_nBit, f.m_nEnd).Take(Width(e_fieldUuid), v) ? v : 0;
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd, f.m_nReadable);
+  return r.Take(Width(e_fieldUuid), v) ? v : 0;
 }
 
 int t_sysDict::GetScaInfo(u32 id) const {
   t_fieldPos f;
   u32 acaP, acaV, scaP, scaV = 0;
   if (!LocateField(id, e_fieldAcaPresence, f)) return 0;
-  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd, f.m_nReadable);
   // The aca value is present exactly when the decoder reads it: presence 1.
   if (!r.Take(Width(e_fieldAcaPresence), acaP) || (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) ||
       !r.Take(Width(e_fieldScaPresence), scaP) || (scaP != 0 && !r.Take(Width(e_fieldScaValue), scaV)))
@@ -506,7 +540,7 @@ int t_sysDict::GetAcaInfo(u32 id) const {
   t_fieldPos f;
   u32 acaP, acaV;
   if (!LocateField(id, e_fieldAcaPresence, f)) return 0;
-  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd);
+  t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd, f.m_nReadable);
   if (!r.Take(Width(e_fieldAcaPresence), acaP) || acaP != 1 || !r.Take(Width(e_fieldAcaValue), acaV)) return 0;
   return static_cast<int>(acaV);
 }
@@ -543,7 +577,7 @@ u32 t_sysDict::GetSingleWordCount() const { return m_bAttached ? m_nSingleTableS
 u16 t_sysDict::GetSingleWordUnicode(u32 n) const {
   if (n >= GetSingleWordCount()) return 0;
   const u64 b = u64{8} * n * m_nCharRecordSize;
-  t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
+  t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
   u32 code;
   return r.Take(Width(e_fieldCode), code) ? static_cast<u16>(code) : 0;
 }
@@ -551,7 +585,7 @@ u16 t_sysDict::GetSingleWordUnicode(u32 n) const {
 u16 t_sysDict::GetSingleWordPyID(u32 n) const {
   if (n >= GetSingleWordCount()) return c_nNoPyId;
   const u64 b = u64{8} * n * m_nCharRecordSize;
-  t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize);
+  t_bitReader r(m_pSingleTable, b, b + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
   u32 code, py;
   return r.Take(Width(e_fieldCode), code) && r.Take(Width(e_fieldPyId), py) ? static_cast<u16>(py) : c_nNoPyId;
 }

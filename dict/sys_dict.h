@@ -216,6 +216,7 @@ class t_sysDict {
     const u8* m_pData = nullptr;
     u64 m_nBit = 0;
     u64 m_nEnd = 0;
+    u64 m_nReadable = 0;  // bytes from m_pData that may be loaded
     bool m_bHasUuid = false;
   };
   bool FieldStart(const t_location& loc, n_sysDictLayout::e_widthField field, t_fieldPos& f) const;

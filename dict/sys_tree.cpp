@@ -474,6 +474,12 @@ int t_sysTree::GetOffset(u32 pos, u32* ids, int max) const {
   const int n = std::min(static_cast<int>(HeaderIds(h)), max);
   const u64 base = u64{pos} + RecordSize(HeaderChildren(h), 0);
   const t_byteCursor cur(m_buffer.m_pData, m_buffer.m_nSize);
+  t_byteSpan all;
+  if (base <= m_buffer.m_nSize && cur.SpanAt(static_cast<size_t>(base), static_cast<size_t>(n), c_nEntrySize, all)) {
+    // Every id lies inside the tree (the usual case): one check for them all.
+    for (int i = 0; i < n; ++i) ids[i] = ReadLe32(all.m_pData + size_t{c_nEntrySize} * static_cast<u32>(i));
+    return n;
+  }
   for (int i = 0; i < n; ++i) {
     const u64 at = base + u64{c_nEntrySize} * static_cast<u32>(i);
     u32 v = 0;
@@ -525,8 +531,6 @@ int t_sysTree::SearchOffset(const void* pyString, u32* ids, int max, bool& hasCh
 
 // ---- child walk ----
 
-t_sysTree::t_treeIterator::t_treeIterator(const t_sysTree* tree) : m_pTree(tree ? tree : t_sysTree::Instance()) {}
-
 void t_sysTree::t_treeIterator::ReadChild() {
   if (!m_pTree->ReadChildEntry(m_nPos, m_nChildIndex, m_nChildPos, m_nChildPyId)) {
     m_nChildPos = 0;
@@ -558,8 +562,24 @@ bool t_sysTree::t_treeIterator::Begin(u32 pos, u16 lo, u16 end) {
     }
     return false;
   }
-  // Lowest child whose id is at least lo.
+  // Lowest child whose id is at least lo. When every child entry lies in the
+  // tree (the usual case) they are read straight, one check for them all.
   u32 a = 0, b = m_nChildCount;
+  const u64 first = u64{pos} + ChildEntryOffset(0);
+  t_byteSpan entries;
+  if (first <= m_pTree->m_buffer.m_nSize &&
+      t_byteCursor(m_pTree->m_buffer.m_pData, m_pTree->m_buffer.m_nSize)
+          .SpanAt(static_cast<size_t>(first), m_nChildCount, c_nEntrySize, entries)) {
+    while (a < b) {
+      const u32 mid = (a + b) / 2;
+      const u16 id = static_cast<u16>(ChildEntryId(ReadLe32(entries.m_pData + size_t{c_nEntrySize} * mid)));
+      if (id < lo) {
+        a = mid + 1;
+      } else {
+        b = mid;
+      }
+    }
+  }
   while (a < b) {
     const u32 mid = (a + b) / 2;
     u32 cp;

@@ -132,7 +132,8 @@ class t_sysTree {
   // Walks the children of one node whose pinyin ids lie in [lo, end).
   class t_treeIterator {
    public:
-    explicit t_treeIterator(const t_sysTree* tree = nullptr);
+    // Inline: the sentence search makes one for every syllable it tries.
+    explicit t_treeIterator(const t_sysTree* tree = nullptr) : m_pTree(tree ? tree : t_sysTree::Instance()) {}
     // Places the walk on the first child of pos whose id lies in [lo, end).
     bool Begin(u32 pos, u16 lo, u16 end);
     // Moves to the next child; true while its id is still in [lo, end).

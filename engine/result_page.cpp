@@ -198,7 +198,7 @@ e_singleWordUser QuerySingleWordUser() {
 
 CVordaCoreResultElement::CVordaCoreResultElement(const i_resultSyllableSource* source, const t_candEntry* entry,
                                                  int legendSize, t_resultHeap& heap)
-    : m_pSource(source), m_pEntry(entry), m_nLegendSize(legendSize > 0 ? legendSize : 0) {
+    : m_pSource(source), m_pEntry(entry), m_nLegendSize(legendSize > 0 ? legendSize : 0), m_pHeap(&heap) {
   if (m_pEntry) CreateParam(heap);
 }
 
@@ -207,14 +207,19 @@ CVordaCoreResultElement::CVordaCoreResultElement(const t_candEntry* entry, const
     : m_pSource(other.m_pSource),
       m_pEntry(entry),
       m_nIndexInResult(other.m_nIndexInResult),
-      m_nLegendSize(legendSize > 0 ? legendSize : 0) {
+      m_nLegendSize(legendSize > 0 ? legendSize : 0),
+      m_pHeap(&heap) {
   auto dup = [&heap](const u16* s) { return s ? heap.DupStrToSz(s, static_cast<size_t>(s_strlen16(s))) : nullptr; };
   m_pWord = dup(other.m_pWord);
   m_nWordUnits = m_pWord ? other.m_nWordUnits : 0;
   if (entry && entry->IsCandCloudSmile()) m_pCloudSmileText = dup(other.m_pCloudSmileText);
-  m_pPinyin0 = dup(other.m_pPinyin0);
-  m_pPinyin1 = dup(other.m_pPinyin1);
-  m_pPinyin2 = dup(other.m_pPinyin2);
+  // The other's strings are made now, while the state they are made from
+  // is the one its page was converted in.
+  if (other.m_pEntry) {
+    m_pPinyin0 = dup(other.Pinyin(e_pinyinShown));
+    m_pPinyin1 = dup(other.Pinyin(e_pinyinAsTyped));
+    m_pPinyin2 = dup(other.Pinyin(e_pinyinNoSep));
+  }
 }
 
 void CVordaCoreResultElement::MakeWord(t_resultHeap& heap) {
@@ -268,9 +273,8 @@ void CVordaCoreResultElement::CreateParam(t_resultHeap& heap) {
   const u32 type = e.m_eDictType;
   if (IsPinyinDictType(type)) {
     if (m_nLegendSize != 0) return;
-    m_pPinyin2 = NewPyStr(e_pinyinNoSep, heap);
-    m_pPinyin0 = NewPyStr(e_pinyinShown, heap);
-    if (e.m_uArcMatchType & (c_uCorrectMatch | ARC_9KEY_CORRECT)) m_pPinyin1 = NewPyStr(e_pinyinAsTyped, heap);
+    m_uPinyinPending = (1u << e_pinyinNoSep) | (1u << e_pinyinShown);
+    if (e.m_uArcMatchType & (c_uCorrectMatch | ARC_9KEY_CORRECT)) m_uPinyinPending |= 1u << e_pinyinAsTyped;
   } else if (type == e_dictUsrMainC && m_pWord) {
     const int input = t_parameters::GetInstance()->GetInputLength();
     const int n = m_nWordUnits < input ? m_nWordUnits : input;
@@ -495,9 +499,14 @@ bool CVordaCoreResultElement::IsSysSpecial() const {
 
 const u16* CVordaCoreResultElement::Pinyin(int type) const {
   if (!m_pEntry) return nullptr;
-  if (type == e_pinyinAsTyped) return m_pPinyin1;
-  if (type == e_pinyinNoSep) return m_pPinyin2;
-  return m_pPinyin0;
+  const int kind = type == e_pinyinAsTyped || type == e_pinyinNoSep ? type : e_pinyinShown;
+  u16*& text = kind == e_pinyinAsTyped ? m_pPinyin1 : kind == e_pinyinNoSep ? m_pPinyin2 : m_pPinyin0;
+  const u8 bit = static_cast<u8>(1u << kind);
+  if (m_uPinyinPending & bit) {
+    m_uPinyinPending = static_cast<u8>(m_uPinyinPending & ~bit);
+    if (m_pHeap) text = NewPyStr(kind, *m_pHeap);
+  }
+  return text;
 }
 
 int CVordaCoreResultElement::GetNotChineseCharCount() const {
@@ -526,7 +535,7 @@ int CVordaCoreResultElement::GetCorrectMarkPos(int i) const {
   const u8* m = Mark(i);
   if (!m) return -1;
   const int pos = m[1] >> 2;
-  return m_pPinyin0 ? pos + CalSepBeforePos(pos) : pos;
+  return Pinyin(e_pinyinShown) ? pos + CalSepBeforePos(pos) : pos;
 }
 
 u16 CVordaCoreResultElement::GetCorrectMarkChar(int i) const {
@@ -587,8 +596,10 @@ int CVordaCoreResultElement::MatchInputLength(int i) const {
 }
 
 int CVordaCoreResultElement::CalSepBeforePos(int n) const {
-  if (!m_pPinyin0 || !m_pPinyin2) return 0;
-  const int len2 = s_strlen16(m_pPinyin2);
+  const u16* shown = Pinyin(e_pinyinShown);
+  const u16* plain = Pinyin(e_pinyinNoSep);
+  if (!shown || !plain) return 0;
+  const int len2 = s_strlen16(plain);
   if (n < 0 || n > len2) return 0;
   bool keepLast = false;
   if (m_pEntry) {
@@ -601,8 +612,8 @@ int CVordaCoreResultElement::CalSepBeforePos(int n) const {
   }
   int count = 0;
   int j = 0;
-  for (int i = 0; m_pPinyin0[i] && j <= n; ++i) {
-    if (m_pPinyin0[i] == c_uApostrophe && m_pPinyin2[j] != c_uApostrophe) {
+  for (int i = 0; shown[i] && j <= n; ++i) {
+    if (shown[i] == c_uApostrophe && plain[j] != c_uApostrophe) {
       if (j < n || !keepLast) ++count;
       continue;
     }

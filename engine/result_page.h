@@ -1,6 +1,6 @@
 // One page of candidates as the conversion left it (CVordaCoreResult) and
 // what the shell renders and commits of each (CVordaCoreResultElement): a
-// copy of the shown word, three prepared pinyin strings and the questions
+// copy of the shown word, three pinyin strings (made on first use) and the questions
 // about the candidate's dictionary, match kind, frequencies and correction
 // marks.
 //
@@ -41,8 +41,9 @@ class CVordaCoreResultElement final : public t_compCandElement {
   // Units of every prepared pinyin string, terminator included.
   static constexpr int sc_nPinyinUnits = 256;
 
-  // Makes the word and the pinyin strings of entry (null: an empty element),
-  // with texts from heap. source may be null (see result_syllable_source.h).
+  // Makes the word of entry (null: an empty element), with texts from heap,
+  // which also takes the pinyin strings when they are first read. source may
+  // be null (see result_syllable_source.h).
   CVordaCoreResultElement(const i_resultSyllableSource* source, const t_candEntry* entry, int legendSize,
                           t_resultHeap& heap);
   // Deep copy of other's texts into heap, over entry (the copy's own record).
@@ -127,11 +128,17 @@ class CVordaCoreResultElement final : public t_compCandElement {
   u16* m_pWord = nullptr;
   int m_nWordUnits = 0;
   u16* m_pCloudSmileText = nullptr;
-  u16* m_pPinyin0 = nullptr;
-  u16* m_pPinyin1 = nullptr;
-  u16* m_pPinyin2 = nullptr;
+  // The pinyin strings are made on first use (Pinyin() is their one reader),
+  // in the page's arena: a page renders many candidates but reads the pinyin
+  // of one or two. A pending bit (1 << e_resultPinyin) marks a string still to
+  // be made; its pointer is null until then.
+  mutable u16* m_pPinyin0 = nullptr;
+  mutable u16* m_pPinyin1 = nullptr;
+  mutable u16* m_pPinyin2 = nullptr;
+  mutable u8 m_uPinyinPending = 0;
   int m_nIndexInResult = 0;
   int m_nLegendSize = 0;
+  t_resultHeap* m_pHeap = nullptr;  // the page's arena
 };
 
 class CVordaCoreResult {

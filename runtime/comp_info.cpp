@@ -18,9 +18,12 @@ bool IsSysTreeReady() { return g_pSysTreeReadyQuery && g_pSysTreeReadyQuery(); }
 // ---- half-commit handler ----
 
 void t_compInfo::t_candidateCommittedHandler::Reset() {
+  // Records past the count are kept cleared by every path that drops one, so
+  // only those in use are cleared here.
+  const size_t used = std::min<u32>(m_nCount, c_nCompMaxHalfCommits);
+  std::memset(static_cast<void*>(m_aCands), 0, sizeof(t_committedCand) * used);
   m_nCount = 0;
   m_nParseStart = 0;
-  std::memset(static_cast<void*>(m_aCands), 0, sizeof m_aCands);
 }
 
 t_SlideInfo t_compInfo::t_candidateCommittedHandler::GetCommittedLastSlideInfo() const {
@@ -50,8 +53,10 @@ void t_compInfo::t_candidateCommittedHandler::AddLastCommittedMatchLength() {
 // ---- filter handler ----
 
 void t_compInfo::t_syllableFilteredHandler::Reset() {
+  // As with the half commits, filters past the count are already cleared.
+  const u32 n = std::min<u32>(m_nCount, c_nCompMaxFilters);
+  for (u32 i = 0; i < n; ++i) m_aFilters[i] = t_SyllableFilterInfo{};
   m_nCount = 0;
-  for (t_SyllableFilterInfo& f : m_aFilters) f = t_SyllableFilterInfo{};
 }
 
 u32 t_compInfo::t_syllableFilteredHandler::GetFilteredPoint() const {

@@ -123,6 +123,51 @@ TEST_F(ResultTest, ThePinyinStringsOfEachKindOfCandidate) {
   }
 }
 
+TEST_F(ResultTest, ThePinyinStringsAreTheSameInWhateverOrderTheyAreFirstRead) {
+  const u16 xiang = SyllableId("xiang");
+  SetInput(u"xinag", KEYBOARD_26KEY);
+  const t_candEntry* e = m_cands.Make(t_candFields()
+                                          .Type(e_dictSys)
+                                          .Match(ARC_WHOLE | ARC_KEY_CORRECT)
+                                          .Word(u"想")
+                                          .PyIds({xiang})
+                                          .Segments({5})
+                                          .Marks({Mark('n', e_markSwap, 2)}));
+  ASSERT_NE(e, nullptr);
+  const std::u16string want[3] = {u"xiang", u"xinag", u"xiang"};  // by e_resultPinyin
+  const std::vector<std::array<int, 3>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}};
+  for (const std::array<int, 3>& order : orders) {
+    SCOPED_TRACE(testing::Message() << "first read " << order[0] << ", then " << order[1] << ", then " << order[2]);
+    const CVordaCoreResultElement el(&m_source, e, 0, m_heap);
+    for (int type : order) EXPECT_EQ(Str(el.Pinyin(type)), want[type]);
+    // A string is made once: a second read answers the same text.
+    EXPECT_EQ(el.Pinyin(e_pinyinShown), el.Pinyin(e_pinyinShown));
+  }
+  // The separator count reads the strings itself when none was read before.
+  const CVordaCoreResultElement fresh(&m_source, e, 0, m_heap);
+  const CVordaCoreResultElement read(&m_source, e, 0, m_heap);
+  (void)read.Pinyin(e_pinyinShown);
+  (void)read.Pinyin(e_pinyinNoSep);
+  for (int n = 0; n <= 5; ++n) EXPECT_EQ(fresh.CalSepBeforePos(n), read.CalSepBeforePos(n)) << n;
+}
+
+TEST_F(ResultTest, ACopyTakesThePinyinOfItsSourceAsTheSourceWouldHaveMadeIt) {
+  SetInput(u"nihao", KEYBOARD_26KEY);
+  const u16 ni = SyllableId("ni"), hao = SyllableId("hao");
+  CVordaCoreResult page(&m_source);
+  Fill(page, {m_cands.Make(t_candFields().Type(e_dictSys).Word(u"你好").PyIds({ni, hao}).Segments({2, 5}))});
+  CVordaCoreResult copy(page);  // no pinyin of the source read before the copy
+  page.ClearResult();
+  // A later input does not change what the copy shows: its strings were made
+  // for the input its page was converted from.
+  t_parameters::DestroyInstance();
+  SetInput(u"nihao'", KEYBOARD_26KEY, INPUT_PINYIN, 5);  // made now, the pinyin would end in a separator
+  ASSERT_NE(copy.Element(0), nullptr);
+  EXPECT_EQ(Str(copy.Element(0)->Pinyin(e_pinyinShown)), u"ni'hao");
+  EXPECT_EQ(Str(copy.Element(0)->Pinyin(e_pinyinNoSep)), u"nihao");
+  EXPECT_EQ(copy.Element(0)->Pinyin(e_pinyinAsTyped), nullptr);
+}
+
 TEST_F(ResultTest, WithoutASourceSyllablesHaveNoTextAndNothingFollows) {
   SetInput(u"nihao", KEYBOARD_26KEY);
   const t_candEntry* e =
