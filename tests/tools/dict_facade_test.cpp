@@ -11,6 +11,7 @@
 #include "celldict/cell_dict_registration.h"
 #include "celldict/uud_file.h"
 #include "dict/app_category_list.h"
+#include "dict/cell_dict_services.h"
 #include "dict/common_family.h"
 #include "dict/dict_folder_path.h"
 #include "dict/predict_bigram.h"
@@ -73,9 +74,14 @@ TEST_F(DictFacadeTest, AttachesTheCompleteFolderAndAnswersThroughEveryTable) {
   EXPECT_TRUE(f.LoadNameMode(1));
   // The word-pair table is written only with the corpus counts.
   EXPECT_EQ(f.SetBigram(true), m_pFiles->count("lumo_bigram.bin") == 1);
+  // The engine registers the cell-dictionary services for the process: an
+  // earlier test in this process may have made one.
+  i_cellDictServices* registered = GetCellDictServices();
+  SetCellDictServices(nullptr);
   EXPECT_EQ(f.MergeUUD2UsrDict(U(u"/x.uud")), -1) << "no exchange service registered";
   EXPECT_FALSE(f.ChangeCmDict2UUD(U(u"/x.uud")));
   EXPECT_EQ(f.BuildExtDictForAndroid(U(u"/d"), U(u"/i"), U(u"/o")), 0);
+  SetCellDictServices(registered);
 }
 
 TEST_F(DictFacadeTest, LearntPairAndMailAddressSurviveSaveAndReload) {
