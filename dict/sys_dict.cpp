@@ -19,6 +19,26 @@ inline u64 LoadLe64(const u8* p) {
          (static_cast<u64>(p[6]) << 48) | (static_cast<u64>(p[7]) << 56);
 }
 
+// The LSB-first field of width bits (1 to 32) at bit pos, which the caller
+// has checked lies inside data; readable is how many bytes from data may be
+// loaded.
+inline u32 BitsAt(const u8* data, u64 pos, int width, u64 readable) {
+  const u64 byte = pos >> 3;
+  const u8* p = data + byte;
+  const int shift = static_cast<int>(pos & 7);
+  u64 v = 0;
+  if (byte + 8 <= readable) {
+    // Eight whole bytes may be loaded: one load (the compiler
+    // merges the byte reads) instead of a loop per byte.
+    v = LoadLe64(p);
+  } else {
+    const int bytes = (shift + width + 7) >> 3;  // at most 5
+    for (int i = 0; i < bytes; ++i) v |= static_cast<u64>(p[i]) << (8 * i);
+  }
+  v >>= shift;
+  return static_cast<u32>(width == 32 ? v : (v & ((u64{1} << width) - 1)));
+}
+
 // Reads LSB-first bit fields from [begin, end) bits of a byte range that the
 // caller has checked; a field that would pass end fails. readable is how many
 // bytes from data may be loaded (at least those of the range): a record inside
@@ -36,20 +56,7 @@ class t_bitReader {
       return true;
     }
     if (m_nPos > m_nEnd || static_cast<u64>(width) > m_nEnd - m_nPos) return false;
-    const u64 byte = m_nPos >> 3;
-    const u8* p = m_pData + byte;
-    const int shift = static_cast<int>(m_nPos & 7);
-    u64 v = 0;
-    if (byte + 8 <= m_nReadable) {
-      // Eight whole bytes may be loaded: one load (the compiler
-      // merges the byte reads) instead of a loop per byte.
-      v = LoadLe64(p);
-    } else {
-      const int bytes = (shift + width + 7) >> 3;  // at most 5
-      for (int i = 0; i < bytes; ++i) v |= static_cast<u64>(p[i]) << (8 * i);
-    }
-    v >>= shift;
-    out = static_cast<u32>(width == 32 ? v : (v & ((u64{1} << width) - 1)));
+    out = BitsAt(m_pData, m_nPos, width, m_nReadable);
     m_nPos += static_cast<u64>(width);
     return true;
   }
@@ -325,18 +332,42 @@ bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
   return true;
 }
 
+// Attach made sure every field a character's record always holds fits in
+// one record, so only the two optional values are checked against the
+// record's end: the sentence search reads many characters a key.
 bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
-  const u64 begin = u64{8} * bytePos;
-  t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
-  u32 code, py, validity, freq, flag, stroke, uuid, acaP, acaV = 0, scaP, scaV = 0;
-  if (!r.Take(Width(e_fieldCode), code) || !r.Take(Width(e_fieldPyId), py) || !r.Take(Width(e_fieldValidity), validity)) return false;
+  u64 pos = u64{8} * bytePos;
+  const u64 end = pos + u64{8} * m_nCharRecordSize;
+  const u64 readable = std::max<u64>(m_nSingleTableSize, (end + 7) >> 3);
+  auto take = [&](e_widthField field) -> u32 {
+    const int width = Width(field);
+    if (width == 0) return 0;
+    const u32 v = BitsAt(m_pSingleTable, pos, width, readable);
+    pos += static_cast<u64>(width);
+    return v;
+  };
+  const u32 code = take(e_fieldCode);
+  const u32 py = take(e_fieldPyId);
+  const u32 validity = take(e_fieldValidity);
   if ((validity & c_nValidityMask) == 0) return false;
-  if (!r.Take(Width(e_fieldFreq), freq) || !r.Take(Width(e_fieldFlag), flag) || !r.Take(Width(e_fieldFirstStroke), stroke) ||
-      !r.Take(Width(e_fieldUuid), uuid) || !r.Take(Width(e_fieldAcaPresence), acaP))
-    return false;
-  if (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) return false;
-  if (!r.Take(Width(e_fieldScaPresence), scaP)) return false;
-  if (scaP != 0 && !r.Take(Width(e_fieldScaValue), scaV)) return false;
+  const u32 freq = take(e_fieldFreq);
+  const u32 flag = take(e_fieldFlag);
+  const u32 stroke = take(e_fieldFirstStroke);
+  const u32 uuid = take(e_fieldUuid);
+  const u32 acaP = take(e_fieldAcaPresence);
+  u32 acaV = 0, scaV = 0;
+  if (acaP == 1) {
+    if (static_cast<u64>(Width(e_fieldAcaValue)) > end - pos) return false;
+    acaV = take(e_fieldAcaValue);
+  }
+  // The presence bit follows a value that fitted: it still fits only if
+  // the record has room for it.
+  if (static_cast<u64>(Width(e_fieldScaPresence)) > end - pos) return false;
+  const u32 scaP = take(e_fieldScaPresence);
+  if (scaP != 0) {
+    if (static_cast<u64>(Width(e_fieldScaValue)) > end - pos) return false;
+    scaV = take(e_fieldScaValue);
+  }
   info.word[0] = static_cast<u16>(code);
   info.word[1] = 0;
   info.pyCount = 1;
