@@ -76,6 +76,10 @@ class t_bitReader {
 
 u8 ClampU8(u32 v) { return static_cast<u8>(v > 255 ? 255 : v); }
 
+// The fields every character's record holds, in record order.
+constexpr e_widthField c_aSingleFixed[] = {e_fieldCode, e_fieldPyId,         e_fieldValidity, e_fieldFreq,
+                                           e_fieldFlag, e_fieldFirstStroke, e_fieldUuid,     e_fieldAcaPresence};
+
 }  // namespace
 
 t_sysDict* t_sysDict::ms_pInstance = nullptr;
@@ -116,6 +120,9 @@ void t_sysDict::ClearFields() {
   m_nGroups = m_nWidthClasses = m_nLengths = 0;
   std::memset(m_aWidth, 0, sizeof(m_aWidth));
   m_nCharRecordSize = 0;
+  std::memset(m_aSingleBit, 0, sizeof(m_aSingleBit));
+  std::memset(m_aSingleMask, 0, sizeof(m_aSingleMask));
+  m_nSingleFixedEnd = 0;
   std::memset(m_aGroupValue, 0, sizeof(m_aGroupValue));
   std::memset(m_aBitsPerChar, 0, sizeof(m_aBitsPerChar));
   for (t_section& s : m_aSection) s = t_section();
@@ -224,6 +231,15 @@ bool t_sysDict::Verify(t_byteSpan image) {
                          Width(e_fieldFreq) + Width(e_fieldFlag) + Width(e_fieldFirstStroke) + Width(e_fieldUuid) +
                          Width(e_fieldAcaPresence) + Width(e_fieldScaPresence);
   if (singleBits > u64{8} * m_nCharRecordSize) return Refuse(e_refusedRecordTooSmall);
+  static_assert(sizeof(c_aSingleFixed) / sizeof(c_aSingleFixed[0]) == c_nSingleFixedFields, "one offset a field");
+  u32 bit = 0;
+  for (int i = 0; i < c_nSingleFixedFields; ++i) {
+    const int width = Width(c_aSingleFixed[i]);
+    m_aSingleBit[i] = bit;
+    m_aSingleMask[i] = width >= 32 ? 0xFFFFFFFFu : static_cast<u32>((u64{1} << width) - 1);
+    bit += static_cast<u32>(width);
+  }
+  m_nSingleFixedEnd = bit;
 
   if (!cur.Seek(c_nHeaderSize)) return Refuse(e_refusedTruncated);
   for (int g = 0; g < m_nGroups; ++g)
@@ -333,41 +349,41 @@ bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
 }
 
 // Attach made sure every field a character's record always holds fits in
-// one record, so only the two optional values are checked against the
-// record's end: the sentence search reads many characters a key.
+// one record and where each sits, so only the two optional values are
+// checked against the record's end: the sentence search reads many
+// characters a key.
 bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
-  u64 pos = u64{8} * bytePos;
-  const u64 end = pos + u64{8} * m_nCharRecordSize;
+  const u64 begin = u64{8} * bytePos;
+  const u64 end = begin + u64{8} * m_nCharRecordSize;
   const u64 readable = std::max<u64>(m_nSingleTableSize, (end + 7) >> 3);
-  auto take = [&](e_widthField field) -> u32 {
-    const int width = Width(field);
-    if (width == 0) return 0;
-    const u32 v = BitsAt(m_pSingleTable, pos, width, readable);
-    pos += static_cast<u64>(width);
-    return v;
-  };
-  const u32 code = take(e_fieldCode);
-  const u32 py = take(e_fieldPyId);
-  const u32 validity = take(e_fieldValidity);
+  u32 v[c_nSingleFixedFields];
+  if (u64{bytePos} + (m_aSingleBit[c_nSingleFixedFields - 1] >> 3) + 8 <= readable) {
+    const u8* rec = m_pSingleTable + bytePos;
+    for (int i = 0; i < c_nSingleFixedFields; ++i)
+      v[i] = static_cast<u32>(LoadLe64(rec + (m_aSingleBit[i] >> 3)) >> (m_aSingleBit[i] & 7)) & m_aSingleMask[i];
+  } else {
+    // A record near the table's end: loads no further than the table.
+    for (int i = 0; i < c_nSingleFixedFields; ++i) {
+      const int width = Width(c_aSingleFixed[i]);
+      v[i] = width == 0 ? 0 : BitsAt(m_pSingleTable, begin + m_aSingleBit[i], width, readable);
+    }
+  }
+  const u32 code = v[0], py = v[1], validity = v[2], freq = v[3], flag = v[4], stroke = v[5], uuid = v[6],
+            acaP = v[7];
   if ((validity & c_nValidityMask) == 0) return false;
-  const u32 freq = take(e_fieldFreq);
-  const u32 flag = take(e_fieldFlag);
-  const u32 stroke = take(e_fieldFirstStroke);
-  const u32 uuid = take(e_fieldUuid);
-  const u32 acaP = take(e_fieldAcaPresence);
-  u32 acaV = 0, scaV = 0;
-  if (acaP == 1) {
-    if (static_cast<u64>(Width(e_fieldAcaValue)) > end - pos) return false;
-    acaV = take(e_fieldAcaValue);
-  }
-  // The presence bit follows a value that fitted: it still fits only if
-  // the record has room for it.
-  if (static_cast<u64>(Width(e_fieldScaPresence)) > end - pos) return false;
-  const u32 scaP = take(e_fieldScaPresence);
-  if (scaP != 0) {
-    if (static_cast<u64>(Width(e_fieldScaValue)) > end - pos) return false;
-    scaV = take(e_fieldScaValue);
-  }
+  u64 pos = begin + m_nSingleFixedEnd;
+  // The optional values and the presence bit between them.
+  auto take = [&](e_widthField field, u32& out) {
+    const int width = Width(field);
+    if (static_cast<u64>(width) > end - pos) return false;
+    out = width == 0 ? 0 : BitsAt(m_pSingleTable, pos, width, readable);
+    pos += static_cast<u64>(width);
+    return true;
+  };
+  u32 acaV = 0, scaP = 0, scaV = 0;
+  if (acaP == 1 && !take(e_fieldAcaValue, acaV)) return false;
+  if (!take(e_fieldScaPresence, scaP)) return false;
+  if (scaP != 0 && !take(e_fieldScaValue, scaV)) return false;
   info.word[0] = static_cast<u16>(code);
   info.word[1] = 0;
   info.pyCount = 1;

@@ -237,6 +237,14 @@ class t_sysDict {
   // The header's width fields, by e_widthField.
   int m_aWidth[n_sysDictLayout::e_fieldCount] = {};
   u32 m_nCharRecordSize = 0;
+  // Where the fields every character's record holds sit in it (code, pinyin
+  // id, validity, frequency, flag, first stroke, uuid, aca presence): bit
+  // offsets and value masks, known at attach, so that a record reads with
+  // one load a field.
+  static constexpr int c_nSingleFixedFields = 8;
+  u32 m_aSingleBit[c_nSingleFixedFields] = {};
+  u32 m_aSingleMask[c_nSingleFixedFields] = {};
+  u32 m_nSingleFixedEnd = 0;  // the bit after the aca presence
 
   u32 m_aGroupValue[n_sysDictLayout::c_nMaxGroups] = {};
   u32 m_aBitsPerChar[n_sysDictLayout::c_nMaxWidthClasses] = {};
