@@ -397,6 +397,14 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   return true;
 }
 
+u32 t_sysDict::SingleField(u64 bytePos, int i) const {
+  const u64 byte = bytePos + (m_aSingleBit[i] >> 3);
+  if (byte + 8 <= m_nSingleTableSize)
+    return static_cast<u32>(LoadLe64(m_pSingleTable + byte) >> (m_aSingleBit[i] & 7)) & m_aSingleMask[i];
+  const int width = Width(c_aSingleFixed[i]);
+  return width == 0 ? 0 : BitsAt(m_pSingleTable, u64{8} * bytePos + m_aSingleBit[i], width, m_nSingleTableSize);
+}
+
 t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass, int length, u64 startBit,
                                             t_wordInfo* info, bool fullRecord, u64& endBit) const {
   t_bitReader r(sec.m_pData, startBit, u64{8} * sec.m_nSize);
@@ -411,16 +419,13 @@ t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass
       continue;
     }
     if (!info) continue;
-    t_bitReader c(m_pSingleTable, 8 * p, 8 * (p + m_nCharRecordSize), m_nSingleTableSize);
-    u32 code, py, stroke = 0;
     // The single-record check at attach time guarantees these fit.
-    if (!c.Take(Width(e_fieldCode), code) || !c.Take(Width(e_fieldPyId), py)) return e_readOutside;
-    if (i == 0 && (!c.Skip(static_cast<u64>(Width(e_fieldValidity)) + Width(e_fieldFreq) + Width(e_fieldFlag)) ||
-                   !c.Take(Width(e_fieldFirstStroke), stroke)))
-      return e_readOutside;
-    info->word[i] = static_cast<u16>(code);
-    info->pyIds[i] = static_cast<u16>(py);
-    if (i == 0) info->firstStroke = static_cast<u8>(stroke);
+    static_assert(c_aSingleFixed[0] == e_fieldCode && c_aSingleFixed[1] == e_fieldPyId &&
+                      c_aSingleFixed[5] == e_fieldFirstStroke,
+                  "the fixed fields a word's characters give");
+    info->word[i] = static_cast<u16>(SingleField(p, 0));
+    info->pyIds[i] = static_cast<u16>(SingleField(p, 1));
+    if (i == 0) info->firstStroke = static_cast<u8>(SingleField(p, 5));
   }
   u32 freq, flag = 0, uuid = 0, acaP = 0, acaV = 0, scaP = 0, scaV = 0;
   if (!r.Take(Width(e_fieldFreq), freq)) return e_readOutside;

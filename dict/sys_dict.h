@@ -209,6 +209,9 @@ class t_sysDict {
   e_readResult ReadWord(const t_section& sec, int widthClass, int length, u64 startBit, t_wordInfo* info,
                         bool fullRecord, u64& endBit) const;
   bool ReadSingle(u32 bytePos, t_wordInfo& info) const;
+  // Fixed field i (in the order of m_aSingleBit) of the character's record
+  // at bytePos, which the caller has checked lies inside the table.
+  u32 SingleField(u64 bytePos, int i) const;
   void FillHanziStrokes();
   // Where a field of a record starts: the bytes and bit, the end of the
   // record's bits, and whether the record stores a uuid.
