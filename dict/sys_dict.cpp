@@ -546,10 +546,9 @@ u16 t_sysDict::GetSysWordFreq(u32 id) const {
   u32 v;
   if (!LocatePinyin(id, loc)) return c_nNoFreq;
   if (loc.m_bSingle) {
-    const u64 begin = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
-    const u64 skip = static_cast<u64>(Width(e_fieldCode)) + Width(e_fieldPyId) + Width(e_fieldValidity);
-    return r.Skip(skip) && r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
+    // A located character's record holds its frequency (attach checked).
+    static_assert(c_aSingleFixed[3] == e_fieldFreq, "the frequency's fixed field");
+    return static_cast<u16>(SingleField(loc.m_nBytePos, 3));
   }
   const t_section& s = *loc.m_pSection;
   t_bitReader r(s.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), u64{8} * s.m_nSize);
