@@ -397,7 +397,7 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   return true;
 }
 
-u32 t_sysDict::SingleField(u64 bytePos, int i) const {
+inline u32 t_sysDict::SingleField(u64 bytePos, int i) const {
   const u64 byte = bytePos + (m_aSingleBit[i] >> 3);
   if (byte + 8 <= m_nSingleTableSize)
     return static_cast<u32>(LoadLe64(m_pSingleTable + byte) >> (m_aSingleBit[i] & 7)) & m_aSingleMask[i];
