@@ -118,6 +118,20 @@ int t_arrayWord::WordCompare(const u16* a, int aBytes, const u16* b, int bBytes)
 
 int t_arrayWord::WordKeyCompare(const u16* a, int aBytes, e_wordKeyKind ka, const u16* b, int bBytes,
                                 e_wordKeyKind kb) {
+  if (ka == e_keyPlain && kb == e_keyPlain) {
+    // Two plain keys (nearly every candidate) skip nothing: their units
+    // compare directly, the byte counts after them.
+    const int nx = a ? Units(aBytes) : 0;
+    const int ny = b ? Units(bBytes) : 0;
+    const int n = nx < ny ? nx : ny;
+    for (int i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    }
+    if (nx != ny) return nx > ny ? 1 : -1;
+    const int lx = a && aBytes > 0 ? aBytes : 0;
+    const int ly = b && bBytes > 0 ? bBytes : 0;
+    return lx > ly ? 1 : lx < ly ? -1 : 0;
+  }
   t_keyCursor x(a, aBytes, ka), y(b, bBytes, kb);
   int nx = 0, ny = 0;
   for (;;) {

@@ -381,10 +381,34 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   int slotItem[c_nLargeBeam];
   i64 slotCost[c_nLargeBeam];
   int used = 0;
+  bool keep = false;
+  if (!adds && !name && !prev.IsLatin()) {
+    if (pairs.scanLook != look) {
+      pairs.scanLook = look;
+      pairs.anyLatin = false;
+      pairs.minCost = INT64_MAX;
+      pairs.maxCost = INT64_MIN;
+      pairs.beamLook = -1;
+      for (int i = 0; i < look; ++i) {
+        pairs.anyLatin = pairs.anyLatin || m_aItem[i].IsLatin();
+        pairs.minCost = std::min<i64>(pairs.minCost, m_aItem[i].cost);
+        pairs.maxCost = std::max<i64>(pairs.maxCost, m_aItem[i].cost);
+      }
+    }
+    const i64 base = static_cast<i64>(prev.score) + wordCost;
+    keep = look > 0 && !pairs.anyLatin && base + pairs.minCost >= 0 && base + pairs.maxCost <= c_nCostMax;
+    if (keep && pairs.beamLook == look && pairs.beamWidth == k) {
+      used = pairs.beamUsed;
+      for (int s = 0; s < used; ++s) {
+        slotItem[s] = pairs.beamItem[s];
+        slotCost[s] = base + m_aItem[slotItem[s]].cost;
+      }
+    }
+  }
   // The first slot of the highest cost once the beam is full; found again
   // only when that slot is replaced.
   int worst = -1;
-  for (int i = 0; i < look; ++i) {
+  for (int i = used > 0 ? look : 0; i < look; ++i) {
     const tagTDataItem& item = m_aItem[i];
     // The whole sum saturates: a saturated score plus the word cost stays there.
     i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
@@ -412,6 +436,13 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
       slotCost[worst] = cost;
       worst = -1;
     }
+  }
+
+  if (keep && pairs.beamLook != look) {
+    pairs.beamLook = look;
+    pairs.beamWidth = k;
+    pairs.beamUsed = used;
+    std::copy(slotItem, slotItem + used, pairs.beamItem);
   }
 
   t_sentencePos& pos = m_aPos[p];

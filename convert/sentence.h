@@ -378,6 +378,18 @@ class t_Sentence {
     u32 uuid[c_nWords] = {};
     int look[c_nWords] = {};
     i16 add[c_nWords][c_nMaxItems];
+    // Without pair scores, name rules or English words, the items' costs
+    // after any left word differ from one another as the items' own costs
+    // do: the beam picked after one left word whose sums stay inside the
+    // cost range serves every other such word of the position.
+    int scanLook = -1;  // the items looked at by the scan below; -1: none yet
+    bool anyLatin = false;
+    i64 minCost = 0;
+    i64 maxCost = 0;
+    int beamLook = -1;  // the look and width the kept beam was picked for
+    int beamWidth = 0;
+    int beamUsed = 0;
+    int beamItem[c_nLargeBeam] = {};
   };
   // The scores FindBigram adds for items 0..look-1 after prev.
   const i16* PairScores(const t_Bigram& bigram, const tagTMatrixNode& prev, int look, t_pairScores& memo) const;

@@ -422,12 +422,14 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
   length = std::min(length, c_nMaxChars);
   u8 idStr[2 + 2 * c_nMaxChars];
   u8 endStr[2 + 2 * c_nMaxChars];
-  u16 copy[c_nMaxChars + 1] = {};
   StoreLe16(idStr, static_cast<u16>(2 * length));
   StoreLe16(endStr, static_cast<u16>(2 * length));
   const int wordStart = arc->start - (d ? d->InputLength() : 0);
   StoreLe16(idStr + 2 + 2 * (length - 1), static_cast<u16>(arc->pyIdFirst));
   StoreLe16(endStr + 2 + 2 * (length - 1), static_cast<u16>(arc->end));
+  // Only the characters typed as symbols are compared with the word: a
+  // word with none (nearly every word) is never refused.
+  bool anySymbol = static_cast<u16>(arc->pyIdFirst) == c_nSymbolId;
   // The index of d, to walk its chain; a record outside the area stands alone.
   int idx = -1;
   if (d && m_pDmi && d >= m_pDmi && d < m_pDmi + m_nDmiTotal) idx = static_cast<int>(d - m_pDmi);
@@ -443,7 +445,10 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
     }
     StoreLe16(idStr + 2 + 2 * i, id);
     StoreLe16(endStr + 2 + 2 * i, static_cast<u16>(std::max(end, 0)));
+    anySymbol = anySymbol || id == c_nSymbolId;
   }
+  if (!anySymbol) return false;
+  u16 copy[c_nMaxChars + 1] = {};
   for (int i = 0; i < length && word[i]; ++i) copy[i] = word[i];
   return !t_parameters::GetInstance()->GetSameSymbol(idStr, endStr, copy);
 }

@@ -98,6 +98,9 @@ class t_pyNetwork {
   void AddSymbolStateArc(t_SplitSegInfo* seg);
   void AddEnStateArc(t_SplitSegInfo* seg, t_heap& scratch);
   bool CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos) const;
+  // CheckAddEnNum with the segment's chosen texts already gathered
+  // (DealChoosen without the typed units): one gathering serves every unit.
+  bool CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos, const u16* chosen) const;
   // The typed units (withTyped) and the chosen texts over the segment, into
   // out (c_nChoosenBufferUnits units, zero-filled first; at most 64 units are
   // written, so it stays terminated); answers the chosen texts' units.

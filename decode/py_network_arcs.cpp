@@ -58,12 +58,14 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
   const EKeyboardType kb = params->GetKeyboardType();
   const bool english = params->GetInputType() == INPUT_ENGLISH;
   const bool oneSeparates = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
+  u16 chosen[c_nChoosenBufferUnits];
+  (void)DealChoosen(chosen, seg, false);
   for (int p = seg->start; p < seg->end && p + offset < m_nNodeCount && p < length; ++p) {
     EnNumArray pairs[c_nMaxEnNumPerKey];
     const auto device = static_cast<e_InputDevice>(comp.GetInputDevice(p, false));
     const int n = t_Hybrid::EnNumKeyCount(input[p], pairs, c_nLetterIdBase, kb, device);
     for (int i = 0; i < n; ++i) {
-      if (!CheckAddEnNum(pairs[i].m_cUnit, seg, p)) continue;
+      if (!CheckAddEnNum(pairs[i].m_cUnit, seg, p, chosen)) continue;
       const int start = p + offset;
       int end = start + 1;
       if (!english && !oneSeparates && comp.GetInputMode(p, false) != KEYBOARD_STATE_SYMBOL) {
@@ -79,6 +81,13 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
 
 bool t_pyNetwork::CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos) const {
   if (!seg) return false;
+  u16 chosen[c_nChoosenBufferUnits];
+  (void)DealChoosen(chosen, seg, false);
+  return CheckAddEnNum(ch, seg, pos, chosen);
+}
+
+bool t_pyNetwork::CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos, const u16* chosen) const {
+  if (!seg || !chosen) return false;
   const t_parameters* params = t_parameters::GetInstance();
   const bool digit = t_Hybrid::IsNumber(ch);
   if (seg->type == SPLIT_ALTERNATIVE) return !(params->GetInputType() == INPUT_ENGLISH && ch >= '2' && ch <= '9');
@@ -88,9 +97,7 @@ bool t_pyNetwork::CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos) cons
     const u16 unit = at < c_nSplitTextUnits ? seg->text[at] : u16{0};
     if (unit != ch && unit != ch + 32) return false;
   }
-  u16 buffer[c_nChoosenBufferUnits];
-  (void)DealChoosen(buffer, seg, false);
-  if (buffer[at] != 0 && buffer[at] != ch && buffer[at] - 32 != ch) return false;
+  if (chosen[at] != 0 && chosen[at] != ch && chosen[at] - 32 != ch) return false;
   if ((seg->type == SPLIT_NUMBER || params->GetInputType() == INPUT_PINYIN_CALC) && !digit) return false;
   const EKeyboardType kb = params->GetKeyboardType();
   if ((kb == KEYBOARD_26KEY || kb == KEYBOARD_26KEY_SP) && (seg->type == SPLIT_EN_IN_CN || seg->type == SPLIT_EN_OR_NUM) &&

@@ -19,6 +19,26 @@ inline u64 LoadLe64(const u8* p) {
          (static_cast<u64>(p[6]) << 48) | (static_cast<u64>(p[7]) << 56);
 }
 
+// The LSB-first field of width bits (1 to 32) at bit pos, which the caller
+// has checked lies inside data; readable is how many bytes from data may be
+// loaded.
+inline u32 BitsAt(const u8* data, u64 pos, int width, u64 readable) {
+  const u64 byte = pos >> 3;
+  const u8* p = data + byte;
+  const int shift = static_cast<int>(pos & 7);
+  u64 v = 0;
+  if (byte + 8 <= readable) {
+    // Eight whole bytes may be loaded: one load (the compiler
+    // merges the byte reads) instead of a loop per byte.
+    v = LoadLe64(p);
+  } else {
+    const int bytes = (shift + width + 7) >> 3;  // at most 5
+    for (int i = 0; i < bytes; ++i) v |= static_cast<u64>(p[i]) << (8 * i);
+  }
+  v >>= shift;
+  return static_cast<u32>(width == 32 ? v : (v & ((u64{1} << width) - 1)));
+}
+
 // Reads LSB-first bit fields from [begin, end) bits of a byte range that the
 // caller has checked; a field that would pass end fails. readable is how many
 // bytes from data may be loaded (at least those of the range): a record inside
@@ -36,20 +56,7 @@ class t_bitReader {
       return true;
     }
     if (m_nPos > m_nEnd || static_cast<u64>(width) > m_nEnd - m_nPos) return false;
-    const u64 byte = m_nPos >> 3;
-    const u8* p = m_pData + byte;
-    const int shift = static_cast<int>(m_nPos & 7);
-    u64 v = 0;
-    if (byte + 8 <= m_nReadable) {
-      // Eight whole bytes may be loaded: one load (the compiler
-      // merges the byte reads) instead of a loop per byte.
-      v = LoadLe64(p);
-    } else {
-      const int bytes = (shift + width + 7) >> 3;  // at most 5
-      for (int i = 0; i < bytes; ++i) v |= static_cast<u64>(p[i]) << (8 * i);
-    }
-    v >>= shift;
-    out = static_cast<u32>(width == 32 ? v : (v & ((u64{1} << width) - 1)));
+    out = BitsAt(m_pData, m_nPos, width, m_nReadable);
     m_nPos += static_cast<u64>(width);
     return true;
   }
@@ -68,6 +75,10 @@ class t_bitReader {
 };
 
 u8 ClampU8(u32 v) { return static_cast<u8>(v > 255 ? 255 : v); }
+
+// The fields every character's record holds, in record order.
+constexpr e_widthField c_aSingleFixed[] = {e_fieldCode, e_fieldPyId,         e_fieldValidity, e_fieldFreq,
+                                           e_fieldFlag, e_fieldFirstStroke, e_fieldUuid,     e_fieldAcaPresence};
 
 }  // namespace
 
@@ -109,6 +120,9 @@ void t_sysDict::ClearFields() {
   m_nGroups = m_nWidthClasses = m_nLengths = 0;
   std::memset(m_aWidth, 0, sizeof(m_aWidth));
   m_nCharRecordSize = 0;
+  std::memset(m_aSingleBit, 0, sizeof(m_aSingleBit));
+  std::memset(m_aSingleMask, 0, sizeof(m_aSingleMask));
+  m_nSingleFixedEnd = 0;
   std::memset(m_aGroupValue, 0, sizeof(m_aGroupValue));
   std::memset(m_aBitsPerChar, 0, sizeof(m_aBitsPerChar));
   for (t_section& s : m_aSection) s = t_section();
@@ -217,6 +231,15 @@ bool t_sysDict::Verify(t_byteSpan image) {
                          Width(e_fieldFreq) + Width(e_fieldFlag) + Width(e_fieldFirstStroke) + Width(e_fieldUuid) +
                          Width(e_fieldAcaPresence) + Width(e_fieldScaPresence);
   if (singleBits > u64{8} * m_nCharRecordSize) return Refuse(e_refusedRecordTooSmall);
+  static_assert(sizeof(c_aSingleFixed) / sizeof(c_aSingleFixed[0]) == c_nSingleFixedFields, "one offset a field");
+  u32 bit = 0;
+  for (int i = 0; i < c_nSingleFixedFields; ++i) {
+    const int width = Width(c_aSingleFixed[i]);
+    m_aSingleBit[i] = bit;
+    m_aSingleMask[i] = width >= 32 ? 0xFFFFFFFFu : static_cast<u32>((u64{1} << width) - 1);
+    bit += static_cast<u32>(width);
+  }
+  m_nSingleFixedEnd = bit;
 
   if (!cur.Seek(c_nHeaderSize)) return Refuse(e_refusedTruncated);
   for (int g = 0; g < m_nGroups; ++g)
@@ -325,18 +348,42 @@ bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
   return true;
 }
 
+// Attach made sure every field a character's record always holds fits in
+// one record and where each sits, so only the two optional values are
+// checked against the record's end: the sentence search reads many
+// characters a key.
 bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   const u64 begin = u64{8} * bytePos;
-  t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
-  u32 code, py, validity, freq, flag, stroke, uuid, acaP, acaV = 0, scaP, scaV = 0;
-  if (!r.Take(Width(e_fieldCode), code) || !r.Take(Width(e_fieldPyId), py) || !r.Take(Width(e_fieldValidity), validity)) return false;
+  const u64 end = begin + u64{8} * m_nCharRecordSize;
+  const u64 readable = std::max<u64>(m_nSingleTableSize, (end + 7) >> 3);
+  u32 v[c_nSingleFixedFields];
+  if (u64{bytePos} + (m_aSingleBit[c_nSingleFixedFields - 1] >> 3) + 8 <= readable) {
+    const u8* rec = m_pSingleTable + bytePos;
+    for (int i = 0; i < c_nSingleFixedFields; ++i)
+      v[i] = static_cast<u32>(LoadLe64(rec + (m_aSingleBit[i] >> 3)) >> (m_aSingleBit[i] & 7)) & m_aSingleMask[i];
+  } else {
+    // A record near the table's end: loads no further than the table.
+    for (int i = 0; i < c_nSingleFixedFields; ++i) {
+      const int width = Width(c_aSingleFixed[i]);
+      v[i] = width == 0 ? 0 : BitsAt(m_pSingleTable, begin + m_aSingleBit[i], width, readable);
+    }
+  }
+  const u32 code = v[0], py = v[1], validity = v[2], freq = v[3], flag = v[4], stroke = v[5], uuid = v[6],
+            acaP = v[7];
   if ((validity & c_nValidityMask) == 0) return false;
-  if (!r.Take(Width(e_fieldFreq), freq) || !r.Take(Width(e_fieldFlag), flag) || !r.Take(Width(e_fieldFirstStroke), stroke) ||
-      !r.Take(Width(e_fieldUuid), uuid) || !r.Take(Width(e_fieldAcaPresence), acaP))
-    return false;
-  if (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) return false;
-  if (!r.Take(Width(e_fieldScaPresence), scaP)) return false;
-  if (scaP != 0 && !r.Take(Width(e_fieldScaValue), scaV)) return false;
+  u64 pos = begin + m_nSingleFixedEnd;
+  // The optional values and the presence bit between them.
+  auto take = [&](e_widthField field, u32& out) {
+    const int width = Width(field);
+    if (static_cast<u64>(width) > end - pos) return false;
+    out = width == 0 ? 0 : BitsAt(m_pSingleTable, pos, width, readable);
+    pos += static_cast<u64>(width);
+    return true;
+  };
+  u32 acaV = 0, scaP = 0, scaV = 0;
+  if (acaP == 1 && !take(e_fieldAcaValue, acaV)) return false;
+  if (!take(e_fieldScaPresence, scaP)) return false;
+  if (scaP != 0 && !take(e_fieldScaValue, scaV)) return false;
   info.word[0] = static_cast<u16>(code);
   info.word[1] = 0;
   info.pyCount = 1;
@@ -348,6 +395,14 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   info.acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
   info.scaId = scaP != 0 ? ClampU8(scaV + 1) : 0;
   return true;
+}
+
+inline u32 t_sysDict::SingleField(u64 bytePos, int i) const {
+  const u64 byte = bytePos + (m_aSingleBit[i] >> 3);
+  if (byte + 8 <= m_nSingleTableSize)
+    return static_cast<u32>(LoadLe64(m_pSingleTable + byte) >> (m_aSingleBit[i] & 7)) & m_aSingleMask[i];
+  const int width = Width(c_aSingleFixed[i]);
+  return width == 0 ? 0 : BitsAt(m_pSingleTable, u64{8} * bytePos + m_aSingleBit[i], width, m_nSingleTableSize);
 }
 
 t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass, int length, u64 startBit,
@@ -364,16 +419,13 @@ t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass
       continue;
     }
     if (!info) continue;
-    t_bitReader c(m_pSingleTable, 8 * p, 8 * (p + m_nCharRecordSize), m_nSingleTableSize);
-    u32 code, py, stroke = 0;
     // The single-record check at attach time guarantees these fit.
-    if (!c.Take(Width(e_fieldCode), code) || !c.Take(Width(e_fieldPyId), py)) return e_readOutside;
-    if (i == 0 && (!c.Skip(static_cast<u64>(Width(e_fieldValidity)) + Width(e_fieldFreq) + Width(e_fieldFlag)) ||
-                   !c.Take(Width(e_fieldFirstStroke), stroke)))
-      return e_readOutside;
-    info->word[i] = static_cast<u16>(code);
-    info->pyIds[i] = static_cast<u16>(py);
-    if (i == 0) info->firstStroke = static_cast<u8>(stroke);
+    static_assert(c_aSingleFixed[0] == e_fieldCode && c_aSingleFixed[1] == e_fieldPyId &&
+                      c_aSingleFixed[5] == e_fieldFirstStroke,
+                  "the fixed fields a word's characters give");
+    info->word[i] = static_cast<u16>(SingleField(p, 0));
+    info->pyIds[i] = static_cast<u16>(SingleField(p, 1));
+    if (i == 0) info->firstStroke = static_cast<u8>(SingleField(p, 5));
   }
   u32 freq, flag = 0, uuid = 0, acaP = 0, acaV = 0, scaP = 0, scaV = 0;
   if (!r.Take(Width(e_fieldFreq), freq)) return e_readOutside;
@@ -494,10 +546,9 @@ u16 t_sysDict::GetSysWordFreq(u32 id) const {
   u32 v;
   if (!LocatePinyin(id, loc)) return c_nNoFreq;
   if (loc.m_bSingle) {
-    const u64 begin = u64{8} * loc.m_nBytePos;
-    t_bitReader r(m_pSingleTable, begin, begin + u64{8} * m_nCharRecordSize, m_nSingleTableSize);
-    const u64 skip = static_cast<u64>(Width(e_fieldCode)) + Width(e_fieldPyId) + Width(e_fieldValidity);
-    return r.Skip(skip) && r.Take(Width(e_fieldFreq), v) ? static_cast<u16>(v) : c_nNoFreq;
+    // A located character's record holds its frequency (attach checked).
+    static_assert(c_aSingleFixed[3] == e_fieldFreq, "the frequency's fixed field");
+    return static_cast<u16>(SingleField(loc.m_nBytePos, 3));
   }
   const t_section& s = *loc.m_pSection;
   t_bitReader r(s.m_pData, u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos), u64{8} * s.m_nSize);

@@ -209,6 +209,9 @@ class t_sysDict {
   e_readResult ReadWord(const t_section& sec, int widthClass, int length, u64 startBit, t_wordInfo* info,
                         bool fullRecord, u64& endBit) const;
   bool ReadSingle(u32 bytePos, t_wordInfo& info) const;
+  // Fixed field i (in the order of m_aSingleBit) of the character's record
+  // at bytePos, which the caller has checked lies inside the table.
+  u32 SingleField(u64 bytePos, int i) const;
   void FillHanziStrokes();
   // Where a field of a record starts: the bytes and bit, the end of the
   // record's bits, and whether the record stores a uuid.
@@ -237,6 +240,14 @@ class t_sysDict {
   // The header's width fields, by e_widthField.
   int m_aWidth[n_sysDictLayout::e_fieldCount] = {};
   u32 m_nCharRecordSize = 0;
+  // Where the fields every character's record holds sit in it (code, pinyin
+  // id, validity, frequency, flag, first stroke, uuid, aca presence): bit
+  // offsets and value masks, known at attach, so that a record reads with
+  // one load a field.
+  static constexpr int c_nSingleFixedFields = 8;
+  u32 m_aSingleBit[c_nSingleFixedFields] = {};
+  u32 m_aSingleMask[c_nSingleFixedFields] = {};
+  u32 m_nSingleFixedEnd = 0;  // the bit after the aca presence
 
   u32 m_aGroupValue[n_sysDictLayout::c_nMaxGroups] = {};
   u32 m_aBitsPerChar[n_sysDictLayout::c_nMaxWidthClasses] = {};
