@@ -3,8 +3,11 @@
 // followed by a backspace and the same key again). The counters give the
 // median and 99th percentile of one key (conversion and page) and of one
 // page alone (the first page gathered again), in microseconds, and the
-// resident memory after the run. The data come from build/data when it holds
-// the sample files (tools/make_sample_data), else they are built in memory.
+// resident memory after the run: of the whole process, of the session alone
+// (what opening and typing added to the process as it was before the open:
+// its libraries and the benchmark's own pages are left out) and the peak.
+// The data come from build/data when it holds the sample files
+// (tools/make_sample_data), else they are built in memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +22,11 @@
 
 namespace {
 
+double ResidentMiB();
+
 struct t_sample {
+  // Resident memory before anything of the session was made.
+  double baseMiB = ResidentMiB();
   t_memoryDictProvider provider;
   t_conversionRig rig;
   bool ok = false;
@@ -53,6 +60,19 @@ double ResidentMiB() {
   const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
   std::fclose(f);
   return n == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// The highest resident memory of the process so far (VmHWM).
+double PeakResidentMiB() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  unsigned long kib = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmHWM: %lu kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return static_cast<double>(kib) / 1024.0;
 }
 
 template <class F>
@@ -92,7 +112,10 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["key_p99_us"] = Percentile(keys, 0.99);
   state.counters["page_median_us"] = Percentile(pages, 0.5);
   state.counters["page_p99_us"] = Percentile(pages, 0.99);
-  state.counters["resident_MiB"] = ResidentMiB();
+  const double resident = ResidentMiB();
+  state.counters["resident_MiB"] = resident;
+  state.counters["session_resident_MiB"] = resident - Sample().baseMiB;
+  state.counters["peak_resident_MiB"] = PeakResidentMiB();
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(3);

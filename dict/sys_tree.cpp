@@ -165,7 +165,10 @@ bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
     return true;
   }
   if (node->m_nIdCount == node->m_nIdCapacity) {
-    const u32 cap = node->m_nIdCapacity ? node->m_nIdCapacity + 2u : 1u;
+    // Doubled, up to the most a node keeps: every growth leaves its old
+    // arrays behind in the arena, so steps of a few entries would cost a
+    // frequent reading's node the square of its id count.
+    const u32 cap = node->m_nIdCapacity ? std::min(2u * node->m_nIdCapacity, c_nMaxWordIds) : 1u;
     auto* ids = static_cast<u32*>(m_pHeap->Alloc(sizeof(u32) * cap));
     auto* freqs = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * cap));
     if (!ids || !freqs) {
