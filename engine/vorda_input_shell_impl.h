@@ -32,6 +32,8 @@
 #include "runtime/comp_info.h"
 #include "runtime/types.h"
 
+class t_candidateRunWriter;
+
 // Every operation of the list with its "no session" answer.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -578,6 +580,10 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int MakeCandidateCode_BH(u16* run, u32 room, u32& length);
   int MakeRawComposingText(u16* text, u32 capacity, u32& length);
   int MakeRawEnterCommitText_PY(u16* text, u32 capacity, u32& length);
+  // The open codes (lower-cased from strokes on a hard keyboard) into input,
+  // which holds InputCodeBuffer::kCodeSlots units; with none, the chosen
+  // text goes to writer instead and the answer is false.
+  bool OpenCodesForRaw(t_candidateRunWriter& writer, u16* input, u32& n) const;
   int MakeCandidateWord_CNRaw(u16* run, u32 room, u32& length);
   int MakeCandidateWord_BHRaw(u16* run, u32 room, u32& length);
   int InputInvalid_PYPhone(u16 code);

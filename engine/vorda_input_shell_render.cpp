@@ -119,19 +119,26 @@ int VordaInputShellImpl::MakeRawEnterCommitText_PY(u16* text, u32 capacity, u32&
   return 0;
 }
 
-int VordaInputShellImpl::MakeCandidateWord_CNRaw(u16* run, u32 room, u32& length) {
-  t_candidateRunWriter writer(run, room);
-  const u32 open = m_codeBuffer.OpenCount();
-  if (open == 0) {
+bool VordaInputShellImpl::OpenCodesForRaw(t_candidateRunWriter& writer, u16* input, u32& n) const {
+  n = m_codeBuffer.OpenCount();
+  if (n == 0) {
     (void)writer.Add(m_codeBuffer.ChosenText());
-    length = writer.Length();
-    return 0;
+    return false;
   }
-  u16 input[InputCodeBuffer::kCodeSlots];
-  u32 n = open;
   std::copy_n(m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount(), n, input);
   input[n] = 0;
   if (m_bHardKeyboard) TransformBihuaTextToEn(input, n);
+  return true;
+}
+
+int VordaInputShellImpl::MakeCandidateWord_CNRaw(u16* run, u32 room, u32& length) {
+  t_candidateRunWriter writer(run, room);
+  u16 input[InputCodeBuffer::kCodeSlots];
+  u32 n = 0;
+  if (!OpenCodesForRaw(writer, input, n)) {
+    length = writer.Length();
+    return 0;
+  }
   u16 text[InputCodeBuffer::kCodeSlots];
   switch (m_eInputType) {
     case INPUT_PINYIN:
@@ -158,17 +165,12 @@ int VordaInputShellImpl::MakeCandidateWord_CNRaw(u16* run, u32 room, u32& length
 
 int VordaInputShellImpl::MakeCandidateWord_BHRaw(u16* run, u32 room, u32& length) {
   t_candidateRunWriter writer(run, room);
-  const u32 open = m_codeBuffer.OpenCount();
-  if (open == 0) {
-    (void)writer.Add(m_codeBuffer.ChosenText());
+  u16 input[InputCodeBuffer::kCodeSlots];
+  u32 n = 0;
+  if (!OpenCodesForRaw(writer, input, n)) {
     length = writer.Length();
     return 0;
   }
-  u16 input[InputCodeBuffer::kCodeSlots];
-  u32 n = open;
-  std::copy_n(m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount(), n, input);
-  input[n] = 0;
-  if (m_bHardKeyboard) TransformBihuaTextToEn(input, n);
   u32 k = 0;
   for (u32 i = 0; i < n; ++i)
     if (input[i] != kApostrophe) input[k++] = Lower(input[i]);

@@ -10,7 +10,6 @@ import java.util.List;
 // candidate page back through the natives, also into arrays shorter than the
 // views.
 public final class ComposingViewsTest {
-    private static final int MODE_PINYIN_26KEY = 2 | (2 << 16);  // pinyin input, 26-key keyboard
     private static final int CAND_WORDS = 2;
     private static final int CMD_BACKSPACE = -5;
 
@@ -22,10 +21,7 @@ public final class ComposingViewsTest {
         Path root = Files.createTempDirectory("vordaime_views");
         IMEInterface ime = new IMEInterface();
         try {
-            JvmChecks.check(ime.native_setup(null), "native_setup");
-            int r = ime.open(root + "/usr/", root + "/cell/", sys + "/");
-            JvmChecks.check(r == 0, "open over the written folder (got " + r + ")");
-            JvmChecks.check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "pinyin on the 26-key keyboard");
+            JvmChecks.openPinyin26(ime, sys, root, "");
             run(ime);
             ime.release();
         } finally {

@@ -12,7 +12,6 @@ import java.util.List;
 // commit), the user data saved, the engine released and opened again: the
 // word committed first now ranks above where it stood.
 public final class EndToEndTypingTest {
-    private static final int MODE_PINYIN_26KEY = 2 | (2 << 16);
     private static final int CAND_WORDS = 2;
     private static final int CMD_COMMIT = -255;
     private static final int CMD_PAGE_UP = -223;
@@ -38,10 +37,7 @@ public final class EndToEndTypingTest {
 
     private static IMEInterface open(Path sys, Path root) {
         IMEInterface ime = new IMEInterface();
-        JvmChecks.check(ime.native_setup(null), "native_setup");
-        int r = ime.open(root + "/usr/", root + "/cell/", sys + "/");
-        JvmChecks.check(r == 0, "open over the data folder (got " + r + ")");
-        JvmChecks.check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "pinyin on the 26-key keyboard");
+        JvmChecks.openPinyin26(ime, sys, root, "");
         // Pages of ten, so that the folder's fifteen candidates of "nihao" need two.
         JvmChecks.check(ime.setParameter(SETTING_PAGE_SIZE, 10) == 0, "a page size of ten");
         return ime;

@@ -10,7 +10,6 @@ import java.util.concurrent.atomic.AtomicBoolean;
 // sanitizers a freed facade is a reported use after free), and the natives
 // answer their no-facade results once it is gone.
 public final class FacadeReleaseRaceTest {
-    private static final int MODE_PINYIN_26KEY = 2 | (2 << 16);
     private static final int CAND_WORDS = 2;
     private static final int CMD_BACKSPACE = -5;
     private static final int ROUNDS = 40;
@@ -31,9 +30,7 @@ public final class FacadeReleaseRaceTest {
 
     private static void race(Path sys, Path root, int round) throws Exception {
         IMEInterface ime = new IMEInterface();
-        JvmChecks.check(ime.native_setup(null), "native_setup, round " + round);
-        JvmChecks.check(ime.open(root + "/usr/", root + "/cell/", sys + "/") == 0, "open, round " + round);
-        JvmChecks.check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "the mode, round " + round);
+        JvmChecks.openPinyin26(ime, sys, root, ", round " + round);
         CountDownLatch typing = new CountDownLatch(1);
         AtomicBoolean sawRelease = new AtomicBoolean(false);
         Thread typist = new Thread(() -> {

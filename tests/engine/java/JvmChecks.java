@@ -1,15 +1,30 @@
+import com.kest.inputmethod.engine.IMEInterface;
+
 import java.io.File;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Comparator;
 import java.util.stream.Stream;
 
-// What the JVM test drivers share: counted checks, removal of their
-// temporary folder, and an exit status that CTest reads.
+// What the JVM test drivers share: counted checks, the session they open,
+// removal of their temporary folder, and an exit status that CTest reads.
 final class JvmChecks {
     private static int failures = 0;
 
+    // Pinyin input on the 26-key keyboard, as the mode word packs them.
+    static final int MODE_PINYIN_26KEY = 2 | (2 << 16);
+
     private JvmChecks() {}
+
+    // Sets ime up over the system folder sys, its user and cell folders in
+    // root, in pinyin on the 26-key keyboard; each step a check named with
+    // what (e.g. ", round 3").
+    static void openPinyin26(IMEInterface ime, Path sys, Path root, String what) {
+        check(ime.native_setup(null), "native_setup" + what);
+        int r = ime.open(root + "/usr/", root + "/cell/", sys + "/");
+        check(r == 0, "open over the data folder" + what + " (got " + r + ")");
+        check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "pinyin on the 26-key keyboard" + what);
+    }
 
     static void check(boolean ok, String what) {
         if (!ok) {

@@ -14,7 +14,6 @@ import java.util.function.ToIntFunction;
 // arrays were written no further than the capacity the call was given, or
 // exactly as far as the answer says.
 public final class LiveNativeTableTest {
-    private static final int MODE_PINYIN_26KEY = 2 | (2 << 16);
     private static final int CAND_WORDS = 2;
     private static final char MARK = '\uffee';  // a unit no native writes
     private static final short SHORT_MARK = -7;
@@ -29,10 +28,7 @@ public final class LiveNativeTableTest {
         Path root = Files.createTempDirectory("vordaime_live");
         IMEInterface ime = new IMEInterface();
         try {
-            JvmChecks.check(ime.native_setup(null), "native_setup");
-            int r = ime.open(root + "/usr/", root + "/cell/", sys + "/");
-            JvmChecks.check(r == 0, "open over the written folder (got " + r + ")");
-            JvmChecks.check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "pinyin on the 26-key keyboard");
+            JvmChecks.openPinyin26(ime, sys, root, "");
             for (char c : "nihao".toCharArray()) ime.handleInputNative(c, c, 0);
             table(ime, root, sys);
             ime.release();
@@ -277,7 +273,7 @@ public final class LiveNativeTableTest {
         System.out.println("uninstallObserver, init -> returned");
 
         // Modes and settings.
-        row("setModeNative pinyin again", () -> ime.setModeNative(MODE_PINYIN_26KEY), is(0));
+        row("setModeNative pinyin again", () -> ime.setModeNative(JvmChecks.MODE_PINYIN_26KEY), is(0));
         for (char c : "nihao".toCharArray()) ime.handleInputNative(c, c, 0);
         row("getComposingTextNative after typing again", () -> {
             char[] out = marked(16);
