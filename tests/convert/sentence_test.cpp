@@ -16,20 +16,9 @@
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sentence_eval.h"
 #include "testsupport/sys_dict_writer.h"
+#include "tests/dict/pinyin_ids.h"
 
 namespace {
-
-u16 Py(const char* s) {
-  const int id = FindPinyinSyllable(s, static_cast<int>(std::char_traits<char>::length(s)));
-  EXPECT_GE(id, 0) << s;
-  return static_cast<u16>(id < 0 ? 0 : id);
-}
-
-std::vector<u16> Pys(std::initializer_list<const char*> ss) {
-  std::vector<u16> v;
-  for (const char* s : ss) v.push_back(Py(s));
-  return v;
-}
 
 std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 

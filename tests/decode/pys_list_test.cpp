@@ -16,14 +16,9 @@
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/sys_dict_writer.h"
 #include "testsupport/sys_tree_builder.h"
+#include "tests/dict/pinyin_ids.h"
 
 namespace {
-
-u16 Py(const char* s) {
-  const int id = FindPinyinSyllable(s, static_cast<int>(std::char_traits<char>::length(s)));
-  EXPECT_GE(id, 0) << s;
-  return static_cast<u16>(id < 0 ? 0 : id);
-}
 
 // An n_lstring of 16-bit units in the heap.
 const u8* Units(t_heap& heap, std::vector<u16> v) {

@@ -14,6 +14,7 @@
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/qr_writer.h"
+#include "tests/dict/pinyin_ids.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "testsupport/cell_writer.h"
 #include "testsupport/char_tables_writer.h"
 #include "testsupport/memory_dict_provider.h"
+#include "tests/dict/pinyin_ids.h"
 
 namespace {
 

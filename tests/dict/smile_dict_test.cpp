@@ -11,6 +11,7 @@
 #include "runtime/byte_cursor.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/smile_writer.h"
+#include "tests/dict/pinyin_ids.h"
 
 namespace {
 

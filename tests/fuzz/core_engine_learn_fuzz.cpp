@@ -15,15 +15,9 @@
 #include "engine/result_page.h"
 #include "engine/word_buffer.h"
 #include "runtime/parameters.h"
+#include "testsupport/fuzz_image.h"
 
 namespace {
-
-struct t_input {
-  const u8* data;
-  size_t size;
-  size_t pos = 0;
-  u8 Byte() { return pos < size ? data[pos++] : 0; }
-};
 
 class t_acceptingManager final : public CInputManager {
  public:
@@ -105,7 +99,7 @@ t_fuzzEngine& Engine() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  t_input in{data + 1, size - 1};
+  t_fuzzInput in{data + 1, size - 1};
   t_fuzzEngine& e = Engine();
   t_parameters::GetInstance()->SetInputType(static_cast<InputType>(in.Byte() % 5));
   std::vector<u8> img;

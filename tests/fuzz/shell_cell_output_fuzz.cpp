@@ -17,6 +17,7 @@
 #include "engine/input_manager.h"
 #include "engine/shell_output_layout.h"
 #include "engine/vorda_input_shell_impl.h"
+#include "testsupport/fuzz_image.h"
 #include "testsupport/shell_output_reader.h"
 
 namespace {
@@ -76,18 +77,11 @@ t_fuzzShell* Shell() {
   return shell;
 }
 
-struct t_input {
-  const uint8_t* p;
-  size_t n;
-  size_t at = 0;
-  u8 Byte() { return at < n ? p[at++] : 0; }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
-  t_input in{data, size};
+  t_fuzzInput in{data, size};
   t_fuzzShell* shell = Shell();
   t_cellManagerFake* fake = shell->m_pFake;
 
