@@ -169,7 +169,7 @@ int VordaInputShellImpl::GetCommittedAndChoosenInputText(u16* out, int capacity)
   if (HasTrailingSeparator()) text[n++] = kApostrophe;
   // The syllables the user picked stand over the codes they cover; they
   // never reach past the codes.
-  u16 filters[64];
+  u16 filters[c_nFilterStrUnits];
   const int k = m_compInfo.GetFilterStr(0, c_nCompMaxPositions, filters, false);
   for (u32 j = 0, at = m_codeBuffer.ChosenLength(); j < static_cast<u32>(std::max(k, 0)) && at < codesEnd; ++j, ++at)
     text[at] = filters[j];
@@ -189,9 +189,9 @@ int VordaInputShellImpl::GetFloatSelectedCode(u16* out, int capacity) {
   // The mark counts codes from the start of the input; the filters count
   // from the end of the consumed codes.
   const int from = static_cast<int>(mark) - static_cast<int>(m_codeBuffer.ConsumedCount());
-  const int end = m_compInfo.GetFilterEnd(64, false);
+  const int end = m_compInfo.GetFilterEnd(c_nCompMaxPositions, false);
   if (from < 0 || from >= end) return 0;
-  u16 text[64];
+  u16 text[c_nFilterStrUnits];
   const int k = m_compInfo.GetFilterStr(from, end, text, false);
   return CopyOut(out, capacity, text, static_cast<u32>(s_strnlen16(text, std::max(k, 0))));
 }
@@ -200,7 +200,7 @@ int VordaInputShellImpl::GetNextDigitCandidateCode(u16* out, int capacity) {
   if (!out || capacity <= 0) return 0;
   out[0] = 0;
   const u32 consumed = m_codeBuffer.ConsumedCount();
-  const int oldEnd = m_compInfo.GetFilterEnd(64, false);
+  const int oldEnd = m_compInfo.GetFilterEnd(c_nCompMaxPositions, false);
   if (oldEnd < 0 || static_cast<u32>(oldEnd) >= m_codeBuffer.OpenCount()) return 0;
   const bool rawKeys = m_eKeyboardType == KEYBOARD_26KEY || m_eKeyboardType == KEYBOARD_26KEY_SP;
   const u16* input = (rawKeys ? m_codeBuffer.RawKeys() : m_codeBuffer.Codes()) + consumed;
@@ -210,7 +210,7 @@ int VordaInputShellImpl::GetNextDigitCandidateCode(u16* out, int capacity) {
   const u32 available = m_codeBuffer.CodeCount() - std::min(from, m_codeBuffer.CodeCount());
   const int written = CopyOut(out, capacity, m_codeBuffer.RawKeys() + from, std::min(static_cast<u32>(n), available));
   if (m_codeBuffer.FloatWindowShown() && m_codeBuffer.FloatMark() == InputCodeBuffer::kNoFloatMark)
-    m_codeBuffer.SetFloatMark(static_cast<u16>(m_compInfo.GetFilterEnd(64, true)));
+    m_codeBuffer.SetFloatMark(static_cast<u16>(m_compInfo.GetFilterEnd(c_nCompMaxPositions, true)));
   // A filter step: backspace undoes it.
   m_codeBuffer.SetLastOperation(CODE_OP_FILTER);
   return written;

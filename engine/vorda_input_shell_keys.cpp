@@ -383,7 +383,7 @@ int VordaInputShellImpl::HandleBackspace(u32 argument) {
 
   if (kind == CODE_KIND_FILTER) {
     (void)m_compInfo.HandleBackSpace(BACKSPACE_FILTER, open);
-    (void)m_codeBuffer.Edit(CODE_EDIT_UNDO_FILTER, m_compInfo.GetFilterEnd(64, false));
+    (void)m_codeBuffer.Edit(CODE_EDIT_UNDO_FILTER, m_compInfo.GetFilterEnd(c_nCompMaxPositions, false));
   } else if (kind == CODE_KIND_CHOSEN) {
     (void)m_compInfo.HandleBackSpace(BACKSPACE_COMMIT, open);
     if (!UnchooseLast()) return e_appendRefused;
@@ -402,7 +402,7 @@ int VordaInputShellImpl::HandleBackspace(u32 argument) {
         break;
       }
       case BACKSPACE_FILTER:
-        (void)m_codeBuffer.Edit(CODE_EDIT_UNDO_FILTER, m_compInfo.GetFilterEnd(64, false));
+        (void)m_codeBuffer.Edit(CODE_EDIT_UNDO_FILTER, m_compInfo.GetFilterEnd(c_nCompMaxPositions, false));
         break;
       case BACKSPACE_COMMIT:
         if (!UnchooseLast()) return e_appendRefused;
@@ -428,10 +428,10 @@ int VordaInputShellImpl::HandleBackspace(u32 argument) {
 int VordaInputShellImpl::HandleFloatBackspace() {
   const u16 mark = m_codeBuffer.FloatMark();
   if (m_eInputType != INPUT_ENGLISH || !m_codeBuffer.FloatWindowShown() || mark == InputCodeBuffer::kNoFloatMark ||
-      static_cast<int>(mark) >= m_compInfo.GetFilterEnd(64, true))
+      static_cast<int>(mark) >= m_compInfo.GetFilterEnd(c_nCompMaxPositions, true))
     return e_appendRefused;
   (void)m_compInfo.HandleBackSpace(BACKSPACE_FILTER, m_codeBuffer.OpenCount());
-  (void)m_codeBuffer.Edit(CODE_EDIT_UNDO_FILTER, m_compInfo.GetFilterEnd(64, false));
+  (void)m_codeBuffer.Edit(CODE_EDIT_UNDO_FILTER, m_compInfo.GetFilterEnd(c_nCompMaxPositions, false));
   (void)HandleInputText();
   return 0;
 }

@@ -203,7 +203,7 @@ int VordaInputShellImpl::MakeCandidateCode_PYPhone(u16* run, u32 room, u32& leng
   if (m_eInputType == INPUT_ENGLISH && codes > 0) {
     // The key right after the syllable filters (the last one when they
     // reach the end) is offered as typed.
-    const u32 end = m_codeBuffer.ConsumedCount() + static_cast<u32>(std::max(m_compInfo.GetFilterEnd(64, false), 0));
+    const u32 end = m_codeBuffer.ConsumedCount() + static_cast<u32>(std::max(m_compInfo.GetFilterEnd(c_nCompMaxPositions, false), 0));
     const u32 at = std::min(end, codes - 1);
     const u16 code = m_codeBuffer.Codes()[at];
     const u16 raw = m_codeBuffer.RawKeys()[at];

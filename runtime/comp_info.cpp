@@ -375,7 +375,7 @@ int t_compInfo::GetFilterStr(int start, int end, u16* out, bool absolute) const 
     const t_SyllableFilterInfo f = GetSyllableFilterInfo(i, absolute);
     if (f.m_nStart < start || f.m_nEnd > end) continue;
     const int k = s_strnlen16(f.m_szText, c_nFilterTextUnits - 1);
-    if (total + k > 63) break;
+    if (total + k > c_nFilterStrUnits - 1) break;
     std::memcpy(out + total, f.m_szText, k * sizeof(u16));
     total += k;
   }
@@ -384,8 +384,8 @@ int t_compInfo::GetFilterStr(int start, int end, u16* out, bool absolute) const 
 }
 
 int t_compInfo::GetFilterShowStrLength(const t_compCandElement* elem) const {
-  u16 text[64];
-  const int k = GetFilterStr(0, 64, text, false);
+  u16 text[c_nFilterStrUnits];
+  const int k = GetFilterStr(0, c_nCompMaxPositions, text, false);
   if (k == 0 || !elem) return 0;
   const u16* pinyin = elem->Pinyin(0);
   const int limit = pinyin ? s_strlen16(pinyin) : 0;

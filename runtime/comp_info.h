@@ -40,6 +40,7 @@ constexpr int c_nCompMaxFilters = 64;
 constexpr int c_nCompMaxHalfCommits = 64;
 constexpr int c_nCompMaxCandUnits = 64;  // syllables or characters of one half-commit
 constexpr int c_nFilterTextUnits = 66;   // filter text, terminator included
+constexpr int c_nFilterStrUnits = 64;    // GetFilterStr's output, terminator included
 
 // Filter flags.
 constexpr u32 c_uFilterSingleId = 0x1;
@@ -209,8 +210,9 @@ class t_compInfo {
   bool CheckBreakChoosen(int pos) const;
   // The last filter is empty and sits at pos - 1 (pos relative).
   bool HasHalfSlideFilter(int pos) const;
-  // Texts of the view's filters inside [start, end], at most 63 units; out
-  // needs 64 units. Returns the number of units.
+  // Texts of the view's filters inside [start, end], at most
+  // c_nFilterStrUnits - 1 units; out needs c_nFilterStrUnits. Returns the
+  // number of units.
   int GetFilterStr(int start, int end, u16* out, bool absolute) const;
   int GetFilterShowStrLength(const t_compCandElement* elem) const;
   int RollBackLastFilter();
