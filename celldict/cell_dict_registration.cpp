@@ -39,8 +39,6 @@ class t_cellDictServices : public i_cellDictServices {
   bool ChangeCmDict2UUD(t_pyDictInterface& facade, const u16* path) override {
     return ExportUsrDictToUUD(path, UsrDictOf(facade, e_usrDictCm), t_pyTree::GetInstance(), false) >= 0;
   }
-  int BuildExtDict(t_pyDictInterface&, const u16*, const u16*) override { return 0; }
-  int BuildExtDictForAndroid(t_pyDictInterface&, const u16*, const u16*, const u16*) override { return 0; }
   bool BuildUpdateApp(t_pyDictInterface&, const char* source, const char* patch, const char* output) override {
     u16 s[t_extDict_ng::c_nQdxPathUnits], p[t_extDict_ng::c_nQdxPathUnits], o[t_extDict_ng::c_nQdxPathUnits];
     if (!source || !patch || !output || !WidenPathUtf8(source, s, t_extDict_ng::c_nQdxPathUnits) ||
@@ -56,10 +54,16 @@ class t_cellDictServices : public i_cellDictServices {
 // as the unit pointers the callers read, taken from the caller's heap.
 class t_extDictAdapter : public i_extDict {
  public:
-  explicit t_extDictAdapter(t_heap* heap) : m_dict(nullptr, heap) {}
+  // The dictionary's own heap (its file list and the build's scratch) has
+  // a pool of its own: a build on another thread never allocates from the
+  // pool the conversion resets. Lookups take the caller's heap.
+  t_extDictAdapter() : m_dict(nullptr, nullptr) {}
 
   bool Attach(const u16* path, const u16* blockName) override { return m_dict.Attach(path, blockName); }
   bool Reattach() override { return m_dict.Reattach(); }
+  int Build(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output) override {
+    return dir && input && output ? ::BuildExtDictForAndroid(m_dict, dir, input, output) : 0;
+  }
   void UnLoadExtDict() override { m_dict.UnLoadExtDict(); }
   bool IsLoaded() const override { return m_dict.IsLoaded(); }
   int MatchPrefixStage1(const u8* ids, const s_idStage* ranges, bool& more, int& count,
@@ -139,7 +143,7 @@ class t_extDictAdapter : public i_extDict {
   t_extDict_ng m_dict;
 };
 
-i_extDict* MakeExtDict(t_heap* heap) { return heap ? new (std::nothrow) t_extDictAdapter(heap) : nullptr; }
+i_extDict* MakeExtDict(t_heap* heap) { return heap ? new (std::nothrow) t_extDictAdapter() : nullptr; }
 
 }  // namespace
 

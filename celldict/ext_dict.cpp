@@ -52,7 +52,7 @@ const char* t_extDict_ng::RefusalText(e_refusal r) {
   return "?";
 }
 
-t_extDict_ng::t_extDict_ng(u8* buffer, t_heap* heap) : m_heap(heap), m_pBuffer(buffer) {}
+t_extDict_ng::t_extDict_ng(u8* buffer, t_heap* heap) : m_heap(heap ? heap : &m_ownPool), m_pBuffer(buffer) {}
 
 t_extDict_ng::~t_extDict_ng() { UnLoadExtDict(); }
 

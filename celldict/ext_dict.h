@@ -165,6 +165,8 @@ class t_extDict_ng {
   const u8* m_pImage = nullptr;
   size_t m_nImageSize = 0;
   t_fileMapping m_block;
+  // The pool of m_heap when no heap is given.
+  t_heap m_ownPool;
   t_heap m_heap;
   u8* m_pBuffer;
   e_refusal m_eRefusal = e_accepted;

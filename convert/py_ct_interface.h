@@ -29,6 +29,8 @@
 #include "runtime/types.h"
 
 class t_pyDictInterface;
+struct s_cellDictInput;
+struct s_cellDictOutput;
 class t_KeyMapping;
 struct t_usrFreqer;
 struct t_usrBigramInfo;
@@ -204,8 +206,7 @@ class t_pyCtInterface {
   bool LoadNameMode(unsigned mode);
   int DeleteWord(const u8* ids, const u16* word, EDictType type);
   bool BuildUpdateApp(const char* source, const char* patch, const char* output);
-  int BuildExtDictForAndroid(const u16* dir, const u16* input, const u16* output);
-  int BuildExtDict(const u16* dir, const u16* output);
+  int BuildExtDictForAndroid(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output);
   void SetTraditional(bool on);
   // Forwarding to the association tactic and the context adjuster.
   int ClearLegendUsrDict();

@@ -293,11 +293,8 @@ int t_pyCtInterface::DeleteWord(const u8* ids, const u16* word, EDictType type) 
 bool t_pyCtInterface::BuildUpdateApp(const char* source, const char* patch, const char* output) {
   return m_pDict && m_pDict->BuildUpdateApp(source, patch, output);
 }
-int t_pyCtInterface::BuildExtDictForAndroid(const u16* dir, const u16* input, const u16* output) {
+int t_pyCtInterface::BuildExtDictForAndroid(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output) {
   return m_pDict ? m_pDict->BuildExtDictForAndroid(dir, input, output) : 0;
-}
-int t_pyCtInterface::BuildExtDict(const u16* dir, const u16* output) {
-  return m_pDict ? m_pDict->BuildExtDict(dir, output) : 0;
 }
 void t_pyCtInterface::SetTraditional(bool on) {
   if (m_pDict) m_pDict->SetTraditional(on);

@@ -463,12 +463,13 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   if (!ids || !indexes) return false;
   bool more = false;
   int count = 0;
-  const int n = ext->MatchPrefixStage1(ids, p.stages, more, count, indexes);
-  if (n < 0) return more;
+  // An exact match answers the record's index, a range match the number of
+  // records: count holds the records either way.
+  if (ext->MatchPrefixStage1(ids, p.stages, more, count, indexes) < 0 || count <= 0) return more;
   const u8* ends = MakeEnds(p, d);
   if (!ends) return more;
   const t_path::t_rec& r = p.rec[d];
-  for (int k = 0; k < n && k < c_nMaxExtResults; ++k) {
+  for (int k = 0; k < count && k < c_nMaxExtResults; ++k) {
     t_pysArcFields f;
     SlideOf(p, d, f.penalty, f.pSlideInfo);
     f.start = m_nRoot;

@@ -9,8 +9,8 @@
 //   dictionary attached is a valid state);
 // - the exchange and build members of the facade answer -1
 //   (MergeUUD2UsrDict both forms, ChangeUUDs2UsrDict, ChangeUsrDict2UUD),
-//   false (ChangeCmDict2UUD, BuildUpdateApp) or 0 (BuildExtDict,
-//   BuildExtDictForAndroid).
+//   false (ChangeCmDict2UUD, BuildUpdateApp); BuildExtDictForAndroid,
+//   which builds into the extension dictionary, answers 0.
 // Registration is not owned and happens before any facade is constructed;
 // a facade keeps the extension dictionary the factory gave it and deletes
 // it in its destructor.
@@ -22,6 +22,8 @@
 #include "runtime/types.h"
 
 class t_pyDictInterface;
+struct s_cellDictInput;
+struct s_cellDictOutput;
 
 // One word of an extension-dictionary input record, decoded from the image
 // by its owner (the caller never reads the record bytes itself).
@@ -51,9 +53,11 @@ class i_extDict {
   // The loaded flag; every caller tests it before any lookup below.
   virtual bool IsLoaded() const = 0;
 
-  // -1 on failure; else the number of input records (at most 256, into
-  // inputIndexes) of words whose pinyin matches the id ranges (ids: an
-  // n_lstring of syllable ids); more says whether longer words exist.
+  // The input records (at most 256, into inputIndexes; their number in
+  // count) of words whose pinyin matches the id ranges (ids: an n_lstring
+  // of syllable ids); more says whether longer words exist. -1 when none
+  // match exactly; else, when every range is one id, the index of the one
+  // record (count 1), otherwise count.
   virtual int MatchPrefixStage1(const u8* ids, const s_idStage* ranges, bool& more, int& count,
                                 int* inputIndexes) = 0;
   // Input records of words whose pinyin starts with ids (an n_lstring); the
@@ -80,6 +84,19 @@ class i_extDict {
   // input lies outside the index); out is filled when k is below that count
   // and the word's records lie inside the image, else out.word is null.
   virtual int GetExtWord(int input, int k, t_extWordRec& out) const = 0;
+  // The extension build of the cell layer (celldict/ext_dict_build.h): applies
+  // the delta patches of input, compiles its ".qdix" files into
+  // dir/lumo_ext.bin and attaches the new image in place of the old one, so
+  // that the next conversion reads it. 1 written and attached, -1 more words
+  // than an image may hold, 0 otherwise; after -1 or 0 the image attached
+  // before stays attached. An extension dictionary that cannot build
+  // answers 0.
+  virtual int Build(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output) {
+    (void)dir;
+    (void)input;
+    (void)output;
+    return 0;
+  }
 };
 
 // Makes the extension dictionary of a facade over the conversion heap
@@ -106,13 +123,6 @@ class i_cellDictServices {
   virtual int ChangeUsrDict2UUD(t_pyDictInterface& facade, const u16* path) = 0;
   // The same for the contacts dictionary: false when it cannot be written.
   virtual bool ChangeCmDict2UUD(t_pyDictInterface& facade, const u16* path) = 0;
-  // Compiles the registered cell dictionaries into dir/lumo_ext.bin: 1
-  // written, 0 otherwise.
-  virtual int BuildExtDict(t_pyDictInterface& facade, const u16* dir, const u16* output) = 0;
-  // Applies the delta patches of the list, then compiles: 1 written, -1
-  // more words than the image may hold, 0 otherwise.
-  virtual int BuildExtDictForAndroid(t_pyDictInterface& facade, const u16* dir, const u16* input,
-                                     const u16* output) = 0;
   // Applies one delta patch: true unless the patch failed.
   virtual bool BuildUpdateApp(t_pyDictInterface& facade, const char* source, const char* patch,
                               const char* output) = 0;

@@ -442,13 +442,8 @@ bool t_pyDictInterface::ChangeCmDict2UUD(const u16* path) {
   i_cellDictServices* s = GetCellDictServices();
   return s && s->ChangeCmDict2UUD(*this, path);
 }
-int t_pyDictInterface::BuildExtDict(const u16* dir, const u16* output) {
-  i_cellDictServices* s = GetCellDictServices();
-  return s ? s->BuildExtDict(*this, dir, output) : 0;
-}
-int t_pyDictInterface::BuildExtDictForAndroid(const u16* dir, const u16* input, const u16* output) {
-  i_cellDictServices* s = GetCellDictServices();
-  return s ? s->BuildExtDictForAndroid(*this, dir, input, output) : 0;
+int t_pyDictInterface::BuildExtDictForAndroid(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output) {
+  return m_pExtDict ? m_pExtDict->Build(dir, input, output) : 0;
 }
 bool t_pyDictInterface::BuildUpdateApp(const char* source, const char* patch, const char* output) {
   i_cellDictServices* s = GetCellDictServices();

@@ -225,8 +225,9 @@ class t_pyDictInterface {
   int ChangeUUDs2UsrDict(const u16* folder);
   int ChangeUsrDict2UUD(const u16* path);
   bool ChangeCmDict2UUD(const u16* path);
-  int BuildExtDict(const u16* dir, const u16* output);
-  int BuildExtDictForAndroid(const u16* dir, const u16* input, const u16* output);
+  // The extension build into this facade's extension dictionary
+  // (i_extDict::Build); 0 without one.
+  int BuildExtDictForAndroid(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output);
   bool BuildUpdateApp(const char* source, const char* patch, const char* output);
 
   // ---- The parts, for the conversion (null when not created) -------------

@@ -132,6 +132,10 @@ CSingleWordDictReader::e_attachError CSingleWordDictReader::Verify(t_byteCursor 
       if (pos > d) return e_cellCodeOutside;
     }
   }
+  // A table whose pinyin index starts inside the eleventh word (as the older
+  // cell-table build writes it: ten header words) has no count there and no
+  // trailing records; the word is the first index entry.
+  if (pyOff < c_nOffTrailCount + 4) trail = 0;
   if (trail != 0 && !m_afterData.Has(2 * u64{d} + (u64{trail} - 1) * c_nTrailStride, c_nTrailRead))
     return e_cellTrailOutside;
   m_nTrailCount = trail;

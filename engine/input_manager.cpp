@@ -679,12 +679,10 @@ bool CInputManager::BuildCellDict(const u16* folder, s_cellDictInput* input, s_c
 }
 
 int CInputManager::BuildExtDictForAndroid(const u16* folder, s_cellDictInput* input, s_cellDictOutput* output) {
-  if (!folder || !input || !output) return 0;
-  // The builder's pieces live in an arena of the shared pool, released
-  // with it.
-  t_heap arena(&m_heap);
-  t_extDict_ng ext(nullptr, &arena);
-  return ::BuildExtDictForAndroid(ext, folder, input, output);
+  // Into the extension dictionary the conversion reads: the new image is
+  // attached by the build itself, so the next key shows its words.
+  if (!folder || !input || !output || !m_pCtInterface) return 0;
+  return m_pCtInterface->BuildExtDictForAndroid(folder, input, output);
 }
 
 bool CInputManager::BuildUpdateApp(const char* source, const char* patch, const char* output) {

@@ -22,8 +22,8 @@ namespace {
 
 // One reading per character.
 const char* const c_aReadings[][2] = {{"wo", "我"}, {"men", "们"}, {"zhong", "中"}, {"guo", "国"},
-                                      {"ren", "人"}, {"hua", "话"}, {"ni", "你"}};
-const char16_t c_aChars[] = u"我们中国人话你";
+                                      {"ren", "人"}, {"hua", "话"}, {"ni", "你"}, {"a", "阿"}};
+const char16_t c_aChars[] = u"我们中国人话你阿";
 
 struct t_word {
   std::vector<const char*> py;
@@ -48,11 +48,12 @@ std::vector<u8> File(const std::vector<t_word>& words, i32 codeBytes = -1) {
 
 class t_cellTableTest : public ::testing::Test {
  protected:
-  t_cellTableTest() : m_scope(&m_provider) {
+  // withA: 阿 under syllable 0 as well (it moves every code by one).
+  explicit t_cellTableTest(bool withA = false) : m_scope(&m_provider) {
     t_uiImageDesc ui;
     ui.pyCount = c_nPinyinSyllableCount;
     ui.charsByPy.resize(c_nPinyinSyllableCount);
-    for (int i = 0; i < 7; ++i) ui.charsByPy[Py(c_aReadings[i][0])].push_back(c_aChars[i]);
+    for (int i = 0; i < (withA ? 8 : 7); ++i) ui.charsByPy[Py(c_aReadings[i][0])].push_back(c_aChars[i]);
     std::vector<u8> img, tb;
     EXPECT_TRUE(WriteUiImage(ui, img));
     EXPECT_TRUE(WriteTbImage(TbReadingsFromUi(ui), tb));
@@ -175,6 +176,27 @@ TEST_F(t_cellTableTest, WordsStoredAndReadBack) {
   EXPECT_EQ(reader.WordCharCode(data, 1), guo);
   ASSERT_TRUE(reader.GetCellResult(zhong, data, length));
   EXPECT_EQ(data, 6u);
+}
+
+class t_cellTableUnderATest : public t_cellTableTest {
+ protected:
+  t_cellTableUnderATest() : t_cellTableTest(true) {}
+};
+
+TEST_F(t_cellTableUnderATest, ATableWithWordsUnderTheFirstSyllableReadsBack) {
+  ASSERT_EQ(Py("a"), 0);
+  ASSERT_EQ(Build({File({{{"a", "wo"}, u"阿我"}, {{"zhong", "guo"}, u"中国"}})}), 1);
+  ASSERT_NE(W(40), 0u) << "the first index entry stands where an eleventh header word would";
+  m_provider.SetFile("lumo_cell.bin", m_out);
+  CSingleWordDictReader reader;
+  ASSERT_TRUE(reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr)) << reader.GetAttachError();
+  u32 data = 0, length = 0;
+  ASSERT_TRUE(reader.GetPyResult(Py("a"), data, length));
+  EXPECT_EQ(data, 0u);
+  EXPECT_EQ(length, 6u);
+  EXPECT_EQ(reader.WordCharCode(data, 1), Code(u'我'));
+  ASSERT_TRUE(reader.GetPyResult(Py("zhong"), data, length));
+  EXPECT_EQ(reader.WordCharCode(data, 1), Code(u'国'));
 }
 
 TEST_F(t_cellTableTest, BudgetsAndLimits) {

@@ -77,11 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r == 1) {
     std::string out = env.dir.Get("lumo_cell.bin");
     env.provider.SetFile("lumo_cell.bin", std::vector<u8>(out.begin(), out.end()));
-    // The reader takes the first list end for its count of trailing records,
-    // so a table with words under syllable 0 is refused there; others must attach.
-    const bool firstListEmpty = out.size() > 44 && std::memcmp(out.data() + 40, "\0\0\0\0", 4) == 0;
+    // Every table the build writes reads back.
     CSingleWordDictReader reader;
-    if (!reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr) && firstListEmpty) abort();
+    if (!reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr)) abort();
     reader.Reset();
   }
   t_DictFolderPath::ms_szSysDictFolderPath[0] = 0;

@@ -80,7 +80,7 @@ TEST_F(DictFacadeTest, AttachesTheCompleteFolderAndAnswersThroughEveryTable) {
   SetCellDictServices(nullptr);
   EXPECT_EQ(f.MergeUUD2UsrDict(U(u"/x.uud")), -1) << "no exchange service registered";
   EXPECT_FALSE(f.ChangeCmDict2UUD(U(u"/x.uud")));
-  EXPECT_EQ(f.BuildExtDictForAndroid(U(u"/d"), U(u"/i"), U(u"/o")), 0);
+  EXPECT_EQ(f.BuildExtDictForAndroid(U(u"/d"), nullptr, nullptr), 0);
   SetCellDictServices(registered);
 }
 
