@@ -11,6 +11,7 @@
 #include "celldict/qdx_builder.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
+#include "runtime/dict_base_provider.h"
 #include "runtime/file_read.h"
 #include "runtime/file_write.h"
 #include "runtime/no_waiting_simple_lock.h"
@@ -114,7 +115,11 @@ int t_extDict_ng::Build(const u16* dir, s_cellDictOutput* output) {
   result.m_nImageKiloBytes = static_cast<i32>(size / 1000);
   *output = result;
   m_nLastBuildSize = size;
-  // The old block is given back first: under the same name it would be shared.
+  // The data files are served by the engine's provider: it maps the new file
+  // in place of the one it served (a provider that does not take it serves
+  // its own). The old block is given back first: under the same name it
+  // would be shared.
+  (void)ReloadDataFile(path);
   if (!Attach(path, u"mem_ext_dict")) LogAttachRefusal("lumo_ext.bin", "the new image did not attach");
   return 1;
 }

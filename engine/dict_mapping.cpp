@@ -211,6 +211,20 @@ bool DataFileMaps::GetDictBase(unsigned slot, const u8*& data, size_t& size) {
   return m_package.Slot(slot, data, size);
 }
 
+bool DataFileMaps::ReloadSlot(unsigned slot, const u16* path) {
+  if (slot >= kDataFileSlotCount || !path) return false;
+  u16 folder[DictFileMapping::kPathUnits];
+  int slash = -1;
+  for (int i = 0; i < DictFileMapping::kPathUnits - 1 && path[i]; ++i)
+    if (path[i] == u'/') slash = i;
+  if (slash < 0) return false;
+  // "/" for a file at the root.
+  const int n = slash == 0 ? 1 : slash;
+  for (int i = 0; i < n; ++i) folder[i] = path[i];
+  folder[n] = 0;
+  return m_files.MmapFile(slot, folder) == 1;
+}
+
 DataFileMaps::~DataFileMaps() {
   // At exit: whatever a named block still points to stays mapped.
   for (unsigned i = 0; i < kDataFileSlotCount; ++i) m_files.Unmap(i);

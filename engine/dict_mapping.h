@@ -99,6 +99,8 @@ class DataFileMaps : public t_dictBaseProvider {
   static DataFileMaps& Instance();
 
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override;
+  // Maps the slot's own file again from the folder of path.
+  bool ReloadSlot(unsigned slot, const u16* path) override;
 
   DictMapping& Package() { return m_package; }
   DictFileMapping& Files() { return m_files; }

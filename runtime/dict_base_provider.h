@@ -13,9 +13,24 @@ class t_dictBaseProvider {
   // the slot has bytes; false when it has none. The bytes stay valid until the
   // provider re-maps the slot, which it announces to the named-block table first.
   virtual bool GetDictBase(unsigned slot, const u8*& data, size_t& size) = 0;
+  // The engine has replaced the file of slot at path (a complete new file
+  // renamed into place, as the extension build writes lumo_ext.bin): serve
+  // its bytes from now on. Bytes served before stay valid while a named
+  // block points into them. false when the provider does not take that
+  // file; it then serves what it served before.
+  virtual bool ReloadSlot(unsigned slot, const u16* path) {
+    (void)slot;
+    (void)path;
+    return false;
+  }
 };
 
+// ReloadSlot of the registered provider for the slot that path's file name
+// selects; false without a provider or a slot.
+
 // Registers the provider (null clears it). Not owned.
+bool ReloadDataFile(const u16* path);
+
 void SetDictBaseProvider(t_dictBaseProvider* provider);
 t_dictBaseProvider* GetDictBaseProvider();
 

@@ -8,8 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/str16.h"
+
 t_memoryDictProvider::~t_memoryDictProvider() {
   for (unsigned slot = 0; slot < kDataFileSlotCount; ++slot) Unmap(slot);
+  for (const t_map& m : m_retiredMaps) (void)munmap(m.addr, m.size);
+}
+
+bool t_memoryDictProvider::ReloadSlot(unsigned slot, const u16* path) {
+  char narrow[4096];
+  std::vector<u8> bytes;
+  if (slot >= kDataFileSlotCount || !path || !NarrowPathUtf8(path, narrow, sizeof narrow) ||
+      !ReadWholeFile(narrow, bytes) || bytes.empty())
+    return false;
+  if (m_aMap[slot].addr) m_retiredMaps.push_back(m_aMap[slot]);
+  m_aMap[slot] = t_map();
+  m_retiredBytes.push_back(std::move(m_aSlot[slot]));
+  m_aSlot[slot] = std::move(bytes);
+  m_aSet[slot] = true;
+  return true;
 }
 
 t_memoryDictProvider& t_memoryDictProvider::operator=(t_memoryDictProvider&& other) noexcept {

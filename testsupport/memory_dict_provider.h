@@ -26,6 +26,9 @@ class t_memoryDictProvider : public t_dictBaseProvider {
   t_memoryDictProvider& operator=(t_memoryDictProvider&& other) noexcept;
 
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override;
+  // Reads the file at path into the slot; the bytes served before are kept
+  // until the provider ends, since a named block may still point into them.
+  bool ReloadSlot(unsigned slot, const u16* path) override;
 
   // The bytes of the slot that fileName selects; false when it selects none.
   bool SetFile(const char* fileName, std::vector<u8> bytes);
@@ -48,6 +51,8 @@ class t_memoryDictProvider : public t_dictBaseProvider {
   std::vector<u8> m_aSlot[kDataFileSlotCount];
   t_map m_aMap[kDataFileSlotCount];
   bool m_aSet[kDataFileSlotCount] = {};
+  std::vector<std::vector<u8>> m_retiredBytes;
+  std::vector<t_map> m_retiredMaps;
 };
 
 // Registers a provider and restores the previous one when it ends.

@@ -1,5 +1,6 @@
 #include "testsupport/qdix_writer.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -168,4 +169,22 @@ t_qdixDesc SampleQdixDesc(const std::vector<t_qdixSampleWord>& words, u16 fileId
     d.groups[it->second].words.push_back(w);
   }
   return d;
+}
+
+bool WriteSampleQdixFile(const std::string& path, const std::vector<t_qdixSampleWord>& words, u16 fileId,
+                         const std::u16string& category, std::string* error) {
+  std::string why;
+  const t_qdixDesc desc = SampleQdixDesc(words, fileId, category, &why);
+  t_qdixImage img;
+  if (!why.empty() || !WriteQdixImage(desc, img, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  FILE* out = std::fopen(path.c_str(), "wb");
+  const bool ok = out && std::fwrite(img.bytes.data(), 1, img.bytes.size(), out) == img.bytes.size();
+  if ((out && std::fclose(out) != 0) || !ok) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }

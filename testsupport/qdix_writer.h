@@ -116,3 +116,9 @@ struct t_qdixSampleWord {
 // are no syllable are left out (error says which when given).
 t_qdixDesc SampleQdixDesc(const std::vector<t_qdixSampleWord>& words, u16 fileId, const std::u16string& category,
                           std::string* error = nullptr);
+
+// The file of SampleQdixDesc's words written at path (created or replaced).
+// false, with a reason in error, when a word is refused or the file cannot
+// be written.
+bool WriteSampleQdixFile(const std::string& path, const std::vector<t_qdixSampleWord>& words, u16 fileId,
+                         const std::u16string& category, std::string* error = nullptr);

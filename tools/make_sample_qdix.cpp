@@ -40,22 +40,13 @@ int main(int argc, char** argv) {
   std::string folder = argv[1];
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   for (const t_sampleFile& f : SampleFiles()) {
+    const std::string path = folder + "/" + f.name;
     std::string error;
-    const t_qdixDesc desc = SampleQdixDesc(f.words, f.fileId, f.category, &error);
-    t_qdixImage img;
-    if (!error.empty() || !WriteQdixImage(desc, img, &error)) {
+    if (!WriteSampleQdixFile(path, f.words, f.fileId, f.category, &error)) {
       std::fprintf(stderr, "%s: %s\n", f.name, error.c_str());
       return 1;
     }
-    const std::string path = folder + "/" + f.name;
-    FILE* out = std::fopen(path.c_str(), "wb");
-    const bool ok = out && std::fwrite(img.bytes.data(), 1, img.bytes.size(), out) == img.bytes.size();
-    if (out && std::fclose(out) != 0) return 1;
-    if (!ok) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("%s: %zu words, %zu bytes\n", path.c_str(), f.words.size(), img.bytes.size());
+    std::printf("%s: %zu words\n", path.c_str(), f.words.size());
   }
   return 0;
 }

@@ -96,7 +96,7 @@ class ShellCellBuildTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_user.IsValid() && m_cells.IsValid() && m_out.IsValid());
     m_data.Serve(WriteSmallDataFiles(SystemWords()));
-    m_shell = NewServedSession<t_shell>(m_user.Path16(""));
+    m_shell = NewServedSession<>(m_user.Path16(""));
   }
   void TearDown() override {
     m_shell->Release();
@@ -112,7 +112,7 @@ class ShellCellBuildTest : public ::testing::Test {
   t_tempDir m_cells{"vd_cell_in"};
   t_tempDir m_out{"vd_cell_out"};
   t_servedDataFolder m_data;
-  std::unique_ptr<t_shell> m_shell;
+  std::unique_ptr<t_viewedSession> m_shell;
 };
 
 TEST_F(ShellCellBuildTest, OlderTableListsItsFilesWhenTheirRecordsFitAndNothingOneUnitShort) {
@@ -193,6 +193,67 @@ TEST_F(ShellCellBuildTest, ExtensionResultIsItsFourBytesWhenTheyFit) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(m_out.Exists("lumo_ext.bin"), c.result == 1);
   }
+}
+
+// The build reaches the page at the next key: no reload call, no setting
+// switched. The words are typed whole and in part; a rebuild without one of
+// them drops it, a build that fails keeps the image before it.
+TEST_F(ShellCellBuildTest, ExtensionWordsReachThePageAtTheNextKeyAndLeaveItWithTheirFile) {
+  ASSERT_EQ(SwitchToPinyin26(*m_shell).inputType, 0);
+  const std::u16string a = PutQdix("a.qdix", {{"ni hao", u"泥壕"}}, 1);
+  const std::u16string b = PutQdix("b.qdix", {{"zhong guo", u"忠果"}, {"ni hao", u"你壕"}}, 2);
+  const std::u16string bLess = PutQdix("b2.qdix", {{"zhong guo", u"忠果"}}, 2);
+  const std::u16string folder = m_user.Path16("");
+  auto build = [&](std::vector<std::u16string> files) {
+    std::vector<const u16*> rows;
+    for (const std::u16string& f : files) rows.push_back(U(f));
+    t_out out(L::c_nExtResultUnits);
+    const int r = m_shell->BuildExtCellDict(U(folder), 0, 0, rows.data(), static_cast<int>(rows.size()), out.data(),
+                                            out.cap());
+    m_shell->Reset();
+    return r;
+  };
+  // Rank of word after typing input from scratch; -1 when it is not on the page.
+  auto rank = [&](const std::u16string& input, const std::u16string& word) {
+    m_shell->Reset();
+    (void)m_shell->Type(input);
+    return m_shell->Rank(word);
+  };
+  // rank -1: not on the page.
+  struct t_row {
+    const char* input;
+    const char16_t* word;
+    int rank;
+  };
+  auto check = [&](const char* stage, std::initializer_list<t_row> rows) {
+    for (const t_row& r : rows) {
+      SCOPED_TRACE(std::string(stage) + ": " + r.input);
+      EXPECT_EQ(rank(std::u16string(r.input, r.input + std::strlen(r.input)), r.word), r.rank);
+    }
+  };
+  check("before any build", {{"nihao", u"泥壕", -1}, {"nihao", u"你好", 0}, {"zhongguo", u"忠果", -1}});
+
+  // The cell words carry the files' weights, ahead of the system's; the
+  // earlier file's first.
+  ASSERT_EQ(build({a, b}), 1);
+  check("built from two files", {{"nihao", u"泥壕", 0},
+                                 {"nihao", u"你壕", 1},
+                                 {"nihao", u"你好", 2},
+                                 {"nihao", u"忠果", -1},
+                                 {"nih", u"泥壕", 0},
+                                 {"zhongguo", u"忠果", 0},
+                                 {"zhongguo", u"中国", 1},
+                                 {"zhongguo", u"泥壕", -1},
+                                 {"zhongg", u"忠果", 0}});
+
+  ASSERT_EQ(build({a, bLess}), 1);
+  check("built again without 你壕", {{"nihao", u"泥壕", 0}, {"nihao", u"你壕", -1}, {"nihao", u"你好", 1},
+                                    {"zhongguo", u"忠果", 0}});
+
+  // A build of no cell file fails: the image before it stays attached.
+  const std::u16string notCell = PutQdix("c.txt", {{"ni hao", u"你壕"}}, 3);
+  ASSERT_EQ(build({notCell}), 0);
+  check("after a failed build", {{"nihao", u"泥壕", 0}, {"nihao", u"你壕", -1}, {"zhongguo", u"忠果", 0}});
 }
 
 TEST_F(ShellCellBuildTest, ArgumentsFromTheHostAreRefusedBeforeTheBuild) {
