@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -99,10 +102,19 @@ R Apply(const u16* source16, const u16* patch16, const u16* output16, bool newFi
   }
   char folder[PATH_MAX];
   FolderOf(output, folder);
+  // The result may take what the file system has free less a reserve, and
+  // at most the cap: the decoder stops there, never filling the disk.
+  u64 limit = t_patchApply::c_nMaxFileBytes;
+  bool roomBound = false;
   struct statvfs vs;
   if (statvfs(folder, &vs) == 0) {
     const u64 room = static_cast<u64>(vs.f_bavail) * vs.f_frsize;
-    if (room < static_cast<u64>(ss.st_size) + static_cast<u64>(ps.st_size)) return R::e_refusedNoRoom;
+    const u64 need = static_cast<u64>(ss.st_size) + static_cast<u64>(ps.st_size) + t_patchApply::c_nFreeReserveBytes;
+    if (room < need) return R::e_refusedNoRoom;
+    if (room - t_patchApply::c_nFreeReserveBytes < limit) {
+      limit = room - t_patchApply::c_nFreeReserveBytes;
+      roomBound = true;
+    }
   }
   char temp[PATH_MAX];
   static const char c_szTempName[] = "/.vd_patch.XXXXXX";
@@ -111,16 +123,25 @@ R Apply(const u16* source16, const u16* patch16, const u16* output16, bool newFi
   std::strcat(temp, c_szTempName);
 
   std::lock_guard<std::mutex> lock(g_decodeMutex);
-  const int fd = mkstemp(temp);  // 0600
+  const int fd = mkostemp(temp, O_CLOEXEC);  // 0600
   if (fd < 0) return R::e_refusedTemp;
   R result = R::e_accepted;
+  // A replaced file keeps its permission bits, as every writer's does.
+  if (!newFile && fchmod(fd, ss.st_mode & 07777) != 0) result = R::e_refusedTemp;
   struct stat ts;
-  if (!GetPatchDecoder().Decode(source, patch, fd))
-    result = R::e_refusedDecode;
-  else if (fstat(fd, &ts) != 0 || static_cast<u64>(ts.st_size) > t_patchApply::c_nMaxFileBytes)
-    result = R::e_refusedTooLarge;
-  else if (fsync(fd) != 0)
-    result = R::e_refusedSync;
+  if (result == R::e_accepted) {
+    switch (GetPatchDecoder().Decode(source, patch, fd, limit)) {
+      case i_patchDecoder::e_decoded: break;
+      case i_patchDecoder::e_failed: result = R::e_refusedDecode; break;
+      case i_patchDecoder::e_overLimit: result = roomBound ? R::e_refusedNoRoom : R::e_refusedTooLarge; break;
+    }
+  }
+  if (result == R::e_accepted) {
+    if (fstat(fd, &ts) != 0 || static_cast<u64>(ts.st_size) > limit)
+      result = roomBound ? R::e_refusedNoRoom : R::e_refusedTooLarge;
+    else if (fsync(fd) != 0)
+      result = R::e_refusedSync;
+  }
   if (close(fd) != 0 && result == R::e_accepted) result = R::e_refusedSync;
   if (result == R::e_accepted && EndsWith(output, ".qdix") && !ResultReads(temp)) result = R::e_refusedResult;
   if (result == R::e_accepted) {
@@ -140,36 +161,130 @@ R Apply(const u16* source16, const u16* patch16, const u16* output16, bool newFi
 
 bool t_xdelta3Decoder::IsAvailable() const { return m_szBinary && access(m_szBinary, X_OK) == 0; }
 
-bool t_xdelta3Decoder::Decode(const char* source, const char* patch, int out) {
-  if (!m_szBinary || !source || !patch || out < 0) return false;
-  posix_spawn_file_actions_t fa;
-  if (posix_spawn_file_actions_init(&fa) != 0) return false;
-  bool ok = posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-            posix_spawn_file_actions_adddup2(&fa, out, 1) == 0 &&
-            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0) == 0;
+int t_xdelta3Decoder::PollChild(int pid, int& status) { return waitpid(pid, &status, WNOHANG); }
+
+namespace {
+
+// Kills the child and waits for it: it never stays a zombie.
+void KillAndCollect(pid_t pid) {
+  (void)kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Writes all n bytes to fd.
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// In the child between fork and exec, where only async-signal-safe calls
+// may be made: every descriptor above the standard three is closed.
+void CloseAboveStandard(int maxFd) {
+#ifdef SYS_close_range
+  if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0) return;
+#endif
+  for (int fd = 3; fd < maxFd; ++fd) (void)close(fd);
+}
+
+// Descriptors below which every open one lies.
+int DescriptorBound() {
+  rlimit rl;
+  if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > (1u << 20)) return 1 << 20;
+  return static_cast<int>(rl.rlim_cur);
+}
+
+}  // namespace
+
+i_patchDecoder::e_result t_xdelta3Decoder::Decode(const char* source, const char* patch, int out, u64 limit) {
+  if (!m_szBinary || !source || !patch || out < 0) return e_failed;
+  // Everything the child needs is made before the fork.
   // Decode, quiet, no external (de)compression, to standard output, against source.
   char a0[] = "xdelta3", a1[] = "-d", a2[] = "-q", a3[] = "-D", a4[] = "-R", a5[] = "-c", a6[] = "-s";
   char* argv[] = {a0, a1, a2, a3, a4, a5, a6, const_cast<char*>(source), const_cast<char*>(patch), nullptr};
   char* envp[] = {nullptr};
-  pid_t pid = -1;
-  if (ok) ok = posix_spawn(&pid, m_szBinary, &fa, nullptr, argv, envp) == 0;
-  posix_spawn_file_actions_destroy(&fa);
-  if (!ok) return false;
+  const int maxFd = DescriptorBound();
+  const int nullIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int nullOut = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int pipeFd[2] = {-1, -1};
+  const bool ready = nullIn >= 0 && nullOut >= 0 && pipe2(pipeFd, O_CLOEXEC) == 0;
+  pid_t pid = ready ? fork() : -1;
+  if (pid == 0) {
+    // dup2 clears close-on-exec on the copies.
+    if (dup2(nullIn, 0) < 0 || dup2(pipeFd[1], 1) < 0 || dup2(nullOut, 2) < 0) _exit(127);
+    CloseAboveStandard(maxFd);
+    execve(m_szBinary, argv, envp);
+    _exit(127);
+  }
+  if (nullIn >= 0) close(nullIn);
+  if (nullOut >= 0) close(nullOut);
+  if (pipeFd[1] >= 0) close(pipeFd[1]);
+  if (pid < 0) {
+    if (pipeFd[0] >= 0) close(pipeFd[0]);
+    return e_failed;
+  }
+
   const i64 deadline = NowMs() + m_nTimeoutMs;
+  e_result result = e_decoded;
+  u64 written = 0;
+  static constexpr size_t c_nChunk = 64 * 1024;
+  char buffer[c_nChunk];
+  for (;;) {
+    const i64 left = deadline - NowMs();
+    if (left <= 0) {
+      result = e_failed;
+      break;
+    }
+    pollfd pf = {pipeFd[0], POLLIN, 0};
+    const int p = poll(&pf, 1, static_cast<int>(left));
+    if (p < 0 && errno == EINTR) continue;
+    if (p <= 0) {
+      result = e_failed;
+      break;
+    }
+    const ssize_t n = read(pipeFd[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = e_failed;
+      break;
+    }
+    if (n == 0) break;
+    if (written + static_cast<u64>(n) > limit) {
+      result = e_overLimit;
+      break;
+    }
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+      result = e_failed;
+      break;
+    }
+    written += static_cast<u64>(n);
+  }
+  close(pipeFd[0]);
+  if (result != e_decoded) {
+    KillAndCollect(pid);
+    return result;
+  }
+  // The output has ended: the exit follows, within the time left.
   int status = 0;
   for (;;) {
-    const pid_t r = waitpid(pid, &status, WNOHANG);
+    const int r = PollChild(pid, status);
     if (r == pid) break;
-    if (r < 0) return false;
-    if (NowMs() >= deadline) {
-      kill(pid, SIGKILL);
-      (void)waitpid(pid, &status, 0);
-      return false;
+    if (r < 0 && errno == EINTR) continue;
+    if (r != 0 || NowMs() >= deadline) {
+      KillAndCollect(pid);
+      return e_failed;
     }
     const timespec pause = {0, 2 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? e_decoded : e_failed;
 }
 
 i_patchDecoder* SetPatchDecoder(i_patchDecoder* decoder) {

@@ -11,16 +11,25 @@
 
 class i_patchDecoder {
  public:
+  enum e_result {
+    e_decoded = 0,  // the whole result was written
+    e_failed,       // the decoder failed, timed out or could not be run
+    e_overLimit,    // the result would pass the limit: stopped there
+  };
   virtual ~i_patchDecoder() = default;
   // Decodes patch against source, writing the result to the open descriptor
-  // out. true only when the whole result was written.
-  [[nodiscard]] virtual bool Decode(const char* source, const char* patch, int out) = 0;
+  // out, at most limit bytes of it.
+  [[nodiscard]] virtual e_result Decode(const char* source, const char* patch, int out, u64 limit) = 0;
 };
 
 // Debian's xdelta3 as a child process: an argument vector (no shell), an
 // empty environment (xdelta3 reads options from one), standard input and
-// error on /dev/null, standard output into out, and a time limit after which
-// the child is killed. Success is a normal exit with status 0.
+// error on /dev/null, standard output into a pipe that the engine reads and
+// counts into out, no other descriptor of the process (every one above the
+// standard three is closed before the program starts), and a time limit.
+// The child is killed as soon as its output passes the limit, the time
+// runs out or a wait for it fails, and it is always collected. Success is
+// a normal exit with status 0.
 class t_xdelta3Decoder : public i_patchDecoder {
  public:
   static constexpr const char* c_szDefaultBinary = "/usr/bin/xdelta3";
@@ -28,9 +37,16 @@ class t_xdelta3Decoder : public i_patchDecoder {
 
   explicit t_xdelta3Decoder(const char* binary = c_szDefaultBinary, int timeoutMs = c_nDefaultTimeoutMs)
       : m_szBinary(binary), m_nTimeoutMs(timeoutMs) {}
-  bool Decode(const char* source, const char* patch, int out) override;
+  e_result Decode(const char* source, const char* patch, int out, u64 limit) override;
   // The binary exists and may be executed.
   bool IsAvailable() const;
+
+ protected:
+  // The wait for the child's exit without blocking (waitpid with WNOHANG):
+  // the child's pid once it has exited, 0 while it runs, -1 when the wait
+  // fails. A seam for the tests; after a failure the child is killed and
+  // collected all the same.
+  virtual int PollChild(int pid, int& status);
 
  private:
   const char* m_szBinary;
@@ -52,7 +68,7 @@ class t_patchApply {
     e_refusedTooLarge,      // the source, the patch or the result passes c_nMaxFileBytes
     e_refusedSameFile,      // the output names the source or the patch
     e_refusedOutputExists,  // the output of a new file exists already
-    e_refusedNoRoom,        // the destination's file system has too little free space
+    e_refusedNoRoom,        // too little free space for the inputs and c_nFreeReserveBytes, or for the result
     e_refusedTemp,          // no temporary could be made beside the destination
     e_refusedDecode,        // the decoder failed, timed out or was killed
     e_refusedResult,        // the result is not a cell-dictionary file whose header reads
@@ -63,9 +79,14 @@ class t_patchApply {
 
   // Cap of each file involved.
   static constexpr u64 c_nMaxFileBytes = 64ull << 20;
+  // Free space a result never takes: the decoder stops before the file
+  // system is this full.
+  static constexpr u64 c_nFreeReserveBytes = 4ull << 20;
 
-  // Decodes patch against source and replaces source by the result.
+  // Decodes patch against source and replaces source by the result, which
+  // takes the source's permission bits.
   [[nodiscard]] static e_refusal ReplaceSource(const u16* source, const u16* patch);
-  // Decodes patch against source into output, which must not exist yet.
+  // Decodes patch against source into output, which must not exist yet
+  // (made 0600).
   [[nodiscard]] static e_refusal ToNewFile(const u16* source, const u16* patch, const u16* output);
 };

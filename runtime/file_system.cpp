@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -34,11 +35,12 @@ bool FlagsOfMode(const char* mode, int& flags) {
 // randomness only makes a collision, and so a retry, unlikely.
 void RandomSuffix(char out[7]) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static u64 s_nCounter = 0;
+  // Saves and builds may make temporaries on two threads at once.
+  static std::atomic<u64> s_nCounter{0};
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   u64 x = (static_cast<u64>(ts.tv_sec) * 1000000007u) ^ static_cast<u64>(ts.tv_nsec) ^
-          (static_cast<u64>(getpid()) << 32) ^ (++s_nCounter * 0x9E3779B97F4A7C15ull);
+          (static_cast<u64>(getpid()) << 32) ^ ((s_nCounter.fetch_add(1, std::memory_order_relaxed) + 1) * 0x9E3779B97F4A7C15ull);
   for (int i = 0; i < 6; ++i) {
     x ^= x >> 33;
     x *= 0xFF51AFD7ED558CCDull;

@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "celldict/ext_dict_build.h"
 #include "celldict/patch_decoder.h"
@@ -22,12 +25,13 @@ using P = t_patchApply::e_refusal;
 // it starts with "BAD".
 class t_copyDecoder : public i_patchDecoder {
  public:
-  bool Decode(const char*, const char* patch, int out) override {
+  e_result Decode(const char*, const char* patch, int out, u64 limit) override {
     ++calls;
     std::vector<u8> bytes;
-    if (!ReadWholeFile(patch, bytes)) return false;
-    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "BAD", 3) == 0) return false;
-    return write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (!ReadWholeFile(patch, bytes)) return e_failed;
+    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "BAD", 3) == 0) return e_failed;
+    if (bytes.size() > limit) return e_overLimit;
+    return write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) ? e_decoded : e_failed;
   }
   int calls = 0;
 };
@@ -190,8 +194,12 @@ TEST(t_extDictBuildTest, PatchCases) {
     t_buildFixture f;
     f.Add(r.source, &oldFile);
     f.Add(r.patch, r.patchBytes);
+    ASSERT_EQ(chmod(f.dir.Path(r.source).c_str(), 0640), 0);
     EXPECT_EQ(f.Run(), 1);
     EXPECT_EQ(f.dir.Get(r.source), Str(r.patched ? newFile : oldFile));
+    struct stat st;
+    ASSERT_EQ(stat(f.dir.Path(r.source).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file's bits";
     EXPECT_TRUE(f.Finds(r.patched ? std::vector<u16>{A, C} : std::vector<u16>{A, B}));
     if (r.source == "hotcell_dict.qdix") {
       EXPECT_EQ(f.output.m_nHotCellVersion, 2u);
@@ -254,6 +262,9 @@ TEST(t_extDictBuildTest, PatchPathRefusals) {
     EXPECT_EQ(t_patchApply::ToNewFile(r.source.c_str(), r.patch.c_str(), r.output.c_str()), r.expect);
   }
   EXPECT_EQ(dir.Get("o.qdix"), Str(v1));
+  struct stat st;
+  ASSERT_EQ(stat(dir.Path("o.qdix").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "a new file";
   EXPECT_TRUE(BuildUpdateApp(src.c_str(), patch.c_str(), dir.Path16("p.qdix").c_str()));
   EXPECT_FALSE(BuildUpdateApp(src.c_str(), patch.c_str(), dir.Path16("p.qdix").c_str()));
   EXPECT_EQ(t_patchApply::ReplaceSource(src.c_str(), patch.c_str()), P::e_accepted);
@@ -281,25 +292,125 @@ TEST(t_extDictBuildTest, Xdelta3AppliesAndRefusesACorruptPatch) {
   EXPECT_EQ(t_patchApply::ReplaceSource(src.c_str(), dir.Path16("bad.patch").c_str()), P::e_refusedDecode);
   EXPECT_EQ(dir.Get("a.qdix"), Str(oldFile));
   EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a.patch", "a.qdix", "bad.patch", "new", "old", "p"}));
+  ASSERT_EQ(chmod(dir.Path("a.qdix").c_str(), 0644), 0);
   EXPECT_EQ(t_patchApply::ReplaceSource(src.c_str(), dir.Path16("a.patch").c_str()), P::e_accepted);
   EXPECT_EQ(dir.Get("a.qdix"), Str(newFile));
   struct stat st;
   ASSERT_EQ(stat(dir.Path("a.qdix").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST(t_extDictBuildTest, TheDecoderIsKilledAtItsTimeLimit) {
-  t_tempDir dir("vd_slow");
-  ASSERT_TRUE(dir.Put("slow", "#!/bin/sh\nexec sleep 10\n"));
-  ASSERT_EQ(chmod(dir.Path("slow").c_str(), 0700), 0);
-  const std::string bin = dir.Path("slow");
-  t_xdelta3Decoder slow(bin.c_str(), 200);
-  const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(slow.Decode("/dev/null", "/dev/null", 1));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8));
-  t_xdelta3Decoder missing("/nonexistent/xdelta3");
-  EXPECT_FALSE(missing.IsAvailable());
-  EXPECT_FALSE(missing.Decode("/dev/null", "/dev/null", 1));
+// A stand-in for the decoder's binary: a shell script of the given body.
+std::string Script(const t_tempDir& dir, const std::string& name, const std::string& body) {
+  EXPECT_TRUE(dir.Put(name, "#!/bin/sh\n" + body + "\n"));
+  EXPECT_EQ(chmod(dir.Path(name).c_str(), 0700), 0);
+  return dir.Path(name);
+}
+
+// The output a decoder wrote into a fresh file, and its answer.
+struct t_decoded {
+  i_patchDecoder::e_result result;
+  std::string output;
+};
+t_decoded DecodeToFile(i_patchDecoder& d, const t_tempDir& dir, u64 limit) {
+  const std::string path = dir.Path("decoded");
+  (void)unlink(path.c_str());
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  EXPECT_GE(fd, 0);
+  t_decoded r{d.Decode("/dev/null", "/dev/null", fd, limit), ""};
+  close(fd);
+  r.output = dir.Get("decoded");
+  return r;
+}
+
+// The child's exit is polled through a wait that fails.
+class t_failingWaitDecoder : public t_xdelta3Decoder {
+ public:
+  using t_xdelta3Decoder::t_xdelta3Decoder;
+  int pid = -1;
+
+ protected:
+  int PollChild(int child, int&) override {
+    pid = child;
+    errno = ECHILD;
+    return -1;
+  }
+};
+
+TEST(t_extDictBuildTest, TheDecoderChildIsBoundedAndAlwaysCollected) {
+  t_tempDir dir("vd_child");
+  using D = i_patchDecoder;
+  {
+    SCOPED_TRACE("killed at its time limit");
+    const std::string slowBin = Script(dir, "slow", "exec sleep 10");
+    t_xdelta3Decoder slow(slowBin.c_str(), 200);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(DecodeToFile(slow, dir, 1024).result, D::e_failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8));
+  }
+  {
+    SCOPED_TRACE("a missing binary");
+    t_xdelta3Decoder missing("/nonexistent/xdelta3");
+    EXPECT_FALSE(missing.IsAvailable());
+    EXPECT_EQ(DecodeToFile(missing, dir, 1024).result, D::e_failed);
+  }
+  {
+    SCOPED_TRACE("endless output stops at the limit");
+    const std::string endlessBin = Script(dir, "endless", "exec cat /dev/zero");
+    t_xdelta3Decoder endless(endlessBin.c_str());
+    const t_decoded r = DecodeToFile(endless, dir, 100000);
+    EXPECT_EQ(r.result, D::e_overLimit);
+    EXPECT_LE(r.output.size(), 100000u);
+  }
+  {
+    SCOPED_TRACE("a wait that fails: the child is killed and collected");
+    const std::string dBin = Script(dir, "lingers", "exec sleep 10 >&-");
+    t_failingWaitDecoder d(dBin.c_str());
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(DecodeToFile(d, dir, 1024).result, D::e_failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8));
+    ASSERT_GT(d.pid, 0);
+    // Not even a zombie is left.
+    EXPECT_EQ(kill(d.pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+  }
+  {
+    SCOPED_TRACE("the child holds the standard descriptors only");
+    // Two descriptors of this process without close-on-exec.
+    const int a = open("/dev/null", O_RDONLY), b = open("/dev/null", O_RDONLY);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_EQ(dup2(a, 57), 57);
+    ASSERT_EQ(dup2(b, 200), 200);
+    const std::string listerBin = Script(dir, "lister", "exec ls /proc/self/fd");
+    t_xdelta3Decoder lister(listerBin.c_str());
+    const t_decoded r = DecodeToFile(lister, dir, 1024);
+    for (int fd : {a, b, 57, 200}) close(fd);
+    ASSERT_EQ(r.result, D::e_decoded);
+    std::vector<std::string> fds;
+    std::istringstream in(r.output);
+    for (std::string fd; in >> fd;) fds.push_back(fd);
+    std::sort(fds.begin(), fds.end());
+    // ls's own descriptor of the folder it lists is 3.
+    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2", "3"}));
+  }
+}
+
+// A patch that would expand past the cap stops at the cap: the source as it
+// was, no temporary left.
+TEST(t_extDictBuildTest, APatchThatExpandsPastTheCapLeavesTheSourceAndNoTemporary) {
+  t_tempDir dir("vd_cap");
+  const std::string endlessBin = Script(dir, "endless", "exec cat /dev/zero");
+  t_xdelta3Decoder endless(endlessBin.c_str());
+  t_decoderScope ds(&endless);
+  const auto v1 = WordFile({{{A, B}, u"ab"}});
+  ASSERT_TRUE(dir.Put("a.qdix", Str(v1)));
+  ASSERT_TRUE(dir.Put("a.patch", "small"));
+  const std::vector<std::string> before = Listing(dir);
+  EXPECT_EQ(t_patchApply::ReplaceSource(dir.Path16("a.qdix").c_str(), dir.Path16("a.patch").c_str()),
+            P::e_refusedTooLarge);
+  EXPECT_EQ(dir.Get("a.qdix"), Str(v1));
+  EXPECT_EQ(Listing(dir), before);
 }
 
 }  // namespace
