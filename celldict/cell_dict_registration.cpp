@@ -64,6 +64,7 @@ class t_extDictAdapter : public i_extDict {
   int Build(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output) override {
     return dir && input && output ? ::BuildExtDictForAndroid(m_dict, dir, input, output) : 0;
   }
+  bool AttachBuilt() override { return m_dict.AttachBuilt(); }
   void UnLoadExtDict() override { m_dict.UnLoadExtDict(); }
   bool IsLoaded() const override { return m_dict.IsLoaded(); }
   int MatchPrefixStage1(const u8* ids, const s_idStage* ranges, bool& more, int& count,

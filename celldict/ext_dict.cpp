@@ -8,6 +8,7 @@
 #include "dict/usr_dict.h"
 #include "runtime/byte_writer.h"
 #include "runtime/core_log.h"
+#include "runtime/dict_base_provider.h"
 #include "runtime/lstring.h"
 
 using namespace n_extImageLayout;
@@ -128,10 +129,21 @@ bool t_extDict_ng::Reattach() {
   return Attach(m_szImagePath, c_szExtBlockName);
 }
 
-void t_extDict_ng::ClearExt() {
+void t_extDict_ng::ReleaseBuildNodes() {
+  ClearQdxInfo();
   m_heap.Reset();
-  m_pQdxList = nullptr;
-  m_nQdxCount = 0;
+}
+
+bool t_extDict_ng::AttachBuilt() {
+  if (!m_bBuilt.exchange(false, std::memory_order_acq_rel)) return false;
+  (void)ReloadDataFile(m_szBuiltPath);
+  // The old block is given back first: under the same name it would be shared.
+  if (Attach(m_szBuiltPath, c_szExtBlockName)) return true;
+  LogAttachRefusal("lumo_ext.bin", "the new image did not attach");
+  return false;
+}
+
+void t_extDict_ng::ClearExt() {
   if (m_bAttached) {
     m_prevBlock.Destroy();
     m_prevBlock.Swap(m_block);

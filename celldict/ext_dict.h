@@ -11,6 +11,8 @@
 // a build holds it in mode 2 (celldict/ext_dict_build.h).
 #pragma once
 
+#include <atomic>
+
 #include "celldict/cell_dict_types.h"
 #include "celldict/ext_image_layout.h"
 #include "runtime/heap.h"
@@ -76,7 +78,8 @@ class t_extDict_ng {
   // Attach of the stored path under "mem_ext_dict"; false when none is stored.
   [[nodiscard]] bool Reattach();
   // Detaches the image but keeps its block (and path) as the previous image,
-  // whose bytes stay valid until DelOldExt; releases the own heap's blocks.
+  // whose bytes stay valid until DelOldExt. The file list is the build's and
+  // stays (ReleaseBuildNodes).
   void ClearExt();
   // Forgets the previous image.
   void DelOldExt();
@@ -88,11 +91,22 @@ class t_extDict_ng {
   void UnLoadExtDict();
 
   // Compiles the registered files (celldict/ext_dict_build.cpp) into
-  // dir/lumo_ext.bin, written through a temporary renamed into place, then
-  // attaches the new image. 1 when it was written, -1 (nothing written) when
-  // the files count more than c_nMaxBuildWords words, 0 otherwise; after 0
-  // or -1 the image attached before stays attached.
+  // dir/lumo_ext.bin, written through a temporary renamed into place. 1
+  // when it was written, -1 (nothing written) when the files count more than
+  // c_nMaxBuildWords words, 0 otherwise; after 0 or -1 the image attached
+  // before stays attached. The build never touches what the conversion
+  // reads, so that it may run on another thread: the new image waits for
+  // AttachBuilt.
   [[nodiscard]] int Build(const u16* dir, s_cellDictOutput* output);
+  // Called by the conversion, on its thread, with the extension-dictionary
+  // flag held in mode 1 (so that no build runs): attaches the image the last
+  // build wrote, once, in place of the one attached (the data-file provider
+  // serves the new file first). false when no new image waits or it did not
+  // attach (the old one is then gone, as after a failed Attach).
+  bool AttachBuilt();
+  bool HasBuiltImage() const { return m_bBuilt.load(std::memory_order_acquire); }
+  // Gives back the file nodes of the last build; called when a build starts.
+  void ReleaseBuildNodes();
   // Applies a delta patch: source decoded with patch into output, a file
   // that must not exist yet. true when output holds the result.
   [[nodiscard]] static bool UpdateExtDict(const u16* source, const u16* patch, const u16* output);
@@ -162,6 +176,10 @@ class t_extDict_ng {
   t_fileMapping m_prevBlock;
   u16 m_szPrevPath[c_nImagePathUnits] = {};
   u32 m_nLastBuildSize = 0;
+  // The image the last build wrote, waiting for AttachBuilt: the path is
+  // written by the build (under the flag in mode 2) before the atomic is set.
+  std::atomic<bool> m_bBuilt{false};
+  u16 m_szBuiltPath[c_nImagePathUnits] = {};
   const u8* m_pImage = nullptr;
   size_t m_nImageSize = 0;
   t_fileMapping m_block;

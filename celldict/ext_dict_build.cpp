@@ -11,7 +11,6 @@
 #include "celldict/qdx_builder.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
-#include "runtime/dict_base_provider.h"
 #include "runtime/file_read.h"
 #include "runtime/file_write.h"
 #include "runtime/no_waiting_simple_lock.h"
@@ -115,12 +114,9 @@ int t_extDict_ng::Build(const u16* dir, s_cellDictOutput* output) {
   result.m_nImageKiloBytes = static_cast<i32>(size / 1000);
   *output = result;
   m_nLastBuildSize = size;
-  // The data files are served by the engine's provider: it maps the new file
-  // in place of the one it served (a provider that does not take it serves
-  // its own). The old block is given back first: under the same name it
-  // would be shared.
-  (void)ReloadDataFile(path);
-  if (!Attach(path, u"mem_ext_dict")) LogAttachRefusal("lumo_ext.bin", "the new image did not attach");
+  // The conversion attaches it at its next walk (AttachBuilt).
+  std::memcpy(m_szBuiltPath, path, sizeof path);
+  m_bBuilt.store(true, std::memory_order_release);
   return 1;
 }
 
@@ -167,6 +163,8 @@ int BuildExtDictForAndroid(t_extDict_ng& ext, const u16* dir, const s_cellDictIn
   t_NoWaitingSimpleLock::t_hold hold = t_NoWaitingSimpleLock::ms_ExtRWLock.TryTake(t_NoWaitingSimpleLock::e_modeWriter);
   if (!hold) return 0;
   if (!input || input->m_nPathCount <= 0 || input->m_nPathCount > s_cellDictInput::c_nMaxPaths) return 0;
+  // The nodes of the last build's list (its output's list) go now.
+  ext.ReleaseBuildNodes();
   (void)UpdataExtDict(input);
   for (int i = 0; i < input->m_nPathCount; ++i) {
     const u16* p = input->m_apPaths[i];

@@ -20,10 +20,13 @@ struct s_cellDictInput {
 
 // Takes the extension-dictionary flag in mode 2 (0 at once when it is held),
 // applies the patches of the input (UpdataExtDict), registers every ".qdix"
-// path and builds dir/lumo_ext.bin (t_extDict_ng::Build). 1 when the image
-// was written, -1 when the words pass the cap, 0 otherwise (also for an
-// input of no or more than c_nMaxPaths paths). The registered list is
-// forgotten and the flag released before returning.
+// path and builds dir/lumo_ext.bin (t_extDict_ng::Build), which the next
+// conversion attaches (t_extDict_ng::AttachBuilt). 1 when the image was
+// written, -1 when the words pass the cap, 0 otherwise (also for an input of
+// no or more than c_nMaxPaths paths). The registered list is forgotten and
+// the flag released before returning. Safe on another thread than the
+// conversion: it refuses while a conversion holds the flag, and touches
+// nothing a conversion reads.
 [[nodiscard]] int BuildExtDictForAndroid(t_extDict_ng& ext, const u16* dir, const s_cellDictInput* input,
                                          s_cellDictOutput* output);
 

@@ -630,7 +630,13 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
   if (usr && !usr->UpdateUsrDictOfShareMem()) return;
   TakeReader(t_lock::ms_CmRWLock, m_cmHold);
   TakeReader(t_lock::ms_ExRWLock, m_exHold);
-  if (!firstCall) TakeReader(t_lock::ms_ExtRWLock, m_extHold);
+  if (!firstCall && !m_extHold.IsHeld()) {
+    TakeReader(t_lock::ms_ExtRWLock, m_extHold);
+    // An image a build wrote (perhaps on another thread) takes the old one's
+    // place as the flag is taken: no build can run then, and nothing of this
+    // conversion has read the dictionary yet.
+    if (m_extHold.IsHeld() && m_sources.extDict) (void)m_sources.extDict->AttachBuilt();
+  }
 
   const t_parameters* params = t_parameters::GetInstance();
   bool has[c_nStdUsrDictCount] = {};

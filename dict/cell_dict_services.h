@@ -85,18 +85,23 @@ class i_extDict {
   // and the word's records lie inside the image, else out.word is null.
   virtual int GetExtWord(int input, int k, t_extWordRec& out) const = 0;
   // The extension build of the cell layer (celldict/ext_dict_build.h): applies
-  // the delta patches of input, compiles its ".qdix" files into
-  // dir/lumo_ext.bin and attaches the new image in place of the old one, so
-  // that the next conversion reads it. 1 written and attached, -1 more words
-  // than an image may hold, 0 otherwise; after -1 or 0 the image attached
-  // before stays attached. An extension dictionary that cannot build
-  // answers 0.
+  // the delta patches of input and compiles its ".qdix" files into
+  // dir/lumo_ext.bin, which the next conversion attaches (AttachBuilt). 1
+  // written, -1 more words than an image may hold, 0 otherwise (also while
+  // another build or a conversion holds the extension-dictionary flag);
+  // after -1 or 0 the image attached before stays attached. May run on
+  // another thread than the conversion: it touches nothing a conversion
+  // reads. An extension dictionary that cannot build answers 0.
   virtual int Build(const u16* dir, const s_cellDictInput* input, s_cellDictOutput* output) {
     (void)dir;
     (void)input;
     (void)output;
     return 0;
   }
+  // On the conversion's thread, with the extension-dictionary flag held in
+  // mode 1: attaches the image the last Build wrote in place of the one
+  // attached; false when none waits.
+  virtual bool AttachBuilt() { return false; }
 };
 
 // Makes the extension dictionary of a facade over the conversion heap

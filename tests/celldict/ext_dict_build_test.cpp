@@ -81,7 +81,10 @@ struct t_buildFixture : t_extFixture {
     for (size_t i = 0; i < paths.size() && i < s_cellDictInput::c_nMaxPaths; ++i) input.m_apPaths[i] = paths[i].c_str();
     output = s_cellDictOutput{};
     const std::u16string folder = dir.Path16("");
-    return BuildExtDictForAndroid(ext, folder.substr(0, folder.size() - 1).c_str(), &input, &output);
+    const int r = BuildExtDictForAndroid(ext, folder.substr(0, folder.size() - 1).c_str(), &input, &output);
+    // What the next conversion does first.
+    (void)ext.AttachBuilt();
+    return r;
   }
   bool Finds(std::vector<u16> py) const {
     bool found = false;
