@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "celldict/ext_dict_build.h"
@@ -254,6 +256,42 @@ TEST_F(ShellCellBuildTest, ExtensionWordsReachThePageAtTheNextKeyAndLeaveItWithT
   const std::u16string notCell = PutQdix("c.txt", {{"ni hao", u"你壕"}}, 3);
   ASSERT_EQ(build({notCell}), 0);
   check("after a failed build", {{"nihao", u"泥壕", 0}, {"nihao", u"你壕", -1}, {"zhongguo", u"忠果", 0}});
+}
+
+// The host may build on a thread of its own while the user types: the build
+// refuses while a conversion reads the dictionary, and the conversion attaches
+// what a build wrote (run under the thread sanitizer in CI).
+TEST_F(ShellCellBuildTest, CellBuildBesideTypingOnAnotherThread) {
+  ASSERT_EQ(SwitchToPinyin26(*m_shell).inputType, 0);
+  const std::u16string a = PutQdix("a.qdix", {{"ni hao", u"泥壕"}}, 1);
+  const std::u16string b = PutQdix("b.qdix", {{"zhong guo", u"忠果"}, {"ni hao", u"你壕"}}, 2);
+  const std::u16string folder = m_user.Path16("");
+  const std::vector<const u16*> one = {U(a)}, two = {U(a), U(b)};
+  std::atomic<bool> stop{false};
+  std::atomic<int> built{0}, refused{0};
+  std::thread builder([&] {
+    for (int i = 0; !stop.load(); ++i) {
+      const std::vector<const u16*>& rows = i % 2 ? two : one;
+      t_out out(L::c_nExtResultUnits);
+      const int r = m_shell->BuildExtCellDict(U(folder), 0, 0, rows.data(), static_cast<int>(rows.size()),
+                                              out.data(), out.cap());
+      ++(r == 1 ? built : refused);
+    }
+  });
+  // At least 200 conversions, and on until a few builds went through.
+  for (int i = 0; i < 2000 && (i < 200 || built.load() < 4); ++i) {
+    m_shell->Reset();
+    (void)m_shell->Type(i % 2 ? u"nihao" : u"zhongg");
+  }
+  stop.store(true);
+  builder.join();
+  EXPECT_GE(built.load(), 4) << refused.load() << " refused";
+  t_out out(L::c_nExtResultUnits);
+  ASSERT_EQ(m_shell->BuildExtCellDict(U(folder), 0, 0, two.data(), 2, out.data(), out.cap()), 1);
+  m_shell->Reset();
+  (void)m_shell->Type(u"nihao");
+  EXPECT_EQ(m_shell->Rank(u"泥壕"), 0);
+  EXPECT_EQ(m_shell->Rank(u"你壕"), 1);
 }
 
 TEST_F(ShellCellBuildTest, ArgumentsFromTheHostAreRefusedBeforeTheBuild) {
