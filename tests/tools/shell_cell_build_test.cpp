@@ -202,7 +202,9 @@ TEST_F(ShellCellBuildTest, ExtensionResultIsItsFourBytesWhenTheyFit) {
 // them drops it, a build that fails keeps the image before it.
 TEST_F(ShellCellBuildTest, ExtensionWordsReachThePageAtTheNextKeyAndLeaveItWithTheirFile) {
   ASSERT_EQ(SwitchToPinyin26(*m_shell).inputType, 0);
-  const std::u16string a = PutQdix("a.qdix", {{"ni hao", u"泥壕"}}, 1);
+  // Three readings, three input records of the image in reading order: a
+  // whole reading typed hits record 0, the middle one or the last.
+  const std::u16string a = PutQdix("a.qdix", {{"ni hao", u"泥壕"}, {"shang hai", u"尚海"}}, 1);
   const std::u16string b = PutQdix("b.qdix", {{"zhong guo", u"忠果"}, {"ni hao", u"你壕"}}, 2);
   const std::u16string bLess = PutQdix("b2.qdix", {{"zhong guo", u"忠果"}}, 2);
   const std::u16string folder = m_user.Path16("");
@@ -239,6 +241,8 @@ TEST_F(ShellCellBuildTest, ExtensionWordsReachThePageAtTheNextKeyAndLeaveItWithT
   // earlier file's first.
   ASSERT_EQ(build({a, b}), 1);
   check("built from two files", {{"nihao", u"泥壕", 0},
+                                 {"shanghai", u"尚海", 0},
+                                 {"shangh", u"尚海", 0},
                                  {"nihao", u"你壕", 1},
                                  {"nihao", u"你好", 2},
                                  {"nihao", u"忠果", -1},
