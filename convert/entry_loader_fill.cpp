@@ -326,19 +326,25 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
       }
       if (m_bFirstPage) (void)AddChoosenNumOrEn();
       // English typed among Chinese: beside a sentence of one Chinese and one
-      // English segment the English word is ranked like the others; without
-      // such a sentence an English word covering the input takes the top
-      // slots and stands in for the sentence.
+      // English segment the English word is ranked like the others. Where
+      // the pinyin reads as a sentence the sentence stays first and the
+      // English words covering the input (the typed letters last) follow it;
+      // otherwise they take the top slots and stand in for the sentence.
       bool skipSentence = false;
+      bool englishAfter = false;
       if (params.GetInputType() == INPUT_PINYIN) {
         if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn)) {
           (void)AddEnStateCandForCn(true);
+        } else if (sentence && sentence->ReadsWholeInput(lists ? lists->GetNodeCount() : 0)) {
+          englishAfter = true;
         } else {
           skipSentence = AddEnStateCandForCn(false) > 0;
         }
       }
       unsigned pos = 0;
       if (!skipSentence && CheckShowSentence(pos, sentence, lists)) (void)addSentenceEntry(m_pTrunk, sentence, lists, pos);
+      // Fixed slots count from 1: the sentence stands at slot pos + 1.
+      if (englishAfter) (void)AddEnStateCandForCn(false, static_cast<int>(pos) + 2);
     }
   }
   // The cloud form has no trunk to mix into: its caller reads the cloud side

@@ -370,7 +370,7 @@ bool t_entryLoader::AddEnStateCand() {
   return placed;
 }
 
-int t_entryLoader::AddEnStateCandForCn(bool asRanked) {
+int t_entryLoader::AddEnStateCandForCn(bool asRanked, int firstSlot) {
   const t_enInterface* en = m_sources.en;
   if (!m_pTrunk || !en || en->GetStateCount() <= 0) return 0;
   const t_enInterface::t_enState s = en->GetEnStateInfo(0);
@@ -390,7 +390,8 @@ int t_entryLoader::AddEnStateCandForCn(bool asRanked) {
       continue;
     }
     e->m_eFreqType = e_freqFixedPos;
-    e->m_nFixPos = 0;
+    // The letters as typed stand behind every English word they spell.
+    e->m_nFixPos = firstSlot + (e->m_eDictType == e_dictAsTyped ? fixed : 0);
     if (!m_pTrunk->AddFixPosWord(e)) {
       GiveBack(m_pTrunk, e);
       continue;
