@@ -370,7 +370,7 @@ bool t_entryLoader::AddEnStateCand() {
   return placed;
 }
 
-int t_entryLoader::AddEnStateCandForCn(bool asRanked, int firstSlot) {
+int t_entryLoader::AddEnStateCandForCn(bool asRanked, int firstSlot, e_enKinds kinds) {
   const t_enInterface* en = m_sources.en;
   if (!m_pTrunk || !en || en->GetStateCount() <= 0) return 0;
   const t_enInterface::t_enState s = en->GetEnStateInfo(0);
@@ -384,6 +384,11 @@ int t_entryLoader::AddEnStateCandForCn(bool asRanked, int firstSlot) {
     }
     t_candEntry* e = MakeEnCand(m_pTrunk, w, s.end);
     if (!e) break;
+    const bool letters = e->m_eDictType == e_dictAsTyped;
+    if ((kinds == e_enWordsOnly && letters) || (kinds == e_enLettersOnly && !letters)) {
+      GiveBack(m_pTrunk, e);
+      continue;
+    }
     if (asRanked) {
       if (m_pTrunk->AddFreqWord(e)) return 0;
       GiveBack(m_pTrunk, e);
