@@ -20,9 +20,9 @@ std::u16string t_viewedSession::Composing() const {
   return std::u16string(reinterpret_cast<const char16_t*>(m_view.composingText), m_view.composingLength);
 }
 
-int t_viewedSession::Type(const std::u16string& text) {
+int t_viewedSession::Type(const std::u16string& text, u32 flags) {
   int r = 0;
-  for (char16_t c : text) r = Compose(c, c, 0);
+  for (char16_t c : text) r = Compose(c, c, flags);
   return r;
 }
 

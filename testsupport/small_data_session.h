@@ -21,8 +21,9 @@ class t_viewedSession : public VordaInputShellImpl {
   std::vector<std::u16string> Run() const;
   std::u16string Composing() const;
   u16 CandidateCount() const { return m_view.candidateCount; }
-  // Composes each unit of text as its own key; the last key's answer.
-  int Type(const std::u16string& text);
+  // Composes each unit of text as its own key (with the keyboard state of
+  // flags, e_KeyboardState); the last key's answer.
+  int Type(const std::u16string& text, u32 flags = 0);
   // Where word stands on the first page; -1 when it is not there.
   int Rank(const std::u16string& word) const;
   // The composition cleared, text typed key by key: the first candidate of

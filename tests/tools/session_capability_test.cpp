@@ -30,6 +30,7 @@ struct t_capability {
   int scheme;  // double-pinyin scheme, -1 for none
   std::vector<t_setting> settings;
   const char16_t* keys;
+  u32 keyState;               // the keyboard state the keys are sent with (e_KeyboardState)
   const char16_t* word;       // must stand on the first page
   int at;                     // at this place, -1 anywhere on the page
   const char16_t* composing;  // the composing text, null: not checked
@@ -67,34 +68,35 @@ class SessionCapabilityTest : public t_sampleFolderTest {
 TEST_F(SessionCapabilityTest, EachCapabilityShowsOnThePage) {
   if (Stopped()) return;
   const t_capability rows[] = {
-      {"six-syllable sentence on 26 keys", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"jintiantianqihenhao",
+      {"six-syllable sentence on 26 keys", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"jintiantianqihenhao", 0,
        u"今天天气很好", 0, nullptr, nullptr},
-      {"another sentence on 26 keys", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"woxihuanchipingguo", u"我喜欢吃苹果", 0,
-       nullptr, nullptr},
-      {"a sentence on nine keys, with its pinyin bar", INPUT_PINYIN, KEYBOARD_9KEY, -1, {}, u"5468426842674436426",
-       u"今天天气很好", 0, u"jin'tian'tian'qi'hen'hao", nullptr},
-      {"an English word typed among pinyin", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"hello", u"hello", -1, nullptr,
-       nullptr},
-      {"the English keyboard", INPUT_ENGLISH, KEYBOARD_26KEY, -1, {}, u"hel", u"hello", -1, nullptr,
-       "the English board's page holds only the typed letters: its words do not reach the page yet"},
-      {"a number with a measure word", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"3ge", u"3个", -1, nullptr, nullptr},
-      {"a date on nine keys", INPUT_PINYIN, KEYBOARD_9KEY, -1, {}, u"3983157", u"3月15日", -1, nullptr, nullptr},
-      {"an expression on the pinyin board", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"1+2*3", u"7", -1, nullptr,
-       nullptr},
-      {"an expression on the calculator's board", INPUT_PINYIN_CALC, KEYBOARD_26KEY, -1, {}, u"1+2*3", u"7", -1,
-       nullptr, nullptr},
-      {"double pinyin, the default scheme", INPUT_PINYIN, KEYBOARD_26KEY_SP, SP_26KEY_12, {}, u"vsgo", u"中国", 0,
-       nullptr, nullptr},
-      {"double pinyin, scheme 15", INPUT_PINYIN, KEYBOARD_26KEY_SP, SP_26KEY_15, {}, u"uhgo", u"中国", 0, nullptr,
-       nullptr},
-      {"a stroke sequence", INPUT_STROKE, KEYBOARD_9KEY, -1, {}, u"1", u"一", -1, nullptr, nullptr},
-      {"traditional output", INPUT_PINYIN, KEYBOARD_26KEY, -1, {{S::e_settingTraditional, 1}}, u"zhongguo", u"中國",
+      {"another sentence on 26 keys", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"woxihuanchipingguo", 0, u"我喜欢吃苹果",
        0, nullptr, nullptr},
+      {"a sentence on nine keys, with its pinyin bar", INPUT_PINYIN, KEYBOARD_9KEY, -1, {}, u"5468426842674436426", 0,
+       u"今天天气很好", 0, u"jin'tian'tian'qi'hen'hao", nullptr},
+      {"an English word typed among pinyin", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"hello", 0, u"hello", -1, nullptr,
+       nullptr},
+      // The English board sends its letters as English among Chinese.
+      {"the English keyboard", INPUT_ENGLISH, KEYBOARD_26KEY, -1, {}, u"hel", KEYBOARD_STATE_MIXED, u"hello", -1,
+       nullptr, nullptr},
+      {"a number with a measure word", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"3ge", 0, u"3个", -1, nullptr, nullptr},
+      {"a date on nine keys", INPUT_PINYIN, KEYBOARD_9KEY, -1, {}, u"3983157", 0, u"3月15日", -1, nullptr, nullptr},
+      {"an expression on the pinyin board", INPUT_PINYIN, KEYBOARD_26KEY, -1, {}, u"1+2*3", 0, u"7", -1, nullptr,
+       nullptr},
+      {"an expression on the calculator's board", INPUT_PINYIN_CALC, KEYBOARD_26KEY, -1, {}, u"1+2*3", 0, u"7", -1,
+       nullptr, nullptr},
+      {"double pinyin, the default scheme", INPUT_PINYIN, KEYBOARD_26KEY_SP, SP_26KEY_12, {}, u"vsgo", 0, u"中国", 0,
+       nullptr, nullptr},
+      {"double pinyin, scheme 15", INPUT_PINYIN, KEYBOARD_26KEY_SP, SP_26KEY_15, {}, u"uhgo", 0, u"中国", 0, nullptr,
+       nullptr},
+      {"a stroke sequence", INPUT_STROKE, KEYBOARD_9KEY, -1, {}, u"1", 0, u"一", -1, nullptr, nullptr},
+      {"traditional output", INPUT_PINYIN, KEYBOARD_26KEY, -1, {{S::e_settingTraditional, 1}}, u"zhongguo", 0,
+       u"中國", 0, nullptr, nullptr},
   };
   for (const t_capability& c : rows) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<t_viewedSession> s = Open(c);
-    (void)s->Type(c.keys);
+    (void)s->Type(c.keys, c.keyState);
     const std::vector<std::u16string> run = s->Run();
     const int rank = s->Rank(c.word);
     if (c.cannotHold) {
@@ -118,10 +120,10 @@ TEST_F(SessionCapabilityTest, EachCapabilityShowsOnThePage) {
 // "th" an "e" more than a "q", and not every letter alike.
 TEST_F(SessionCapabilityTest, EnglishKeyboardCountsTheNextLetters) {
   if (Stopped()) return;
-  GTEST_SKIP() << "cannot hold yet: the English board's next-letter scores stay unset (every count 2000)";
-  const t_capability c = {"", INPUT_ENGLISH, KEYBOARD_26KEY, -1, {}, u"th", u"", -1, nullptr, nullptr};
+  const t_capability c = {"", INPUT_ENGLISH, KEYBOARD_26KEY, -1, {}, u"th", KEYBOARD_STATE_MIXED, u"", -1, nullptr,
+                          nullptr};
   std::unique_ptr<t_viewedSession> s = Open(c);
-  (void)s->Type(c.keys);
+  (void)s->Type(c.keys, c.keyState);
   u16 counts[CVordaCoreResult::sc_nEnMatchCounts] = {};
   s->GetNextSuggestKey_EN(counts, CVordaCoreResult::sc_nEnMatchCounts);
   EXPECT_NE(counts['e' - 'a'], counts['q' - 'a']);
@@ -133,7 +135,7 @@ TEST_F(SessionCapabilityTest, EnglishKeyboardCountsTheNextLetters) {
 // local result is weak, and informed only when it is strong.
 TEST_F(SessionCapabilityTest, CloudRequestOnceASentenceExists) {
   if (Stopped()) return;
-  const t_capability c = {"", INPUT_PINYIN, KEYBOARD_26KEY, -1, {{S::e_settingCloud, 1}}, u"", u"", -1, nullptr,
+  const t_capability c = {"", INPUT_PINYIN, KEYBOARD_26KEY, -1, {{S::e_settingCloud, 1}}, u"", 0, u"", -1, nullptr,
                           nullptr};
   std::unique_ptr<t_viewedSession> s = Open(c);
   u8 request[1024];
