@@ -76,7 +76,6 @@ class t_pyCtInterface {
   // by a freshly attached one and answers whether it attached; off drops it
   // and answers true. The syllable-list filler reads it while attached.
   bool SetQuantifiers(bool on);
-  const t_quantifiers* GetQuantifiers() const { return m_pQuantifiers.get(); }
 
   void ClearMemory();
   // The conversion of the input t_parameters holds. false when it stopped

@@ -1,10 +1,11 @@
 // Whole-sentence conversion over a data folder, outside the engine: the key
 // map, the syllable network, the syllable lists over the system dictionary,
 // the word-pair table and the sentence converter, driven one input at a time
-// as the conversion interface drives them for a key press. Shared by
-// tools/sentence_eval, its smoke test and the sentence benchmark, and the
-// measure of conversion quality: character accuracy and exact lines of
-// "pinyin<TAB>reference" lines.
+// as the conversion interface drives them for a key press: the stage alone,
+// for its tests and the sentence benchmark. The measure of conversion
+// quality (character accuracy and exact lines of "pinyin<TAB>reference"
+// lines) is shared by tools/sentence_eval and its CI floor, which score the
+// input session's first candidate.
 #pragma once
 
 #include <functional>
