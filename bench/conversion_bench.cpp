@@ -1,24 +1,26 @@
-// Typing over the sample data, as a keyboard does: each key is one
-// conversion and the first page of the input so far (every fifth key is
-// followed by a backspace and the same key again). The counters give the
-// median and 99th percentile of one key (conversion and page) and of one
-// page alone (the first page gathered again), in microseconds, and the
-// resident memory after the run: of the whole process, of the session alone
-// (what opening and typing added to the process as it was before the open:
-// its libraries and the benchmark's own pages are left out) and the peak.
-// The data come from build/data when it holds the sample files
-// (tools/make_sample_data), else they are built in memory.
+// Typing over the sample data through the input session the natives drive,
+// as a keyboard does: each key is one Compose, which converts the input so
+// far and renders its first page (every fifth key is followed by a
+// backspace and the same key again), and after each key the next page is
+// turned to. The counters give the median and 99th percentile of one key
+// (conversion and page) and of one page alone (the next page gathered), in
+// microseconds, and the resident memory after the run: of the whole
+// process, of the session alone (what opening and typing added to the
+// process as it was before the open: its libraries and the benchmark's own
+// pages are left out) and the peak. The data come from build/data when it
+// holds the sample files (tools/make_sample_data), else they are built in
+// memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <memory>
 #include <vector>
 
-#include "testsupport/conversion_rig.h"
-#include "testsupport/memory_dict_provider.h"
-#include "testsupport/sample_data.h"
+#include "bench/served_sample.h"
+#include "testsupport/small_data_session.h"
 
 namespace {
 
@@ -27,10 +29,18 @@ double ResidentMiB();
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
-  t_memoryDictProvider provider;
-  t_conversionRig rig;
+  t_servedSample served{"vd_conversion_bench"};
+  std::unique_ptr<t_viewedSession> shell;
   bool ok = false;
-  t_sample() { ok = ServeSampleData(provider, "build/data", 20) && rig.Open(provider, nullptr); }
+  t_sample() {
+    if (!served.Serve()) return;
+    shell = NewServedSession(served.usr.Path16(""));
+    const t_pinyinSwitch started = SwitchToPinyin26(*shell);
+    // The word pairs, as a host switches them on.
+    ok = started.inputType == 0 && started.keyboardType == 0 &&
+         shell->SetParameter(VordaInputShellImpl::e_settingBigram, 1) == 1;
+    (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
+  }
 };
 
 t_sample& Sample() {
@@ -46,12 +56,6 @@ const char* const c_aLines[] = {
     "zhongguorenmin",
     "nihaoshijie",
 };
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
 
 double ResidentMiB() {
   FILE* f = std::fopen("/proc/self/statm", "r");
@@ -88,22 +92,21 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
     state.SkipWithError("no sample data");
     return;
   }
-  t_conversionRig& rig = Sample().rig;
-  rig.SetPageSize(10);
+  t_viewedSession& shell = *Sample().shell;
   std::vector<double> keys, pages;
   size_t candidates = 0;
   for (auto _ : state) {
     for (const char* line : c_aLines) {
-      const std::string s(line);
-      const std::u16string typed(s.begin(), s.end());
-      for (size_t n = 1; n <= typed.size(); ++n) {
-        const std::u16string input = typed.substr(0, n);
-        keys.push_back(Micros([&] { candidates += rig.Type(input).size(); }));
-        pages.push_back(Micros([&] { benchmark::DoNotOptimize(rig.FirstPage()); }));
+      shell.Reset();
+      for (size_t n = 1; line[n - 1]; ++n) {
+        const u32 key = static_cast<u8>(line[n - 1]);
+        keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); }));
+        candidates += shell.CandidateCount();
         if (n % 5 == 0) {
-          keys.push_back(Micros([&] { benchmark::DoNotOptimize(rig.Type(input.substr(0, n - 1))); }));
-          keys.push_back(Micros([&] { benchmark::DoNotOptimize(rig.Type(input)); }));
+          keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(VordaInputShellImpl::e_keyBackspace, 0u, 0u)); }));
+          keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); }));
         }
+        pages.push_back(Micros([&] { benchmark::DoNotOptimize(shell.PageDown()); }));
       }
     }
   }

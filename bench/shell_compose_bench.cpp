@@ -36,6 +36,8 @@ struct t_sample : t_servedSample {
     shell = new t_benchShell(reinterpret_cast<const u16*>(c_szBenchSysFolder),
                              reinterpret_cast<const u16*>(user.c_str()));
     ok = shell->SetInputType(INPUT_PINYIN) == 0 && shell->SetKeyboardType(KEYBOARD_26KEY) == 0;
+    // The word pairs, as a host switches them on.
+    (void)shell->SetParameter(VordaInputShellImpl::e_settingBigram, 1);
     (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
   }
 };

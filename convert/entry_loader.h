@@ -197,9 +197,13 @@ class t_entryLoader {
   bool addSysSmilesEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc, bool restrict);
   // English words of the first English state: ranked into the trunk.
   bool AddEnStateCand();
-  // English words typed among Chinese: at slot 0 (at most 4), or ranked
-  // (the first accepted only). Answers the number placed at slot 0.
-  int AddEnStateCandForCn(bool asRanked);
+  // Which English candidates AddEnStateCandForCn offers.
+  enum e_enKinds { e_enAll, e_enWordsOnly, e_enLettersOnly };
+  // English words typed among Chinese: at fixed slots from firstSlot
+  // (counted from 1, 0 the first too; at most 4, the typed letters after the
+  // words), or ranked (the first accepted only). Answers the number placed
+  // at fixed slots.
+  int AddEnStateCandForCn(bool asRanked, int firstSlot = 0, e_enKinds kinds = e_enAll);
   // The linked-syllable candidates into side (its pool's records).
   bool AddZhanLianYinEntry(t_arrayWord* side);
   bool AddNumCandFor9KeySplit();

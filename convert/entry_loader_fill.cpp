@@ -326,19 +326,38 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
       }
       if (m_bFirstPage) (void)AddChoosenNumOrEn();
       // English typed among Chinese: beside a sentence of one Chinese and one
-      // English segment the English word is ranked like the others; without
-      // such a sentence an English word covering the input takes the top
-      // slots and stands in for the sentence.
+      // English segment the English word is ranked like the others. Where
+      // the pinyin reads as a sentence the sentence stays first and the
+      // English words covering the input follow it; otherwise those words
+      // take the top slots and stand in for the sentence. The letters as
+      // typed are a candidate too, but never ahead of a sentence or a word.
       bool skipSentence = false;
-      if (params.GetInputType() == INPUT_PINYIN) {
+      bool englishAfter = false;
+      int wordsPlaced = 0;
+      const bool pinyin = params.GetInputType() == INPUT_PINYIN;
+      if (pinyin) {
         if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn)) {
           (void)AddEnStateCandForCn(true);
+        } else if (sentence && sentence->ReadsWholeInput(lists ? lists->GetNodeCount() : 0)) {
+          englishAfter = true;
         } else {
-          skipSentence = AddEnStateCandForCn(false) > 0;
+          wordsPlaced = AddEnStateCandForCn(false, 0, e_enWordsOnly);
+          skipSentence = wordsPlaced > 0;
         }
       }
       unsigned pos = 0;
-      if (!skipSentence && CheckShowSentence(pos, sentence, lists)) (void)addSentenceEntry(m_pTrunk, sentence, lists, pos);
+      const bool sentenceShown =
+          !skipSentence && CheckShowSentence(pos, sentence, lists) && addSentenceEntry(m_pTrunk, sentence, lists, pos);
+      // Fixed slots count from 1: the sentence stands at slot pos + 1, the
+      // words placed above at slots 1 to wordsPlaced.
+      if (englishAfter) {
+        (void)AddEnStateCandForCn(false, static_cast<int>(pos) + 2);
+      } else if (pinyin) {
+        // Without a sentence or a word above them the letters still follow
+        // the best Chinese candidate, when there is one.
+        const int after = sentenceShown ? static_cast<int>(pos) + 2 : std::max(wordsPlaced + 1, 2);
+        (void)AddEnStateCandForCn(false, after, e_enLettersOnly);
+      }
     }
   }
   // The cloud form has no trunk to mix into: its caller reads the cloud side

@@ -370,7 +370,7 @@ bool t_entryLoader::AddEnStateCand() {
   return placed;
 }
 
-int t_entryLoader::AddEnStateCandForCn(bool asRanked) {
+int t_entryLoader::AddEnStateCandForCn(bool asRanked, int firstSlot, e_enKinds kinds) {
   const t_enInterface* en = m_sources.en;
   if (!m_pTrunk || !en || en->GetStateCount() <= 0) return 0;
   const t_enInterface::t_enState s = en->GetEnStateInfo(0);
@@ -384,13 +384,19 @@ int t_entryLoader::AddEnStateCandForCn(bool asRanked) {
     }
     t_candEntry* e = MakeEnCand(m_pTrunk, w, s.end);
     if (!e) break;
+    const bool letters = e->m_eDictType == e_dictAsTyped;
+    if ((kinds == e_enWordsOnly && letters) || (kinds == e_enLettersOnly && !letters)) {
+      GiveBack(m_pTrunk, e);
+      continue;
+    }
     if (asRanked) {
       if (m_pTrunk->AddFreqWord(e)) return 0;
       GiveBack(m_pTrunk, e);
       continue;
     }
     e->m_eFreqType = e_freqFixedPos;
-    e->m_nFixPos = 0;
+    // The letters as typed stand behind every English word they spell.
+    e->m_nFixPos = firstSlot + (e->m_eDictType == e_dictAsTyped ? fixed : 0);
     if (!m_pTrunk->AddFixPosWord(e)) {
       GiveBack(m_pTrunk, e);
       continue;

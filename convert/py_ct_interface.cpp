@@ -1,10 +1,14 @@
 #include "convert/py_ct_interface.h"
 
 #include <cstring>
+#include <new>
 
 #include "convert/en_interface.h"
+#include "decode/quantifiers.h"
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
+#include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
 #include "dict/zhanlianyin.h"
 #include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
@@ -94,6 +98,45 @@ void t_pyCtInterface::SetSources(const t_pysSources& lists, const t_entrySources
   m_pSentence->SetDicts(sentence);
 }
 
+bool t_pyCtInterface::SetQuantifiers(bool on) {
+  // The filler must not keep the table about to go.
+  t_pysSources ls = m_pListMaker->GetSources();
+  ls.quantifiers = nullptr;
+  m_pListMaker->SetSources(ls);
+  m_pQuantifiers.reset();
+  if (!on) return true;
+  m_pQuantifiers.reset(new (std::nothrow) t_quantifiers());
+  return m_pQuantifiers && m_pQuantifiers->IsAttached();
+}
+
+void t_pyCtInterface::HandFacadeSources() {
+  t_pysSources ls = m_pListMaker->GetSources();
+  ls.quantifiers = m_pQuantifiers && m_pQuantifiers->IsAttached() ? m_pQuantifiers.get() : nullptr;
+  m_pListMaker->SetSources(ls);
+  t_sentenceDicts sd;
+  sd.sysDict = t_sysDict::Instance();
+  sd.sysTree = t_sysTree::Instance();
+  sd.pyTree = t_pyTree::GetInstance();
+  sd.en = m_pEnglish;
+  if (m_pDict) {
+    sd.nameData = m_pDict->GetNameData();
+    sd.bigram = m_pDict->GetBigram();
+  }
+  // The sentence forgets its cached searches when any of these changed.
+  m_pSentence->SetDicts(sd);
+}
+
+void t_pyCtInterface::HandLoaderSources() {
+  if (m_bOwnSources) {
+    m_pLoader->SetSources(m_loaderSources);
+    return;
+  }
+  m_pLoader->SetDict(m_pDict);
+  t_entrySources s = m_pLoader->GetSources();
+  s.en = m_pEnglish;
+  m_pLoader->SetSources(s);
+}
+
 void t_pyCtInterface::ClearMemory() {
   m_bConverted = false;
   if (m_pLoader) m_pLoader->Init();
@@ -114,6 +157,7 @@ void t_pyCtInterface::ClearConvert() {
 bool t_pyCtInterface::Convert() {
   t_parameters& params = *t_parameters::GetInstance();
   ClearConvert();
+  if (!m_bOwnSources) HandFacadeSources();
   // A conversion that stops early must not leave the request of other text.
   std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
   t_node* nodes = nullptr;
@@ -151,11 +195,7 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   }
   const int P = static_cast<int>(params.GetPageSize());
   m_pageHeap.Reset();
-  if (m_bOwnSources) {
-    m_pLoader->SetSources(m_loaderSources);
-  } else {
-    m_pLoader->SetDict(m_pDict);
-  }
+  HandLoaderSources();
   m_pLoader->SetPageHeap(&m_pageHeap);
   m_pLoader->SetHoldOwner(m_pListMaker.get());
   void* mem = m_pageHeap.Alloc(sizeof(t_arrayWord));
@@ -177,7 +217,7 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   } else {
     m_pLoader->SetFirstCandBuffer(nullptr, nullptr);
   }
-  const bool enState = m_loaderSources.en && m_loaderSources.en->CheckENState();
+  const bool enState = English() && English()->CheckENState();
   const bool anyBundle = m_pNodes && m_pPysList->HaveElem();
   if (trunk->IsValid() && (anyBundle || enState || params.GetSplitTypeFor9Key() == c_eNoSplit))
     // A conversion that stopped early left the sentence of an earlier input.

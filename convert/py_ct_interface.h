@@ -32,6 +32,8 @@ class t_pyDictInterface;
 struct s_cellDictInput;
 struct s_cellDictOutput;
 class t_KeyMapping;
+class t_enInterface;
+class t_quantifiers;
 struct t_usrFreqer;
 struct t_usrBigramInfo;
 
@@ -61,9 +63,21 @@ class t_pyCtInterface {
   t_pyCtInterface(const t_pyCtInterface&) = delete;
   t_pyCtInterface& operator=(const t_pyCtInterface&) = delete;
 
-  // The dictionaries, for callers without a facade (tools, tests).
+  // The dictionaries, for callers without a facade (unit tests of one
+  // stage). With a facade every conversion takes them from the facade and
+  // the process-wide tables instead (the system dictionary, its syllable
+  // index, the letter tree), so a table attached anew is read at once.
   void SetSources(const t_pysSources& lists, const t_entrySources& loader, const t_sentenceDicts& sentence);
   void SetKeyMap(t_KeyMapping* map) { m_pNetwork->SetKeyMap(map); }
+  // The English input of the owner (not owned; null to forget it): the
+  // sentence reads its words typed among pinyin and the loader its English
+  // state. The owner hands it with the network's and takes it back before
+  // it goes.
+  void SetEnglish(const t_enInterface* en) { m_pEnglish = en; }
+  // Numerals, measure words and dates (lumo_qr.bin): on replaces the table
+  // by a freshly attached one and answers whether it attached; off drops it
+  // and answers true. The syllable-list filler reads it while attached.
+  bool SetQuantifiers(bool on);
 
   void ClearMemory();
   // The conversion of the input t_parameters holds. false when it stopped
@@ -260,6 +274,12 @@ class t_pyCtInterface {
 
  private:
   bool FirstRecordLetsMove(const t_candEntry* e) const;
+  // The facade's road: the list filler's quantifiers and the sentence's
+  // dictionaries for this conversion.
+  void HandFacadeSources();
+  // The loader's dictionaries for a page, on either road.
+  void HandLoaderSources();
+  const t_enInterface* English() const { return m_bOwnSources ? m_loaderSources.en : m_pEnglish; }
 
   // Steps of the cloud, learning and association groups.
   void FinishShownRecord(t_candEntry* e, bool enState);
@@ -305,4 +325,6 @@ class t_pyCtInterface {
   t_cloudResult m_cloudResult;
   u8 m_bHandWrite = 0;
   t_entrySources m_loaderSources;
+  const t_enInterface* m_pEnglish = nullptr;
+  std::unique_ptr<t_quantifiers> m_pQuantifiers;
 };

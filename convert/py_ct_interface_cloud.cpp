@@ -59,7 +59,7 @@ void t_pyCtInterface::HandleCloud() {
   if (!full && !SendsInformationOnly(params.GetKeyboardType())) return;
   const u32 length = builder->CalcSerializedLength();
   if (length == 0 || length > sizeof(m_aCloudRequest)) return;
-  if (!builder->SerializeTo(m_aCloudRequest, static_cast<int>(length), false)) {
+  if (!builder->SerializeTo(m_aCloudRequest, static_cast<int>(length), m_pPysList->IsSingleCharAtEnd())) {
     std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
     return;
   }
@@ -139,11 +139,7 @@ void t_pyCtInterface::FinishShownRecord(t_candEntry* e, bool enState) {
 
 int t_pyCtInterface::GetShowInCloudData(t_candEntry** out, unsigned max) {
   if (!m_pLoader || !out) return 0;
-  if (m_bOwnSources) {
-    m_pLoader->SetSources(m_loaderSources);
-  } else {
-    m_pLoader->SetDict(m_pDict);
-  }
+  HandLoaderSources();
   m_pLoader->SetPageHeap(&m_pageHeap);
   m_pLoader->SetHoldOwner(m_pListMaker.get());
   m_pLoader->SetTrunk(nullptr);
@@ -158,7 +154,7 @@ int t_pyCtInterface::GetShowInCloudData(t_candEntry** out, unsigned max) {
   int count = side->FillCand(has, false);
   if (count < 0) count = 0;
   if (static_cast<unsigned>(count) > max) count = static_cast<int>(max);
-  const bool enState = m_loaderSources.en && m_loaderSources.en->CheckENState();
+  const bool enState = English() && English()->CheckENState();
   for (int r = 0; r < count; ++r)
     if (out[r]) FinishShownRecord(out[r], enState);
   // The side arrays live in the page heap: nothing may keep pointing at them.

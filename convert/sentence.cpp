@@ -511,6 +511,20 @@ int t_Sentence::GetSentenceSingleWordNum() const {
   return single;
 }
 
+bool t_Sentence::ReadsWholeInput(int nodeCount) const {
+  if (nodeCount <= 0 || m_nSentenceEndPos != nodeCount || m_nSentenceChars <= 0) return false;
+  int words[c_nMaxPathWords];
+  const int n = PathOf(BestNodeAt(m_nLastPos), words, c_nMaxPathWords);
+  if (n == 0) return false;
+  for (int i = 0; i < n; ++i) {
+    const tagTMatrixNode& w = m_aNode[words[i]];
+    if (w.WordKind() != SENTENCE_WORD_SYS) return false;
+    for (int d = ValidDmi(w.dmiIndex) ? w.dmiIndex : -1; d >= 0; d = PrevOf(d))
+      if (m_pDmi[d].IncompleteCount() != 0) return false;
+  }
+  return true;
+}
+
 int t_Sentence::GetSentenceSegNum() const {
   int words[c_nMaxPathWords];
   return PathOf(BestNodeAt(m_nLastPos), words, c_nMaxPathWords);

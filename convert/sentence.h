@@ -252,6 +252,10 @@ class t_Sentence {
   u32 GetInputEnd(int i) const { return i >= 0 && i <= m_nSentenceChars ? m_aInputEnd[i] : 0; }
   int GetSentenceEndPos() const { return m_nSentenceEndPos; }
   u8 GetSentenceInfo() const { return m_uSentenceInfo; }
+  // The sentence reads all nodeCount positions of the input as Chinese words
+  // of whole syllables (no syllable only begun, no English or symbol word):
+  // the pinyin reads as a sentence.
+  bool ReadsWholeInput(int nodeCount) const;
   int GetLastWordChars() const { return m_nLastWordChars; }
   int GetLastPos() const { return m_nLastPos; }
   // The first position the last run recomputed (1: from scratch).

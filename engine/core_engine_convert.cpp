@@ -65,11 +65,18 @@ bool CVordaCoreEngine::Convert(const u16* input, CVordaCoreResult& page, const t
   if (type > INPUT_NONE) return false;
   if (!ResizeToPage(page)) return false;
 
-  // The calculator reads no dictionary and takes no flag.
-  if (type == INPUT_PINYIN_CALC && params.GetCompInfo().IsCalcular()) {
+  // The calculator reads no dictionary and takes no flag. The session marks
+  // an expression typed on the calculator's board and one typed on a pinyin
+  // board that types digits and operators; there an expression the
+  // calculator cannot evaluate is converted as pinyin after all.
+  if ((type == INPUT_PINYIN_CALC || type == INPUT_PINYIN) && params.GetCompInfo().IsCalcular()) {
     if (page.Capacity() < sc_nCalculatorCandidates) return false;
-    page.SetCount(m_pManager->GetCalcularResult(page.Entries()));
-    return page.Count() > 0;
+    const int n = m_pManager->GetCalcularResult(page.Entries());
+    if (type == INPUT_PINYIN_CALC || n >= sc_nCalculatorCandidates) {
+      page.SetCount(n);
+      return page.Count() > 0;
+    }
+    page.ClearResult();
   }
 
   if (type != INPUT_NONE) {

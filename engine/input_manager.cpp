@@ -192,9 +192,16 @@ void CInputManager::SetAdaptServices(const t_ctAdaptServices& services) {
   if (m_pCtInterface) m_pCtInterface->SetAdaptServices(m_services);
 }
 
+void CInputManager::ForgetEnglish() {
+  if (!m_pCtInterface) return;
+  if (m_pCtInterface->GetNetwork()) m_pCtInterface->GetNetwork()->SetEnglish(nullptr);
+  m_pCtInterface->SetEnglish(nullptr);
+}
+
 void CInputManager::MakeEnObject() {
-  // The network must not keep the English input it is about to lose.
-  if (m_pCtInterface && m_pCtInterface->GetNetwork()) m_pCtInterface->GetNetwork()->SetEnglish(nullptr);
+  // The network and the conversion must not keep the English input they
+  // are about to lose.
+  ForgetEnglish();
   m_bEnHandedOver = false;
   m_pEnInterface.reset();
   m_pEnInterface.reset(new (std::nothrow) t_enInterface(&m_heap));
@@ -215,7 +222,7 @@ CInputManager::~CInputManager() {
   m_pCloudCache = nullptr;
   m_bCloudCacheOpen = false;
   m_pPredict.reset();
-  if (m_pCtInterface && m_pCtInterface->GetNetwork()) m_pCtInterface->GetNetwork()->SetEnglish(nullptr);
+  ForgetEnglish();
   m_pCtInterface.reset();
   m_pOwnServices.reset();
   m_pDict.reset();
@@ -340,7 +347,10 @@ bool CInputManager::Convert() {
   }
   if (IsPinyinConversionType(type) && m_bPyReady && m_pCtInterface) {
     if (!m_bEnHandedOver && m_bEnReady && m_pEnInterface && m_pCtInterface->GetNetwork()) {
+      // English typed among pinyin: the network makes its arcs, the
+      // sentence and the loader read its words and states.
       m_pCtInterface->GetNetwork()->SetEnglish(m_pEnInterface.get());
+      m_pCtInterface->SetEnglish(m_pEnInterface.get());
       m_bEnHandedOver = true;
     }
     (void)m_pCtInterface->Convert();
@@ -933,11 +943,7 @@ int CInputManager::LearnMailSuffix(const u16* word) {
   return m_pDict && word ? m_pDict->LearnMailSuffix(word) : 0;
 }
 
-bool CInputManager::SetQuantifiers(bool on) {
-  if (!m_pCtInterface || !m_pCtInterface->GetLoader()) return false;
-  m_pCtInterface->GetLoader()->SetQuantifiers(on);
-  return true;
-}
+bool CInputManager::SetQuantifiers(bool on) { return m_pCtInterface && m_pCtInterface->SetQuantifiers(on); }
 
 bool CInputManager::SetUrlMail(bool on) { return m_pDict && m_pDict->SetUrlMail(on); }
 

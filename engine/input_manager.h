@@ -318,6 +318,8 @@ class CInputManager {
  private:
   void MakePyObjects();
   void MakeEnObject();
+  // Takes the English input back from the network and the conversion.
+  void ForgetEnglish();
   void MakeBhObject();
   // Lends the correction passes to the network, or takes them back, by the
   // correction switches.

@@ -386,6 +386,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   void RenderComposing(int index);
   void RenderCodes();
   void ShowRawViews();
+  // Whether the n open codes are an arithmetic expression typed where the
+  // board types digits and operators: the calculator mark of the conversion.
+  bool TypesExpression(const u16* codes, int n) const;
   // The cloud candidates held in m_cloudResult into out; -1 when there are
   // none or they do not fit.
   int WriteCloudCandidates(u16* out, int capacity);

@@ -126,6 +126,7 @@ int VordaInputShellImpl::HandleCharacter(u32 key, u32 rawKey, u32 flags, i16 x, 
       break;
     }
     case INPUT_PINYIN:
+    case INPUT_PINYIN_CALC:
     case INPUT_STROKE: {
       const int r = AppendPYCode(code, x, y, mode, raw);
       if (r != e_appendConvert) return r;
@@ -204,6 +205,7 @@ int VordaInputShellImpl::HandleInputText() {
                                    m_codeBuffer.X() + consumed, m_codeBuffer.Y() + consumed);
 
   ClearPageState();
+  m_compInfo.SetCalcular(TypesExpression(m_codeBuffer.Codes() + consumed, static_cast<int>(open)));
   int count = 0;
   if (m_uInvalidMask == 0 && Convert(m_codeBuffer.Codes() + consumed, m_result, m_compInfo)) {
     count = std::min(m_result.Count(), m_nPageSize);
@@ -230,6 +232,13 @@ int VordaInputShellImpl::HandleInputText() {
   }
   RenderCodes();
   return 0;
+}
+
+bool VordaInputShellImpl::TypesExpression(const u16* codes, int n) const {
+  if (m_eInputType == INPUT_PINYIN_CALC) return t_compInfo::ReadsAsExpression(codes, n, true);
+  // The nine-key pads type digits as letters.
+  const bool digitsTyped = m_eKeyboardType == KEYBOARD_26KEY || m_eKeyboardType == KEYBOARD_26KEY_SP;
+  return m_eInputType == INPUT_PINYIN && digitsTyped && t_compInfo::ReadsAsExpression(codes, n, false);
 }
 
 void VordaInputShellImpl::ShowRawViews() {

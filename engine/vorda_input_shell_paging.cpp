@@ -19,6 +19,8 @@ int VordaInputShellImpl::AssembleFunctions(InputType type, EKeyboardType keyboar
   switch (type) {
     case INPUT_PINYIN:
     case INPUT_ENGLISH:
+    // The calculator's board shows its page as the pinyin one does.
+    case INPUT_PINYIN_CALC:
       f.makeComposingText = &S::MakeComposingText_PY;
       f.makeEnterCommitText = &S::MakeEnterCommitText_PY;
       f.makeCandidateWord = &S::MakeCandidateWord_CN;

@@ -576,3 +576,26 @@ void t_compInfo::SetTime(const char* s) {
   if (s[2] < '0' || s[2] > '2' || s[3] < '0' || s[3] > '9') return;
   m_nTime = static_cast<u16>((s[2] - '0') * 10 + (s[3] - '0'));
 }
+
+bool t_compInfo::ReadsAsExpression(const u16* text, int len, bool withWords) {
+  if (!text || len < 2) return false;
+  auto isDigit = [](u16 c) { return c >= u'0' && c <= u'9'; };
+  auto isOperator = [](u16 c) {
+    return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^' || c == u'!' || c == u'%';
+  };
+  const u16 first = text[0];
+  if (!isDigit(first) && first != u'-' && first != u'(' && !(withWords && first >= u'a' && first <= u'z')) return false;
+  bool digit = false;
+  bool operatorAfterNumber = false;
+  for (int i = 0; i < len; ++i) {
+    const u16 c = text[i];
+    if (isDigit(c)) {
+      digit = true;
+    } else if (isOperator(c)) {
+      if (i > 0 && (isDigit(text[i - 1]) || text[i - 1] == u')')) operatorAfterNumber = true;
+    } else if (c != u'.' && c != u'(' && c != u')' && c != u'=' && !(withWords && ((c >= u'a' && c <= u'z') || c == u','))) {
+      return false;
+    }
+  }
+  return digit && (operatorAfterNumber || withWords);
+}

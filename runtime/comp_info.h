@@ -241,8 +241,15 @@ class t_compInfo {
   // is updated. Returns the e_BackSpaceType done.
   int HandleBackSpace(unsigned& len, t_slideSegmentOwner* engine = nullptr);
 
+  // The calculator mark: the input is an arithmetic expression, and the
+  // conversion offers its value (the session sets it before each one).
   void SetCalcular(bool on) { m_bCalcular = on; }
   bool IsCalcular() const { return m_bCalcular; }
+  // Whether len units of typed text read as an arithmetic expression: digits
+  // and operators only, a digit first (or a sign or an opening bracket), and
+  // an operator after a number. withWords also lets the calculator's letter
+  // words through (sin, sqrt, pi ...), for the board that types nothing else.
+  static bool ReadsAsExpression(const u16* text, int len, bool withWords);
   // An hour 0-23 from a 6-character time text ("..HH.."); 0xFFFF otherwise.
   void SetTime(const char* s);
   void SetTime(char t) { m_nTime = static_cast<u8>(t); }

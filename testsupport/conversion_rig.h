@@ -1,8 +1,9 @@
 // Typed pinyin converted into pages of candidates over a data folder,
 // outside the engine: the conversion interface over the system dictionary,
 // its syllable index and the word-pair table, driven as the input manager
-// drives it (one Convert per key press, one GetResult per page). Shared by
-// tools/convert_demo, the end-to-end tests and the per-key benchmark.
+// drives it (one Convert per key press, one GetResult per page): the stage
+// alone, for its tests. Tools, figures and end-to-end tests type through the
+// input session instead (testsupport/small_data_session.h).
 #pragma once
 
 #include <memory>

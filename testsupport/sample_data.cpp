@@ -28,6 +28,7 @@
 #include "testsupport/name_tables_writer.h"
 #include "testsupport/predict_tables_writer.h"
 #include "testsupport/sample_bh.h"
+#include "testsupport/sample_qr.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/ser_data_writer.h"
 #include "testsupport/smile_writer.h"
@@ -757,6 +758,7 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_abg.bin", WriteSampleAppPairs},
       {"lumo_ndata.bin", WriteSampleNameScores},
       {"lumo_ip.bin", WriteSampleInputPredict},
+      {"lumo_qr.bin", WriteSampleQuantifiers},
   };
   return tables;
 }

@@ -156,6 +156,15 @@ int EditDistance(const std::u16string& a, const std::u16string& b) {
 }
 
 t_evalTotals EvalLines(t_sentenceRig& rig, std::istream& in, std::ostream* out, long maxLines) {
+  return EvalLines(
+      [&rig](const std::u16string& typed) {
+        rig.Forget();
+        return rig.Convert(typed);
+      },
+      in, out, maxLines);
+}
+
+t_evalTotals EvalLines(const t_lineConverter& firstCandidate, std::istream& in, std::ostream* out, long maxLines) {
   t_evalTotals t;
   std::string line;
   while ((maxLines <= 0 || t.lines < maxLines) && std::getline(in, line)) {
@@ -171,8 +180,7 @@ t_evalTotals EvalLines(t_sentenceRig& rig, std::istream& in, std::ostream* out, 
     if (typed.empty() || typed.size() > static_cast<size_t>(c_nMaxInputUnits)) {
       ++t.refused;
     } else {
-      rig.Forget();
-      got = rig.Convert(typed);
+      got = firstCandidate(typed);
     }
     if (scored) {
       const int edits = EditDistance(got, ref);

@@ -1,12 +1,14 @@
 // Whole-sentence conversion over a data folder, outside the engine: the key
 // map, the syllable network, the syllable lists over the system dictionary,
 // the word-pair table and the sentence converter, driven one input at a time
-// as the conversion interface drives them for a key press. Shared by
-// tools/sentence_eval, its smoke test and the sentence benchmark, and the
-// measure of conversion quality: character accuracy and exact lines of
-// "pinyin<TAB>reference" lines.
+// as the conversion interface drives them for a key press: the stage alone,
+// for its tests and the sentence benchmark. The measure of conversion
+// quality (character accuracy and exact lines of "pinyin<TAB>reference"
+// lines) is shared by tools/sentence_eval and its CI floor, which score the
+// input session's first candidate.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -71,8 +73,15 @@ struct t_evalTotals {
   double ExactRate() const { return scored > 0 ? static_cast<double>(exact) / static_cast<double>(scored) : 0.0; }
 };
 
+// What a line becomes: the first candidate of its input typed from scratch
+// (empty when nothing came).
+using t_lineConverter = std::function<std::u16string(const std::u16string& typed)>;
+
 // Converts each line of in ("pinyin" or "pinyin<TAB>reference", UTF-8; empty
 // lines and lines starting with # skipped), at most maxLines (0: all), from
 // scratch. Writes "pinyin<TAB>sentence" a line to out when out is not null
-// (with the edits when the line has a reference).
+// (with the edits when the line has a reference). The figures are measured
+// with the input session's first candidate (testsupport/small_data_session.h);
+// the rig's sentence alone is for the tests of that stage.
+t_evalTotals EvalLines(const t_lineConverter& firstCandidate, std::istream& in, std::ostream* out, long maxLines = 0);
 t_evalTotals EvalLines(t_sentenceRig& rig, std::istream& in, std::ostream* out, long maxLines = 0);

@@ -1,5 +1,6 @@
-// Converts lines of pinyin typed without separators (as a keyboard sends
-// them) over a data folder and prints the first candidates of the first page.
+// Types lines of pinyin key by key (as a keyboard sends them) into the input
+// session the natives drive, over a data folder, and prints the first
+// candidates of the page it shows.
 //   convert_demo <data folder> [--count N] [--page2] [file]
 // Reads one input a line from file (or standard input); prints
 // "input<TAB>candidate candidate ..." a line, and with --page2 a second line
@@ -10,10 +11,9 @@
 #include <iostream>
 #include <string>
 
-#include "dict/sys_dict.h"
-#include "testsupport/conversion_rig.h"
-#include "testsupport/memory_dict_provider.h"
 #include "testsupport/sentence_eval.h"
+#include "testsupport/small_data_session.h"
+#include "testsupport/utf8_text.h"
 
 namespace {
 
@@ -53,38 +53,34 @@ int main(int argc, char** argv) {
       return Usage(argv[0]);
     }
   }
-  t_memoryDictProvider provider;
-  if (provider.LoadFolder(folder) == 0) {
-    std::fprintf(stderr, "convert_demo: no data files in %s\n", folder.c_str());
+  t_folderSession session("vd_convert_demo");
+  std::string error;
+  if (!session.Open(folder, &error)) {
+    std::fprintf(stderr, "convert_demo: %s\n", error.c_str());
     return 1;
   }
-  int rc = 0;
-  {
-    t_conversionRig rig;
-    std::string error;
-    if (!rig.Open(provider, &error)) {
-      std::fprintf(stderr, "convert_demo: %s: %s\n", folder.c_str(), error.c_str());
+  std::ifstream in;
+  if (!file.empty()) {
+    in.open(file);
+    if (!in) {
+      std::fprintf(stderr, "convert_demo: cannot read %s\n", file.c_str());
       return 1;
     }
-    std::ifstream in;
-    if (!file.empty()) {
-      in.open(file);
-      if (!in) {
-        std::fprintf(stderr, "convert_demo: cannot read %s\n", file.c_str());
-        return 1;
-      }
-    }
-    std::istream& src = file.empty() ? std::cin : in;
-    std::string line;
-    while (std::getline(src, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
-      const std::u16string typed = TypedInput(line);
-      if (typed.empty()) continue;
-      Print(line, "", rig.Type(typed), count);
-      if (page2) Print(line, "page 2: ", rig.NextPage(), count);
+  }
+  t_viewedSession& shell = session.Session();
+  std::istream& src = file.empty() ? std::cin : in;
+  std::string line;
+  while (std::getline(src, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::u16string typed = TypedInput(line);
+    if (typed.empty()) continue;
+    (void)shell.FirstOfTyped(typed);
+    Print(line, "", shell.Run(), count);
+    if (page2) {
+      (void)shell.PageDown();
+      Print(line, "page 2: ", shell.Run(), count);
     }
   }
-  t_sysDict::Delete_S();
-  return rc;
+  return 0;
 }

@@ -1,11 +1,14 @@
-// Whole-sentence conversion of typed pinyin over a data folder.
+// Conversion quality of typed pinyin over a data folder, through the input
+// session the natives drive: each line typed key by key from an empty
+// composition, its first candidate read off the page.
 //   sentence_eval <data folder> [options] [file]
 // Reads one sentence a line from file (or standard input): pinyin, either
-// syllables separated by spaces or typed without separators, optionally
-// followed by a TAB and the reference text. Prints the top sentence of each
-// line ("pinyin<TAB>sentence", and with a reference also the reference and
-// the edits), then, when references were given, the character accuracy
-// (1 - edits / reference characters) and the exact-line rate.
+// syllables separated by spaces (typed with apostrophes between them) or
+// typed without separators, optionally followed by a TAB and the reference
+// text. Prints the first candidate of each line ("pinyin<TAB>candidate",
+// and with a reference also the reference and the edits), then, when
+// references were given, the character accuracy (1 - edits / reference
+// characters) and the exact-line rate.
 //   --limit N   only the first N lines
 //   --quiet     only the summary
 //   --floor X   exit with 1 when the character accuracy is below X
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "testsupport/sentence_eval.h"
+#include "testsupport/small_data_session.h"
 
 namespace {
 
@@ -48,18 +52,12 @@ int main(int argc, char** argv) {
       return Usage(argv[0]);
     }
   }
-  t_memoryDictProvider provider;
-  if (provider.LoadFolder(folder) == 0) {
-    std::fprintf(stderr, "sentence_eval: no data files in %s\n", folder.c_str());
-    return 1;
-  }
-  t_sentenceRig rig;
+  t_folderSession session("vd_sentence_eval");
   std::string error;
-  if (!rig.Open(provider, &error)) {
-    std::fprintf(stderr, "sentence_eval: %s: %s\n", folder.c_str(), error.c_str());
+  if (!session.Open(folder, &error)) {
+    std::fprintf(stderr, "sentence_eval: %s\n", error.c_str());
     return 1;
   }
-  if (!rig.HasBigram()) std::fprintf(stderr, "sentence_eval: no word-pair table in %s: pairs unscored\n", folder.c_str());
   std::ifstream in;
   if (!file.empty()) {
     in.open(file);
@@ -68,7 +66,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const t_evalTotals t = EvalLines(rig, file.empty() ? std::cin : in, quiet ? nullptr : &std::cout, limit);
+  t_viewedSession& shell = session.Session();
+  const t_evalTotals t = EvalLines([&shell](const std::u16string& typed) { return shell.FirstOfTyped(typed); },
+                                   file.empty() ? std::cin : in, quiet ? nullptr : &std::cout, limit);
   if (t.scored > 0) {
     std::printf("lines %ld, characters %ld, edits %ld, character accuracy %.4f, exact lines %.4f, refused %ld\n",
                 t.scored, t.chars, t.edits, t.Accuracy(), t.ExactRate(), t.refused);

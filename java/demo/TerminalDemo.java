@@ -32,6 +32,7 @@ public final class TerminalDemo {
     private static final int COMMIT_KIND_TYPED = 0;            // kind 0: the typed text, as Enter
     private static final int PAGE_MAX = 10;
     private static final int SETTING_PAGE_SIZE = 11;
+    private static final int SETTING_WORD_PAIRS = 18;
     private static final int CANDIDATE_UNITS_MAX = 32;
 
     private static final int KEY_CTRL_D = 4;
@@ -69,6 +70,8 @@ public final class TerminalDemo {
         if (ime.setModeNative(MODE_PINYIN_26KEY) != 0) fail("pinyin input could not be chosen");
         // One engine page a screen page: the digits then reach all of it.
         ime.setParameter(SETTING_PAGE_SIZE, PAGE_MAX);
+        // The word pairs the whole sentence is scored with, as a host turns them on.
+        ime.setParameter(SETTING_WORD_PAIRS, 1);
 
         Terminal terminal = Terminal.rawIfInteractive();
         try {

@@ -150,10 +150,15 @@ TEST_F(t_loaderEnTest, WalkPutsEnglishCoveringThePinyinInputOnTop) {
       continue;
     }
     ASSERT_GE(m_array->GetFixEntryCount(), 1);
+    // The words take the top slots; the letters as typed stand behind them.
+    int words = 0;
+    for (int i = 0; i < m_array->GetFixEntryCount(); ++i) words += m_array->GetFixEntry(i)->m_eDictType != e_dictAsTyped;
+    ASSERT_GE(words, 1);
     for (int i = 0; i < m_array->GetFixEntryCount(); ++i) {
-      SCOPED_TRACE(Text(m_array->GetFixEntry(i)));
-      EXPECT_EQ(m_array->GetFixEntry(i)->m_nFixPos, 0);
-      EXPECT_GE(Text(m_array->GetFixEntry(i)).size(), 2u);
+      const t_candEntry* e = m_array->GetFixEntry(i);
+      SCOPED_TRACE(Text(e));
+      EXPECT_EQ(e->m_nFixPos, e->m_eDictType == e_dictAsTyped ? words + 1 : 0);
+      EXPECT_GE(Text(e).size(), 2u);
     }
   }
 }

@@ -354,7 +354,9 @@ TEST_F(CoreEngineConvertTest, ConvertTable) {
       {"no conversion: true, empty page", U(u"ni"), INPUT_NONE, false, true, true, 0, 0, 0},
       {"an input type beyond the known ones", U(u"ni"), static_cast<InputType>(6), false, true, false, 0, 0, 0},
       {"calculator mark under type 2", U(u"1+2"), INPUT_PINYIN_CALC, true, true, true, 3, 0, 1},
-      {"calculator mark under pinyin is converted", U(u"1+2"), INPUT_PINYIN, true, true, true, 8, 1, 0},
+      // The session marks an expression typed on the pinyin board too.
+      {"calculator mark under pinyin", U(u"1+2"), INPUT_PINYIN, true, true, true, 3, 0, 1},
+      {"calculator mark under English is converted", U(u"1+2"), INPUT_ENGLISH, true, true, true, 8, 1, 0},
       {"a failing conversion", U(u"ni"), INPUT_PINYIN, false, false, false, 0, 1, 0},
       {"English fills the match counts", U(u"ab"), INPUT_ENGLISH, false, true, true, 8, 1, 0},
   };

@@ -299,6 +299,29 @@ void ExpectSameState(const t_compInfo& a, const t_compInfo& b) {
   EXPECT_EQ(a.GetTime(), b.GetTime());
 }
 
+// What the session marks as an expression: digits and operators only on
+// the pinyin board, the calculator's words too on its own board.
+TEST(CompInfoExpression, TypedTextReadsAsAnExpression) {
+  const struct {
+    const char16_t* text;
+    bool withWords;
+    bool expression;
+  } rows[] = {
+      {u"1+2*3", false, true},   {u"(1+2)*3", false, true}, {u"-2*3=", false, true},  {u"12.5/4", false, true},
+      {u"1+", false, true},      {u"123", false, false},    {u"1.5", false, false},   {u"+1", false, false},
+      {u"1+a", false, false},    {u"ni1+2", false, false},  {u"1", false, false},     {u"sqrt(2)", false, false},
+      {u"sqrt(2)", true, true},  {u"pi", true, false},      {u"2", true, false},
+  };
+  for (const auto& r : rows) {
+    const std::u16string t = r.text;
+    SCOPED_TRACE(std::string(t.begin(), t.end()));
+    EXPECT_EQ(t_compInfo::ReadsAsExpression(reinterpret_cast<const u16*>(t.c_str()), static_cast<int>(t.size()),
+                                            r.withWords),
+              r.expression);
+  }
+  EXPECT_FALSE(t_compInfo::ReadsAsExpression(nullptr, 3, true));
+}
+
 }  // namespace
 
 TEST_F(CompInfo, CopyFromGivesTheSameStateOverALargerOrSmallerOne) {

@@ -77,7 +77,8 @@ TEST_F(ShellComposingTextTest, EveryTypedLetterIsShownWithSyllablesSeparated) {
       {KEYBOARD_26KEY, "nihao\b", u"ni'ha", u"niha"},
       {KEYBOARD_26KEY, "xian", u"xian", u"xian"},
       {KEYBOARD_26KEY, "xi'an", u"xi'an", nullptr},
-      {KEYBOARD_26KEY, "xiann", u"xian'n", u"xiann"},
+      // The whole sentence leads: it reads the word of two syllables.
+      {KEYBOARD_26KEY, "xiann", u"xi'an'n", u"xiann"},
       // A separator typed last stays shown.
       {KEYBOARD_26KEY, "ha'", u"ha'", nullptr},
       // Nine keys: the digits are shown as the syllables they spell.
