@@ -36,8 +36,8 @@ report_failure() {
 # A one-line account of the corpus stage's log.
 corpus_summary() {
   local log=$logs/$1.log packages cached
-  packages=$(grep -cE '^\[[0-9]+/[0-9]+\] ' "$log" || true)
-  cached=$(grep -cE '^\[[0-9]+/[0-9]+\] [^:]*: cached' "$log" || true)
+  packages=$(grep -cE '^\[ *[0-9]+/[0-9]+\] ' "$log" || true)
+  cached=$(grep -cE '^\[ *[0-9]+/[0-9]+\] .*: cached, ' "$log" || true)
   if [[ $packages -gt 0 && $packages == "$cached" ]]; then
     echo "$packages Debian packages and their counts, cached in build/corpus"
   else
