@@ -29,9 +29,9 @@ stage() {
 }
 
 stage set-up "the Debian packages are installed" scripts/setup.sh
-stage build "build/release: the library, tools and benchmarks" cmake --workflow --preset release
+stage build "the library, tools and benchmarks in build/release" cmake --workflow --preset release
 stage corpus "" python3 scripts/fetch_corpus.py build/corpus
-stage data "build/data: the sample data folder" \
+stage data "the sample data folder build/data" \
   build/release/tools/make_sample_data build/data /usr/share/rime-data/pinyin_simp.dict.yaml build/corpus/counts
 echo "demo: typing through the engine's natives over build/data, the user data in build/demo_user"
 echo "      (the tools to try after it: build/release/tools/lookup, convert_demo and sentence_eval)"
