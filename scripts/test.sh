@@ -16,18 +16,24 @@ cd "$(dirname "$0")/.."
 source scripts/stages.sh
 started=$(date +%s)
 
-# Compile jobs for the whole machine: its cores, fewer where memory is short
-# (a sanitized compile of a large test takes up to about 1.5 GB).
+# Jobs for the whole machine. The six builds run at once, each with a fixed
+# share, and a share's cores idle once its build is done: so the shares add up
+# to half as many jobs again as there are cores, and no more than one job a GB
+# of memory (a sanitized compile or link of a large test takes up to about 1 GB).
 cores=$(nproc)
 memory_gb=$(awk '/^MemTotal:/ { print int($2 / 1048576) }' /proc/meminfo)
-jobs=$((cores < memory_gb * 2 / 3 ? cores : memory_gb * 2 / 3))
+jobs=$((cores * 3 / 2 < memory_gb ? cores * 3 / 2 : memory_gb))
 ((jobs >= 2)) || jobs=2
-# A workflow's share of them, in fifteenths (the builds' shares add up to a
-# little more than the whole: their ends do not meet). The builds are of about
-# the same size; the asan build is given more because the ARM tests wait for it.
+# A workflow's share of them in percent (the ARM builds compile the most).
 share() {
-  local n=$(((jobs * $1 + 7) / 15))
+  local n=$(((jobs * $1 + 50) / 100))
   ((n >= 1)) || n=1
+  echo "$n"
+}
+# Test jobs: a share of the cores.
+tests_share() {
+  local n=$(((cores * $1 + 50) / 100))
+  ((n >= 2)) || n=2
   echo "$n"
 }
 
@@ -95,12 +101,12 @@ done
 # cold): the held-out sentence test, the word-pair test and the ARM builds'
 # sample data read them.
 start_stage corpus python3 scripts/fetch_corpus.py build/corpus
-start_stage asan workflow asan "$(share 4)" "$(share 8)" corpus
-start_stage tsan workflow tsan "$(share 2)" "$(share 2)" corpus
-start_stage release workflow release "$(share 2)" 0
-start_stage fuzz workflow fuzz "$(share 2)" "$(share 4)"
-start_stage arm64 workflow arm64 "$(share 3)" "$(share 3)" corpus asan-build
-start_stage arm32 workflow arm32 "$(share 3)" "$(share 3)" corpus asan-build
+start_stage asan workflow asan "$(share 20)" "$(tests_share 60)" corpus
+start_stage tsan workflow tsan "$(share 14)" "$(tests_share 15)" corpus
+start_stage release workflow release "$(share 14)" 0
+start_stage fuzz workflow fuzz "$(share 14)" "$(tests_share 40)"
+start_stage arm64 workflow arm64 "$(share 19)" "$(tests_share 25)" corpus asan-build
+start_stage arm32 workflow arm32 "$(share 19)" "$(tests_share 25)" corpus asan-build
 
 passed=0
 failed=0
@@ -137,7 +143,7 @@ while ((${#stage_of[@]} > 0)); do
   fi
 done
 
-echo "tests: $passed passed, $failed failed, every workflow in $(duration $(($(date +%s) - started))) ($jobs jobs)"
+echo "tests: $passed passed, $failed failed, every workflow in $(duration $(($(date +%s) - started))) ($cores cores, $jobs build jobs)"
 if ((failures > 0)); then
   echo "$failures stage(s) failed: their logs are in $logs/"
   exit 1
