@@ -88,7 +88,7 @@ public final class TerminalDemo {
         String system = withSlash(args[0]);
         String user = withSlash(args[1]);
         new File(user).mkdirs();
-        Map<String, Object> asideBefore = setAside(user);
+        Map<String, String> asideBefore = setAside(user);
         // Before open, which makes a missing folder.
         boolean systemFolderFound = new File(system).isDirectory();
         int opened = ime.open(user, user + "cell/", system);
@@ -105,7 +105,7 @@ public final class TerminalDemo {
         // One engine page a screen page: the digits then reach all of it.
         ime.setParameter(SETTING_PAGE_SIZE, PAGE_MAX);
         // A user file that failed its checks is kept aside and its dictionary starts empty.
-        for (Map.Entry<String, Object> bad : setAside(user).entrySet()) {
+        for (Map.Entry<String, String> bad : setAside(user).entrySet()) {
             if (bad.getValue().equals(asideBefore.get(bad.getKey()))) continue;
             String file = bad.getKey().substring(0, bad.getKey().length() - BAD_SUFFIX.length());
             out.println("user file " + file + " failed its checks: kept aside as " + bad.getKey()
@@ -133,15 +133,15 @@ public final class TerminalDemo {
 
     // The files of the user folder kept aside, with what tells one from its
     // successor under the same name (an older copy can be replaced).
-    private static Map<String, Object> setAside(String folder) {
-        Map<String, Object> found = new TreeMap<>();
+    private static Map<String, String> setAside(String folder) {
+        Map<String, String> found = new TreeMap<>();
         File[] files = new File(folder).listFiles();
         if (files == null) return found;
         for (File f : files) {
             if (!f.getName().endsWith(BAD_SUFFIX)) continue;
             try {
                 BasicFileAttributes a = Files.readAttributes(f.toPath(), BasicFileAttributes.class);
-                Object key = a.fileKey();
+                Object key = a.fileKey();  // device and inode where the system has them
                 found.put(f.getName(), (key != null ? key.toString() : "") + "/" + a.lastModifiedTime() + "/" + a.size());
             } catch (IOException e) {
                 found.put(f.getName(), "");
