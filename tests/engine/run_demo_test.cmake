@@ -137,6 +137,11 @@ run_demo(empty_folder "${WORK}/empty" "${WORK}/empty_user" "" 1
 run_demo(no_folder "${WORK}/missing" "${WORK}/empty_user" "" 1
   "TerminalDemo: ${WORK}/missing is not a folder: open answered 0, but choosing pinyin input answered -1")
 
+# The release at the end saved what was learnt: the chosen word and the text
+# Enter committed.
+run_demo(reopened "${DATA}" "${WORK}/user" "nihao${ctrl_d}" 0
+  "composing: ni'hao;candidates: 1.拟好 2.nihao 3.你好 4.泥号 5.你 6.泥 7.尼 8.拟 9.逆 0.腻")
+
 # A user file that fails its checks is kept aside and named, once: the
 # learnt word of the first run is gone.
 file(WRITE "${WORK}/user/lumo_usr.bin" "not a user dictionary")
