@@ -66,7 +66,8 @@ function(vordaime_shared_library)
     return()  # fuzz targets link the archives; clang's sanitizers do not link into a --no-undefined .so
   endif()
   get_property(subs GLOBAL PROPERTY VORDAIME_SUBSYSTEMS)
-  add_library(vordaime SHARED ${PROJECT_SOURCE_DIR}/cmake/library_anchor.cpp)
+  get_property(own GLOBAL PROPERTY VORDAIME_LIBRARY_SOURCES)
+  add_library(vordaime SHARED ${PROJECT_SOURCE_DIR}/cmake/library_anchor.cpp ${own})
   # The archives depend on each other, so CMake's WHOLE_ARCHIVE feature cannot be
   # mixed with their ordinary transitive links: load every archive whole through
   # the linker flags, and keep the ordinary links for their usage requirements.

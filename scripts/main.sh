@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
-# Builds the optimised engine, fetches and counts the open Chinese text of the
-# Debian packages in scripts/corpus_packages.txt (once: build/corpus caches the
+# Installs what is missing (set-up), builds the optimised engine, its tools and
+# benchmarks (build), fetches and counts the open Chinese text of the Debian
+# packages in scripts/corpus_packages.txt once (corpus: build/corpus caches the
 # downloads and the counts), builds the sample data folder from open Debian
-# data, converts typed lines with it, measures whole-sentence conversion on
-# held-out text, and looks words up in it; then starts the terminal demo over
-# the sample data (keys from the terminal, or from standard input when it is
-# not one: see java/demo/TerminalDemo.java).
+# data (data), then starts the terminal demo over it (keys from the terminal,
+# or from standard input when it is not one: see java/demo/TerminalDemo.java).
+# Each stage prints one line with its time; its output is kept in
+# build/logs/<stage>.log, and a failed stage prints its log's name and end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --workflow --preset release
-python3 scripts/fetch_corpus.py build/corpus
-build/release/tools/make_sample_data build/data /usr/share/rime-data/pinyin_simp.dict.yaml build/corpus/counts
-echo "== typed lines and their first candidates"
-printf 'nihao\nwomen\nzhongguo\nwomenyiqiqukankan\n' | build/release/tools/convert_demo build/data --count 8
-echo "== whole sentences on the held-out text"
-build/release/tools/sentence_eval build/data --quiet build/corpus/counts/heldout.tsv
-echo "== words of a reading in the sample system dictionary"
-for reading in "wo men" "shi shi" "zhong guo ren"; do
-  echo "== $reading"
-  # shellcheck disable=SC2086
-  build/release/tools/lookup build/data $reading | head -n 5
-done
-echo "== syllables under zh"
-build/release/tools/lookup build/data --prefix zh | head -n 12
-echo "== the terminal demo: letters type, 1-9 and 0 choose, space takes the first, Backspace deletes,"
-echo "== - and = turn the page, Enter commits the typed text, Ctrl-D saves and leaves"
-java -Djava.library.path=build/release \
+source scripts/stages.sh
+
+# stage <name> <what it made> <command...>: standard input stays the demo's.
+stage() {
+  local name=$1 what=$2 t0
+  shift 2
+  t0=$(date +%s)
+  if ! "$@" </dev/null >"$logs/$name.log" 2>&1; then
+    report_failure "$name" $(($(date +%s) - t0))
+    exit 1
+  fi
+  case $name in
+    build) grep -q '^ninja: no work to do' "$logs/$name.log" && what="$what, up to date" ;;
+    corpus) what=$(corpus_summary corpus) ;;
+    data) what="$what, $(grep -c '^wrote ' "$logs/$name.log" || true) files" ;;
+  esac
+  echo "$name: $what ($(duration $(($(date +%s) - t0))))"
+}
+
+stage set-up "the Debian packages are installed" scripts/setup.sh
+stage build "the library, tools and benchmarks in build/release" cmake --workflow --preset release
+stage corpus "" python3 scripts/fetch_corpus.py build/corpus
+stage data "the sample data folder build/data" \
+  build/release/tools/make_sample_data build/data /usr/share/rime-data/pinyin_simp.dict.yaml build/corpus/counts
+echo "demo: typing through the engine's natives over build/data, the user data in build/demo_user"
+echo "      (the tools to try after it: build/release/tools/lookup, convert_demo and sentence_eval)"
+exec java -Djava.library.path=build/release \
   -cp build/release/java/vordaime-demo.jar:build/release/java/vordaime.jar:build/release/java/android-desktop-stub.jar \
   TerminalDemo build/data build/demo_user
