@@ -92,6 +92,10 @@ int t_ctAdaptServicesImpl::LearnPrecedeText(unsigned kind, const u16* ids, const
   return ca && ca->LearnWord(kind, ids, text, simple, mode, pick, flag) ? 1 : 0;
 }
 int t_ctAdaptServicesImpl::EnvChange() { return Ca() ? Ca()->EnvChange() : 0; }
+void t_ctAdaptServicesImpl::SetLastSentenceSegment(const u16* text, const u16* ids, u32 wordId) {
+  if (t_contextAwareAdjust* ca = Ca())
+    (void)ca->SetLastSegInfoOfSentence(text, reinterpret_cast<const i16*>(ids), 0, wordId, 0, 0);
+}
 bool t_ctAdaptServicesImpl::SetContextAware(bool on) { return Ca() && Ca()->SetContextAware(on); }
 bool t_ctAdaptServicesImpl::LoadUsrBigramDict(u32& assocCount, u32& pairCount) {
   t_contextAwareAdjust* ca = Ca();

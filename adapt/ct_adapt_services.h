@@ -43,6 +43,7 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
   int LearnPrecedeText(unsigned kind, const u16* ids, const u16* text, const u16* simple, int mode, bool pick,
                        bool flag) override;
   int EnvChange() override;
+  void SetLastSentenceSegment(const u16* text, const u16* ids, u32 wordId) override;
   bool SetContextAware(bool on) override;
   bool LoadUsrBigramDict(u32& assocCount, u32& pairCount) override;
   bool ReloadUsrBigramDict() override;

@@ -290,7 +290,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   if (want <= 0) return false;
   const int n = tree->GetOffset(static_cast<u32>(arc->stage), m_aSysWordIds, want);
   m_nProbableNum += n;
-  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(0, params.GetAppCategoryID());
+  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(e_pysSys, params.GetAppCategoryID());
   const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
   bool placed = false;
@@ -489,7 +489,10 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * units;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
-    e->m_nSourceIndex = w.pos;
+    // The field holds a system word id, which a user word's position is
+    // not: the context adjuster finds the id when it re-scores the word, and
+    // learning finds it from the reading otherwise.
+    e->m_nSourceIndex = -1;
     SetEntryCompMatchLen(e, endNode, false);
     if (!usr->GetUsrFreqer(static_cast<EDictType>(type))) {
       GiveBack(array, e);

@@ -82,6 +82,9 @@ void t_entryLoader::SetEntryCompMatchLen(t_candEntry* e, int endNode, bool isSen
     e->m_nMatchLen = len;
     if (isSentence && len < endNode) e->m_uArcMatchType |= ARC_SLIDE;
   }
+  // The context adjuster re-scores only words that span the whole input, in
+  // input units as the conversion counts them.
+  e->m_nCoverLen = e->m_nMatchLen;
 }
 
 bool t_entryLoader::CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 appMask, int chars,

@@ -175,6 +175,10 @@ int t_pyCtInterface::IsExistWordPicture(const u8* ids, const u16* word) {
   return m_pDict ? m_pDict->IsExistUsrWord(ids, word, e_dictPicture) : 0;
 }
 
+void t_pyCtInterface::MarkSentenceAdjustInfo() {
+  if (m_pSentence) m_pSentence->MarkAdjustInfo(m_services.context);
+}
+
 int t_pyCtInterface::SetCaPrecedeText(unsigned kind, const u16* ids, const u16* text, int mode, bool pick, bool flag) {
   if (!text) return 1;
   // The count comes from the Java side: a longer text is cut, never read past.

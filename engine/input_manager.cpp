@@ -458,6 +458,8 @@ bool CInputManager::LearnPyWord(const u8* pinyin, const u16* word, EDictType typ
   if (learnt == e_dictNone || !m_bPyReady || !m_pCtInterface || !word) return false;
   if (type != e_dictSentence) {
     if (t_contextAwareAdjust* ca = t_contextAwareAdjust::Instance(false)) ca->ClearLastSegInfoSentence();
+  } else {
+    m_pCtInterface->MarkSentenceAdjustInfo();
   }
   if (t_parameters::GetInstance()->IsTradition() && learnt != e_dictUsrPictureChat && learnt != e_dictUsrPicture)
     learnt = e_dictUsrTraditional;
