@@ -16,9 +16,13 @@ t_contextAwareAdjust* Ca() { return t_contextAwareAdjust::Instance(false); }
 
 }  // namespace
 
-t_ctAdaptServicesImpl::t_ctAdaptServicesImpl() { (void)t_contextAwareAdjust::Instance(true); }
+t_ctAdaptServicesImpl::t_ctAdaptServicesImpl() {
+  (void)t_contextAwareAdjust::Instance(true);
+  if (!GetUsrDictAdaptServices()) SetUsrDictAdaptServices(&m_usrDictAdapt);
+}
 
 t_ctAdaptServicesImpl::~t_ctAdaptServicesImpl() {
+  if (GetUsrDictAdaptServices() == &m_usrDictAdapt) SetUsrDictAdaptServices(nullptr);
   t_singleWordAdjust::Delete();
   t_contextAwareAdjust::Delete();
 }

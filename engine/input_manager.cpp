@@ -736,7 +736,9 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
     if (SingleWordHandAssocController::PeekInstance()) {
       if (!SingleWordHandAssocController::PeekInstance()->SaveUsrDict()) failed |= e_storeHandAssoc;
     }
-    if (t_usrArchives* profile = t_usrArchives::Instance()) {
+    // A save before any commit makes the profile too: its archive is written
+    // back as it was read.
+    if (t_usrArchives* profile = t_usrArchives::GetInstance()) {
       (void)profile->SaveData();
       if (t_saveReport::IsFailure(profile->GetSaveResult())) failed |= e_storeProfile;
     }
