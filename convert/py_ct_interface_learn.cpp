@@ -180,7 +180,12 @@ void t_pyCtInterface::MarkSentenceAdjustInfo() {
 }
 
 int t_pyCtInterface::SetCaPrecedeText(unsigned kind, const u16* ids, const u16* text, int mode, bool pick, bool flag) {
-  if (!text) return 1;
+  // No word is a message too: the empty context returns to the history, a
+  // cleared one forgets the previous word.
+  if (!text) {
+    if (m_services.context) (void)m_services.context->LearnPrecedeText(kind, ids, nullptr, nullptr, mode, pick, flag);
+    return 1;
+  }
   // The count comes from the Java side: a longer text is cut, never read past.
   const int units = text[0] > c_nMaxPrecedeUnits ? c_nMaxPrecedeUnits : text[0];
   u16 bounded[1 + c_nMaxPrecedeUnits + 1] = {};

@@ -1,14 +1,20 @@
 // What learning does to the page, typed through the input session over the
-// complete sample folder: commit, type again, read the page and its flags.
+// complete sample folder as the natives open it: commit, type again, read
+// the page and its flags. One test a capability of learning.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "adapt/single_word_adjust.h"
+#include "adapt/usr_archives.h"
 #include "tests/tools/sample_folder_fixture.h"
 #include "testsupport/small_data_session.h"
+#include "testsupport/usr_profile_writer.h"
 
 namespace {
 
@@ -22,63 +28,195 @@ class SessionLearningTest : public t_sampleFolderTest {
     const t_pinyinSwitch started = SwitchToPinyin26(*s);
     EXPECT_EQ(started.inputType, 0);
     EXPECT_EQ(started.keyboardType, 0);
+    EXPECT_EQ(s->SetParameter(S::e_settingContextAdjust, 1), 0);
     return s;
   }
-  // Types input and commits word from its page; false when it is not there.
-  static bool CommitWord(t_viewedSession& s, const std::u16string& input, const std::u16string& word) {
+  // Types input and commits word from its page.
+  static void CommitWord(t_viewedSession& s, const std::u16string& input, const std::u16string& word) {
     (void)s.Type(input);
     const int at = s.Rank(word);
-    if (at < 0) return false;
+    ASSERT_GE(at, 0);
     (void)s.Commit(static_cast<u32>(at), 0, S::e_commitCandidate);
-    return true;
+    ASSERT_EQ(s.Composing(), word);
   }
-};
-
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+  // 实时 learnt after 我们, then 事实 as often after 你好: without the
+  // context the later 事实 leads shishi.
+  static void LearnRivals(t_viewedSession& s) {
+    for (int i = 0; i < 2; ++i) {
+      CommitWord(s, u"women", u"我们");
+      CommitWord(s, u"shishi", u"实时");
+    }
+    for (int i = 0; i < 2; ++i) {
+      CommitWord(s, u"nihao", u"你好");
+      CommitWord(s, u"shishi", u"事实");
     }
   }
-  return out;
+  // Whether 实时 leads shishi as the context re-scored it.
+  static bool ContextLeads(t_viewedSession& s) {
+    const int learnt = s.Rank(u"实时");
+    const int rival = s.Rank(u"事实");
+    return learnt >= 0 && rival >= 0 && learnt < rival && s.IsContextAwareAdjustCandidate(learnt) != 0;
+  }
+  std::filesystem::path UserFile(const char* name) const { return std::filesystem::path(m_dir.Folder()) / name; }
+};
+
+TEST_F(SessionLearningTest, LearntContextReRanksTheNextPageAndKeepsDoingSo) {
+  std::unique_ptr<t_viewedSession> s = Open();
+  ASSERT_NO_FATAL_FAILURE(LearnRivals(*s));
+  CommitWord(*s, u"nihao", u"你好");
+  (void)s->Type(u"shishi");
+  EXPECT_FALSE(ContextLeads(*s)) << "after 你好 the learnt pair does not apply";
+  EXPECT_LT(s->Rank(u"事实"), s->Rank(u"实时"));
+  s->Reset();
+
+  CommitWord(*s, u"women", u"我们");
+  (void)s->Type(u"shishi");
+  EXPECT_TRUE(ContextLeads(*s)) << "after 我们 the learnt word moves up, flagged";
+  // Each conversion is a new batch: the quota of re-scored words does not
+  // run out over many conversions.
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    (void)s->Compose(S::e_keyBackspace, 0u, 0u);
+    (void)s->Type(u"i");
+    EXPECT_TRUE(ContextLeads(*s));
+  }
+  s->Reset();
+  s->Release();
 }
 
-TEST_F(SessionLearningTest, Probe) {
+TEST_F(SessionLearningTest, ResetAndUnchoosingEndTheHalfChosenContext) {
   std::unique_ptr<t_viewedSession> s = Open();
-  ASSERT_EQ(s->SetParameter(S::e_settingContextAdjust, 1), 0);
-  for (const char16_t* in : {u"shishi", u"ni'h", u"ni'ha", u"ni'hao", u"wo'me", u"lueguo", u"nihao"}) {
+  ASSERT_NO_FATAL_FAILURE(LearnRivals(*s));
+  const struct {
+    const char* name;
+    bool unchoose;
+  } rows[] = {{"reset", false}, {"un-choosing the segment", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CommitWord(*s, u"nihao", u"你好");
+    (void)s->Type(u"womenshishi");
+    const int at = s->Rank(u"我们");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(s->Commit(static_cast<u32>(at), 0, S::e_commitCandidate) & 3, 3) << "a partial commit";
+    EXPECT_TRUE(ContextLeads(*s)) << "the chosen 我们 is the context of the rest";
+    if (row.unchoose) (void)s->Compose(S::e_keyBackspace, 0u, 0u);
     s->Reset();
-    (void)s->Type(in);
-    std::string line = Utf8(in) + " [" + Utf8(s->Composing()) + "]:";
-    const std::vector<std::u16string> run = s->Run();
-    for (size_t i = 0; i < run.size() && i < 12; ++i) line += " " + Utf8(run[i]);
-    std::printf("%s\n", line.c_str());
-  }
-  s->Reset();
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(CommitWord(*s, u"women", u"我们"));
-    EXPECT_TRUE(CommitWord(*s, u"shishi", u"实时"));
-  }
-  EXPECT_TRUE(CommitWord(*s, u"women", u"我们"));
-  for (int k = 0; k < 3; ++k) {
     (void)s->Type(u"shishi");
-    const int at = s->Rank(u"实时");
-    std::printf("after women: rank %d flag %x first %s\n", at, s->IsContextAwareAdjustCandidate(at),
-                Utf8(s->Run()[0]).c_str());
+    EXPECT_FALSE(ContextLeads(*s)) << "the context is 你好 again";
     s->Reset();
   }
-  EXPECT_TRUE(CommitWord(*s, u"nihao", u"你好"));
-  (void)s->Type(u"shishi");
-  std::printf("after nihao: rank %d\n", s->Rank(u"实时"));
-  s->Reset();
+  s->Release();
+}
+
+TEST_F(SessionLearningTest, ASecondCommitOnAnEmptyCompositionCommitsNothing) {
+  std::unique_ptr<t_viewedSession> s = Open();
+  for (const u32 kind : {S::e_commitTyped, S::e_commitCandidate}) {
+    SCOPED_TRACE(kind);
+    (void)s->Type(u"nihao");
+    (void)s->Commit(0, 0, S::e_commitTyped);
+    EXPECT_EQ(s->Composing(), u"nihao");
+    (void)s->Commit(0, 0, kind);
+    EXPECT_EQ(s->Composing(), u"") << "nothing is committed twice";
+    EXPECT_EQ(s->CandidateCount(), 0);
+  }
+  s->Release();
+}
+
+TEST_F(SessionLearningTest, EachPageSizeGivesWhatItsAnswerSays) {
+  std::unique_ptr<t_viewedSession> s = Open();
+  // The reference: the first three pages of the largest size.
+  ASSERT_EQ(s->SetParameter(S::e_settingPageSize, 32), 0);
+  auto pages = [&](int count) {
+    std::vector<std::u16string> seen;
+    std::vector<int> sizes;
+    (void)s->Type(u"shi");
+    for (int p = 0; p < count; ++p) {
+      const std::vector<std::u16string> run = s->Run();
+      sizes.push_back(static_cast<int>(s->CandidateCount()));
+      seen.insert(seen.end(), run.begin(), run.end());
+      (void)s->PageDown();
+    }
+    s->Reset();
+    return std::make_pair(seen, sizes);
+  };
+  const std::vector<std::u16string> reference = pages(3).first;
+  ASSERT_GE(reference.size(), 96u);
+  for (int n = 1; n <= 32; ++n) {
+    SCOPED_TRACE(n);
+    const int answer = s->SetParameter(S::e_settingPageSize, n);
+    const int held = answer == 0 ? n : answer;
+    const auto [seen, sizes] = pages(3);
+    for (int size : sizes) EXPECT_EQ(size, held);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(3 * held));
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), reference.begin())) << "no candidate skipped at a page turn";
+  }
+  s->Release();
+}
+
+TEST_F(SessionLearningTest, AWordStaysOnThePageWhileItsSyllablesAreTyped) {
+  std::unique_ptr<t_viewedSession> s = Open();
+  const struct {
+    const char16_t* input;
+    const char16_t* word;
+  } rows[] = {
+      {u"ni'h", u"你好"},  {u"ni'ha", u"你好"}, {u"ni'hao", u"你好"}, {u"niha", u"你好"},
+      {u"wo'me", u"我们"}, {u"wome", u"我们"},  {u"lueguo", u"掠过"}, {u"lveguo", u"掠过"},
+      {u"nue", u"虐"},     {u"nve", u"虐"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.input, row.input + std::char_traits<char16_t>::length(row.input)));
+    (void)s->Type(row.input);
+    EXPECT_GE(s->Rank(row.word), 0);
+    s->Reset();
+  }
+  s->Release();
+}
+
+TEST_F(SessionLearningTest, TheProfileCountsCommitsAndASaveWritesItsArchiveBack) {
+  t_usrArchiveDesc desc;
+  desc.records.push_back({"kept", {1, 2, 3}});
+  const std::vector<u8> archive = WriteUsrArchiveFile(desc);
+  {
+    std::ofstream out(UserFile("lumo_ua.bin"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<t_viewedSession> s = Open();
+    CommitWord(*s, u"nihao", u"你好");
+    const t_usrArchives* profile = t_usrArchives::Instance();
+    ASSERT_NE(profile, nullptr) << "the first commit makes the profile";
+    EXPECT_EQ(profile->GetWordLengthCount(2), 1u);
+    EXPECT_GE(profile->FileHandler().GetDataInfoIndex("kept"), 0) << "its archive was read";
+    std::filesystem::remove(UserFile("lumo_ua.bin"));
+    s->SaveUserDict();
+    std::ifstream in(UserFile("lumo_ua.bin"), std::ios::binary);
+    const std::vector<u8> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, archive) << "the save writes it back as read";
+    s->Release();
+    s.reset();
+    EXPECT_EQ(t_usrArchives::Instance(), nullptr) << "a closed session leaves no profile";
+  }
+}
+
+TEST_F(SessionLearningTest, ASingleCharacterTypistIsRecognisedAcrossASaveAndARestart) {
+  const char16_t* const pinyin[] = {u"ni", u"wo", u"ta", u"de", u"shi", u"zai", u"you", u"he"};
+  {
+    std::unique_ptr<t_viewedSession> s = Open();
+    for (int i = 0; i < 130; ++i) {
+      (void)s->Type(pinyin[i % 8]);
+      (void)s->Commit(0, 0, S::e_commitCandidate);
+    }
+    const t_singleWordAdjust* sw = t_singleWordAdjust::Existing();
+    ASSERT_NE(sw, nullptr);
+    EXPECT_TRUE(sw->IsSingleWordUser());
+    s->SaveUserDict();
+    s->Release();
+  }
+  std::unique_ptr<t_viewedSession> s = Open();
+  const t_singleWordAdjust* sw = t_singleWordAdjust::Existing();
+  ASSERT_NE(sw, nullptr) << "the user dictionaries seed the model when they load";
+  EXPECT_TRUE(sw->IsSingleWordUser());
   s->Release();
 }
 
