@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adapt/ca_records.h"
 #include "adapt/single_word_adjust.h"
 #include "adapt/usr_archives.h"
 #include "tests/tools/sample_folder_fixture.h"
@@ -217,6 +218,17 @@ TEST_F(SessionLearningTest, ASingleCharacterTypistIsRecognisedAcrossASaveAndARes
   const t_singleWordAdjust* sw = t_singleWordAdjust::Existing();
   ASSERT_NE(sw, nullptr) << "the user dictionaries seed the model when they load";
   EXPECT_TRUE(sw->IsSingleWordUser());
+  // For such a typist the characters typed one by one are spliced with the
+  // candidate: the third character of a system word is re-scored.
+  CommitWord(*s, u"dian", u"电");
+  CommitWord(*s, u"shi", u"视");
+  (void)s->Type(u"ji");
+  const int at = s->Rank(u"机");
+  ASSERT_GE(at, 0);
+  EXPECT_NE(s->IsContextAwareAdjustCandidate(at) & (n_caRecords::c_uCaSingleSysWord | n_caRecords::c_uCaSingleCaBigram |
+                                                   n_caRecords::c_uCaSingleUsrSplice),
+            0);
+  s->Reset();
   s->Release();
 }
 
