@@ -317,6 +317,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * chars;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    SetEntrySlideInfo(e, arc);
     e->m_nSourceIndex = static_cast<i32>(id);
     SetEntryCompMatchLen(e, endNode, false);
     if (corrected && m_bOtherPinyinTop) {
@@ -489,6 +490,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * units;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    SetEntrySlideInfo(e, arc);
     // The field holds a system word id, which a user word's position is
     // not: the context adjuster finds the id when it re-scores the word, and
     // learning finds it from the reading otherwise.
@@ -590,6 +592,7 @@ bool t_entryLoader::addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode,
   e->m_eKeyboardType = params.GetKeyboardType();
   e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
   e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  SetEntrySlideInfo(e, arc);
   e->m_nWordBytes = 2 * units;
   SetEntryCompMatchLen(e, endNode, false);
   t_heap* heap = WordHeap();
@@ -653,6 +656,7 @@ bool t_entryLoader::addCheatsEntry(t_arrayWord* array, int endNode, float /*p*/,
   e->m_eKeyboardType = t_parameters::GetInstance()->GetKeyboardType();
   e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
   e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  SetEntrySlideInfo(e, arc);
   e->m_nWordBytes = 2 * units;
   SetEntryCompMatchLen(e, endNode, false);
   e->m_pWord = CopyText(text, units);

@@ -13,7 +13,9 @@
 #include "adapt/ca_records.h"
 #include "adapt/single_word_adjust.h"
 #include "adapt/usr_archives.h"
+#include "runtime/mono_clock.h"
 #include "tests/tools/sample_folder_fixture.h"
+#include "testsupport/slide_stages.h"
 #include "testsupport/small_data_session.h"
 #include "testsupport/usr_profile_writer.h"
 
@@ -229,6 +231,45 @@ TEST_F(SessionLearningTest, ASingleCharacterTypistIsRecognisedAcrossASaveAndARes
                                                    n_caRecords::c_uCaSingleUsrSplice),
             0);
   s->Reset();
+  s->Release();
+}
+
+TEST_F(SessionLearningTest, ASwipedPhraseChosenInPartsCommitsItOnce) {
+  // The slide engine reads time between points: 8 ms a point.
+  t_fakeMonoClock clock{i64{1} << 33};
+  t_monoClockScope scope{clock};
+  std::unique_ptr<t_viewedSession> s = Open();
+  // Several paths of the swipe offer 你; without context re-scoring the
+  // page keeps the best path's, whose rest is hao.
+  ASSERT_EQ(s->SetParameter(S::e_settingContextAdjust, 0), 0);
+  int centres[26][2];
+  QwertyCentres(centres);
+  s->SetSlideInput(true, centres);
+  const std::vector<t_hostPoint> points = GestureThrough("nihao", centres, 8.0f);
+  for (size_t i = 0; i < points.size(); ++i) {
+    // The key under the finger, as the host reports it.
+    int key = 0;
+    float nearest = 0;
+    for (int k = 0; k < 26; ++k) {
+      const float dx = points[i].x - static_cast<float>(centres[k][0]);
+      const float dy = points[i].y - static_cast<float>(centres[k][1]);
+      if (k == 0 || dx * dx + dy * dy < nearest) key = k, nearest = dx * dx + dy * dy;
+    }
+    const bool last = i + 1 == points.size();
+    (void)s->AddSlideInputPoint(static_cast<u16>('a' + key), static_cast<i16>(points[i].x),
+                                static_cast<i16>(points[i].y), i == 0, last, last);
+    clock.Advance(8000);
+  }
+  EXPECT_EQ(s->Composing(), u"ni'hao") << "the swipe shows its own syllables only";
+  ASSERT_EQ(s->Rank(u"你好"), 0);
+  const int at = s->Rank(u"你");
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(s->Commit(static_cast<u32>(at), 0, S::e_commitCandidate) & 3, 3) << "a partial commit";
+  EXPECT_EQ(s->Composing(), u"你hao");
+  EXPECT_LT(s->Rank(u"你好"), 0) << "the chosen part is no longer offered";
+  ASSERT_EQ(s->Rank(u"好"), 0);
+  (void)s->Commit(0, 0, S::e_commitCandidate);
+  EXPECT_EQ(s->Composing(), u"你好");
   s->Release();
 }
 
