@@ -99,10 +99,11 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
 }
 
 // lue and nue are how most people type lve and nve: after lu and nu, an e
-// that leads nowhere goes on from lv and nv.
+// that leads nowhere goes on from lv and nv. The nine-key board's u key
+// already offers v.
 const t_pyTree::Node* t_BasePyNetworkAPI::NextLetter(const t_pyTree::Node* n, u16 letter) const {
   const t_pyTree::Node* next = m_pTree->Next(n, letter);
-  if (next || letter != u'e') return next;
+  if (next || letter != u'e' || m_eKeyboard != KEYBOARD_26KEY) return next;
   for (int i = 0; i < c_nUmlautTwins; ++i) {
     if (n == m_aUmlautTwins[i][0] && m_aUmlautTwins[i][1]) return m_pTree->Next(m_aUmlautTwins[i][1], letter);
   }
