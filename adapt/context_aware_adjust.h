@@ -191,7 +191,8 @@ class t_contextAwareAdjust final : public i_candContextAdjuster, public t_saveRe
   int ContextAwareForUsrWord(t_candEntry* cand, u16 key, i16 bonus, i16 arg) override;
   // The adjuster keeps no arc kind of its own; the category is the one its
   // application steps read.
-  void SetArcContext(u32 /*arcKind*/, u32 appCategory) override { SetAppCategory(appCategory); }
+  // The system words of each arc are a new batch: the quotas apply per batch.
+  void SetArcContext(u32 arcKind, u32 appCategory) override;
   bool SysTagAdjustable(const t_candEntry* cand) const;
   // 1 when a result was computed.
   int GetCaResultByMatchInfo(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res);

@@ -11,6 +11,7 @@
 #include "adapt/context_aware_adjust.h"
 #include "adapt/single_word_seam.h"
 #include "decode/py_arc.h"
+#include "decode/pys_list.h"
 #include "dict/app_bigram.h"
 #include "dict/bigram_dict.h"
 #include "dict/sys_dict.h"
@@ -131,6 +132,11 @@ u32 t_contextAwareAdjust::UuidOf(i32 wordId) const {
   if (wordId == sc_nIdUnknown) return 0;
   const t_sysDict* dict = t_sysDict::Instance();
   return dict ? dict->GetUuid(static_cast<u32>(wordId), INPUT_PINYIN) : 0;
+}
+
+void t_contextAwareAdjust::SetArcContext(u32 arcKind, u32 appCategory) {
+  if (arcKind == e_pysSys) ResetCounts();
+  SetAppCategory(appCategory);
 }
 
 bool t_contextAwareAdjust::Gate(const t_candEntry* cand) const {

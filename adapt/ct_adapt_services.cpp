@@ -16,9 +16,13 @@ t_contextAwareAdjust* Ca() { return t_contextAwareAdjust::Instance(false); }
 
 }  // namespace
 
-t_ctAdaptServicesImpl::t_ctAdaptServicesImpl() { (void)t_contextAwareAdjust::Instance(true); }
+t_ctAdaptServicesImpl::t_ctAdaptServicesImpl() {
+  (void)t_contextAwareAdjust::Instance(true);
+  if (!GetUsrDictAdaptServices()) SetUsrDictAdaptServices(&m_usrDictAdapt);
+}
 
 t_ctAdaptServicesImpl::~t_ctAdaptServicesImpl() {
+  if (GetUsrDictAdaptServices() == &m_usrDictAdapt) SetUsrDictAdaptServices(nullptr);
   t_singleWordAdjust::Delete();
   t_contextAwareAdjust::Delete();
 }
@@ -92,6 +96,10 @@ int t_ctAdaptServicesImpl::LearnPrecedeText(unsigned kind, const u16* ids, const
   return ca && ca->LearnWord(kind, ids, text, simple, mode, pick, flag) ? 1 : 0;
 }
 int t_ctAdaptServicesImpl::EnvChange() { return Ca() ? Ca()->EnvChange() : 0; }
+void t_ctAdaptServicesImpl::SetLastSentenceSegment(const u16* text, const u16* ids, u32 wordId) {
+  if (t_contextAwareAdjust* ca = Ca())
+    (void)ca->SetLastSegInfoOfSentence(text, reinterpret_cast<const i16*>(ids), 0, wordId, 0, 0);
+}
 bool t_ctAdaptServicesImpl::SetContextAware(bool on) { return Ca() && Ca()->SetContextAware(on); }
 bool t_ctAdaptServicesImpl::LoadUsrBigramDict(u32& assocCount, u32& pairCount) {
   t_contextAwareAdjust* ca = Ca();

@@ -9,6 +9,7 @@
 
 #include "adapt/cloud_input.h"
 #include "adapt/legend_tactic.h"
+#include "adapt/usr_dict_adapt_services.h"
 #include "convert/ct_adapt_seam.h"
 
 class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
@@ -19,7 +20,8 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
  public:
   // The context adjuster lives as long as the conversion interface these
   // services serve: made here, deleted (with the single-character model
-  // that reads it) when they go.
+  // that reads it) when they go. The user dictionaries' adaptation services
+  // are registered for the same time.
   t_ctAdaptServicesImpl();
   ~t_ctAdaptServicesImpl() override;
   t_ctAdaptServicesImpl(const t_ctAdaptServicesImpl&) = delete;
@@ -43,6 +45,7 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
   int LearnPrecedeText(unsigned kind, const u16* ids, const u16* text, const u16* simple, int mode, bool pick,
                        bool flag) override;
   int EnvChange() override;
+  void SetLastSentenceSegment(const u16* text, const u16* ids, u32 wordId) override;
   bool SetContextAware(bool on) override;
   bool LoadUsrBigramDict(u32& assocCount, u32& pairCount) override;
   bool ReloadUsrBigramDict() override;
@@ -80,4 +83,7 @@ class t_ctAdaptServicesImpl final : public i_cloudRequestBuilder,
   void FeedRecentWords();
   t_CloudInput m_cloud;
   t_LegendTactic m_tactic;
+  // What the user dictionaries feed to this layer, registered while these
+  // services live (unless another owner registered its own first).
+  t_usrDictAdaptServicesImpl m_usrDictAdapt;
 };

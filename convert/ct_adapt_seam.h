@@ -46,6 +46,11 @@ class i_ctContextAdjuster {
   virtual int LearnPrecedeText(unsigned kind, const u16* ids, const u16* text, const u16* simple, int mode,
                                bool pick, bool flag) = 0;
   virtual int EnvChange() = 0;
+  // The last word of a committed whole sentence: the context of the next
+  // input until another word is learnt. text zero-terminated, ids one
+  // syllable id a character (as many as the text), wordId its system word
+  // id or 0xFFFFFFFF.
+  virtual void SetLastSentenceSegment(const u16* text, const u16* ids, u32 wordId) = 0;
   virtual bool SetContextAware(bool on) = 0;
   // Loads the user word pairs; their association and pair counts on success.
   virtual bool LoadUsrBigramDict(u32& assocCount, u32& pairCount) = 0;

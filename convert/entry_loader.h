@@ -220,6 +220,9 @@ class t_entryLoader {
   static int ComputeJpPenishScore(u32 matchType, u32 keyboard);
   static bool PosFilterByFreq(u32 matchType, i64 sortScore);
   static void SetEntryCompMatchLen(t_candEntry* e, int endNode, bool isSentence);
+  // The per-syllable slide records of a slid match, when they cover the
+  // candidate's syllables (its pinyin ids set first).
+  static void SetEntrySlideInfo(t_candEntry* e, const t_pysArc* arc);
   // The cost of a system word; false drops it. freq is its stored frequency.
   bool CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 appMask, int chars, const t_pysArc* arc);
 

@@ -290,7 +290,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   if (want <= 0) return false;
   const int n = tree->GetOffset(static_cast<u32>(arc->stage), m_aSysWordIds, want);
   m_nProbableNum += n;
-  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(0, params.GetAppCategoryID());
+  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(e_pysSys, params.GetAppCategoryID());
   const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
   bool placed = false;
@@ -317,6 +317,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * chars;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+    SetEntrySlideInfo(e, arc);
     e->m_nSourceIndex = static_cast<i32>(id);
     SetEntryCompMatchLen(e, endNode, false);
     if (corrected && m_bOtherPinyinTop) {
@@ -489,7 +490,11 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * units;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
-    e->m_nSourceIndex = w.pos;
+    SetEntrySlideInfo(e, arc);
+    // The field holds a system word id, which a user word's position is
+    // not: the context adjuster finds the id when it re-scores the word, and
+    // learning finds it from the reading otherwise.
+    e->m_nSourceIndex = -1;
     SetEntryCompMatchLen(e, endNode, false);
     if (!usr->GetUsrFreqer(static_cast<EDictType>(type))) {
       GiveBack(array, e);
@@ -587,6 +592,7 @@ bool t_entryLoader::addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode,
   e->m_eKeyboardType = params.GetKeyboardType();
   e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
   e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  SetEntrySlideInfo(e, arc);
   e->m_nWordBytes = 2 * units;
   SetEntryCompMatchLen(e, endNode, false);
   t_heap* heap = WordHeap();
@@ -650,6 +656,7 @@ bool t_entryLoader::addCheatsEntry(t_arrayWord* array, int endNode, float /*p*/,
   e->m_eKeyboardType = t_parameters::GetInstance()->GetKeyboardType();
   e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
   e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
+  SetEntrySlideInfo(e, arc);
   e->m_nWordBytes = 2 * units;
   SetEntryCompMatchLen(e, endNode, false);
   e->m_pWord = CopyText(text, units);

@@ -82,6 +82,16 @@ void t_entryLoader::SetEntryCompMatchLen(t_candEntry* e, int endNode, bool isSen
     e->m_nMatchLen = len;
     if (isSentence && len < endNode) e->m_uArcMatchType |= ARC_SLIDE;
   }
+  // The context adjuster re-scores only words that span the whole input, in
+  // input units as the conversion counts them.
+  e->m_nCoverLen = e->m_nMatchLen;
+}
+
+void t_entryLoader::SetEntrySlideInfo(t_candEntry* e, const t_pysArc* arc) {
+  if (!e || !arc || !arc->pSlideInfo || !arc->Has(ARC_SLIDE)) return;
+  const u32 syllables = e->m_pPyIds ? static_cast<u32>(n_lstring::UnitLen(e->m_pPyIds)) : 0;
+  if (syllables > arc->slideInfoCount) return;
+  e->m_pSlideInfo = const_cast<t_SlideInfo*>(arc->pSlideInfo);
 }
 
 bool t_entryLoader::CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 appMask, int chars,

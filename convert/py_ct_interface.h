@@ -228,6 +228,9 @@ class t_pyCtInterface {
   int GetPreThreeContext(u16 (*ids)[64], u16 (*texts)[64], int* wordIds);
   void GetPreContext(u16* ids, u16* text);
   void RestorePreThreeContext();
+  // The last word of the current best sentence becomes the context
+  // adjuster's previous word (a committed sentence).
+  void MarkSentenceAdjustInfo();
   int ReloadUsrBigramDict();
   int ClearUsrBigramDict();
   int SaveUsrBigramDict();

@@ -175,8 +175,17 @@ int t_pyCtInterface::IsExistWordPicture(const u8* ids, const u16* word) {
   return m_pDict ? m_pDict->IsExistUsrWord(ids, word, e_dictPicture) : 0;
 }
 
+void t_pyCtInterface::MarkSentenceAdjustInfo() {
+  if (m_pSentence) m_pSentence->MarkAdjustInfo(m_services.context);
+}
+
 int t_pyCtInterface::SetCaPrecedeText(unsigned kind, const u16* ids, const u16* text, int mode, bool pick, bool flag) {
-  if (!text) return 1;
+  // No word is a message too: the empty context returns to the history, a
+  // cleared one forgets the previous word.
+  if (!text) {
+    if (m_services.context) (void)m_services.context->LearnPrecedeText(kind, ids, nullptr, nullptr, mode, pick, flag);
+    return 1;
+  }
   // The count comes from the Java side: a longer text is cut, never read past.
   const int units = text[0] > c_nMaxPrecedeUnits ? c_nMaxPrecedeUnits : text[0];
   u16 bounded[1 + c_nMaxPrecedeUnits + 1] = {};

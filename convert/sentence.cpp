@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/ct_adapt_seam.h"
 #include "convert/en_interface.h"
 #include "convert/sentence.h"
 #include "decode/py_network.h"
@@ -628,6 +629,23 @@ void t_Sentence::ChangeCapsForEnChoosen() {
     const u16 shown = params.GetSingleFilterShow(m_aInputEnd[i - 1], c_uShowCaseMask);
     if (t_Hybrid::IsLower(ch) && shown == static_cast<u16>(ch - ('a' - 'A'))) m_szSentence[i - 1] = shown;
   }
+}
+
+void t_Sentence::MarkAdjustInfo(i_ctContextAdjuster* adjuster) const {
+  const int n = m_nLastWordChars;
+  if (!adjuster || m_nBestNode < 0 || m_nBestNode >= m_nNodeTotal || n <= 0 || n > m_nSentenceChars) return;
+  const int first = m_nSentenceChars - n;
+  u16 text[c_nMaxChars + 1];
+  u16 ids[c_nMaxChars + 1];
+  for (int i = 0; i < n; ++i) {
+    text[i] = m_szSentence[first + i];
+    ids[i] = n_lstring::UnitAt(m_lsSentencePyIds, first + i);
+  }
+  text[n] = 0;
+  ids[n] = 0;
+  const tagTMatrixNode& last = m_aNode[m_nBestNode];
+  const u32 wordId = last.WordKind() == SENTENCE_WORD_SYS ? last.wordRef : c_nNoSentenceWordId;
+  adjuster->SetLastSentenceSegment(text, ids, wordId);
 }
 
 void t_Sentence::SentenceConvertWord_DP() {

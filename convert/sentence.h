@@ -26,6 +26,8 @@
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
+class i_ctContextAdjuster;
+
 class t_sysDict;
 class t_sysTree;
 class t_pyTree;
@@ -210,6 +212,8 @@ class t_Sentence {
   static constexpr int c_nMaxNodes = 3072;
   static constexpr int c_nMaxPositions = 64;
   static constexpr int c_nMaxChars = 64;  // characters of a sentence; arrays hold one more
+  // The word id handed on for a last word that is not a system word.
+  static constexpr u32 c_nNoSentenceWordId = 0xFFFFFFFF;
   // Beams: extensions kept for one predecessor, and nodes kept at a position.
   static constexpr int c_nSmallBeam = 4;
   static constexpr int c_nSmallPosNodes = 16;
@@ -257,6 +261,10 @@ class t_Sentence {
   // the pinyin reads as a sentence.
   bool ReadsWholeInput(int nodeCount) const;
   int GetLastWordChars() const { return m_nLastWordChars; }
+  // Hands the last word of the best sentence to the context adjuster, the
+  // previous word of the next input once the sentence is committed;
+  // nothing without a sentence or an adjuster.
+  void MarkAdjustInfo(i_ctContextAdjuster* adjuster) const;
   int GetLastPos() const { return m_nLastPos; }
   // The first position the last run recomputed (1: from scratch).
   int GetLastStartLevel() const { return m_nLastStartLevel; }

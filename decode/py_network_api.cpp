@@ -84,6 +84,11 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
     const t_pyTree::Node* n = m_pTree ? m_pTree->Find(c_aVowels[i]) : nullptr;
     m_aVowelIds[i] = n && t_pyTree::IsWholeSyllable(n) ? t_pyTree::FirstId(n) : -1;
   }
+  static const char* const c_aUmlautSpellings[c_nUmlautTwins][2] = {{"lu", "lv"}, {"nu", "nv"}};
+  for (int i = 0; i < c_nUmlautTwins; ++i) {
+    m_aUmlautTwins[i][0] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][0]) : nullptr;
+    m_aUmlautTwins[i][1] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][1]) : nullptr;
+  }
   if (!m_pNodes || start < 0 || start >= end || offset < 0 || !NodeInside(start + offset) || !NodeInside(end + offset))
     return false;
   if (m_pNodes[start + offset].prFwd <= c_dUnreachable) {
@@ -91,6 +96,18 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
     m_pNodes[start + offset].prFwd = 1.0f;
   }
   return true;
+}
+
+// lue and nue are how most people type lve and nve: after lu and nu, an e
+// that leads nowhere goes on from lv and nv. The nine-key board's u key
+// already offers v.
+const t_pyTree::Node* t_BasePyNetworkAPI::NextLetter(const t_pyTree::Node* n, u16 letter) const {
+  const t_pyTree::Node* next = m_pTree->Next(n, letter);
+  if (next || letter != u'e' || m_eKeyboard != KEYBOARD_26KEY) return next;
+  for (int i = 0; i < c_nUmlautTwins; ++i) {
+    if (n == m_aUmlautTwins[i][0] && m_aUmlautTwins[i][1]) return m_pTree->Next(m_aUmlautTwins[i][1], letter);
+  }
+  return nullptr;
 }
 
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
@@ -166,7 +183,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       }
       if (f.viaLink && (letters[0] == u'g' || letters[0] == u'h')) continue;
       const t_pyTree::Node* n = f.node;
-      for (const u16* p = letters; *p && n; ++p) n = m_pTree->Next(n, *p);
+      for (const u16* p = letters; *p && n; ++p) n = NextLetter(n, *p);
       if (!n) continue;
       u16 shown[c_nEntryTextUnits + 1];
       if (m_pKeyMap) {
@@ -199,11 +216,16 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       const t_pyTree::Node* n = f.node;
       const u16 first = t_pyTree::FirstId(n);
       const u16 endId = t_pyTree::EndId(n);
+      bool wholeAsPrefix = false;
       bool result;
       if (prefixMode) {
         result = !(f.flags & ARC_COMPLETED) && first < endId &&
                  (!t_pyTree::IsWholeSyllable(n) || (m_eKeyboard == KEYBOARD_26KEY && IsVowelId(first)));
         if (m_bSp && d == 1 && first < endId) result = true;
+        // The syllable itself is the whole search's; the prefix covers the rest.
+        if (!result && m_bWholeAsPrefix && d == len && !(f.flags & ARC_COMPLETED) && t_pyTree::IsWholeSyllable(n) &&
+            first + 1 < endId)
+          result = wholeAsPrefix = true;
       } else {
         result = t_pyTree::IsWholeSyllable(n) && (!m_bSp || d == 2);
       }
@@ -222,7 +244,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
           pyEntry& e = out[count++];
           e.text = text;
           e.flags = f.flags;
-          e.pyIdFirst = first;
+          e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
           e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
           e.letterCount = static_cast<u16>(d);
           e.score = f.score;
@@ -354,7 +376,10 @@ void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {
     m_nPrefixPos = pos;
     const u16 prev = pos > 0 ? m_pInput[pos - 1] : u16{0};
     if (!CheckNodeReachable(pos + offset, prev, false)) continue;
+    // Only the last letters of the segment may be a syllable still typed.
+    m_bWholeAsPrefix = m_eKeyboard == KEYBOARD_26KEY && !m_bSp && nodeEnd == end;
     const int n = MatchPySyllable(m_pInput + pos, nodeEnd - pos, m_pEntries, pos, MATCH_KEY_PREFIX);
+    m_bWholeAsPrefix = false;
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
       if (!(IsOneLetterVowel(e) || !(e.flags & ARC_WHOLE))) continue;

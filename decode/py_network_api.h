@@ -103,6 +103,10 @@ class t_BasePyNetworkAPI {
   int m_nWholeEnd = -1;   // furthest end of the whole-syllable search
   int m_nPrefixPos = -1;  // input position of the prefix pass
   u8 m_bRemove = 0;       // every arc added is marked deleted
+  // A prefix match that ends a complete syllable with longer ones under it
+  // ("ha" of hai, han, hang, hao) is offered for those longer ones when it
+  // uses every letter given: a word stays while its last syllable is typed.
+  bool m_bWholeAsPrefix = false;
   u8 m_bReach[kMaxPositions] = {};  // input positions reachable from 0 by whole syllables
   u32 m_uFuzzy = 0;
   t_KeyMapping* m_pKeyMap = nullptr;
@@ -112,6 +116,11 @@ class t_BasePyNetworkAPI {
   const u16* m_pInput = nullptr;  // the current input
   int m_nInputLength = 0;
   int m_aVowelIds[3] = {-1, -1, -1};
+  // The tree nodes of lu and lv, nu and nv.
+  static constexpr int c_nUmlautTwins = 2;
+  const t_pyTree::Node* m_aUmlautTwins[c_nUmlautTwins][2] = {};
+  // The tree's next node for a letter, with the umlaut spelled u.
+  const t_pyTree::Node* NextLetter(const t_pyTree::Node* n, u16 letter) const;
 };
 
 // Ordinary pinyin segments.

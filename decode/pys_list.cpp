@@ -85,6 +85,7 @@ t_pysArc* t_pysList::Add(const t_pysArcFields& f, bool /*common*/) {
   arc->pKeyCorrect = f.pKeyCorrect;
   arc->penalty = f.penalty;
   arc->pSlideInfo = f.pSlideInfo;
+  arc->slideInfoCount = f.pSlideInfo ? f.slideInfoCount : 0;
   m_bHaveElem = 1;
   return arc;
 }

@@ -111,7 +111,10 @@ struct t_pysArc {
   u32 quantType;         // e_QuantifiersType of a number match
   u32 extIndex;          // input record in the extension dictionary
   i32 penalty;           // added to the candidate's sort score
+  // One record a syllable of the match (slideInfoCount of them), null when
+  // no syllable was slid.
   const t_SlideInfo* pSlideInfo;
+  u32 slideInfoCount;
 
   int End() const { return start + length; }
   bool Has(u32 bits) const { return (matchType & bits) != 0; }
@@ -181,6 +184,7 @@ struct t_pysArcFields {
   u32 extIndex = 0;
   i32 penalty = 0;
   const t_SlideInfo* pSlideInfo = nullptr;
+  u32 slideInfoCount = 0;
 };
 
 class t_pysList {

@@ -261,17 +261,30 @@ const t_candCorrectMarks* t_pysListMaker::MakeCorrection(const t_path& p, int de
 
 namespace {
 
-// Slide score sum and the first slide reference of the path's arcs 1..depth.
+// Slide score sum of the path's arcs 1..depth, and each arc's slide
+// reference (an empty one for a typed arc) in the heap, when any was slid:
+// a word chosen in parts hands them on, so the rest of its swipe is known.
 template <class P>
-void SlideOf(const P& p, int depth, i32& penalty, const t_SlideInfo*& info) {
-  penalty = 0;
-  info = nullptr;
+void SlideOf(const P& p, int depth, t_heap* heap, t_pysArcFields& f) {
+  f.penalty = 0;
+  f.pSlideInfo = nullptr;
+  f.slideInfoCount = 0;
+  bool slid = false;
   for (int i = 1; i <= depth; ++i) {
     const t_arcPy* a = p.rec[i].arc;
     if (!a->Has(ARC_SLIDE)) continue;
-    penalty += static_cast<i32>(a->slideScore);
-    if (!info) info = &a->slideRef;
+    f.penalty += static_cast<i32>(a->slideScore);
+    slid = true;
   }
+  if (!slid || !heap || depth <= 0) return;
+  auto* info = static_cast<t_SlideInfo*>(heap->Alloc(sizeof(t_SlideInfo) * static_cast<size_t>(depth)));
+  if (!info) return;
+  for (int i = 1; i <= depth; ++i) {
+    const t_arcPy* a = p.rec[i].arc;
+    info[i - 1] = a->Has(ARC_SLIDE) ? a->slideRef : t_SlideInfo{};
+  }
+  f.pSlideInfo = info;
+  f.slideInfoCount = static_cast<u32>(depth);
 }
 
 }  // namespace
@@ -286,7 +299,7 @@ void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
   if (correctionPass && !(bits & ARC_9KEY_CORRECT)) return;
   const t_candCorrectMarks* kc = MakeCorrection(p, d, bits);
   t_pysArcFields f;
-  SlideOf(p, d, f.penalty, f.pSlideInfo);
+  SlideOf(p, d, m_pHeap, f);
   f.start = p.rec[d - 1].node;
   f.end = r.node;
   f.kind = e_pysSys;
@@ -437,7 +450,7 @@ bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
       }
       if (!ends) return anyMore;
       t_pysArcFields f;
-      SlideOf(p, d, f.penalty, f.pSlideInfo);
+      SlideOf(p, d, m_pHeap, f);
       f.start = m_nRoot;
       f.end = r.node;
       f.kind = kind;
@@ -471,7 +484,7 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   const t_path::t_rec& r = p.rec[d];
   for (int k = 0; k < count && k < c_nMaxExtResults; ++k) {
     t_pysArcFields f;
-    SlideOf(p, d, f.penalty, f.pSlideInfo);
+    SlideOf(p, d, m_pHeap, f);
     f.start = m_nRoot;
     f.end = r.node;
     f.kind = e_pysExt;
@@ -525,7 +538,7 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     const u8* wordIds = MakeIds(ids, n);
     if (!ends || !wordIds) return more;
     t_pysArcFields f;
-    SlideOf(p, d, f.penalty, f.pSlideInfo);
+    SlideOf(p, d, m_pHeap, f);
     f.start = m_nRoot;
     f.end = r.node;
     f.kind = e_pysSplitEmoticon;
@@ -607,7 +620,7 @@ bool t_pysListMaker::MatchPrefixSysStage(t_path& p, int d) {
       if (!ends) ends = MakeEnds(p, d);
       if (!ends) return more;
       t_pysArcFields f;
-      SlideOf(p, d, f.penalty, f.pSlideInfo);
+      SlideOf(p, d, m_pHeap, f);
       f.start = m_nRoot;
       f.end = r.node;
       f.kind = e_pysCellSingle;

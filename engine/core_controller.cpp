@@ -193,7 +193,8 @@ bool t_VordaCoreController::HandleUserInput(int kind, const u16* keyName, const 
                                             bool pick) {
   if (!m_pHost) return false;
   if (committed && committed->Type() == e_typeIgnored) return true;
-  if (t_usrArchives* ua = t_usrArchives::Instance()) {
+  // The first commit makes the profile and loads its archive.
+  if (t_usrArchives* ua = t_usrArchives::GetInstance()) {
     if (committed) {
       s_committedWord w;
       w.m_pWord = committed->Word();

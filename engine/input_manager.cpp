@@ -468,6 +468,8 @@ bool CInputManager::LearnPyWord(const u8* pinyin, const u16* word, EDictType typ
   if (learnt == e_dictNone || !m_bPyReady || !m_pCtInterface || !word) return false;
   if (type != e_dictSentence) {
     if (t_contextAwareAdjust* ca = t_contextAwareAdjust::Instance(false)) ca->ClearLastSegInfoSentence();
+  } else {
+    m_pCtInterface->MarkSentenceAdjustInfo();
   }
   if (t_parameters::GetInstance()->IsTradition() && learnt != e_dictUsrPictureChat && learnt != e_dictUsrPicture)
     learnt = e_dictUsrTraditional;
@@ -742,7 +744,9 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
     if (SingleWordHandAssocController::PeekInstance()) {
       if (!SingleWordHandAssocController::PeekInstance()->SaveUsrDict()) failed |= e_storeHandAssoc;
     }
-    if (t_usrArchives* profile = t_usrArchives::Instance()) {
+    // A save before any commit makes the profile too: its archive is written
+    // back as it was read.
+    if (t_usrArchives* profile = t_usrArchives::GetInstance()) {
       (void)profile->SaveData();
       if (t_saveReport::IsFailure(profile->GetSaveResult())) failed |= e_storeProfile;
     }

@@ -457,8 +457,11 @@ void CVordaCoreResultElement::AddRest(t_text& out, bool separators) const {
   const int n = m_pEntry->GetPyWordCount();
   int node = n > 0 ? m_pEntry->GetSlidePySegment(n - 1) : 0;
   u16 previousId = n > 0 ? m_pEntry->GetPyId(n - 1) : c_nSymbolId;
-  // Every step moves forward by at least one node.
-  while (node >= 0 && node < nodes && node < c_nMaxInputUnits + 1) {
+  // Every step moves forward by at least one node. A swipe adds the nodes of
+  // every path it may mean: the rest ends where the input does, not where
+  // the other paths' nodes end.
+  while (node >= 0 && node < nodes && node < c_nMaxInputUnits + 1 &&
+         params->CalSlideMatchCompLen(node, true) < inputLen) {
     u16 piece[i_resultSyllableSource::sc_nBackPyUnits];
     piece[0] = 0;
     int pyId = c_nSymbolId;

@@ -221,6 +221,15 @@ void VordaInputShellImpl::FinishFullCommit(const u16* text, bool associate) {
 }
 
 int VordaInputShellImpl::CommitInput_PYOriginal() {
+  // Without typed codes the view still holds the text committed last (or
+  // association context): there is nothing to commit and nothing to learn.
+  if (m_codeBuffer.CodeCount() == 0) {
+    SetCommittedText(nullptr, 0);
+    m_view.enterCommitLength = 0;
+    (void)CommitDone();
+    m_commitWord.Reset();
+    return static_cast<int>(m_view.resultFlags);
+  }
   const u32 length = m_view.composingLength;
   const u32 have = static_cast<u32>(std::max(m_commitWord.WordSize(), 0));
   if (length > have && have < sc_nMaxLearntText) {

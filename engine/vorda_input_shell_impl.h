@@ -394,8 +394,8 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int WriteCloudCandidates(u16* out, int capacity);
   // The element of a candidate shown so far; null for any other index.
   CVordaCoreResultElement* SeenElement(int index);
-  // The context before the cursor: the core engine's learning plugs in
-  // here (SetAboveContext). Until then nothing is passed on.
+  // The word chosen so far becomes the half-chosen context of the next
+  // conversion; an empty one ends it.
   void PassAboveContext(const CVordaCoreWordBuffer& word);
   // The page after the current one, or before it, as the engine turns it.
   int TurnPageDown();

@@ -311,7 +311,11 @@ void VordaInputShellImpl::RenderCodes() {
   m_view.codeCount = static_cast<u16>(n > 0 ? n : 0);
 }
 
-void VordaInputShellImpl::PassAboveContext(const CVordaCoreWordBuffer& word) { (void)word; }
+void VordaInputShellImpl::PassAboveContext(const CVordaCoreWordBuffer& word) {
+  // An empty word returns the adjuster to the committed history; what is
+  // left of a word built in parts stays the half-chosen context.
+  CVordaCoreEngine::SetAboveContext(word, e_contextHalfChosen);
+}
 
 // ---- Backspace ----
 

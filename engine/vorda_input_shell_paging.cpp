@@ -291,14 +291,17 @@ int VordaInputShellImpl::SetShellSetting(int id, int value) {
       SetZhengJu(on);
       return 0;
     case e_settingPageSize: {
-      if (value < 1 || value > sc_nMaxShellPageSize) return 0;
+      // 0 when pages hold what was asked; otherwise the size they hold, so
+      // that a host showing fewer skips none at a page turn.
+      if (value < 1 || value > sc_nMaxShellPageSize) return m_nPageSize;
       // The engine keeps a size of its own bounds: pages are as large as it says.
       const int kept = SetPageSize(value);
-      if (kept == m_nPageSize) return 0;
-      m_nPageSize = kept;
-      // Slots are numbered by pages of the old size: a new cache is made.
-      if (m_pageCache.IsOn() && !m_pageCache.Make(static_cast<u32>(m_nPageSize))) m_bFloatPageCache = false;
-      return 0;
+      if (kept != m_nPageSize) {
+        m_nPageSize = kept;
+        // Slots are numbered by pages of the old size: a new cache is made.
+        if (m_pageCache.IsOn() && !m_pageCache.Make(static_cast<u32>(m_nPageSize))) m_bFloatPageCache = false;
+      }
+      return kept == value ? 0 : kept;
     }
     case e_settingAssociationLimit:
       m_nAssociationLimit = std::clamp(value, 0, sc_nMaxAssociationLimit);

@@ -162,7 +162,9 @@ TEST_F(t_loaderUsrTest, MergedWordRanksByItsPerfectInput) {
   EXPECT_EQ(e->m_eFreqType, e_freqUsrRanked);
   EXPECT_EQ(e->m_eDictType, e_dictUsrMainB);
   const u32 ownFreq = static_cast<u32>(e->m_nInputFreq);
-  const u32 time = m_usr->GetDict(e_usrDictMain)->GetWordTime(e->m_nSourceIndex);
+  // A user word carries no system word id; it is the dictionary's only word.
+  EXPECT_EQ(e->m_nSourceIndex, -1);
+  const u32 time = m_usr->GetDict(e_usrDictMain)->GetWordTime(0);
   const i64 perfectLift = static_cast<i64>(std::exp(1.0 - ownFreq) * 90);
   EXPECT_EQ(e->m_nUsrFreq, Rank(ownFreq, time) + perfectLift + 250);
   const i32 perfectRank = e->m_nUsrFreq;
@@ -173,7 +175,7 @@ TEST_F(t_loaderUsrTest, MergedWordRanksByItsPerfectInput) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->m_uArcMatchType & c_uMatchRankAsWhole, 0u);
   EXPECT_GT(static_cast<u32>(f->m_nInputFreq), ownFreq);
-  const u32 summedTime = m_usr->GetDict(e_usrDictMain)->GetWordTime(f->m_nSourceIndex);
+  const u32 summedTime = m_usr->GetDict(e_usrDictMain)->GetWordTime(0);
   EXPECT_EQ(f->m_nUsrFreq, Rank(static_cast<u32>(f->m_nInputFreq), summedTime) + 90 + 40 + 250);
   EXPECT_NE(f->m_nUsrFreq, perfectRank);
 }
@@ -222,7 +224,7 @@ TEST_F(t_loaderUsrTest, AppWordsRiseByTheirCategorysScaling) {
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(e->m_eDictType, e_dictUsrAppWide);
     const i64 k = std::max(1, std::min(200, e->m_nInputFreq));
-    const u32 time = m_usr->GetDict(e_usrDictAppAll)->GetWordTime(e->m_nSourceIndex);
+    const u32 time = m_usr->GetDict(e_usrDictAppAll)->GetWordTime(0);
     const i64 plain =
         CalculateUsrWordFreq(m_usr->GetUsrFreqer(e_dictUsrAppWide), static_cast<u16>(e->m_nInputFreq), time);
     EXPECT_EQ(e->m_nUsrFreq, plain - r.base - r.perFreq * k);

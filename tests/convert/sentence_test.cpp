@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/ct_adapt_seam.h"
 #include "convert/sentence.h"
 #include "decode/pys_list.h"
 #include "dict/py_tree.h"
@@ -153,6 +154,53 @@ TEST_F(t_sentenceTest, SentenceResultCarriesIdsShowStringsAndEnds) {
   // Without a pair table no pair is stored.
   EXPECT_TRUE(s.GetSentenceInfo() & SENTENCE_INFO_PAIR_MISSING);
   EXPECT_FALSE(s.GetSentenceInfo() & SENTENCE_INFO_PAIRS_STORED);
+}
+
+// What the sentence hands the context adjuster: its last word.
+class t_segmentAdjuster final : public i_ctContextAdjuster {
+ public:
+  std::u16string text;
+  std::vector<u16> ids;
+  u32 wordId = 0;
+  int calls = 0;
+  void SetLastSentenceSegment(const u16* t, const u16* i, u32 id) override {
+    ++calls;
+    text = t;
+    ids.assign(i, i + text.size());
+    wordId = id;
+  }
+  void PrepareForInput(t_pyDictInterface*, int, int) override {}
+  int LearnPrecedeText(unsigned, const u16*, const u16*, const u16*, int, bool, bool) override { return 0; }
+  int EnvChange() override { return 0; }
+  bool SetContextAware(bool) override { return false; }
+  bool LoadUsrBigramDict(u32&, u32&) override { return false; }
+  bool ReloadUsrBigramDict() override { return false; }
+  bool SaveUsrBigramDict() override { return false; }
+  t_saveReport::e_saveResult GetUsrBigramSaveResult() const override { return t_saveReport::e_saveNothing; }
+  bool ClearUsrBigramDict() override { return false; }
+  bool RestoreUsrBigramDict() override { return false; }
+  void ResetLeftBigramAfterRestore() override {}
+  void GetPreContext(u16*, u16* t) override { t[0] = 0; }
+  int GetPreThreeContext(u16 (*)[64], u16 (*)[64], int*) override { return 0; }
+  i32 CalculateID(const u16*, const u16*) override { return -1; }
+  bool LegendWordWithUsrgram(const u16*, const u16*, t_usrBigramInfo&, t_heap*) override { return false; }
+  bool GetTimeAvgMaxFreq(u32&, int&, int&) override { return false; }
+};
+
+TEST_F(t_sentenceTest, TheLastWordOfTheSentenceIsHandedToTheAdjuster) {
+  ASSERT_NO_FATAL_FAILURE(Open(false));
+  t_segmentAdjuster adjuster;
+  ASSERT_EQ(Convert("womenyiqiquxuexiao"), u"我们一起去学校");
+  S().MarkAdjustInfo(&adjuster);
+  ASSERT_EQ(adjuster.calls, 1);
+  EXPECT_EQ(adjuster.text, u"学校");
+  EXPECT_EQ(adjuster.ids, (std::vector<u16>{Py("xue"), Py("xiao")}));
+  EXPECT_NE(adjuster.wordId, t_Sentence::c_nNoSentenceWordId) << "a system word keeps its id";
+  // No sentence, nothing handed on.
+  EXPECT_EQ(Convert("zhongguo"), u"");
+  S().MarkAdjustInfo(&adjuster);
+  EXPECT_EQ(adjuster.calls, 1);
+  S().MarkAdjustInfo(nullptr);
 }
 
 TEST_F(t_sentenceTest, PairScoreChangesTheWinner) {

@@ -128,7 +128,8 @@ TEST_F(ShellPagingTest, ThePageSizeSettingTakesOneToThirtyTwo) {
     SCOPED_TRACE(row.name);
     t_cannedShell s;
     s.Words(u"ni", words);
-    EXPECT_EQ(s.SetParameter(t_cannedShell::e_settingPageSize, row.value), 0);
+    // 0 when the page holds what was asked, else what it holds.
+    EXPECT_EQ(s.SetParameter(t_cannedShell::e_settingPageSize, row.value), row.value == row.pageSize ? 0 : row.pageSize);
     EXPECT_EQ(s.GetPageSize(), row.pageSize);
     (void)Type(s, u"ni");
     EXPECT_EQ(s.Run(), Slice(words, 0, static_cast<size_t>(row.pageSize)));

@@ -121,6 +121,7 @@ class t_pairsAdjuster final : public i_ctContextAdjuster {
     return 1;
   }
   int EnvChange() override { return ++envChanges; }
+  void SetLastSentenceSegment(const u16*, const u16*, u32) override {}
   bool SetContextAware(bool) override { return true; }
   bool LoadUsrBigramDict(u32&, u32&) override { return false; }
   bool ReloadUsrBigramDict() override { return false; }

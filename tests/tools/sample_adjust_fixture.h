@@ -1,7 +1,6 @@
-// The sample data folder behind the dictionary facade, for the tests of the
-// context adjuster and of the single-character users over real data: the
-// folder built once, the user folder in a temporary directory, the words of a
-// reading and a candidate spanning the whole input.
+// The sample data folder behind the dictionary facade, for the tests over
+// real data that reach the dictionaries below the session: the folder built
+// once, the user folder in a temporary directory and the words of a reading.
 #pragma once
 
 #include <sys/stat.h>
@@ -55,28 +54,6 @@ class t_sampleAdjustTest : public t_sampleFolderTest {
     std::stable_sort(out.begin(), out.end(), [](const t_sampleWord& a, const t_sampleWord& b) { return a.freq < b.freq; });
     return out;
   }
-};
-
-// A candidate of a sample word spanning the whole input.
-struct t_sampleCand {
-  explicit t_sampleCand(const t_sampleWord& w) : word(w.text.begin() + 1, w.text.end()) {
-    for (u16 u : w.ids) {
-      ids.push_back(static_cast<u8>(u & 0xFF));
-      ids.push_back(static_cast<u8>(u >> 8));
-    }
-    e.m_pWord = word.data();
-    e.m_nWordBytes = static_cast<i32>(2 * word.size());
-    e.m_pPyIds = ids.data();
-    e.m_eDictType = e_dictSys;
-    e.m_nCoverLen = static_cast<i32>(word.size());
-    e.m_sSortScore = static_cast<i16>(w.freq);
-    e.m_uArcMatchType = ARC_WHOLE;
-    e.m_eKeyboardType = KEYBOARD_9KEY;
-    e.m_nSourceIndex = static_cast<i32>(w.id);
-  }
-  std::vector<u16> word;
-  std::vector<u8> ids;
-  t_candEntry e;
 };
 
 }  // namespace n_sampleAdjustTest

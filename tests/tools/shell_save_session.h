@@ -90,13 +90,12 @@ class SaveSessionTest : public ::testing::Test {
   }
 
   // Makes the stores that exist only on request (each then loads its
-  // file): the profile, the user correction, the next-letter prediction,
+  // file): the user correction, the next-letter prediction,
   // the handwriting association, the instant messages, the single-character
   // model and stroke input.
   void SwitchEveryStoreOn(t_session& s) {
     CInputManager* m = s.GetManager();
     ASSERT_NE(m, nullptr);
-    ASSERT_NE(t_usrArchives::GetInstance(), nullptr) << "the profile reads the archive";
     ASSERT_EQ(s.SetParameter(VordaInputShellImpl::e_setting26KeyCorrect, 1), 0);
     ASSERT_TRUE(m->SetPyInputPrediction(true, CInputManager::sc_nDefaultPredictSize));
     ASSERT_TRUE(s.SetIsHandWr(true));
@@ -107,6 +106,9 @@ class SaveSessionTest : public ::testing::Test {
     ASSERT_NE(t_singleWordAdjust::Instance(), nullptr);
     ASSERT_EQ(s.SetInputType(INPUT_STROKE), 0);
     ASSERT_EQ(s.SetInputType(INPUT_PINYIN), 0);
+    // The first save (or commit) makes the profile, which reads its archive.
+    ASSERT_TRUE(s.SaveUsrDict());
+    ASSERT_NE(t_usrArchives::Instance(), nullptr);
   }
 
   // Teaches every adaptation store something, the way each learns: typing

@@ -120,15 +120,18 @@ TEST_F(ShellSaveTest, NumberedSettingsFollowTheirRowAndRefuseWhatIsOutside) {
     const char* name;
     int key;
     int value;
+    int answer;
   } refused[] = {
-      {"key 28", 28, 1}, {"key 0", 0, 1}, {"key 1", 1, 1}, {"negative key", -1, 1}, {"very negative key", -1000, 5},
-      {"page size 0", VordaInputShellImpl::e_settingPageSize, 0},
-      {"page size -1", VordaInputShellImpl::e_settingPageSize, -1},
-      {"page size 33", VordaInputShellImpl::e_settingPageSize, 33},
+      {"key 28", 28, 1, 0}, {"key 0", 0, 1, 0}, {"key 1", 1, 1, 0}, {"negative key", -1, 1, 0},
+      {"very negative key", -1000, 5, 0},
+      // A page size refused answers the size pages keep.
+      {"page size 0", VordaInputShellImpl::e_settingPageSize, 0, page},
+      {"page size -1", VordaInputShellImpl::e_settingPageSize, -1, page},
+      {"page size 33", VordaInputShellImpl::e_settingPageSize, 33, page},
   };
   for (const auto& row : refused) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(shell.SetParameter(row.key, row.value), 0);
+    EXPECT_EQ(shell.SetParameter(row.key, row.value), row.answer);
     EXPECT_EQ(shell.GetPageSize(), page);
     EXPECT_EQ(t_parameters::GetInstance()->GetPageSize(), static_cast<u32>(page));
   }

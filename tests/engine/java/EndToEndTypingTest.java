@@ -2,7 +2,6 @@ import com.kest.inputmethod.engine.IMEInterface;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
 
 // Typing from a real JVM over a data folder written from a word list with
@@ -12,11 +11,8 @@ import java.util.List;
 // commit), the user data saved, the engine released and opened again: the
 // word committed first now ranks above where it stood.
 public final class EndToEndTypingTest {
-    private static final int CAND_WORDS = 2;
-    private static final int CMD_COMMIT = -255;
     private static final int CMD_PAGE_UP = -223;
     private static final int CMD_PAGE_DOWN = -222;
-    private static final int COMMIT_KIND_CANDIDATE = 1 << 16;
     private static final int SETTING_PAGE_SIZE = 11;
 
     private EndToEndTypingTest() {}
@@ -49,20 +45,6 @@ public final class EndToEndTypingTest {
         return n >= 0 && n < out.length ? new String(out, 0, n) : "(" + n + ")";
     }
 
-    private static List<String> page(IMEInterface ime) {
-        char[] run = new char[32 * 65 + 1];
-        int count = ime.getCandidatesNative(run, 32, 32, CAND_WORDS);
-        List<String> words = new ArrayList<>();
-        for (int i = 0; i < run.length && run[i] != 0 && words.size() < count;) {
-            int n = run[i];
-            if (i + 1 + n > run.length) break;
-            words.add(new String(run, i + 1, n));
-            i += n + 1;
-        }
-        JvmChecks.check(words.size() == count, "one record a candidate (" + words.size() + " of " + count + ")");
-        return words;
-    }
-
     private static void type(IMEInterface ime, String keys, boolean checkEach) {
         StringBuilder typed = new StringBuilder();
         for (char c : keys.toCharArray()) {
@@ -82,7 +64,7 @@ public final class EndToEndTypingTest {
     }
 
     private static int commit(IMEInterface ime, int index) {
-        return ime.handleInputNative(CMD_COMMIT, 0, COMMIT_KIND_CANDIDATE | index);
+        return ime.handleInputNative(JvmChecks.CMD_COMMIT, 0, JvmChecks.COMMIT_KIND_CANDIDATE | index);
     }
 
     // Returns the word committed whole, or null when the session could not go on.
@@ -90,15 +72,15 @@ public final class EndToEndTypingTest {
         IMEInterface ime = open(sys, root);
         type(ime, "nihao", true);
         JvmChecks.check("ni'hao".equals(composing(ime)), "the display pinyin (got " + composing(ime) + ")");
-        List<String> first = page(ime);
+        List<String> first = JvmChecks.page(ime);
         JvmChecks.check(first.size() > 1, "a page of candidates (got " + first + ")");
 
         // On to the next page and back.
         JvmChecks.check(ime.handleInputNative(CMD_PAGE_DOWN, 0, 0) >= 0, "page down");
-        List<String> second = page(ime);
+        List<String> second = JvmChecks.page(ime);
         JvmChecks.check(!second.isEmpty() && !second.equals(first), "the next page differs (got " + second + ")");
         JvmChecks.check(ime.handleInputNative(CMD_PAGE_UP, 0, 0) >= 0, "page up");
-        JvmChecks.check(page(ime).equals(first), "back on the first page");
+        JvmChecks.check(JvmChecks.page(ime).equals(first), "back on the first page");
 
         // A two-character word that is not first: it covers all five letters.
         int index = -1;
@@ -117,7 +99,7 @@ public final class EndToEndTypingTest {
 
         // One character, then the rest: a partial commit first.
         type(ime, "nihao", false);
-        List<String> again = page(ime);
+        List<String> again = JvmChecks.page(ime);
         int learnt = again.indexOf(chosen);
         JvmChecks.check(learnt >= 0 && learnt < index, chosen + " ranks above " + index + " at once (now " + learnt + ")");
         int single = -1;
@@ -130,7 +112,7 @@ public final class EndToEndTypingTest {
             JvmChecks.check(commit(ime, single) >= 0, "the partial commit");
             int left = ime.getUnCommittedLengthNative();
             JvmChecks.check(left > 0 && left < 5, "some letters left (got " + left + ")");
-            List<String> rest = page(ime);
+            List<String> rest = JvmChecks.page(ime);
             JvmChecks.check(!rest.isEmpty(), "a page for the rest");
             if (!rest.isEmpty()) {
                 JvmChecks.check(commit(ime, 0) >= 0, "the rest committed");
@@ -156,7 +138,7 @@ public final class EndToEndTypingTest {
         int before = Integer.parseInt(chosenAt.substring(chosenAt.lastIndexOf('@') + 1));
         IMEInterface ime = open(sys, root);
         type(ime, "nihao", false);
-        List<String> words = page(ime);
+        List<String> words = JvmChecks.page(ime);
         int now = words.indexOf(chosen);
         System.out.println("after reopening " + chosen + " stands at " + now + " of " + words);
         JvmChecks.check(now >= 0 && now < before, chosen + " ranks above " + before + " (now " + now + ")");

@@ -3,7 +3,9 @@ import com.kest.inputmethod.engine.IMEInterface;
 import java.io.File;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Comparator;
+import java.util.List;
 import java.util.stream.Stream;
 
 // What the JVM test drivers share: counted checks, the session they open,
@@ -13,6 +15,11 @@ final class JvmChecks {
 
     // Pinyin input on the 26-key keyboard, as the mode word packs them.
     static final int MODE_PINYIN_26KEY = 2 | (2 << 16);
+    // The candidate run of getCandidatesNative, the commit key and the
+    // commit kind of a candidate in its packed argument.
+    static final int CAND_WORDS = 2;
+    static final int CMD_COMMIT = -255;
+    static final int COMMIT_KIND_CANDIDATE = 1 << 16;
 
     private JvmChecks() {}
 
@@ -24,6 +31,21 @@ final class JvmChecks {
         int r = ime.open(root + "/usr/", root + "/cell/", sys + "/");
         check(r == 0, "open over the data folder" + what + " (got " + r + ")");
         check(ime.setModeNative(MODE_PINYIN_26KEY) == 0, "pinyin on the 26-key keyboard" + what);
+    }
+
+    // The words of the page shown, each record checked against the count.
+    static List<String> page(IMEInterface ime) {
+        char[] run = new char[32 * 65 + 1];
+        int count = ime.getCandidatesNative(run, 32, 32, CAND_WORDS);
+        List<String> words = new ArrayList<>();
+        for (int i = 0; i < run.length && run[i] != 0 && words.size() < count;) {
+            int n = run[i];
+            if (i + 1 + n > run.length) break;
+            words.add(new String(run, i + 1, n));
+            i += n + 1;
+        }
+        check(words.size() == count, "one record a candidate (" + words.size() + " of " + count + ")");
+        return words;
     }
 
     static void check(boolean ok, String what) {

@@ -188,9 +188,13 @@ public final class LiveNativeTableTest {
                 () -> ime.getCandidatesNative(big, Integer.MAX_VALUE, Integer.MAX_VALUE, CAND_WORDS), is(15));
         JvmChecks.check(big[0] == 2 && big[1] == '\u4f60', "the large run starts with the best word");
         char[] tiny = marked(1);
-        row("getCandidatesNative into one unit", () -> ime.getCandidatesNative(tiny, 64, 5, CAND_WORDS), ANY);
+        // The answer is the count asked for, whatever the array holds.
+        row("getCandidatesNative into one unit", () -> ime.getCandidatesNative(tiny, 64, 5, CAND_WORDS), is(5));
         JvmChecks.check(tiny[0] == 0 || tiny[0] == MARK, "one unit holds at most the terminator");
-        row("getCandidatesNative kind 3", () -> ime.getCandidatesNative(marked(64), 64, 5, 3), ANY);
+        // Kind 3 is no run: nothing is answered or written.
+        char[] kind3 = marked(64);
+        row("getCandidatesNative kind 3", () -> ime.getCandidatesNative(kind3, 64, 5, 3), is(0));
+        JvmChecks.check(untouchedFrom(kind3, 0), "kind 3 leaves the array untouched");
 
         row("getInputTextNative", () -> {
             char[] out = marked(16);
@@ -305,7 +309,11 @@ public final class LiveNativeTableTest {
             char[] out = marked(16);
             return text(out, ime.getComposingTextNative(out, 16));
         }, is("ni'hao"));
-        row("handleInputNative with an empty text", () -> ime.handleInputNative(0xF000, "", 0), ANY);
+        row("handleInputNative with an empty text", () -> ime.handleInputNative(0xF000, "", 0), is(0));
+        row("getComposingTextNative after the empty text", () -> {
+            char[] out = marked(16);
+            return text(out, ime.getComposingTextNative(out, 16));
+        }, is("ni'hao"));
 
         // What the session tells of its composition ("ni'hao", cursor at the
         // end, nothing chosen) and of its candidates (the page: the three
@@ -381,12 +389,20 @@ public final class LiveNativeTableTest {
         writes("getHWMarkedPinyin", 16, out -> ime.getHWMarkedPinyin('\u4f60', false, out), 4, "(ni)\0");
         for (int capacity : new int[] {0, 1}) {
             char[] out = marked(8);
-            row("getCommitWordPinyinNative capacity " + capacity, () -> ime.getCommitWordPinyinNative(out, capacity), ANY);
+            row("getCommitWordPinyinNative capacity " + capacity, () -> ime.getCommitWordPinyinNative(out, capacity), is(0));
             JvmChecks.check(untouchedFrom(out, capacity), "getCommitWordPinyinNative wrote past " + capacity);
         }
         row("invalidateCommitWordPinyinNative", ime::invalidateCommitWordPinyinNative, is(0));
-        row("getInputTextRelativeXNative", () -> ime.getInputTextRelativeXNative(new short[16]), ANY);
-        row("getInputTextRelativeYNative", () -> ime.getInputTextRelativeYNative(new short[0]), ANY);
+        // One coordinate a typed code, then a 0; an array without room takes
+        // none. A key typed at (10, 20) is read back, then taken away again.
+        row("handleInputNative n at (10, 20)", () -> ime.handleInputNative('n', 'n', 0, (short) 10, (short) 20),
+                v -> (Integer) v >= 0);
+        writesShorts("getInputTextRelativeXNative", 16, ime::getInputTextRelativeXNative, 6,
+                new short[] {0, 0, 0, 0, 0, 10, 0});
+        writesShorts("getInputTextRelativeYNative", 16, ime::getInputTextRelativeYNative, 6,
+                new short[] {0, 0, 0, 0, 0, 20, 0});
+        writesShorts("getInputTextRelativeYNative without room", 0, ime::getInputTextRelativeYNative, 0, new short[0]);
+        row("handleInputNative backspace after the read", () -> ime.handleInputNative(-5, 0, 0), v -> (Integer) v >= 0);
         row("getCommittedAndChoosenInputTextNative", () -> {
             char[] out = marked(16);
             return text(out, ime.getCommittedAndChoosenInputTextNative(out)).replace("'", "");
@@ -394,7 +410,7 @@ public final class LiveNativeTableTest {
         row("getUnCommittedText", () -> {
             char[] out = marked(16);
             return text(out, ime.getUnCommittedText(out));
-        }, ANY);
+        }, is("nihao"));
         // Learning and deleting. A network word's pinyin is cut at '|'; with no
         // pinyin the word is a contact's name; 9999 reads the text as a cloud
         // result's index, and there is none.
@@ -449,6 +465,8 @@ public final class LiveNativeTableTest {
         ime.loadBigramDict();
         ime.releaseBigramDict();
         System.out.println("saveUserDict, saveUserDictOnlyTr, loadBigramDict, releaseBigramDict -> returned");
+        String[] saved = root.resolve("usr").toFile().list();
+        JvmChecks.check(saved != null && saved.length > 0, "saveUserDict wrote the user files");
         // The pinyin caches written into a folder pass their check there; the
         // stroke cache was not written, an unknown kind writes and passes
         // nothing, and a folder that is not there takes nothing.
@@ -519,7 +537,8 @@ public final class LiveNativeTableTest {
         // A cloud result is learnt by its index.
         row("learnWord of cloud result 0", () -> ime.learnWord("", "0", 9999), is(0));
         row("learnWord of cloud result 2", () -> ime.learnWord("", "2", 9999), is(-1));
-        row("associate", () -> ime.associate("\u4f60", false), ANY);
+        // The folder holds no association of a word given as text alone.
+        row("associate", () -> ime.associate("\u4f60", false), is(-1));
 
         row("importPosCorrectUsrInfoNative", () -> ime.importPosCorrectUsrInfoNative(new short[4], 1, 2, 3, 4), is(false));
         ++rows;
