@@ -691,15 +691,31 @@ bool WriteSampleNameScores(const t_sampleSources&, std::vector<u8>& out, t_sampl
   return Fail(error, "name scores");
 }
 
-// Made-up web addresses (example.org and its kin) and the e-mail suffixes of
-// the generic top-level domains.
-bool WriteSampleUrlMail(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+// The addresses: with the public suffix list, its registrable domains as web
+// addresses after "www." and as e-mail hosts after "@", and its one-label
+// suffixes as the suffixes a learnt address may end in. No open list of
+// e-mail hosts exists, so the hosts are those of the list's own services.
+// Without the list, made-up example.* hosts.
+bool WriteSampleUrlMail(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
   t_urlMailImageDesc d;
-  d.urls = {{u"www.example.org", 3}, {u"www.example.net", 2}, {u"www.example.com", 2}, {u"m.example.org", 1}};
-  d.mails = {{u"@example.org", 3}, {u"@example.net", 2}, {u"@example.com", 2}, {u"@mail.example.org", 1}};
-  d.suffixes = {"com", "net", "org", "edu", "gov", "info", "cn"};
   d.urlTriggers = ".";
   d.mailTriggers = "@";
+  if (src.publicSuffixes.empty() || src.publicDomains.empty()) {
+    d.urls = {{u"www.example.org", 3}, {u"www.example.net", 2}, {u"www.example.com", 2}, {u"m.example.org", 1}};
+    d.mails = {{u"@example.org", 3}, {u"@example.net", 2}, {u"@example.com", 2}, {u"@mail.example.org", 1}};
+    d.suffixes = {"com", "net", "org", "edu", "gov", "info", "cn"};
+    return WriteUrlMailImage(d, out, error);
+  }
+  d.suffixes = src.publicSuffixes;
+  for (size_t i = 0; i < src.publicDomains.size() && i < c_nSampleAddressDomains; ++i) {
+    // The most named first, with the highest frequency byte.
+    const u8 freq = static_cast<u8>(c_nSampleAddressDomains - i);
+    const std::u16string domain(src.publicDomains[i].begin(), src.publicDomains[i].end());
+    d.urls.push_back({u"www." + domain, freq});
+    d.mails.push_back({u"@" + domain, freq});
+  }
+  stats.publicSuffixes = d.suffixes.size();
+  stats.publicDomains = d.urls.size();
   return WriteUrlMailImage(d, out, error);
 }
 
@@ -755,6 +771,66 @@ bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats
   const bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return Fail(error, "read error in " + path);
+  return true;
+}
+
+bool LoadPublicSuffixes(const std::string& path, t_sampleSources& out, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(error, "cannot read " + path);
+  std::set<std::string> icann, tlds;
+  std::vector<std::string> named;  // private rules, in file order
+  enum { e_before, e_icann, e_between, e_private, e_after } part = e_before;
+  char buf[1024];
+  while (std::fgets(buf, sizeof(buf), f)) {
+    std::string line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.find("===BEGIN ICANN DOMAINS===") != std::string::npos) part = e_icann;
+    if (line.find("===END ICANN DOMAINS===") != std::string::npos) part = e_between;
+    if (line.find("===BEGIN PRIVATE DOMAINS===") != std::string::npos) part = e_private;
+    if (line.find("===END PRIVATE DOMAINS===") != std::string::npos) part = e_after;
+    if (line.empty() || line.compare(0, 2, "//") == 0) continue;
+    // Wildcards and exceptions name the labels below them.
+    while (line.compare(0, 2, "*.") == 0) line.erase(0, 2);
+    if (!line.empty() && line[0] == '!') line.erase(0, 1);
+    bool plain = !line.empty();
+    for (char c : line) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.');
+    if (!plain) continue;  // names outside ASCII are not typed on the keyboard
+    if (part == e_icann) {
+      icann.insert(line);
+      bool letters = line.size() <= 6;
+      for (char c : line) letters = letters && c >= 'a' && c <= 'z';
+      if (letters) tlds.insert(line);
+    } else if (part == e_private) {
+      named.push_back(line);
+    }
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return Fail(error, "read error in " + path);
+  if (part != e_after || tlds.empty() || named.empty()) return Fail(error, "no ICANN and private parts in " + path);
+  // A private rule's registrable domain: its longest public suffix and the
+  // label before it.
+  std::map<std::string, u64> times;
+  for (const std::string& rule : named) {
+    std::string domain;
+    for (size_t at = rule.size(); at != std::string::npos && at > 0;) {
+      const size_t dot = rule.rfind('.', at - 1);
+      const std::string suffix = dot == std::string::npos ? rule : rule.substr(dot + 1);
+      if (!icann.count(suffix)) break;
+      const size_t before = dot == std::string::npos ? std::string::npos : rule.rfind('.', dot - 1);
+      domain = dot == std::string::npos ? std::string() : rule.substr(before == std::string::npos ? 0 : before + 1);
+      at = dot;
+    }
+    if (domain.size() + 4 <= c_nSampleAddressUnits && !domain.empty()) ++times[domain];
+  }
+  std::vector<std::pair<u64, std::string>> order;
+  for (const auto& [d, n] : times) order.emplace_back(n, d);
+  // Most named first; equal counts in name order.
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  out.publicSuffixes.assign(tlds.begin(), tlds.end());
+  out.publicDomains.clear();
+  for (const auto& [n, d] : order) out.publicDomains.push_back(d);
   return true;
 }
 
@@ -946,6 +1022,13 @@ bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vec
   if (!corpusFolder.empty()) {
     if (!LoadCorpusCounts(corpusFolder, src.corpus, error)) return false;
     src.hasCorpus = true;
+    // Fetched beside the counts by scripts/fetch_corpus.py; older caches lack it.
+    const std::string suffixes = corpusFolder + "/" + c_szPublicSuffixFile;
+    FILE* probe = std::fopen(suffixes.c_str(), "rb");
+    if (probe) {
+      std::fclose(probe);
+      if (!LoadPublicSuffixes(suffixes, src, error)) return false;
+    }
     stats.corpusWords = src.corpus.words.size();
     stats.corpusPairs = src.corpus.pairs.size();
   }

@@ -64,7 +64,18 @@ struct t_sampleSources {
   // counts, words get uuids and the word-pair table is written.
   bool hasCorpus = false;
   t_corpusCounts corpus;
+  // From the public suffix list of Debian's publicsuffix (MPL-2.0), fetched
+  // beside the counts: the top-level suffixes of its ICANN part and the
+  // registrable domains its private part names, the most named first. Empty
+  // without it: the address table is then one of made-up example.* hosts.
+  std::vector<std::string> publicSuffixes;
+  std::vector<std::string> publicDomains;
 };
+
+constexpr const char* c_szPublicSuffixFile = "public_suffix_list.dat";
+// Reads the public suffix list at path into out; false when it cannot be
+// read or lacks its two parts.
+bool LoadPublicSuffixes(const std::string& path, t_sampleSources& out, std::string* error = nullptr);
 
 // Reads words.tsv and pairs.tsv of folder; false when either is missing or
 // malformed.
@@ -110,6 +121,8 @@ struct t_sampleStats {
   u64 predictionKeys = 0;     // words of lumo_pred.bin with followers
   u64 triggerKeys = 0;        // of lumo_asso_trigger.bin
   u64 inputStrings = 0;       // lines of lumo_InputStr.bin
+  u64 publicSuffixes = 0;     // of lumo_um.bin, from publicsuffix
+  u64 publicDomains = 0;
 };
 
 // Reads the dictionary file. false when it cannot be read or has no header end.
@@ -136,6 +149,9 @@ constexpr u32 c_nSampleAssociationBuckets = 4096;
 constexpr size_t c_nSampleFollowersPerWord = 10;
 constexpr u64 c_nSampleMinFollowerCount = 2;
 constexpr u64 c_nPredWeightMax = 1023;
+// Domains of lumo_um.bin, and the longest address word ("www." and a domain).
+constexpr size_t c_nSampleAddressDomains = 200;
+constexpr size_t c_nSampleAddressUnits = 63;
 
 struct t_sampleTable {
   const char* fileName;
