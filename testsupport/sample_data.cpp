@@ -789,9 +789,9 @@ bool LoadPublicSuffixes(const std::string& path, t_sampleSources& out, std::stri
     if (line.find("===BEGIN PRIVATE DOMAINS===") != std::string::npos) part = e_private;
     if (line.find("===END PRIVATE DOMAINS===") != std::string::npos) part = e_after;
     if (line.empty() || line.compare(0, 2, "//") == 0) continue;
-    // Wildcards and exceptions name the labels below them.
+    // A wildcard names the labels below it; an exception names no suffix.
+    if (line[0] == '!') continue;
     while (line.compare(0, 2, "*.") == 0) line.erase(0, 2);
-    if (!line.empty() && line[0] == '!') line.erase(0, 1);
     bool plain = !line.empty();
     for (char c : line) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.');
     if (!plain) continue;  // names outside ASCII are not typed on the keyboard
