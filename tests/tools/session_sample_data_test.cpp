@@ -77,6 +77,8 @@ TEST_F(SessionSampleDataTest, FuzzyAndCorrectedInputFindTheWord) {
       {"fuzzy z=zh", S::e_settingFuzzy, u"zongguo", u"中国", 0},
       {"transposed letters", S::e_setting26KeyCorrect, u"woemn", u"我们", 9},
       {"transposed letters in a longer word", S::e_setting26KeyCorrect, u"zhognguo", u"中国", 9},
+      {"transposed last letters", S::e_setting26KeyCorrect, u"shenem", u"什么", 9},
+      {"transposed letters after the first syllable", S::e_setting26KeyCorrect, u"zhongugo", u"中国", 9},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
