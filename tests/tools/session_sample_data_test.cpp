@@ -13,6 +13,7 @@
 
 #include "dict/input_str_coder.h"
 #include "dict/syllable_table.h"
+#include "dict/traditional_convert_engine.h"
 #include "runtime/input_info.h"
 #include "testsupport/utf8_text.h"
 #include "tests/tools/sample_folder_fixture.h"
@@ -144,25 +145,29 @@ TEST_F(SessionSampleDataTest, AnAddressIsCompletedAfterTheAtSign) {
 }
 
 // The traditional forms the dictionary weighs like common characters stay
-// off the first page of common syllables.
+// off the first page of common syllables: no character on it is one the
+// folder's traditional-to-simplified table writes otherwise.
 TEST_F(SessionSampleDataTest, FirstPagesOfCommonSyllablesShowNoTraditionalForm) {
   const struct {
     const char16_t* input;
     const char16_t* first;
-    std::u16string traditional;
+    std::u16string seenBefore;  // traditional forms these pages showed
   } rows[] = {
-      {u"dui", u"对", u"對隊兌"},
-      {u"zen", u"怎", u"譖"},
-      {u"jin", u"仅", u"進盡緊僅"},
-      {u"xian", u"先", u"線現賢"},
-      {u"nv", u"女", u"釹"},
+      {u"dui", u"对", u"對隊兌"}, {u"zen", u"怎", u"譖"}, {u"jin", u"仅", u"進盡緊僅"},
+      {u"xian", u"先", u"線現賢"}, {u"nv", u"女", u"釹"},
   };
+  const CTraditionalConvertEngine* trad = CTraditionalConvertEngine::GetInstance();
+  ASSERT_NE(trad, nullptr);
+  ASSERT_TRUE(trad->HasReverse());
+  ASSERT_NE(trad->TraToSimChar(u'對'), u'對');
   for (const auto& r : rows) {
     SCOPED_TRACE(EncodeUtf8(r.input));
     const std::vector<std::u16string> run = Page(r.input);
     ASSERT_FALSE(run.empty());
     EXPECT_EQ(run[0], r.first) << Shown(run);
-    for (char16_t c : r.traditional)
+    for (const std::u16string& w : run)
+      for (char16_t c : w) EXPECT_EQ(trad->TraToSimChar(c), c) << EncodeUtf8(w) << " in " << Shown(run);
+    for (char16_t c : r.seenBefore)
       EXPECT_EQ(std::find(run.begin(), run.end(), std::u16string(1, c)), run.end()) << Shown(run);
   }
 }
