@@ -7,8 +7,9 @@
 // (testsupport/en_sample_data.h); and, when they are given, the word and
 // word-pair counts of the open Chinese text of a fixed list of Debian
 // packages (counted once by scripts/fetch_corpus.py into
-// build/corpus/counts). The kaomoji are a small table of the sample data's
-// own. Each data file is made by one table writer from the loaded sources;
+// build/corpus/counts), with the public suffix list of Debian's
+// publicsuffix (MPL-2.0) fetched beside them. The kaomoji are a small table
+// of the sample data's own. Each data file is made by one table writer from the loaded sources;
 // adding a table is adding one entry to SampleTables().
 #pragma once
 

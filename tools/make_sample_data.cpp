@@ -3,7 +3,9 @@
 // Writes each table of the sample set into the folder (created when missing)
 // and prints what was read, skipped and written. With the counts folder
 // (build/corpus/counts, written by scripts/fetch_corpus.py) the frequencies
-// mix in the counted words and the word-pair table is written too.
+// mix in the counted words, the word-pair, prediction and trigger tables are
+// written from the counted pairs, and the address table from the public
+// suffix list beside them.
 #include <cstdio>
 #include <string>
 
