@@ -135,13 +135,20 @@ TEST_F(SessionSampleDataTest, ALearntWordIsAPerfectInputMatch) {
   EXPECT_EQ(t_InputInfo::Instance()->IsPefectMatch(codes, 2), 1);
 }
 
-TEST_F(SessionSampleDataTest, AnAddressIsCompletedAfterTheAtSign) {
+// Completion is setting 24 (25 is the chat-application switch); the hosts
+// come from the public suffix list.
+TEST_F(SessionSampleDataTest, AddressesAreCompletedAfterTheirTriggers) {
   ASSERT_EQ(m_session->SetParameter(S::e_settingUrlMail, 1), 0);
-  const std::vector<std::u16string> run = Page(u"abc@");
-  const bool completed = std::any_of(run.begin(), run.end(), [](const std::u16string& w) {
-    return w.size() > 4 && w.compare(0, 4, u"abc@") == 0 && w.find(u'.') != std::u16string::npos;
-  });
-  EXPECT_TRUE(completed) << Shown(run);
+  for (const char16_t* typed : {u"abc@", u"www."}) {
+    SCOPED_TRACE(EncodeUtf8(typed));
+    const std::u16string t = typed;
+    const std::vector<std::u16string> run = Page(t);
+    const bool completed = std::any_of(run.begin(), run.end(), [&](const std::u16string& w) {
+      return w.size() > t.size() + 2 && w.compare(0, t.size(), t) == 0 && w.find(u'.', t.size()) != std::u16string::npos &&
+             w.find(u"example") == std::u16string::npos;
+    });
+    EXPECT_TRUE(completed) << Shown(run);
+  }
 }
 
 // The traditional forms the dictionary weighs like common characters stay
