@@ -17,7 +17,8 @@ The text is cut into runs of Han characters, each run segmented with a unigram
 Viterbi over the dictionary's words and weights, and the words and adjacent
 word pairs counted, the run's start and end counting as pairs with the
 sentence boundaries <s> and </s>. <cache>/counts/words.tsv and pairs.tsv hold
-the counts; <cache>/packages.tsv each package's version, text checksum and
+the counts, and public_suffix_list.dat the suffixes of Debian's publicsuffix
+(fetched the same way) for the address table; <cache>/packages.tsv each package's version, text checksum and
 licences. Everything already in the cache is reused; one progress line a
 package.
 
@@ -400,6 +401,36 @@ def count(cache, names, dict_path, stamp):
           (HELDOUT_EVERY, HELDOUT_PACKAGE, len(heldout), len(rows), os.path.join(counts, "heldout.tsv")), flush=True)
 
 
+SUFFIX_PACKAGE = "publicsuffix"
+SUFFIX_FILE = "usr/share/publicsuffix/public_suffix_list.dat"
+
+
+def fetch_suffixes(cache):
+    """The public suffix list of Debian's publicsuffix (MPL-2.0), downloaded
+    like the text packages, copied into <cache>/counts for the address table."""
+    debs = os.path.join(cache, "debs")
+    deb = find_deb(debs, SUFFIX_PACKAGE)
+    if deb is None:
+        run(["apt-get", "download", "--", SUFFIX_PACKAGE], cwd=debs)
+        deb = find_deb(debs, SUFFIX_PACKAGE)
+        if deb is None:
+            raise SystemExit("fetch_corpus: apt-get download left no archive for " + SUFFIX_PACKAGE)
+    version = run(["dpkg-deb", "-f", "--", deb, "Version"]).decode().strip()
+    tree = os.path.join(cache, "unpack", SUFFIX_PACKAGE)
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(tree)
+    run(["dpkg-deb", "-x", "--", deb, tree])
+    with open(os.path.join(tree, SUFFIX_FILE), "rb") as h:
+        body = h.read()
+    shutil.rmtree(tree, ignore_errors=True)
+    target = os.path.join(cache, "counts", os.path.basename(SUFFIX_FILE))
+    with open(target + ".tmp", "wb") as h:
+        h.write(body)
+    os.replace(target + ".tmp", target)
+    print("%s %s: %d bytes, sha256 %s, MPL-2.0, in %s" %
+          (SUFFIX_PACKAGE, version, len(body), hashlib.sha256(body).hexdigest()[:16], target), flush=True)
+
+
 def main():
     cache = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "corpus")
     dict_path = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_DICT
@@ -411,6 +442,7 @@ def main():
         dict_digest = hashlib.sha256(h.read()).hexdigest()
     stamp = "dict %s\nheld out %s %d\n" % (dict_digest, HELDOUT_PACKAGE, HELDOUT_EVERY) + "".join("%s %s\n" % (r[0], r[2]) for r in rows)
     count(os.path.abspath(cache), names, dict_path, stamp)
+    fetch_suffixes(os.path.abspath(cache))
 
 
 if __name__ == "__main__":

@@ -194,6 +194,12 @@ bool LoadOpenSources(t_openSources& out, std::string* error) {
     std::u16string k, s;
     if (values.empty() || !ToBmp(key, k) || !ToBmp(values[0], s) || k.size() != 1 || s.size() != 1) continue;
     if (k[0] != s[0]) out.tsChars[k[0]] = s[0];
+    bool itself = false;
+    for (const std::string& v : values) {
+      std::u16string f;
+      itself = itself || (ToBmp(v, f) && f == k);
+    }
+    if (!itself) out.traditionalOnly.insert(k[0]);
   }
 
   const std::string readings = tmp.path + "/readings.txt";

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ struct t_openSources {
   std::map<std::u16string, std::u16string> stPhrases;
   // Traditional character -> its first simplified form.
   std::map<u16, u16> tsChars;
+  // Characters opencc writes only otherwise in simplified text: the
+  // traditional forms none of whose simplified forms is the character itself.
+  std::set<u16> traditionalOnly;
   // Character -> its readings, the most common first (kMandarin, then
   // kTGHZ2013, kXHC1983, kHanyuPinyin; each reading once).
   std::map<u16, std::vector<t_unihanReading>> tones;

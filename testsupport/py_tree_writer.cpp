@@ -114,3 +114,40 @@ t_pyTreeImageDesc EnginePyTreeDesc() {
   layout.syllables.assign(g_szPinyinSyllable, g_szPinyinSyllable + c_nPinyinSyllableCount);
   return layout;
 }
+
+std::vector<t_pyTreeLink> FuzzyPinyinLinks(const std::vector<std::string>& syllables) {
+  const std::set<std::string> spelled(syllables.begin(), syllables.end());
+  std::vector<t_pyTreeLink> links;
+  auto both = [&](const std::string& a, const std::string& b, u8 rule) {
+    links.push_back({a, b, rule});
+    links.push_back({b, a, rule});
+  };
+  both("z", "zh", e_fuzzyZZh);
+  both("c", "ch", e_fuzzyCCh);
+  both("s", "sh", e_fuzzySSh);
+  both("n", "l", e_fuzzyNL);
+  both("f", "h", e_fuzzyFH);
+  both("r", "l", e_fuzzyRL);
+  auto endsWith = [](const std::string& s, const char* tail) {
+    const size_t n = std::char_traits<char>::length(tail);
+    return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+  };
+  // In syllable order, so the links come out the same on every build.
+  for (const std::string& s : syllables) {
+    if (!spelled.count(s + "g")) continue;
+    u8 rule = 0;
+    if (endsWith(s, "ian")) {
+      rule = e_fuzzyIanIang;
+    } else if (endsWith(s, "uan")) {
+      rule = e_fuzzyUanUang;
+    } else if (endsWith(s, "an") || s == "an") {
+      rule = e_fuzzyAnAng;
+    } else if (endsWith(s, "en") || s == "en") {
+      rule = e_fuzzyEnEng;
+    } else if (endsWith(s, "in") || s == "in") {
+      rule = e_fuzzyInIng;
+    }
+    if (rule) both(s, s + "g", rule);
+  }
+  return links;
+}

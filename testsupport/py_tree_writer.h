@@ -32,3 +32,23 @@ bool WritePyTreeImage(const t_pyTreeImageDesc& layout, std::vector<u8>& out, std
 
 // The image description of the engine's own syllable table (dict/syllable_table.h).
 t_pyTreeImageDesc EnginePyTreeDesc();
+
+// The fuzzy-pinyin rules of the sample letter tree: rule k is followed while
+// bit k - 1 of the fuzzy setting is on. Each joins two spellings both ways.
+enum e_fuzzyRule : u8 {
+  e_fuzzyZZh = 1,     // z and zh
+  e_fuzzyCCh = 2,     // c and ch
+  e_fuzzySSh = 3,     // s and sh
+  e_fuzzyNL = 4,      // n and l
+  e_fuzzyFH = 5,      // f and h
+  e_fuzzyRL = 6,      // r and l
+  e_fuzzyAnAng = 7,   // an and ang (not after i or u)
+  e_fuzzyEnEng = 8,   // en and eng
+  e_fuzzyInIng = 9,   // in and ing
+  e_fuzzyIanIang = 10,  // ian and iang
+  e_fuzzyUanUang = 11,  // uan and uang
+};
+// The links of those rules over syllables: an initial's node to the other
+// initial's, and a syllable ending in a front nasal to the one ending in the
+// back nasal and back, where both are syllables.
+std::vector<t_pyTreeLink> FuzzyPinyinLinks(const std::vector<std::string>& syllables);

@@ -82,6 +82,14 @@ bool LoadStrokeDict(const std::string& path, const t_sampleSources& src, t_bhTab
   return true;
 }
 
+bool LoadFirstStrokes(const std::string& path, std::map<u16, u8>& out, std::string* error) {
+  t_bhTableDesc desc;
+  if (!LoadStrokeDict(path, t_sampleSources(), desc, error)) return false;
+  out.clear();
+  for (const t_bhEntry& e : desc.entries) out[e.ch] = static_cast<u8>(e.strokes[0] - '0');
+  return true;
+}
+
 bool WriteSampleBh(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats&, std::string* error) {
   t_bhTableDesc desc;
   if (!LoadStrokeDict(c_szStrokeDictPath, src, desc, error)) return false;

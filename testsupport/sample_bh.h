@@ -5,6 +5,7 @@
 // dictionary.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ constexpr u16 c_nSampleUnweightedScore = 1499;
 // Reads the stroke file at path into entries: false when it cannot be read
 // or has no end of header.
 bool LoadStrokeDict(const std::string& path, const t_sampleSources& src, t_bhTableDesc& out, std::string* error);
+
+// The first stroke (1 to 5) of every character of the stroke file at path,
+// from the first stroke order it gives: false when it cannot be read.
+bool LoadFirstStrokes(const std::string& path, std::map<u16, u8>& out, std::string* error);
 
 // The table writer of SampleTables(): the stroke file at c_szStrokeDictPath.
 bool WriteSampleBh(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error);

@@ -26,6 +26,8 @@ constexpr double c_pMissed = 0.004;        // a letter left out
 constexpr double c_pDoubled = 0.01;        // an extra letter next to its neighbour or itself
 constexpr double c_pExtra = 0.003;
 constexpr double c_pSwap = 0.01;
+// How much less likely a syllable typed as its first letter(s) is than typed whole.
+constexpr double c_pAbbreviated = 0.1;
 
 // Row and column of a digit on the nine-key pad ('1' top left).
 void PadPlace(int digit, int& row, int& col) {
@@ -70,22 +72,52 @@ bool WriteSampleCorModel(const t_sampleSources& src, std::vector<u8>& out, t_sam
     if (error) *error = "no weighted readings";
     return false;
   }
-  const u32 n = c_nPinyinSyllableCount;
+  // The scorer names a one- or two-letter syllable prefix by an id past the
+  // syllables: the letter's (ids 413 to 438), where "ch", "sh" and "zh" share
+  // the ids of "a", "e" and "o".
+  const u32 syllables = c_nPinyinSyllableCount;
+  const u32 n = syllables + c_nLetters;
   d.pyCount = n;
   d.blocks[COR_BLOCK_TRIGRAM] = std::move(tri);
   d.blocks[COR_BLOCK_FOURGRAM] = std::move(four);
+  // The prefix ids each syllable stands under.
+  std::vector<std::vector<u32>> prefixIds(syllables);
+  for (u32 s = 0; s < syllables; ++s) {
+    const char* sp = g_szPinyinSyllable[s];
+    prefixIds[s].push_back(syllables + static_cast<u32>(sp[0] - 'a'));
+    if (sp[1] == 'h' && (sp[0] == 'c' || sp[0] == 's' || sp[0] == 'z'))
+      prefixIds[s].push_back(syllables + (sp[0] == 'c' ? 0u : sp[0] == 's' ? 4u : 14u));
+  }
+  // A prefix stands for every syllable under it; an abbreviated syllable is
+  // far less likely than a whole one, so a slip of one key costs less than
+  // reading the slip as two abbreviations.
+  std::vector<double> uniAll(uni), fromAll(from);
+  uniAll.resize(n, 0);
+  std::map<std::pair<int, int>, double> pairsAll = pairs;
+  for (u32 s = 0; s < syllables; ++s)
+    for (u32 p : prefixIds[s]) uniAll[p] += uni[s];
+  for (const auto& [ab, c] : pairs)
+    for (u32 p : prefixIds[static_cast<u32>(ab.second)]) pairsAll[{ab.first, static_cast<int>(p)}] += c;
   std::vector<u8>& ug = d.blocks[COR_BLOCK_UNIGRAM];
   ug.resize(n);
-  for (u32 i = 0; i < n; ++i) ug[i] = Cost(uni[i] / total);
-  // P(b | a), smoothed towards P(b) with the weight of an average entry.
+  for (u32 i = 0; i < n; ++i) ug[i] = Cost((i < syllables ? 1.0 : c_pAbbreviated) * uniAll[i] / total);
+  // P(b | a), smoothed towards P(b) with the weight of an average entry; after
+  // a prefix, whose syllable is unknown, P(b).
   const double k = total / static_cast<double>(src.entries.empty() ? 1 : src.entries.size());
   std::vector<u8>& bg = d.blocks[COR_BLOCK_BIGRAM];
   bg.resize(size_t{n} * n);
   for (u32 a = 0; a < n; ++a)
     for (u32 b = 0; b < n; ++b) {
-      const auto it = pairs.find({static_cast<int>(a), static_cast<int>(b)});
-      const double c = it == pairs.end() ? 0 : it->second;
-      bg[size_t{a} * n + b] = Cost((c + k * uni[b] / total) / (from[a] + k));
+      const double scale = b < syllables ? 1.0 : c_pAbbreviated;
+      double pr;
+      if (a < syllables) {
+        const auto it = pairsAll.find({static_cast<int>(a), static_cast<int>(b)});
+        const double c = it == pairsAll.end() ? 0 : it->second;
+        pr = (c + k * uniAll[b] / total) / (fromAll[a] + k);
+      } else {
+        pr = uniAll[b] / total;
+      }
+      bg[size_t{a} * n + b] = Cost(scale * pr);
     }
 
   // Error tables: entry (previous, in the input, proposed); 26 for none.

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "dict/bigram_layout.h"
+#include "dict/char_tables_layout.h"
+#include "dict/sys_dict_layout.h"
 #include "dict/smile_layout.h"
 #include "dict/stroke_index.h"
 #include "dict/sw_tone_layout.h"
@@ -139,7 +141,10 @@ t_sampleModel MakeSampleModel(const t_sampleSources& src) {
 
 // ---- table writers ----
 
-bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+// The system dictionary image; entryIds, when given, gets the pinyin-form
+// word id of every entry (a character's entries share their record's).
+bool BuildSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error,
+                        std::vector<u32>* entryIds) {
   struct t_item {
     size_t entry;
     u16 freq;
@@ -154,20 +159,28 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
     byReading[e.pyIds].push_back({i, model.freq[i]});
   }
   t_sysDictBuilder builder;
+  for (const auto& [c, stroke] : src.firstStrokes) builder.SetFirstStroke(c, stroke);
   for (auto& [reading, items] : byReading) {
     std::stable_sort(items.begin(), items.end(), [](const t_item& a, const t_item& b) { return a.freq < b.freq; });
   }
   // Characters first, so that a word's characters take their own readings.
+  // The builder keeps one record a character reading, in the order first added.
+  std::map<std::pair<u16, u16>, size_t> charRecord;
+  std::vector<std::pair<size_t, size_t>> charOf, wordOf;  // (entry, record or word index)
   for (const auto& [reading, items] : byReading) {
     if (reading.size() != 1) continue;
     for (const t_item& it : items) {
-      builder.AddChar(src.entries[it.entry].word[0], reading[0], it.freq, 0, model.uuid[it.entry]);
+      const u16 c = src.entries[it.entry].word[0];
+      const size_t record = charRecord.emplace(std::make_pair(c, reading[0]), charRecord.size()).first->second;
+      charOf.emplace_back(it.entry, record);
+      builder.AddChar(c, reading[0], it.freq, 0, model.uuid[it.entry]);
       ++stats.chars;
     }
   }
   for (const auto& [reading, items] : byReading) {
     if (reading.size() == 1) continue;
     for (const t_item& it : items) {
+      wordOf.emplace_back(it.entry, wordOf.size());
       builder.AddWord(src.entries[it.entry].word, reading, it.freq, 0, model.uuid[it.entry]);
       ++stats.words;
     }
@@ -181,8 +194,17 @@ bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
   stats.uuidlessWords = model.uuidless;
   t_sysDictImage img;
   if (!builder.Write(layout, img, error)) return false;
+  if (entryIds) {
+    entryIds->assign(src.entries.size(), 0);
+    for (const auto& [entry, record] : charOf) (*entryIds)[entry] = img.charIds[record];
+    for (const auto& [entry, word] : wordOf) (*entryIds)[entry] = img.wordIds[word];
+  }
   out = std::move(img.bytes);
   return true;
+}
+
+bool WriteSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  return BuildSampleSysDict(src, out, stats, error, nullptr);
 }
 
 // The three cached indexes, built by the engine's own index build over the
@@ -197,8 +219,107 @@ struct t_sampleCaches {
   bool ok = false;
   std::string error;
   u64 treeDroppedIds = 0;
-  std::vector<u8> files[3];  // tree, uuid, stroke
+  std::vector<u8> files[6];  // tree, uuid, stroke caches; associations, predictions, triggers
+  t_sampleStats stats;       // of the association tables
 };
+
+// The entry of each word text with the highest weight (the first such): the
+// reading the counted text is taken to have.
+std::map<std::u16string, size_t> BestEntries(const t_sampleSources& src) {
+  std::map<std::u16string, size_t> best;
+  for (size_t i = 0; i < src.entries.size(); ++i) {
+    const auto [it, added] = best.emplace(src.entries[i].word, i);
+    if (!added && src.entries[i].weight > src.entries[it->second].weight) it->second = i;
+  }
+  return best;
+}
+
+// Words offered after a single character: the dictionary's words that begin
+// with it, the most frequent of each reading first. The list's first place
+// holds the character itself (the association path reads from the second on).
+bool WriteSampleAssociations(const t_sampleSources& src, const std::vector<u16>& freq, const std::vector<u32>& strokeIds,
+                             std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  using namespace n_shwLayout;
+  struct t_item {
+    u16 freq;
+    size_t entry;
+  };
+  std::map<u16, std::map<u16, std::vector<t_item>>> byChar;  // character -> first reading -> words
+  std::map<u16, t_item> self;                                // character -> its most frequent entry
+  for (size_t i = 0; i < src.entries.size(); ++i) {
+    const t_sampleEntry& e = src.entries[i];
+    const u16 c = e.word[0];
+    if (c < c_nFirstChar || c > c_nLastChar || strokeIds[i] == n_sysDictLayout::c_nNoWord) continue;
+    if (e.word.size() == 1) {
+      const auto [it, added] = self.emplace(c, t_item{freq[i], i});
+      if (!added && freq[i] < it->second.freq) it->second = {freq[i], i};
+    } else {
+      byChar[c][e.pyIds[0]].push_back({freq[i], i});
+    }
+  }
+  std::map<u16, std::vector<u32>> lists;
+  for (auto& [c, readings] : byChar) {
+    const auto own = self.find(c);
+    if (own == self.end()) continue;
+    std::vector<u32>& list = lists[c];
+    list.push_back(strokeIds[own->second.entry]);
+    for (auto& [py, words] : readings) {
+      std::stable_sort(words.begin(), words.end(), [](const t_item& a, const t_item& b) { return a.freq < b.freq; });
+      for (size_t k = 0; k < words.size() && k < c_nSampleAssociationsPerReading; ++k)
+        if (list.size() < 255) list.push_back(strokeIds[words[k].entry]);
+    }
+    stats.associationWords += list.size() - 1;
+  }
+  stats.associationChars = lists.size();
+  return WriteShwImage(lists, c_nSampleAssociationBuckets, out, error);
+}
+
+// The words that follow a word in the counted text, most often first: the
+// prediction table (every pair of dictionary words) and the trigger table
+// (pairs of words of two characters or more). Keys and words are the
+// stroke-form ids of each text's most weighted entry.
+bool WriteSampleFollowers(const t_sampleSources& src, const std::vector<u32>& strokeIds, bool wordsOnly,
+                          std::vector<u8>& out, u64& keysWritten, std::string* error) {
+  keysWritten = 0;
+  if (!src.hasCorpus) return WritePredictImage({}, out, error);
+  const std::map<std::u16string, size_t> best = BestEntries(src);
+  struct t_follower {
+    u64 count;
+    size_t entry;
+  };
+  std::map<u32, std::vector<t_follower>> byKey;
+  for (const t_corpusPair& p : src.corpus.pairs) {
+    if (p.left.empty() || p.right.empty() || p.count < c_nSampleMinFollowerCount) continue;
+    if (wordsOnly && (p.left.size() < 2 || p.right.size() < 2)) continue;
+    const auto l = best.find(p.left);
+    const auto r = best.find(p.right);
+    if (l == best.end() || r == best.end()) continue;
+    const u32 key = strokeIds[l->second];
+    if (key == n_sysDictLayout::c_nNoWord || strokeIds[r->second] == n_sysDictLayout::c_nNoWord) continue;
+    byKey[key].push_back({p.count, r->second});
+  }
+  std::vector<t_predKeyDesc> keys;
+  for (auto& [key, followers] : byKey) {
+    // Most often first; equal counts in dictionary order.
+    std::sort(followers.begin(), followers.end(), [](const t_follower& a, const t_follower& b) {
+      return a.count != b.count ? a.count > b.count : a.entry < b.entry;
+    });
+    t_predKeyDesc k;
+    k.key = key;
+    for (size_t i = 0; i < followers.size() && i < c_nSampleFollowersPerWord; ++i) {
+      const t_sampleEntry& e = src.entries[followers[i].entry];
+      t_predEntryDesc d;
+      d.single = false;
+      d.weight = static_cast<u16>(std::min<u64>(followers[i].count, c_nPredWeightMax));
+      d.value = strokeIds[followers[i].entry];
+      d.pyIds = e.pyIds;
+      k.entries.push_back(std::move(d));
+    }
+    keys.push_back(std::move(k));
+  }
+  keysWritten = keys.size();
+  return WritePredictImage(std::move(keys), out, error);
+}
 
 const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
   static t_sampleCaches c;
@@ -214,7 +335,8 @@ const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
   const u32 maxUuid = MakeSampleModel(src).maxUuid;
   std::vector<u8> sys;
   t_sampleStats scratch;
-  if (!WriteSampleSysDict(src, sys, scratch, &c.error)) return c;
+  std::vector<u32> entryIds;
+  if (!BuildSampleSysDict(src, sys, scratch, &c.error, &entryIds)) return c;
   {
     t_memoryDictProvider provider;
     t_dictBaseProviderScope scope(&provider);
@@ -234,7 +356,11 @@ const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
       c.files[0] = WriteTreeSerData(DescribeTree(*t_sysTree::Instance()), dict.GetVersion());
       c.files[1] = WriteUuidSerData(DescribeUuids(dict), dict.GetVersion());
       c.files[2] = WriteBhSerData(DescribeBhHash(*t_bhHash::Instance()), dict.GetVersion());
-      c.ok = true;
+      std::vector<u32> strokeIds(entryIds.size());
+      for (size_t i = 0; i < entryIds.size(); ++i) strokeIds[i] = dict.ConvertOffset(entryIds[i]);
+      c.ok = WriteSampleAssociations(src, MakeSampleModel(src).freq, strokeIds, c.files[3], c.stats, &c.error) &&
+             WriteSampleFollowers(src, strokeIds, false, c.files[4], c.stats.predictionKeys, &c.error) &&
+             WriteSampleFollowers(src, strokeIds, true, c.files[5], c.stats.triggerKeys, &c.error);
     }
     dict.Reset();  // the provider's bytes go with this scope
   }
@@ -246,6 +372,10 @@ bool WriteSampleCache(const t_sampleSources& src, std::vector<u8>& out, t_sample
   const t_sampleCaches& c = SampleCaches(src);
   if (!c.ok) return Fail(error, c.error);
   stats.treeDroppedIds = c.treeDroppedIds;
+  stats.associationChars = c.stats.associationChars;
+  stats.associationWords = c.stats.associationWords;
+  stats.predictionKeys = c.stats.predictionKeys;
+  stats.triggerKeys = c.stats.triggerKeys;
   out = c.files[k];
   return true;
 }
@@ -253,6 +383,7 @@ bool WriteSampleCache(const t_sampleSources& src, std::vector<u8>& out, t_sample
 bool WriteSamplePyTree(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
   t_pyTreeImageDesc layout = EnginePyTreeDesc();
   layout.version = c_nSampleVersion;
+  layout.links = FuzzyPinyinLinks(layout.syllables);
   return WritePyTreeImage(layout, out, error);
 }
 
@@ -327,16 +458,41 @@ bool WriteSampleTb(const t_sampleSources& src, std::vector<u8>& out, t_sampleSta
   return WriteTbImage(TbReadingsFromUi(SampleUiDesc(src)), out, error);
 }
 
-// No open first-stroke data: every character's stroke is "none".
+// Each character's first stroke from rime-data-stroke; "none" for one the
+// stroke file does not have.
 bool WriteSampleSwSys(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats&, std::string* error) {
   t_swSysImageDesc d;
   d.version = c_nSampleVersion;
   d.pyCount = c_nPinyinSyllableCount;
   for (const auto& cs : CharsByReading(src)) {
     d.charsByPy.emplace_back();
-    for (u16 c : cs) d.charsByPy.back().push_back({c, 0});
+    for (u16 c : cs) {
+      const auto stroke = src.firstStrokes.find(c);
+      d.charsByPy.back().push_back({c, stroke == src.firstStrokes.end() ? u8{0} : stroke->second});
+    }
   }
   return WriteSwSysImage(d, out, error);
+}
+
+// The input strings a learnt word's typed pieces are coded by, one a line:
+// every syllable in id order, then every other beginning of one (the pieces
+// of abbreviated and unfinished input) in letter order. The engine's own
+// syllables, so no outside source.
+bool WriteSampleInputStrings(const t_sampleSources&, std::vector<u8>& out, t_sampleStats& stats, std::string*) {
+  std::set<std::string> whole(g_szPinyinSyllable, g_szPinyinSyllable + c_nPinyinSyllableCount);
+  std::set<std::string> prefixes;
+  for (const std::string& s : whole)
+    for (size_t k = 1; k < s.size(); ++k)
+      if (!whole.count(s.substr(0, k))) prefixes.insert(s.substr(0, k));
+  out.clear();
+  auto line = [&](const std::string& s) {
+    out.insert(out.end(), s.begin(), s.end());
+    out.push_back('\n');
+    ++stats.inputStrings;
+  };
+  for (int i = 0; i < c_nPinyinSyllableCount; ++i) line(g_szPinyinSyllable[i]);
+  for (const std::string& p : prefixes) line(p);
+  return true;
 }
 
 // Hash numbers for every syllable id, letters and digits included.
@@ -525,14 +681,6 @@ bool WriteSampleTimeAware(const t_sampleSources&, std::vector<u8>& out, t_sample
   return WriteHashKeyImage(d, out, error);
 }
 
-// Single-character associations and the two prediction tables name system
-// word ids; without an open source of them the tables are written empty.
-bool WriteSampleSingleAssoc(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
-  return WriteShwImage({}, 16, out, error);
-}
-bool WriteSamplePredict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
-  return WritePredictImage({}, out, error);
-}
 // The application word pairs and the name scores name system word ids too.
 bool WriteSampleAppPairs(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
   return WriteAppBigramImage({}, out, error);
@@ -544,16 +692,55 @@ bool WriteSampleNameScores(const t_sampleSources&, std::vector<u8>& out, t_sampl
   return Fail(error, "name scores");
 }
 
-// Made-up web addresses (example.org and its kin) and the e-mail suffixes of
-// the generic top-level domains.
-bool WriteSampleUrlMail(const t_sampleSources&, std::vector<u8>& out, t_sampleStats&, std::string* error) {
+// The addresses: with the public suffix list, its registrable domains as web
+// addresses after "www." and as e-mail hosts after "@", and its one-label
+// suffixes as the suffixes a learnt address may end in. No open list of
+// e-mail hosts exists, so the hosts are those of the list's own services.
+// Without the list, made-up example.* hosts.
+bool WriteSampleUrlMail(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
   t_urlMailImageDesc d;
-  d.urls = {{u"www.example.org", 3}, {u"www.example.net", 2}, {u"www.example.com", 2}, {u"m.example.org", 1}};
-  d.mails = {{u"@example.org", 3}, {u"@example.net", 2}, {u"@example.com", 2}, {u"@mail.example.org", 1}};
-  d.suffixes = {"com", "net", "org", "edu", "gov", "info", "cn"};
   d.urlTriggers = ".";
   d.mailTriggers = "@";
+  if (src.publicSuffixes.empty() || src.publicDomains.empty()) {
+    d.urls = {{u"www.example.org", 3}, {u"www.example.net", 2}, {u"www.example.com", 2}, {u"m.example.org", 1}};
+    d.mails = {{u"@example.org", 3}, {u"@example.net", 2}, {u"@example.com", 2}, {u"@mail.example.org", 1}};
+    d.suffixes = {"com", "net", "org", "edu", "gov", "info", "cn"};
+    return WriteUrlMailImage(d, out, error);
+  }
+  d.suffixes = src.publicSuffixes;
+  for (size_t i = 0; i < src.publicDomains.size() && i < c_nSampleAddressDomains; ++i) {
+    // The most named first, with the highest frequency byte.
+    const u8 freq = static_cast<u8>(c_nSampleAddressDomains - i);
+    const std::u16string domain(src.publicDomains[i].begin(), src.publicDomains[i].end());
+    d.urls.push_back({u"www." + domain, freq});
+    d.mails.push_back({u"@" + domain, freq});
+  }
+  stats.publicSuffixes = d.suffixes.size();
+  stats.publicDomains = d.urls.size();
   return WriteUrlMailImage(d, out, error);
+}
+
+// The dictionary is of simplified text, yet it weights some traditional forms
+// as highly as common simplified characters (對 576, against 兑 457 and 碓
+// 30), which put them on the first page of common syllables. Simplified text
+// never holds them: they are left out, and the traditional setting writes them
+// through trid.bin.
+void DropTraditionalEntries(t_sampleSources& src, t_sampleStats& stats) {
+  const std::set<u16>& trad = src.open.traditionalOnly;
+  std::vector<t_sampleEntry> kept;
+  kept.reserve(src.entries.size());
+  for (t_sampleEntry& e : src.entries) {
+    bool traditional = false;
+    for (char16_t c : e.word) traditional = traditional || trad.count(c) != 0;
+    if (!traditional) {
+      kept.push_back(std::move(e));
+      continue;
+    }
+    src.totalWeight -= e.weight;
+    ++stats.traditionalEntries;
+  }
+  stats.entries = kept.size();
+  src.entries = std::move(kept);
 }
 
 }  // namespace
@@ -585,6 +772,66 @@ bool LoadEmojiWords(const std::string& path, t_sampleSources& out, t_sampleStats
   const bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return Fail(error, "read error in " + path);
+  return true;
+}
+
+bool LoadPublicSuffixes(const std::string& path, t_sampleSources& out, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(error, "cannot read " + path);
+  std::set<std::string> icann, tlds;
+  std::vector<std::string> named;  // private rules, in file order
+  enum { e_before, e_icann, e_between, e_private, e_after } part = e_before;
+  char buf[1024];
+  while (std::fgets(buf, sizeof(buf), f)) {
+    std::string line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.find("===BEGIN ICANN DOMAINS===") != std::string::npos) part = e_icann;
+    if (line.find("===END ICANN DOMAINS===") != std::string::npos) part = e_between;
+    if (line.find("===BEGIN PRIVATE DOMAINS===") != std::string::npos) part = e_private;
+    if (line.find("===END PRIVATE DOMAINS===") != std::string::npos) part = e_after;
+    if (line.empty() || line.compare(0, 2, "//") == 0) continue;
+    // A wildcard names the labels below it; an exception names no suffix.
+    if (line[0] == '!') continue;
+    while (line.compare(0, 2, "*.") == 0) line.erase(0, 2);
+    bool plain = !line.empty();
+    for (char c : line) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.');
+    if (!plain) continue;  // names outside ASCII are not typed on the keyboard
+    if (part == e_icann) {
+      icann.insert(line);
+      bool letters = line.size() <= 6;
+      for (char c : line) letters = letters && c >= 'a' && c <= 'z';
+      if (letters) tlds.insert(line);
+    } else if (part == e_private) {
+      named.push_back(line);
+    }
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return Fail(error, "read error in " + path);
+  if (part != e_after || tlds.empty() || named.empty()) return Fail(error, "no ICANN and private parts in " + path);
+  // A private rule's registrable domain: its longest public suffix and the
+  // label before it.
+  std::map<std::string, u64> times;
+  for (const std::string& rule : named) {
+    std::string domain;
+    for (size_t at = rule.size(); at != std::string::npos && at > 0;) {
+      const size_t dot = rule.rfind('.', at - 1);
+      const std::string suffix = dot == std::string::npos ? rule : rule.substr(dot + 1);
+      if (!icann.count(suffix)) break;
+      const size_t before = dot == std::string::npos ? std::string::npos : rule.rfind('.', dot - 1);
+      domain = dot == std::string::npos ? std::string() : rule.substr(before == std::string::npos ? 0 : before + 1);
+      at = dot;
+    }
+    if (domain.size() + 4 <= c_nSampleAddressUnits && !domain.empty()) ++times[domain];
+  }
+  std::vector<std::pair<u64, std::string>> order;
+  for (const auto& [d, n] : times) order.emplace_back(n, d);
+  // Most named first; equal counts in name order.
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  out.publicSuffixes.assign(tlds.begin(), tlds.end());
+  out.publicDomains.clear();
+  for (const auto& [n, d] : order) out.publicDomains.push_back(d);
   return true;
 }
 
@@ -751,14 +998,15 @@ const std::vector<t_sampleTable>& SampleTables() {
       {"lumo_prefix_table.bin", WriteSamplePrefixTable},
       {"lumo_pos.bin", WriteSamplePosModel},
       {"lumo_tam.bin", WriteSampleTimeAware},
-      {"lumo_shw.bin", WriteSampleSingleAssoc},
-      {"lumo_pred.bin", WriteSamplePredict},
-      {"lumo_asso_trigger.bin", WriteSamplePredict},
+      {"lumo_shw.bin", WriteSampleCache<3>},
+      {"lumo_pred.bin", WriteSampleCache<4>},
+      {"lumo_asso_trigger.bin", WriteSampleCache<5>},
       {"lumo_um.bin", WriteSampleUrlMail},
       {"lumo_abg.bin", WriteSampleAppPairs},
       {"lumo_ndata.bin", WriteSampleNameScores},
       {"lumo_ip.bin", WriteSampleInputPredict},
       {"lumo_qr.bin", WriteSampleQuantifiers},
+      {"lumo_InputStr.bin", WriteSampleInputStrings},
   };
   return tables;
 }
@@ -771,9 +1019,18 @@ bool BuildSampleData(const std::string& dictPath, std::map<std::string, std::vec
   if (!LoadPinyinSimpDict(dictPath, src, stats, error)) return false;
   if (!LoadEmojiWords(emojiPath, src, stats, error)) return false;
   if (!LoadOpenSources(src.open, error)) return false;
+  if (!LoadFirstStrokes(c_szStrokeDictPath, src.firstStrokes, error)) return false;
+  DropTraditionalEntries(src, stats);
   if (!corpusFolder.empty()) {
     if (!LoadCorpusCounts(corpusFolder, src.corpus, error)) return false;
     src.hasCorpus = true;
+    // Fetched beside the counts by scripts/fetch_corpus.py; older caches lack it.
+    const std::string suffixes = corpusFolder + "/" + c_szPublicSuffixFile;
+    FILE* probe = std::fopen(suffixes.c_str(), "rb");
+    if (probe) {
+      std::fclose(probe);
+      if (!LoadPublicSuffixes(suffixes, src, error)) return false;
+    }
     stats.corpusWords = src.corpus.words.size();
     stats.corpusPairs = src.corpus.pairs.size();
   }

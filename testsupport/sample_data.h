@@ -7,8 +7,9 @@
 // (testsupport/en_sample_data.h); and, when they are given, the word and
 // word-pair counts of the open Chinese text of a fixed list of Debian
 // packages (counted once by scripts/fetch_corpus.py into
-// build/corpus/counts). The kaomoji are a small table of the sample data's
-// own. Each data file is made by one table writer from the loaded sources;
+// build/corpus/counts), with the public suffix list of Debian's
+// publicsuffix (MPL-2.0) fetched beside them. The kaomoji are a small table
+// of the sample data's own. Each data file is made by one table writer from the loaded sources;
 // adding a table is adding one entry to SampleTables().
 #pragma once
 
@@ -58,11 +59,24 @@ struct t_sampleSources {
   u64 totalWeight = 0;
   std::vector<t_sampleEmoji> emoji;
   t_openSources open;  // opencc tables and Unihan tones
+  // Each character's first stroke, 1 to 5, from rime-data-stroke.
+  std::map<u16, u8> firstStrokes;
   // With counts, the frequencies mix the dictionary's weights 1:1 with the
   // counts, words get uuids and the word-pair table is written.
   bool hasCorpus = false;
   t_corpusCounts corpus;
+  // From the public suffix list of Debian's publicsuffix (MPL-2.0), fetched
+  // beside the counts: the top-level suffixes of its ICANN part and the
+  // registrable domains its private part names, the most named first. Empty
+  // without it: the address table is then one of made-up example.* hosts.
+  std::vector<std::string> publicSuffixes;
+  std::vector<std::string> publicDomains;
 };
+
+constexpr const char* c_szPublicSuffixFile = "public_suffix_list.dat";
+// Reads the public suffix list at path into out; false when it cannot be
+// read or lacks its two parts.
+bool LoadPublicSuffixes(const std::string& path, t_sampleSources& out, std::string* error = nullptr);
 
 // Reads words.tsv and pairs.tsv of folder; false when either is missing or
 // malformed.
@@ -78,6 +92,7 @@ struct t_sampleStats {
   u64 nonBmp = 0;            // a character outside the 16-bit range
   u64 badLength = 0;         // reading count differs from the characters, or over 10 characters
   u64 treeDroppedIds = 0;    // word ids the syllable tree left out: beyond the 127 most frequent of a reading
+  u64 traditionalEntries = 0;  // entries left out for a traditional-only character
   u64 chars = 0;
   u64 words = 0;
   u64 emojiLines = 0;
@@ -102,6 +117,13 @@ struct t_sampleStats {
   u64 pairsUnknownWord = 0;   // a word outside the dictionary, or without a uuid
   u64 pairsAtRunEnd = 0;      // the end of a run names no word
   u64 pairsSaturated = 0;     // scores beyond the end levels
+  u64 associationChars = 0;   // characters of lumo_shw.bin with words
+  u64 associationWords = 0;
+  u64 predictionKeys = 0;     // words of lumo_pred.bin with followers
+  u64 triggerKeys = 0;        // of lumo_asso_trigger.bin
+  u64 inputStrings = 0;       // lines of lumo_InputStr.bin
+  u64 publicSuffixes = 0;     // of lumo_um.bin, from publicsuffix
+  u64 publicDomains = 0;
 };
 
 // Reads the dictionary file. false when it cannot be read or has no header end.
@@ -118,6 +140,19 @@ u16 SampleProbabilityToFreq(double p);
 // sentence start that a run of text follows.
 constexpr u32 c_nSampleSentenceStartUuid = 2;
 constexpr u32 c_nSampleFirstWordUuid = 3;
+
+// The association tables: words kept a character reading in lumo_shw.bin,
+// its hash buckets, followers kept a word in lumo_pred.bin and
+// lumo_asso_trigger.bin (as many as the association page asks for), the
+// fewest times a pair must have been counted, and the 10-bit weight's top.
+constexpr size_t c_nSampleAssociationsPerReading = 10;
+constexpr u32 c_nSampleAssociationBuckets = 4096;
+constexpr size_t c_nSampleFollowersPerWord = 10;
+constexpr u64 c_nSampleMinFollowerCount = 2;
+constexpr u64 c_nPredWeightMax = 1023;
+// Domains of lumo_um.bin, and the longest address word ("www." and a domain).
+constexpr size_t c_nSampleAddressDomains = 200;
+constexpr size_t c_nSampleAddressUnits = 63;
 
 struct t_sampleTable {
   const char* fileName;

@@ -68,18 +68,22 @@ int SmallDataFolderTool(int argc, char** argv, const std::vector<t_smallWord>& w
   return written > 0 ? 0 : 1;
 }
 
-const t_dataFiles* BuiltSampleFiles(std::string& error) {
-  static t_dataFiles files;
-  static bool built = false, ok = false;
-  if (!built) {
-    built = true;
-    struct stat st;
-    if (::stat(c_szPinyinSimpDictPath, &st) != 0 || ::stat(c_szEmojiWordPath, &st) != 0) return nullptr;
-    t_sampleStats stats;
-    ok = BuildSampleData(c_szPinyinSimpDictPath, files, stats, &error);
-    if (!ok && error.empty()) error = "the sample data could not be built";
-  }
-  return ok ? &files : nullptr;
+const t_dataFiles* BuiltSampleFiles(std::string& error, const std::string& corpusFolder) {
+  struct t_built {
+    t_dataFiles files;
+    bool ok = false;
+  };
+  static std::map<std::string, t_built> built;
+  const auto found = built.find(corpusFolder);
+  if (found != built.end()) return found->second.ok ? &found->second.files : nullptr;
+  t_built& b = built[corpusFolder];
+  struct stat st;
+  if (::stat(c_szPinyinSimpDictPath, &st) != 0 || ::stat(c_szEmojiWordPath, &st) != 0) return nullptr;
+  if (!corpusFolder.empty() && ::stat((corpusFolder + "/pairs.tsv").c_str(), &st) != 0) return nullptr;
+  t_sampleStats stats;
+  b.ok = BuildSampleData(c_szPinyinSimpDictPath, b.files, stats, &error, corpusFolder);
+  if (!b.ok && error.empty()) error = "the sample data could not be built";
+  return b.ok ? &b.files : nullptr;
 }
 
 t_servedDataFolder::~t_servedDataFolder() {

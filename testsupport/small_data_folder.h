@@ -47,7 +47,9 @@ int SmallDataFolderTool(int argc, char** argv, const std::vector<t_smallWord>& w
 // The complete sample data, built once: nullptr when rime-data-pinyin-simp or
 // rime-data-emoji is not installed, or when the build failed. error gets the
 // build's failure on the call that built it, and stays empty on every other.
-const t_dataFiles* BuiltSampleFiles(std::string& error);
+// With corpusFolder (scripts/fetch_corpus.py's counts) it is the folder
+// scripts/main.sh builds, nullptr too when the counts have not been made.
+const t_dataFiles* BuiltSampleFiles(std::string& error, const std::string& corpusFolder = "");
 
 // Serves data files to the dictionaries for its lifetime. When it ends it
 // drops what was loaded from them, the system dictionary, the syllable tree

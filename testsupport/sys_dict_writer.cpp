@@ -277,6 +277,8 @@ bool t_sysDictBuilder::Write(const t_sysDictImageDesc& base, t_sysDictImage& out
     wc.freq = c.freq;
     wc.flag = c.flag;
     wc.uuid = c.uuid;
+    const auto stroke = m_firstStrokes.find(c.code);
+    if (stroke != m_firstStrokes.end()) wc.firstStroke = stroke->second;
     layout.chars.push_back(wc);
   }
   for (const t_word& w : m_words) {

@@ -99,6 +99,10 @@ class t_sysDictBuilder {
   // AddChar order (the records made for words follow).
   bool Write(const t_sysDictImageDesc& base, t_sysDictImage& out, std::string* error = nullptr) const;
 
+  // The first stroke (1 to 5) every record of the character carries, the
+  // records made for words included; 0 (none) when not given.
+  void SetFirstStroke(u16 code, u8 stroke) { m_firstStrokes[code] = stroke; }
+
   size_t CharCount() const { return m_chars.size(); }
   size_t WordCount() const { return m_words.size(); }
 
@@ -122,4 +126,5 @@ class t_sysDictBuilder {
   std::vector<t_char> m_chars;
   std::map<std::pair<u16, u16>, size_t> m_charIndex;  // (code, reading) -> m_chars
   std::vector<t_word> m_words;
+  std::map<u16, u8> m_firstStrokes;
 };

@@ -3,13 +3,16 @@
 // Writes each table of the sample set into the folder (created when missing)
 // and prints what was read, skipped and written. With the counts folder
 // (build/corpus/counts, written by scripts/fetch_corpus.py) the frequencies
-// mix in the counted words and the word-pair table is written too.
+// mix in the counted words, the word-pair, prediction and trigger tables are
+// written from the counted pairs, and the address table from the public
+// suffix list beside them.
 #include <cstdio>
 #include <string>
 
 #include <sys/stat.h>
 
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/sample_bh.h"
 #include "testsupport/sample_data.h"
 
 namespace {
@@ -67,8 +70,15 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(stats.badLength), static_cast<unsigned long long>(stats.malformed));
   for (const auto& [s, n] : stats.unknownSpellings)
     std::printf("  unknown syllable %s: %llu\n", s.c_str(), static_cast<unsigned long long>(n));
+  std::printf("left out for a traditional-only character (opencc): %llu entries\n",
+              static_cast<unsigned long long>(stats.traditionalEntries));
   std::printf("characters %llu, words %llu\n", static_cast<unsigned long long>(stats.chars),
               static_cast<unsigned long long>(stats.words));
+  std::printf("first strokes: %s (rime-data-stroke, LGPL-3)\n", c_szStrokeDictPath);
+  std::printf("single-character associations: %llu characters, %llu words\n",
+              static_cast<unsigned long long>(stats.associationChars),
+              static_cast<unsigned long long>(stats.associationWords));
+  std::printf("input strings: %llu\n", static_cast<unsigned long long>(stats.inputStrings));
   std::printf("left out of the syllable tree (beyond the 127 most frequent of a reading): %llu word ids\n",
               static_cast<unsigned long long>(stats.treeDroppedIds));
   std::printf("source: %s (rime-data-emoji, LGPL-3), lines %llu, malformed %llu\n", c_szEmojiWordPath,
@@ -95,6 +105,11 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.pairsStored), static_cast<unsigned long long>(stats.pairsSaturated),
                 static_cast<unsigned long long>(stats.pairsUnknownWord),
                 static_cast<unsigned long long>(stats.pairsAtRunEnd));
+    std::printf("prediction keys %llu, trigger keys %llu\n", static_cast<unsigned long long>(stats.predictionKeys),
+                static_cast<unsigned long long>(stats.triggerKeys));
+    std::printf("addresses: %s/%s (publicsuffix, MPL-2.0): %llu suffixes, %llu domains\n", corpusFolder.c_str(),
+                c_szPublicSuffixFile, static_cast<unsigned long long>(stats.publicSuffixes),
+                static_cast<unsigned long long>(stats.publicDomains));
   }
   for (const auto& [name, size] : stats.fileBytes)
     std::printf("wrote %s/%s (%llu bytes)\n", folder.c_str(), name.c_str(), static_cast<unsigned long long>(size));

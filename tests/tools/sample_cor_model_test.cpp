@@ -50,6 +50,21 @@ TEST(SampleCorModel, BuiltFromThePinyinSimpDictionary) {
   const short de = static_cast<short>(FindPinyinSyllable("de", 2));
   const short nou = static_cast<short>(FindPinyinSyllable("nou", 3));
   EXPECT_LT(a->GetugmLM(de), a->GetugmLM(nou));
+  // Every id the scorer reads has a cost: a prefix id past the syllables
+  // (letter m, and "zh", which shares the id of o) costs more than the
+  // common syllables under it, typed whole.
+  const short letterBase = c_nPinyinSyllableCount;
+  const short m = static_cast<short>(letterBase + ('m' - 'a'));
+  const short zh = static_cast<short>(letterBase + 14);
+  const short men = static_cast<short>(FindPinyinSyllable("men", 3));
+  const short zhong = static_cast<short>(FindPinyinSyllable("zhong", 5));
+  const short wo = static_cast<short>(FindPinyinSyllable("wo", 2));
+  EXPECT_GT(a->GetugmLM(m), a->GetugmLM(men));
+  EXPECT_GT(a->GetugmLM(zh), a->GetugmLM(zhong));
+  EXPECT_GT(a->GetbgmLM(wo, m), a->GetbgmLM(wo, men));
+  EXPECT_GT(a->GetbgmLM(m, men), 0);
+  EXPECT_GT(a->GetugmLM(static_cast<short>(letterBase + 25)), 0);  // z, the last
+  EXPECT_EQ(a->GetugmLM(static_cast<short>(letterBase + 26)), 0);  // past the model
   t_InputAdjuster::DestroyInstance();
   t_DictFolderPath::ms_szSysDictFolderPath[0] = 0;
 }

@@ -16,20 +16,25 @@
 
 // The complete sample data, built on the first call; nullptr when the open
 // data is not installed or the build failed (which that call reports).
-inline const t_dataFiles* SampleFolderFiles() {
+inline const t_dataFiles* SampleFolderFiles(const std::string& corpusFolder = "") {
   std::string error;
-  const t_dataFiles* files = BuiltSampleFiles(error);
+  const t_dataFiles* files = BuiltSampleFiles(error, corpusFolder);
   EXPECT_TRUE(error.empty()) << error;
   return files;
 }
 
 class t_sampleFolderTest : public ::testing::Test {
  protected:
-  explicit t_sampleFolderTest(const std::string& prefix) : m_dir(prefix), m_paths(m_dir.Folder()) {}
+  // With corpusFolder the folder also holds what the corpus counts make, as
+  // the one scripts/main.sh builds.
+  explicit t_sampleFolderTest(const std::string& prefix, const std::string& corpusFolder = "")
+      : m_dir(prefix), m_paths(m_dir.Folder()), m_corpusFolder(corpusFolder) {}
 
   void SetUp() override {
-    m_pFiles = SampleFolderFiles();
-    if (!m_pFiles) GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed";
+    m_pFiles = SampleFolderFiles(m_corpusFolder);
+    if (!m_pFiles)
+      GTEST_SKIP() << "rime-data-pinyin-simp or rime-data-emoji is not installed, or no corpus counts in "
+                   << m_corpusFolder;
     ASSERT_TRUE(m_dir.IsValid());
     m_data.Serve(*m_pFiles);
   }
@@ -39,6 +44,7 @@ class t_sampleFolderTest : public ::testing::Test {
   const t_dataFiles* m_pFiles = nullptr;
   t_tempDir m_dir;
   t_dictFolderPaths m_paths;
+  std::string m_corpusFolder;
   t_heap m_heap;
   // Ends first: the dictionaries loaded over the files go before the heap.
   t_servedDataFolder m_data;

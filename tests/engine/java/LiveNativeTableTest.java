@@ -330,9 +330,10 @@ public final class LiveNativeTableTest {
             row("getCandidateInfo " + c[0] + " " + c[1], () -> ime.getCandidateInfo(c[0], c[1]), is(c[2]));
         }
         row("getCandidateProbableNumNative", ime::getCandidateProbableNumNative, v -> (Integer) v > 0);
-        // {index, kind, answer}: the match and assembly bits; another kind,
-        // and an index outside those shown, -1.
-        for (int[] c : new int[][] {{0, 0, 1}, {0, 1, 0}, {0, 2, -1}, {-1, 0, -1}, {32, 0, -1}}) {
+        // {index, kind, answer}: the match and assembly bits (the learnt word
+        // typed as it was learnt: a whole match, 0x1, ranked as one, 0x40000);
+        // another kind, and an index outside those shown, -1.
+        for (int[] c : new int[][] {{0, 0, 0x40001}, {0, 1, 0}, {0, 2, -1}, {-1, 0, -1}, {32, 0, -1}}) {
             row("getResultElementType " + c[0] + " " + c[1], () -> ime.getResultElementType(c[0], c[1]), is(c[2]));
         }
         // Nothing was re-scored: the first candidate as it stands.
