@@ -1,0 +1,99 @@
+// The reference beside whole-sentence conversion: a plain word-pair decoder
+// (testsupport/word_pair_decoder.h) over the same dictionary and corpus
+// counts the sample data is built from.
+//   ref_decoder <corpus counts folder> [options] [file]
+// Reads "pinyin<TAB>reference" lines from file (or standard input), as
+// tools/sentence_eval does, and prints the same summary line.
+//   --dict PATH  pinyin_simp.dict.yaml (default: the installed one)
+//   --unigram    leave the word pairs out (the unigram-only figure)
+//   --limit N    only the first N lines
+//   --quiet      only the summary
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "testsupport/sample_data.h"
+#include "testsupport/sentence_eval.h"
+#include "testsupport/utf8_text.h"
+#include "testsupport/word_pair_decoder.h"
+
+namespace {
+
+int Usage(const char* self) {
+  std::fprintf(stderr, "usage: %s <corpus counts folder> [--dict PATH] [--unigram] [--limit N] [--quiet] [file]\n", self);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage(argv[0]);
+  const std::string counts = argv[1];
+  std::string dict = c_szPinyinSimpDictPath;
+  std::string file;
+  bool unigram = false, quiet = false;
+  long limit = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--dict" && i + 1 < argc) {
+      dict = argv[++i];
+    } else if (a == "--limit" && i + 1 < argc) {
+      limit = std::strtol(argv[++i], nullptr, 10);
+    } else if (a == "--unigram") {
+      unigram = true;
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (file.empty() && a.rfind("--", 0) != 0) {
+      file = a;
+    } else {
+      return Usage(argv[0]);
+    }
+  }
+  t_sampleSources src;
+  t_sampleStats stats;
+  std::string error;
+  if (!LoadPinyinSimpDict(dict, src, stats, &error) || !LoadCorpusCounts(counts, src.corpus, &error)) {
+    std::fprintf(stderr, "ref_decoder: %s\n", error.c_str());
+    return 1;
+  }
+  src.hasCorpus = true;
+  t_wordPairDecoder decoder(src);
+  decoder.SetUnigramOnly(unigram);
+  std::ifstream in;
+  if (!file.empty()) {
+    in.open(file);
+    if (!in) {
+      std::fprintf(stderr, "ref_decoder: cannot read %s\n", file.c_str());
+      return 1;
+    }
+  }
+  std::istream& lines = file.empty() ? std::cin : in;
+  t_evalTotals t;
+  std::string line;
+  while ((limit <= 0 || t.lines < limit) && std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    ++t.lines;
+    const size_t tab = line.find('\t');
+    const std::string pinyin = line.substr(0, tab);
+    const std::u16string got = decoder.Decode(pinyin);
+    std::u16string ref;
+    if (tab == std::string::npos || !DecodeUtf8(line.substr(tab + 1), ref)) {
+      if (!quiet) std::cout << pinyin << '\t' << EncodeUtf8(got) << '\n';
+      continue;
+    }
+    const int edits = EditDistance(got, ref);
+    ++t.scored;
+    t.chars += static_cast<long>(ref.size());
+    t.edits += edits;
+    t.exact += got == ref ? 1 : 0;
+    if (!quiet) std::cout << pinyin << '\t' << EncodeUtf8(got) << '\t' << EncodeUtf8(ref) << '\t' << edits << '\n';
+  }
+  if (t.scored > 0) {
+    std::printf("lines %ld, characters %ld, edits %ld, character accuracy %.4f, exact lines %.4f, refused %ld\n",
+                t.scored, t.chars, t.edits, t.Accuracy(), t.ExactRate(), t.refused);
+  }
+  return 0;
+}
