@@ -12,12 +12,14 @@
 // partial sentences at each letter, one per last word.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/types.h"
 #include "testsupport/sample_data.h"
+#include "testsupport/sentence_eval.h"
 
 class t_wordPairDecoder {
  public:
@@ -61,3 +63,9 @@ class t_wordPairDecoder {
   size_t m_nMaxSpelling = 0;
   bool m_bUnigramOnly = false;
 };
+
+// Decodes each "pinyin<TAB>reference" line of in as EvalLines does for the
+// engine (same skipped lines, same totals), writing
+// "pinyin<TAB>sentence<TAB>reference<TAB>edits" a line to out when it is not
+// null; at most maxLines (0: all).
+t_evalTotals EvalReferenceLines(const t_wordPairDecoder& decoder, std::istream& in, std::ostream* out, long maxLines = 0);

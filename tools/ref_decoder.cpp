@@ -15,8 +15,6 @@
 #include <string>
 
 #include "testsupport/sample_data.h"
-#include "testsupport/sentence_eval.h"
-#include "testsupport/utf8_text.h"
 #include "testsupport/word_pair_decoder.h"
 
 namespace {
@@ -69,28 +67,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::istream& lines = file.empty() ? std::cin : in;
-  t_evalTotals t;
-  std::string line;
-  while ((limit <= 0 || t.lines < limit) && std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    ++t.lines;
-    const size_t tab = line.find('\t');
-    const std::string pinyin = line.substr(0, tab);
-    const std::u16string got = decoder.Decode(pinyin);
-    std::u16string ref;
-    if (tab == std::string::npos || !DecodeUtf8(line.substr(tab + 1), ref)) {
-      if (!quiet) std::cout << pinyin << '\t' << EncodeUtf8(got) << '\n';
-      continue;
-    }
-    const int edits = EditDistance(got, ref);
-    ++t.scored;
-    t.chars += static_cast<long>(ref.size());
-    t.edits += edits;
-    t.exact += got == ref ? 1 : 0;
-    if (!quiet) std::cout << pinyin << '\t' << EncodeUtf8(got) << '\t' << EncodeUtf8(ref) << '\t' << edits << '\n';
-  }
+  const t_evalTotals t = EvalReferenceLines(decoder, file.empty() ? std::cin : in, quiet ? nullptr : &std::cout, limit);
   if (t.scored > 0) {
     std::printf("lines %ld, characters %ld, edits %ld, character accuracy %.4f, exact lines %.4f, refused %ld\n",
                 t.scored, t.chars, t.edits, t.Accuracy(), t.ExactRate(), t.refused);
