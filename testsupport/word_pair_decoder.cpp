@@ -78,7 +78,7 @@ u32 t_wordPairDecoder::WordId(const std::u16string& word) const {
 
 double t_wordPairDecoder::PairCost(u32 left, u32 right) const {
   const double uni = right < m_unigram.size() ? m_unigram[right] : 0.0;
-  if (m_bUnigramOnly) return right == 0 ? 0.0 : -std::log(uni);
+  if (m_bUnigramOnly || (!m_bBoundaries && (left == 0 || right == 0))) return right == 0 ? 0.0 : -std::log(uni);
   const t_left l = left < m_left.size() ? m_left[left] : t_left();
   if (l.total == 0) return -std::log(uni);
   const auto it = m_pairs.find(Key(left, right));

@@ -33,6 +33,10 @@ class t_wordPairDecoder {
   // With unigramOnly the pair probabilities are left out: each word costs
   // -ln P(w) - ln P(reading | w).
   void SetUnigramOnly(bool on) { m_bUnigramOnly = on; }
+  // Without boundaries the sentence start and end take no part: the first
+  // word costs its unigram and the last word nothing more, the sum that
+  // whole-sentence conversion can express.
+  void SetBoundaries(bool on) { m_bBoundaries = on; }
 
   // The best sentence for typed lower-case letters (anything else is left
   // out); empty when no word sequence spells them.
@@ -62,6 +66,7 @@ class t_wordPairDecoder {
   std::vector<t_left> m_left;                // by id
   size_t m_nMaxSpelling = 0;
   bool m_bUnigramOnly = false;
+  bool m_bBoundaries = true;
 };
 
 // Decodes each "pinyin<TAB>reference" line of in as EvalLines does for the

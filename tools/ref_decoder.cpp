@@ -6,6 +6,7 @@
 // tools/sentence_eval does, and prints the same summary line.
 //   --dict PATH  pinyin_simp.dict.yaml (default: the installed one)
 //   --unigram    leave the word pairs out (the unigram-only figure)
+//   --no-boundaries  leave the sentence start and end pairs out
 //   --limit N    only the first N lines
 //   --quiet      only the summary
 #include <cstdio>
@@ -20,7 +21,7 @@
 namespace {
 
 int Usage(const char* self) {
-  std::fprintf(stderr, "usage: %s <corpus counts folder> [--dict PATH] [--unigram] [--limit N] [--quiet] [file]\n", self);
+  std::fprintf(stderr, "usage: %s <corpus counts folder> [--dict PATH] [--unigram] [--no-boundaries] [--limit N] [--quiet] [file]\n", self);
   return 2;
 }
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   const std::string counts = argv[1];
   std::string dict = c_szPinyinSimpDictPath;
   std::string file;
-  bool unigram = false, quiet = false;
+  bool unigram = false, quiet = false, boundaries = true;
   long limit = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
       limit = std::strtol(argv[++i], nullptr, 10);
     } else if (a == "--unigram") {
       unigram = true;
+    } else if (a == "--no-boundaries") {
+      boundaries = false;
     } else if (a == "--quiet") {
       quiet = true;
     } else if (file.empty() && a.rfind("--", 0) != 0) {
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
   src.hasCorpus = true;
   t_wordPairDecoder decoder(src);
   decoder.SetUnigramOnly(unigram);
+  decoder.SetBoundaries(boundaries);
   std::ifstream in;
   if (!file.empty()) {
     in.open(file);

@@ -78,6 +78,12 @@ TEST(t_wordPairDecoderTest, PairCostDiscountsAndBacksOff) {
   // backs off to the unigram whole.
   EXPECT_NEAR(d.PairCost(shi, 0), -std::log(19.25 / 20 + 0.75 / 20 * (0.5 * 81 / 100.0)), 1e-9);
   EXPECT_NEAR(d.PairCost(d.WordId(u"西"), shi), -std::log(pShi), 1e-9);
+  // Without boundaries the start backs off whole and the end costs nothing.
+  t_wordPairDecoder open(src);
+  open.SetBoundaries(false);
+  EXPECT_NEAR(open.PairCost(0, xian), -std::log(0.5 * 100 / total + 0.5 * 20 / 100.0), 1e-9);
+  EXPECT_EQ(open.PairCost(shi, 0), 0.0);
+  EXPECT_NEAR(open.PairCost(xian, shi), d.PairCost(xian, shi), 1e-12);
   EXPECT_EQ(d.WordId(u"北京"), 0u);
 }
 
