@@ -71,6 +71,15 @@ t_wordPairDecoder::t_wordPairDecoder(const t_sampleSources& src) {
   m_left.resize(m_words.size());
 }
 
+std::unique_ptr<t_wordPairDecoder> t_wordPairDecoder::Load(const std::string& dictPath, const std::string& countsFolder,
+                                                           std::string* error) {
+  t_sampleSources src;
+  t_sampleStats stats;
+  if (!LoadPinyinSimpDict(dictPath, src, stats, error) || !LoadCorpusCounts(countsFolder, src.corpus, error)) return nullptr;
+  src.hasCorpus = true;
+  return std::make_unique<t_wordPairDecoder>(src);
+}
+
 u32 t_wordPairDecoder::WordId(const std::u16string& word) const {
   const auto it = m_ids.find(word);
   return it == m_ids.end() ? 0 : it->second;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,10 @@ class t_wordPairDecoder {
   // Builds the model from the dictionary's entries and, when src has them,
   // the corpus counts (without them every pair backs off to the unigram).
   explicit t_wordPairDecoder(const t_sampleSources& src);
+  // Over the dictionary file and the corpus counts folder (words.tsv and
+  // pairs.tsv); null, and why in error, when either cannot be read.
+  static std::unique_ptr<t_wordPairDecoder> Load(const std::string& dictPath, const std::string& countsFolder,
+                                                 std::string* error = nullptr);
 
   // With unigramOnly the pair probabilities are left out: each word costs
   // -ln P(w) - ln P(reading | w).

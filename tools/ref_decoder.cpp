@@ -52,17 +52,14 @@ int main(int argc, char** argv) {
       return Usage(argv[0]);
     }
   }
-  t_sampleSources src;
-  t_sampleStats stats;
   std::string error;
-  if (!LoadPinyinSimpDict(dict, src, stats, &error) || !LoadCorpusCounts(counts, src.corpus, &error)) {
+  const std::unique_ptr<t_wordPairDecoder> decoder = t_wordPairDecoder::Load(dict, counts, &error);
+  if (!decoder) {
     std::fprintf(stderr, "ref_decoder: %s\n", error.c_str());
     return 1;
   }
-  src.hasCorpus = true;
-  t_wordPairDecoder decoder(src);
-  decoder.SetUnigramOnly(unigram);
-  decoder.SetBoundaries(boundaries);
+  decoder->SetUnigramOnly(unigram);
+  decoder->SetBoundaries(boundaries);
   std::ifstream in;
   if (!file.empty()) {
     in.open(file);
@@ -71,7 +68,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const t_evalTotals t = EvalReferenceLines(decoder, file.empty() ? std::cin : in, quiet ? nullptr : &std::cout, limit);
+  const t_evalTotals t = EvalReferenceLines(*decoder, file.empty() ? std::cin : in, quiet ? nullptr : &std::cout, limit);
   if (t.scored > 0) {
     std::printf("lines %ld, characters %ld, edits %ld, character accuracy %.4f, exact lines %.4f, refused %ld\n",
                 t.scored, t.chars, t.edits, t.Accuracy(), t.ExactRate(), t.refused);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "dict/syllable_table.h"
 #include "testsupport/word_pair_decoder.h"
@@ -99,6 +101,24 @@ TEST(t_wordPairDecoderTest, EvalReferenceLinesCountsAsTheEngineEvaluationDoes) {
   EXPECT_EQ(t.chars, 5);
   EXPECT_EQ(t.edits, 2);  // 先 for 西安
   EXPECT_EQ(out.str(), "xianshi\t西安市\t西安市\t0\nxian\t先\t西安\t2\nxian\t先\n");
+}
+
+// The reference's figure on the first held-out lines of scripts/fetch_corpus.py
+// (measured 0.978 and 0.880 on them; 0.979 and 0.887 on all 4,228), skipped
+// without the dictionary or the counts.
+TEST(t_wordPairDecoderTest, HeldOutLinesKeepTheReferenceFigure) {
+  struct stat st;
+  if (stat(c_szPinyinSimpDictPath, &st) != 0) GTEST_SKIP() << "rime-data-pinyin-simp is not installed";
+  const std::string counts = VORDAIME_CORPUS_COUNTS;
+  if (stat((counts + "/heldout.tsv").c_str(), &st) != 0) GTEST_SKIP() << "no corpus counts: run scripts/fetch_corpus.py";
+  std::string error;
+  const auto d = t_wordPairDecoder::Load(c_szPinyinSimpDictPath, counts, &error);
+  ASSERT_TRUE(d) << error;
+  std::ifstream in(counts + "/heldout.tsv");
+  const t_evalTotals t = EvalReferenceLines(*d, in, nullptr, 300);
+  EXPECT_EQ(t.scored, 300);
+  EXPECT_GE(t.Accuracy(), 0.97);
+  EXPECT_GE(t.ExactRate(), 0.85);
 }
 
 }  // namespace
