@@ -52,11 +52,13 @@ struct t_bigramScoreStats {
 // The cost scale of the correction model, the stroke scores and the
 // emoticon values: one unit is this much natural log of probability.
 constexpr double c_dScoreCostUnit = 0.0755682;
-// The system dictionary's frequencies and the word-pair scores, eight times
-// finer: about 106 units a nat, the scale of the engine's own match costs (a
-// key of probability 1/8 costs 246) and of its cost of a sentence word (200,
-// about 1.9 nats).
-constexpr double c_dWordCostUnit = c_dScoreCostUnit / 8;
+// The system dictionary's frequencies and the word-pair scores, six times
+// finer: about 79 units a nat, near the scale of the engine's own costs (a
+// key of probability 1/8 costs 246, a sentence word 200), while the rarest
+// dictionary entry (about 20 nats) stays within the frequency field's 11
+// bits, and the fixed cost of 1400 of a rare character stays behind all but
+// the dictionary's rarest entries.
+constexpr double c_dWordCostUnit = c_dScoreCostUnit / 6;
 
 // How counted pairs become scores.
 struct t_bigramScoreModel {

@@ -282,10 +282,12 @@ bool WriteSampleBigram(const t_sampleSources& src, std::vector<u8>& out, t_sampl
   t_bigramImageDesc desc;
   t_bigramScoreStats scoreStats;
   std::string why;
-  // Every score carries half the engine's cost of a sentence word back
-  // (200 on the 26-key keyboard): words that go together pay less for being
-  // two, and a pair scores below -100, where the context adjuster counts it
-  // as a strong one, exactly when it is more likely than its words apart.
+  // Every score, the default's too, carries the engine's cost of a sentence
+  // word (200 on the 26-key keyboard) back, so that a sentence costs what
+  // the word-pair model says of it and a sentence of more words is not
+  // dearer for that alone. A stored pair then scores below -100, where the
+  // context adjuster counts it as a strong one, when it is at least about a
+  // quarter as likely as its words apart (95 % of the pairs).
   t_bigramScoreModel scoring;
   scoring.offset = c_dSamplePairOffset;
   if (!BigramDescFromCounts(counts, model.probability, desc, &scoreStats, &why, scoring)) return Fail(error, why);

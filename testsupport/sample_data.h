@@ -116,11 +116,11 @@ u16 SampleProbabilityToFreq(double p);
 
 // The system dictionary's frequency field: the integer part of
 // ln(p) / -c_dWordCostUnit, capped at what the field holds.
-constexpr u8 c_nSampleFreqWidth = 14;
+constexpr u8 c_nSampleFreqWidth = 11;
 constexpr u16 c_nSampleMaxFreq = (1u << c_nSampleFreqWidth) - 1;
 u16 SampleWordFreq(double p);
 // Units added to every word-pair score and the table's default.
-constexpr double c_dSamplePairOffset = -100;
+constexpr double c_dSamplePairOffset = -200;
 
 // The first uuid the sample words take: 1 and 2 are the special ids, 2 the
 // sentence start that a run of text follows.
