@@ -24,7 +24,6 @@ i16 ClampI16(double v) {
   return static_cast<i16>(std::lround(v));
 }
 
-
 // The index of the level nearest v (levels in descending order; the higher
 // level on a tie).
 u8 NearestLevel(const std::vector<i16>& levels, double v) {
