@@ -24,6 +24,15 @@ i16 ClampI16(double v) {
   return static_cast<i16>(std::lround(v));
 }
 
+// The index of the level nearest v (levels in descending order; the higher
+// level on a tie).
+u8 NearestLevel(const std::vector<i16>& levels, double v) {
+  size_t best = 0;
+  for (size_t i = 1; i < levels.size(); ++i)
+    if (std::fabs(levels[i] - v) < std::fabs(levels[best] - v)) best = i;
+  return static_cast<u8>(best);
+}
+
 }  // namespace
 
 bool WriteBigramImage(const t_bigramImageDesc& desc, std::vector<u8>& out, std::string* error) {
@@ -78,22 +87,31 @@ bool WriteBigramImage(const t_bigramImageDesc& desc, std::vector<u8>& out, std::
 }
 
 bool BigramDescFromCounts(const std::vector<t_pairCount>& counts, const std::vector<double>& unigram,
-                          t_bigramImageDesc& out, t_bigramScoreStats* stats, std::string* error) {
-  constexpr double c_dDiscount = 0.5;
+                          t_bigramImageDesc& out, t_bigramScoreStats* stats, std::string* error,
+                          const t_bigramScoreModel& model) {
   t_bigramScoreStats local;
   t_bigramScoreStats& st = stats ? *stats : local;
   st = t_bigramScoreStats();
   if (counts.empty()) return Fail(error, "no pairs");
-  std::map<u32, u64> leftTotal;
-  u64 all = 0;
+  if (!(model.unit > 0) || !(model.discount > 0) || !(model.discount < 1)) return Fail(error, "a unit or discount out of range");
+  struct t_left {
+    u64 total = 0;
+    u64 distinct = 0;
+  };
+  std::map<u32, t_left> left;
   for (const t_pairCount& c : counts) {
     if (c.count == 0) return Fail(error, "a pair counted 0 times");
-    if (c.right >= unigram.size() || !(unigram[c.right] > 0)) return Fail(error, "a right word without a probability");
-    leftTotal[c.left] += c.count;
-    all += c.count;
+    if (c.right != 0 && (c.right >= unigram.size() || !(unigram[c.right] > 0)))
+      return Fail(error, "a right word without a probability");
+    t_left& l = left[c.left];
+    l.total += c.count;
+    ++l.distinct;
   }
   // A word's followers beyond what one list can hold: the most frequent stay.
-  std::vector<t_pairCount> kept = counts;
+  std::vector<t_pairCount> kept;
+  for (const t_pairCount& c : counts)
+    if (c.right != 0) kept.push_back(c);
+  if (kept.empty()) return Fail(error, "no pairs");
   std::sort(kept.begin(), kept.end(), [](const t_pairCount& a, const t_pairCount& b) {
     if (a.left != b.left) return a.left < b.left;
     if (a.count != b.count) return a.count > b.count;
@@ -109,35 +127,43 @@ bool BigramDescFromCounts(const std::vector<t_pairCount>& counts, const std::vec
     }
     stored.push_back(kept[i]);
   }
+  // The cost a pair adds over its right word's own, in units:
+  //   (ln P(right) - ln P(right | left)) / unit + offset.
   std::vector<double> raw(stored.size());
   for (size_t i = 0; i < stored.size(); ++i) {
     const t_pairCount& c = stored[i];
-    const double conditional = (static_cast<double>(c.count) - c_dDiscount) / static_cast<double>(leftTotal[c.left]);
-    raw[i] = (e_log::__ieee754_log(unigram[c.right]) - e_log::__ieee754_log(conditional)) / c_dScoreCostUnit;
+    const t_left& l = left[c.left];
+    const double total = static_cast<double>(l.total);
+    const double conditional = (static_cast<double>(c.count) - model.discount) / total +
+                               model.discount * static_cast<double>(l.distinct) / total * unigram[c.right];
+    raw[i] = (e_log::__ieee754_log(unigram[c.right]) - e_log::__ieee754_log(conditional)) / model.unit + model.offset;
   }
+  // The back-off of an absent pair: the cost of the mass the discount leaves
+  // each left word, averaged over where that mass is spent.
+  double massCost = 0, mass = 0;
+  for (const auto& [u, l] : left) {
+    const double alpha = model.discount * static_cast<double>(l.distinct) / static_cast<double>(l.total);
+    const double m = alpha * static_cast<double>(l.total);
+    massCost += m * -e_log::__ieee754_log(alpha);
+    mass += m;
+  }
+  out = t_bigramImageDesc();
+  out.defaultScore = ClampI16(massCost / mass / model.unit + model.offset);
+  // Evenly spaced levels between the 0.1 and 99.9 percentiles, from the
+  // highest (index 0) down; scores outside saturate to the end levels.
   std::vector<double> order = raw;
   std::sort(order.begin(), order.end());
   const size_t n = order.size();
   const double lo = std::max(order[static_cast<size_t>(0.001 * static_cast<double>(n - 1))], -32768.0);
   const double hi = std::min(order[static_cast<size_t>(std::ceil(0.999 * static_cast<double>(n - 1)))], 32767.0);
   const int levels = hi - lo >= 1.0 ? c_nMaxScores : 1;
-  out = t_bigramImageDesc();
   out.scores.resize(levels);
   for (int i = 0; i < levels; ++i)
     out.scores[i] = ClampI16(levels == 1 ? hi : hi - (hi - lo) * i / (levels - 1));
-  out.defaultScore = ClampI16(-e_log::__ieee754_log(c_dDiscount * static_cast<double>(counts.size()) / static_cast<double>(all)) /
-                              c_dScoreCostUnit);
   for (size_t i = 0; i < stored.size(); ++i) {
-    double v = raw[i];
-    if (v < lo) {
-      ++st.saturatedLow;
-      v = lo;
-    } else if (v > hi) {
-      ++st.saturatedHigh;
-      v = hi;
-    }
-    const long index = levels == 1 ? 0 : std::lround((hi - v) / (hi - lo) * (levels - 1));
-    out.pairs.push_back({stored[i].left, stored[i].right, static_cast<u8>(std::min<long>(std::max<long>(index, 0), levels - 1))});
+    if (raw[i] < lo) ++st.saturatedLow;
+    if (raw[i] > hi) ++st.saturatedHigh;
+    out.pairs.push_back({stored[i].left, stored[i].right, NearestLevel(out.scores, std::clamp(raw[i], lo, hi))});
   }
   st.pairs = out.pairs.size();
   return true;

@@ -49,20 +49,38 @@ struct t_bigramScoreStats {
   u64 saturatedHigh = 0;    // scores above the highest level, stored as it
 };
 
-// The cost unit of the engine's scores: one unit is this much natural log of
-// probability (the system dictionary's frequency field uses the same scale).
+// The cost scale of the correction model, the stroke scores and the
+// emoticon values: one unit is this much natural log of probability.
 constexpr double c_dScoreCostUnit = 0.0755682;
+// The system dictionary's frequencies and the word-pair scores, six times
+// finer: about 79 units a nat, near the scale of the engine's own costs (a
+// key of probability 1/8 costs 246, a sentence word 200), while the rarest
+// dictionary entry (about 20 nats) stays within the frequency field's 11
+// bits, and the fixed cost of 1400 of a rare character stays behind all but
+// the dictionary's rarest entries.
+constexpr double c_dWordCostUnit = c_dScoreCostUnit / 6;
+
+// How counted pairs become scores.
+struct t_bigramScoreModel {
+  double unit = c_dWordCostUnit;  // natural log of probability per unit
+  double discount = 0.75;         // taken off every counted pair
+  double offset = 0;              // units added to every score, the default's too
+};
 
 // Turns counted pairs into a table of at most 26 scores. A pair's score is the
 // cost it saves or adds over the right word's own (unigram) cost:
-//   (ln P(right) - ln P(right | left)) / c_dScoreCostUnit,
-// with P(right | left) = (count - 0.5) / count(left) (absolute discounting, so
-// a pair seen once keeps half a count), and P(right) = unigram[right]. Scores
-// are quantised to evenly spaced levels between their 0.1 and 99.9
-// percentiles, from the highest (index 0) down; scores outside saturate to
-// the end levels, and every value is clamped to 16 bits, never wrapped. An
-// absent pair scores the cost of backing off, -ln(0.5 x distinct pairs /
-// all pairs) / c_dScoreCostUnit. false when there are no pairs, a pair has a
-// count of 0, or a right word has no unigram probability above 0.
+//   (ln P(right) - ln P(right | left)) / unit + offset,
+// with absolute discounting: P(right | left) = (count - D) / count(left) +
+// D x distinct(left) / count(left) x P(right), and P(right) = unigram[right].
+// A count with right 0 is the end of a run of text: it counts in the left
+// word's totals and is not stored. An absent pair scores the cost of backing
+// off, -ln(D x distinct(left) / count(left)) averaged over the left words by
+// the mass they back off with, in units, plus the offset. Scores are
+// quantised to evenly spaced levels between their 0.1 and 99.9 percentiles,
+// from the highest (index 0) down; scores outside saturate to the end levels,
+// and every value is clamped to 16 bits, never wrapped. false when there are
+// no pairs, a pair has a count of 0, or a right word has no unigram
+// probability above 0.
 bool BigramDescFromCounts(const std::vector<t_pairCount>& counts, const std::vector<double>& unigram,
-                          t_bigramImageDesc& out, t_bigramScoreStats* stats = nullptr, std::string* error = nullptr);
+                          t_bigramImageDesc& out, t_bigramScoreStats* stats = nullptr, std::string* error = nullptr,
+                          const t_bigramScoreModel& model = t_bigramScoreModel());

@@ -95,7 +95,8 @@ t_sampleModel MakeSampleModel(const t_sampleSources& src) {
   m.freq.resize(n);
   m.uuid.assign(n, 0);
   if (!src.hasCorpus) {
-    for (size_t i = 0; i < n; ++i) m.freq[i] = SampleWeightToFreq(src.entries[i].weight, src.totalWeight);
+    const double total = src.totalWeight ? static_cast<double>(src.totalWeight) : 1.0;
+    for (size_t i = 0; i < n; ++i) m.freq[i] = SampleWordFreq(std::max(static_cast<double>(src.entries[i].weight), 0.5) / total);
     return m;
   }
   std::map<std::u16string, u64> wordWeight;
@@ -115,7 +116,7 @@ t_sampleModel MakeSampleModel(const t_sampleSources& src) {
     const u64 ww = wordWeight[e.word];
     const double share = ww ? static_cast<double>(e.weight) / static_cast<double>(ww) : 1.0 / readings[e.word];
     p[i] = 0.5 * std::max(static_cast<double>(e.weight), 0.5) / total + 0.5 * count * share / counted;
-    m.freq[i] = SampleProbabilityToFreq(p[i]);
+    m.freq[i] = SampleWordFreq(p[i]);
     wordP[e.word] += p[i];
   }
   std::vector<std::pair<double, std::u16string>> order;
@@ -188,7 +189,7 @@ bool BuildSampleSysDict(const t_sampleSources& src, std::vector<u8>& out, t_samp
   t_sysDictImageDesc layout;
   layout.version = c_nSampleVersion;
   layout.bitsPerChar = {9, 12, 14};
-  layout.freqWidth = 11;
+  layout.freqWidth = c_nSampleFreqWidth;
   layout.uuidWidth = src.hasCorpus ? 16 : 0;
   stats.uuidWords = model.uuidOf.size();
   stats.uuidlessWords = model.uuidless;
@@ -396,13 +397,14 @@ bool WriteSampleBigram(const t_sampleSources& src, std::vector<u8>& out, t_sampl
   const t_sampleModel model = MakeSampleModel(src);
   std::vector<t_pairCount> counts;
   for (const t_corpusPair& p : src.corpus.pairs) {
-    if (p.right.empty()) {
-      stats.pairsAtRunEnd += 1;
-      continue;
-    }
     const auto l = model.uuidOf.find(p.left);
     const auto r = model.uuidOf.find(p.right);
     const u32 left = p.left.empty() ? c_nSampleSentenceStartUuid : (l == model.uuidOf.end() ? 0 : l->second);
+    if (left != 0 && p.right.empty()) {
+      stats.pairsAtRunEnd += 1;
+      counts.push_back({left, 0, p.count});
+      continue;
+    }
     if (left == 0 || r == model.uuidOf.end()) {
       stats.pairsUnknownWord += 1;
       continue;
@@ -412,7 +414,15 @@ bool WriteSampleBigram(const t_sampleSources& src, std::vector<u8>& out, t_sampl
   t_bigramImageDesc desc;
   t_bigramScoreStats scoreStats;
   std::string why;
-  if (!BigramDescFromCounts(counts, model.probability, desc, &scoreStats, &why)) return Fail(error, why);
+  // Every score, the default's too, carries the engine's cost of a sentence
+  // word (200 on the 26-key keyboard) back, so that a sentence costs what
+  // the word-pair model says of it and a sentence of more words is not
+  // dearer for that alone. A stored pair then scores below -100, where the
+  // context adjuster counts it as a strong one, when it is at least about a
+  // quarter as likely as its words apart (95 % of the pairs).
+  t_bigramScoreModel scoring;
+  scoring.offset = c_dSamplePairOffset;
+  if (!BigramDescFromCounts(counts, model.probability, desc, &scoreStats, &why, scoring)) return Fail(error, why);
   desc.leftCount = model.maxUuid;
   stats.pairsStored = scoreStats.pairs;
   stats.pairsSaturated = scoreStats.saturatedLow + scoreStats.saturatedHigh;
@@ -543,7 +553,7 @@ bool WriteSampleSmile(const t_sampleSources& src, std::vector<u8>& out, t_sample
       ++stats.emojiNoReading;
       return;
     }
-    // The value is a cost, as the dictionary's frequencies are.
+    // The value is a cost, on the correction model's scale.
     const u16 value = std::min<u16>(SampleWeightToFreq(weight, src.totalWeight), 0xFFF);
     d.entries.push_back({ids, cand, value});
     ++stats.emojiEntries;
@@ -844,6 +854,12 @@ u16 SampleProbabilityToFreq(double p) {
   if (!(p > 0)) return 2047;
   const double cost = e_log::__ieee754_log(std::min(p, 1.0)) / -c_dScoreCostUnit;
   return static_cast<u16>(std::min(cost, 2047.0));
+}
+
+u16 SampleWordFreq(double p) {
+  if (!(p > 0)) return c_nSampleMaxFreq;
+  const double cost = e_log::__ieee754_log(std::min(p, 1.0)) / -c_dWordCostUnit;
+  return static_cast<u16>(std::min(cost, static_cast<double>(c_nSampleMaxFreq)));
 }
 
 bool LoadCorpusCounts(const std::string& folder, t_corpusCounts& out, std::string* error) {

@@ -129,12 +129,20 @@ struct t_sampleStats {
 // Reads the dictionary file. false when it cannot be read or has no header end.
 bool LoadPinyinSimpDict(const std::string& path, t_sampleSources& out, t_sampleStats& stats, std::string* error = nullptr);
 
-// The frequency field of an entry: the integer part of ln(p) / -0.0755682
-// with p = max(weight, 0.5) / total, the cost scale of the engine's
-// correction model, capped at 2047.
+// A weight's cost on the correction model's scale (c_dScoreCostUnit): the
+// integer part of ln(p) / -0.0755682 with p = max(weight, 0.5) / total,
+// capped at 2047. The stroke scores and the emoticon values take it.
 u16 SampleWeightToFreq(u64 weight, u64 total);
 // The same for a probability: ln(p) / -0.0755682, capped at 2047.
 u16 SampleProbabilityToFreq(double p);
+
+// The system dictionary's frequency field: the integer part of
+// ln(p) / -c_dWordCostUnit, capped at what the field holds.
+constexpr u8 c_nSampleFreqWidth = 11;
+constexpr u16 c_nSampleMaxFreq = (1u << c_nSampleFreqWidth) - 1;
+u16 SampleWordFreq(double p);
+// Units added to every word-pair score and the table's default.
+constexpr double c_dSamplePairOffset = -200;
 
 // The first uuid the sample words take: 1 and 2 are the special ids, 2 the
 // sentence start that a run of text follows.

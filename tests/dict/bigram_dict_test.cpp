@@ -325,28 +325,41 @@ TEST(t_bigramWriterTest, RefusesWhatTheLayoutCannotHold) {
 }
 
 TEST(t_bigramScoresTest, CountsBecomeQuantisedScores) {
-  // Word 1 is followed by 2 ninety times and by 3 once; 4 follows 2 once.
+  // Word 1 is followed by 2 ninety times, by 3 once and ends a run nine
+  // times; 4 follows 2 once.
   std::vector<double> unigram = {0, 0.1, 0.2, 0.05, 0.01};
-  const std::vector<t_pairCount> counts = {{1, 2, 90}, {1, 3, 1}, {2, 4, 1}, {3, 1, 5}};
+  const std::vector<t_pairCount> counts = {{1, 2, 90}, {1, 3, 1}, {1, 0, 9}, {2, 4, 1}, {3, 1, 5}};
   t_bigramImageDesc d;
   t_bigramScoreStats stats;
   std::string error;
   ASSERT_TRUE(BigramDescFromCounts(counts, unigram, d, &stats, &error)) << error;
   ASSERT_EQ(d.scores.size(), c_nMaxScores);
   for (size_t i = 1; i < d.scores.size(); ++i) EXPECT_GE(d.scores[i - 1], d.scores[i]);
-  EXPECT_EQ(stats.pairs, counts.size());  // pairs seen once are kept
+  EXPECT_EQ(stats.pairs, 4u);  // pairs seen once are kept, the run's end is not stored
   auto scoreOf = [&](u32 l, u32 r) {
     for (const t_bigramWriterPair& p : d.pairs)
       if (p.left == l && p.right == r) return static_cast<int>(d.scores[p.scoreIndex]);
     ADD_FAILURE() << l << " " << r;
     return 0;
   };
-  // The exact score of the pair (1, 2): ln(0.2) - ln(89.5 / 91) in cost units.
-  const double expect12 = (std::log(0.2) - std::log(89.5 / 91)) / c_dScoreCostUnit;
+  // The pair (1, 2): 0.75 off its count, the mass taken (0.75 x 3 of 100)
+  // spread by the unigram; the run's end counts in word 1's total.
+  const double expect12 = (std::log(0.2) - std::log(89.25 / 100 + 0.0225 * 0.2)) / c_dWordCostUnit;
   EXPECT_NEAR(scoreOf(1, 2), expect12, (d.scores.front() - d.scores.back()) / 25.0);
   EXPECT_LT(scoreOf(2, 4), scoreOf(1, 2));  // a certain follower of a rare word saves most
   EXPECT_GT(scoreOf(1, 3), scoreOf(1, 2));
-  EXPECT_EQ(d.defaultScore, std::lround(-std::log(0.5 * 4 / 97) / c_dScoreCostUnit));
+  // An absent pair: the back-off cost of each left word, weighted by the mass
+  // it backs off with (2.25, 0.75 and 0.75).
+  const double backOff = (2.25 * -std::log(0.0225) + 0.75 * -std::log(0.75) + 0.75 * -std::log(0.15)) / 3.75;
+  EXPECT_EQ(d.defaultScore, std::lround(backOff / c_dWordCostUnit));
+  // An offset moves every score and the default alike.
+  t_bigramScoreModel shifted;
+  shifted.offset = -100;
+  t_bigramImageDesc o;
+  ASSERT_TRUE(BigramDescFromCounts(counts, unigram, o, nullptr, nullptr, shifted));
+  EXPECT_EQ(o.defaultScore, d.defaultScore - 100);
+  ASSERT_EQ(o.scores.size(), d.scores.size());
+  for (size_t i = 0; i < d.scores.size(); ++i) EXPECT_NEAR(o.scores[i], d.scores[i] - 100, 1) << i;
   std::vector<u8> image;
   EXPECT_TRUE(WriteBigramImage(d, image));
 
@@ -360,13 +373,13 @@ TEST(t_bigramScoresTest, CountsBecomeQuantisedScores) {
   EXPECT_EQ(stats.saturatedLow, 1u);
   EXPECT_EQ(d.pairs.size(), many.size());
   EXPECT_EQ(scoreOf(2, 2000), d.scores.back());
-  EXPECT_GT(d.scores.back(), (std::log(1e-200) - std::log(0.5)) / c_dScoreCostUnit + 1000);
+  EXPECT_GT(d.scores.back(), (std::log(1e-200) - std::log(0.5)) / c_dWordCostUnit + 1000);
 
   unigram = {0, 0.1, 0.2, 0.05, 0.01};
   EXPECT_FALSE(BigramDescFromCounts({}, unigram, d));
   EXPECT_FALSE(BigramDescFromCounts({{1, 2, 0}}, unigram, d));
   EXPECT_FALSE(BigramDescFromCounts({{1, 9, 1}}, unigram, d));
-  EXPECT_FALSE(BigramDescFromCounts({{2, 0, 1}}, unigram, d));
+  EXPECT_FALSE(BigramDescFromCounts({{2, 0, 1}}, unigram, d));  // a run's end alone stores nothing
 }
 
 }  // namespace
