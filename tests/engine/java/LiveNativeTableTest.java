@@ -538,8 +538,9 @@ public final class LiveNativeTableTest {
         // A cloud result is learnt by its index.
         row("learnWord of cloud result 0", () -> ime.learnWord("", "0", 9999), is(0));
         row("learnWord of cloud result 2", () -> ime.learnWord("", "2", 9999), is(-1));
-        // The folder holds no association of a word given as text alone.
-        row("associate", () -> ime.associate("\u4f60", false), is(-1));
+        // The folder's single-character table holds words that begin with 你: the answer is the
+        // result flags of an association page (composing, candidate words and codes, commit done).
+        row("associate", () -> ime.associate("\u4f60", false), is(111));
 
         row("importPosCorrectUsrInfoNative", () -> ime.importPosCorrectUsrInfoNative(new short[4], 1, 2, 3, 4), is(false));
         ++rows;
