@@ -12,13 +12,17 @@
 #include "testsupport/small_data_folder.h"
 #include "testsupport/small_data_session.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/word_pair_decoder.h"
 
 namespace {
 
-// Lines of the held-out set the smoke test types, and the character
-// accuracy their first candidates must reach (technical interface text).
-constexpr long c_nSmokeLines = 300;
-constexpr double c_dAccuracyFloor = 0.90;
+// Lines of the held-out set the floor test types, the character accuracy
+// their first candidates must reach (technical interface text; measured
+// 0.976 on them, 0.975 on all 4,228), and how far below the plain word-pair
+// decoder over the same counts and lines the session may fall (0.979 there).
+constexpr long c_nFloorLines = 1000;
+constexpr double c_dAccuracyFloor = 0.97;
+constexpr double c_dBelowReference = 0.01;
 
 TEST(t_sentenceEvalTest, EditDistanceAndTypedInput) {
   EXPECT_EQ(EditDistance(u"", u"abc"), 3);
@@ -54,12 +58,18 @@ TEST(t_sentenceEvalTest, HeldOutSetReachesTheFloorThroughTheSession) {
   std::ifstream in(counts + "/heldout.tsv");
   std::ostringstream out;
   const t_evalTotals t =
-      EvalLines([&](const std::u16string& typed) { return session->FirstOfTyped(typed); }, in, &out, c_nSmokeLines);
-  EXPECT_EQ(t.scored, c_nSmokeLines);
+      EvalLines([&](const std::u16string& typed) { return session->FirstOfTyped(typed); }, in, &out, c_nFloorLines);
+  session->Release();
+  EXPECT_EQ(t.scored, c_nFloorLines);
   EXPECT_EQ(t.refused, 0);
   EXPECT_GE(t.Accuracy(), c_dAccuracyFloor) << "exact lines " << t.ExactRate();
-  EXPECT_GT(t.ExactRate(), 0.5);
-  session->Release();
+
+  const auto reference = t_wordPairDecoder::Load(c_szPinyinSimpDictPath, counts, &error);
+  ASSERT_TRUE(reference) << error;
+  std::ifstream again(counts + "/heldout.tsv");
+  const t_evalTotals r = EvalReferenceLines(*reference, again, nullptr, c_nFloorLines);
+  EXPECT_GE(t.Accuracy(), r.Accuracy() - c_dBelowReference)
+      << "the session " << t.Accuracy() << ", the word-pair decoder " << r.Accuracy();
 }
 
 }  // namespace
