@@ -165,6 +165,17 @@ t_evalTotals EvalLines(t_sentenceRig& rig, std::istream& in, std::ostream* out, 
 }
 
 t_evalTotals EvalLines(const t_lineConverter& firstCandidate, std::istream& in, std::ostream* out, long maxLines) {
+  return EvalPinyinLines(
+      [&firstCandidate](const std::string& pinyin, std::u16string& sentence) {
+        const std::u16string typed = TypedInput(pinyin);
+        if (typed.empty() || typed.size() > static_cast<size_t>(c_nMaxInputUnits)) return false;
+        sentence = firstCandidate(typed);
+        return true;
+      },
+      in, out, maxLines);
+}
+
+t_evalTotals EvalPinyinLines(const t_pinyinConverter& convert, std::istream& in, std::ostream* out, long maxLines) {
   t_evalTotals t;
   std::string line;
   while ((maxLines <= 0 || t.lines < maxLines) && std::getline(in, line)) {
@@ -175,12 +186,10 @@ t_evalTotals EvalLines(const t_lineConverter& firstCandidate, std::istream& in, 
     const std::string pinyin = line.substr(0, tab);
     std::u16string ref;
     const bool scored = tab != std::string::npos && DecodeUtf8(line.substr(tab + 1), ref);
-    const std::u16string typed = TypedInput(pinyin);
     std::u16string got;
-    if (typed.empty() || typed.size() > static_cast<size_t>(c_nMaxInputUnits)) {
+    if (!convert(pinyin, got)) {
+      got.clear();
       ++t.refused;
-    } else {
-      got = firstCandidate(typed);
     }
     if (scored) {
       const int edits = EditDistance(got, ref);

@@ -84,4 +84,8 @@ using t_lineConverter = std::function<std::u16string(const std::u16string& typed
 // with the input session's first candidate (testsupport/small_data_session.h);
 // the rig's sentence alone is for the tests of that stage.
 t_evalTotals EvalLines(const t_lineConverter& firstCandidate, std::istream& in, std::ostream* out, long maxLines = 0);
+// The same loop with the line's pinyin column handed over as written: the
+// converter fills the sentence and answers false when it refuses the line.
+using t_pinyinConverter = std::function<bool(const std::string& pinyin, std::u16string& sentence)>;
+t_evalTotals EvalPinyinLines(const t_pinyinConverter& convert, std::istream& in, std::ostream* out, long maxLines = 0);
 t_evalTotals EvalLines(t_sentenceRig& rig, std::istream& in, std::ostream* out, long maxLines = 0);

@@ -161,26 +161,10 @@ std::u16string t_wordPairDecoder::Decode(const std::string& typed) const {
 }
 
 t_evalTotals EvalReferenceLines(const t_wordPairDecoder& decoder, std::istream& in, std::ostream* out, long maxLines) {
-  t_evalTotals t;
-  std::string line;
-  while ((maxLines <= 0 || t.lines < maxLines) && std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    ++t.lines;
-    const size_t tab = line.find('\t');
-    const std::string pinyin = line.substr(0, tab);
-    const std::u16string got = decoder.Decode(pinyin);
-    std::u16string ref;
-    if (tab == std::string::npos || !DecodeUtf8(line.substr(tab + 1), ref)) {
-      if (out) *out << pinyin << '\t' << EncodeUtf8(got) << '\n';
-      continue;
-    }
-    const int edits = EditDistance(got, ref);
-    ++t.scored;
-    t.chars += static_cast<long>(ref.size());
-    t.edits += edits;
-    t.exact += got == ref ? 1 : 0;
-    if (out) *out << pinyin << '\t' << EncodeUtf8(got) << '\t' << EncodeUtf8(ref) << '\t' << edits << '\n';
-  }
-  return t;
+  return EvalPinyinLines(
+      [&decoder](const std::string& pinyin, std::u16string& sentence) {
+        sentence = decoder.Decode(pinyin);
+        return true;
+      },
+      in, out, maxLines);
 }

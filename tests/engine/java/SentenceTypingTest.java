@@ -2,7 +2,6 @@ import com.kest.inputmethod.engine.IMEInterface;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
 
 // Typing through the natives over the sample data folder (the first
@@ -11,24 +10,10 @@ import java.util.List;
 // arithmetic expression offers its value, and a date typed on nine keys is
 // offered written with its unit words.
 public final class SentenceTypingTest {
-    private static final int CAND_WORDS = 2;
     private static final int MODE_PINYIN_9KEY = 2 | (1 << 16);
     private static final int SETTING_WORD_PAIRS = 18;
 
     private SentenceTypingTest() {}
-
-    private static List<String> page(IMEInterface ime) {
-        char[] run = new char[32 * 65 + 1];
-        int count = ime.getCandidatesNative(run, 32, 32, CAND_WORDS);
-        List<String> words = new ArrayList<>();
-        for (int i = 0; i < run.length && run[i] != 0 && words.size() < count;) {
-            int n = run[i];
-            if (i + 1 + n > run.length) break;
-            words.add(new String(run, i + 1, n));
-            i += n + 1;
-        }
-        return words;
-    }
 
     // The page after keys typed into an empty composition.
     private static List<String> typed(IMEInterface ime, String keys) {
@@ -37,7 +22,7 @@ public final class SentenceTypingTest {
             int flags = ime.handleInputNative(c, c, 0);
             JvmChecks.check(flags >= 0, "the key " + c + " of " + keys + " was taken (got " + flags + ")");
         }
-        List<String> words = page(ime);
+        List<String> words = JvmChecks.page(ime);
         System.out.println(keys + ": " + words);
         return words;
     }
