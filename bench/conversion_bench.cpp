@@ -7,9 +7,12 @@
 // microseconds, and the resident memory after the run: of the whole
 // process, of the session alone (what opening and typing added to the
 // process as it was before the open: its libraries and the benchmark's own
-// pages are left out) and the peak. The data come from build/data when it
-// holds the sample files (tools/make_sample_data), else they are built in
-// memory.
+// pages are left out) and the peak. A second benchmark opens the session as
+// the natives do (the pinyin board and the word pairs switched on, the
+// cached indexes of the folder read) and gives the median and 99th
+// percentile of one open in milliseconds, no other session open meanwhile.
+// The data come from build/data when it holds the sample files
+// (tools/make_sample_data), else they are built in memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,19 @@ namespace {
 
 double ResidentMiB();
 
+// A session opened over the served folder as a host opens it; null when a
+// setting was refused.
+std::unique_ptr<t_viewedSession> OpenSession(const t_servedSample& served) {
+  std::unique_ptr<t_viewedSession> shell = NewServedSession(served.usr.Path16(""));
+  const t_pinyinSwitch started = SwitchToPinyin26(*shell);
+  // The word pairs, as a host switches them on.
+  if (started.inputType != 0 || started.keyboardType != 0 ||
+      shell->SetParameter(VordaInputShellImpl::e_settingBigram, 1) != 1)
+    return nullptr;
+  (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
+  return shell;
+}
+
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
@@ -34,12 +50,8 @@ struct t_sample {
   bool ok = false;
   t_sample() {
     if (!served.Serve()) return;
-    shell = NewServedSession(served.usr.Path16(""));
-    const t_pinyinSwitch started = SwitchToPinyin26(*shell);
-    // The word pairs, as a host switches them on.
-    ok = started.inputType == 0 && started.keyboardType == 0 &&
-         shell->SetParameter(VordaInputShellImpl::e_settingBigram, 1) == 1;
-    (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
+    shell = OpenSession(served);
+    ok = shell != nullptr;
   }
 };
 
@@ -122,5 +134,27 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenSession(benchmark::State& state) {
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data");
+    return;
+  }
+  // The typing session is closed first: a second session would find the
+  // shared images already mapped.
+  Sample().shell.reset();
+  std::vector<double> opens;
+  bool ok = true;
+  for (auto _ : state) {
+    std::unique_ptr<t_viewedSession> shell;
+    opens.push_back(Micros([&] { shell = OpenSession(Sample().served); }) / 1000.0);
+    ok = ok && shell != nullptr;
+  }
+  if (!ok) state.SkipWithError("a setting was refused");
+  state.counters["open_median_ms"] = Percentile(opens, 0.5);
+  state.counters["open_p99_ms"] = Percentile(opens, 0.99);
+  Sample().shell = OpenSession(Sample().served);
+}
+BENCHMARK(BM_OpenSession)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
