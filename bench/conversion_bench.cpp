@@ -10,7 +10,9 @@
 // pages are left out) and the peak. A second benchmark opens the session as
 // the natives do (the pinyin board and the word pairs switched on, the
 // cached indexes of the folder read) and gives the median and 99th
-// percentile of one open in milliseconds, no other session open meanwhile.
+// percentile of one open in milliseconds, no other session open meanwhile,
+// beside the process's first open (the later ones find the images the
+// engine keeps between sessions already verified).
 // The data come from build/data when it holds the sample files
 // (tools/make_sample_data), else they are built in memory.
 #include <benchmark/benchmark.h>
@@ -47,10 +49,14 @@ struct t_sample {
   double baseMiB = ResidentMiB();
   t_servedSample served{"vd_conversion_bench"};
   std::unique_ptr<t_viewedSession> shell;
+  // The process's first open, which maps and verifies every image.
+  double firstOpenMs = 0;
   bool ok = false;
   t_sample() {
     if (!served.Serve()) return;
+    const auto t0 = std::chrono::steady_clock::now();
     shell = OpenSession(served);
+    firstOpenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ok = shell != nullptr;
   }
 };
@@ -151,6 +157,7 @@ void BM_OpenSession(benchmark::State& state) {
     ok = ok && shell != nullptr;
   }
   if (!ok) state.SkipWithError("a setting was refused");
+  state.counters["first_open_ms"] = Sample().firstOpenMs;
   state.counters["open_median_ms"] = Percentile(opens, 0.5);
   state.counters["open_p99_ms"] = Percentile(opens, 0.99);
   Sample().shell = OpenSession(Sample().served);
