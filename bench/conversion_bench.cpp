@@ -7,7 +7,9 @@
 // microseconds, and the resident memory after the run: of the whole
 // process, of the session alone (what opening and typing added to the
 // process as it was before the open: its libraries and the benchmark's own
-// pages are left out) and the peak. A second benchmark opens the session as
+// pages are left out) and the peak, and the general heap in use that opening
+// and typing added (the engine's arenas, copies of small images and caches;
+// the rest of the session's figure is pages of the data files read). A second benchmark opens the session as
 // the natives do (the pinyin board and the word pairs switched on, the
 // cached indexes of the folder read) and gives the median and 99th
 // percentile of one open in milliseconds, no other session open meanwhile,
@@ -16,6 +18,7 @@
 // The data come from build/data when it holds the sample files
 // (tools/make_sample_data), else they are built in memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +33,7 @@
 namespace {
 
 double ResidentMiB();
+double HeapMiB();
 
 // A session opened over the served folder as a host opens it; null when a
 // setting was refused.
@@ -47,6 +51,8 @@ std::unique_ptr<t_viewedSession> OpenSession(const t_servedSample& served) {
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
+  // The heap in use once the data are served, before the open.
+  double baseHeapMiB = 0;
   t_servedSample served{"vd_conversion_bench"};
   std::unique_ptr<t_viewedSession> shell;
   // The process's first open, which maps and verifies every image.
@@ -54,6 +60,7 @@ struct t_sample {
   bool ok = false;
   t_sample() {
     if (!served.Serve()) return;
+    baseHeapMiB = HeapMiB();
     const auto t0 = std::chrono::steady_clock::now();
     shell = OpenSession(served);
     firstOpenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -82,6 +89,12 @@ double ResidentMiB() {
   const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
   std::fclose(f);
   return n == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// The general heap in use: small blocks and blocks mapped on their own.
+double HeapMiB() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The highest resident memory of the process so far (VmHWM).
@@ -137,6 +150,7 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["resident_MiB"] = resident;
   state.counters["session_resident_MiB"] = resident - Sample().baseMiB;
   state.counters["peak_resident_MiB"] = PeakResidentMiB();
+  state.counters["session_heap_MiB"] = HeapMiB() - Sample().baseHeapMiB;
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(3);
