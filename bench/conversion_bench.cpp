@@ -7,10 +7,18 @@
 // microseconds, and the resident memory after the run: of the whole
 // process, of the session alone (what opening and typing added to the
 // process as it was before the open: its libraries and the benchmark's own
-// pages are left out) and the peak. The data come from build/data when it
-// holds the sample files (tools/make_sample_data), else they are built in
-// memory.
+// pages are left out) and the peak, and the general heap in use that opening
+// and typing added (the engine's arenas, copies of small images and caches;
+// the rest of the session's figure is pages of the data files read). A second benchmark opens the session as
+// the natives do (the pinyin board and the word pairs switched on, the
+// cached indexes of the folder read) and gives the median and 99th
+// percentile of one open in milliseconds, no other session open meanwhile,
+// beside the process's first open (the later ones find the images the
+// engine keeps between sessions already verified).
+// The data come from build/data when it holds the sample files
+// (tools/make_sample_data), else they are built in memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,21 +33,38 @@
 namespace {
 
 double ResidentMiB();
+double HeapMiB();
+
+// A session opened over the served folder as a host opens it; null when a
+// setting was refused.
+std::unique_ptr<t_viewedSession> OpenSession(const t_servedSample& served) {
+  std::unique_ptr<t_viewedSession> shell = NewServedSession(served.usr.Path16(""));
+  const t_pinyinSwitch started = SwitchToPinyin26(*shell);
+  // The word pairs, as a host switches them on.
+  if (started.inputType != 0 || started.keyboardType != 0 ||
+      shell->SetParameter(VordaInputShellImpl::e_settingBigram, 1) != 1)
+    return nullptr;
+  (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
+  return shell;
+}
 
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
+  // The heap in use once the data are served, before the open.
+  double baseHeapMiB = 0;
   t_servedSample served{"vd_conversion_bench"};
   std::unique_ptr<t_viewedSession> shell;
+  // The process's first open, which maps and verifies every image.
+  double firstOpenMs = 0;
   bool ok = false;
   t_sample() {
     if (!served.Serve()) return;
-    shell = NewServedSession(served.usr.Path16(""));
-    const t_pinyinSwitch started = SwitchToPinyin26(*shell);
-    // The word pairs, as a host switches them on.
-    ok = started.inputType == 0 && started.keyboardType == 0 &&
-         shell->SetParameter(VordaInputShellImpl::e_settingBigram, 1) == 1;
-    (void)shell->SetParameter(VordaInputShellImpl::e_settingPageSize, 10);
+    baseHeapMiB = HeapMiB();
+    const auto t0 = std::chrono::steady_clock::now();
+    shell = OpenSession(served);
+    firstOpenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ok = shell != nullptr;
   }
 };
 
@@ -64,6 +89,12 @@ double ResidentMiB() {
   const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
   std::fclose(f);
   return n == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// The general heap in use: small blocks and blocks mapped on their own.
+double HeapMiB() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The highest resident memory of the process so far (VmHWM).
@@ -119,8 +150,32 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["resident_MiB"] = resident;
   state.counters["session_resident_MiB"] = resident - Sample().baseMiB;
   state.counters["peak_resident_MiB"] = PeakResidentMiB();
+  state.counters["session_heap_MiB"] = HeapMiB() - Sample().baseHeapMiB;
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenSession(benchmark::State& state) {
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data");
+    return;
+  }
+  // The typing session is closed first: a second session would find the
+  // shared images already mapped.
+  Sample().shell.reset();
+  std::vector<double> opens;
+  bool ok = true;
+  for (auto _ : state) {
+    std::unique_ptr<t_viewedSession> shell;
+    opens.push_back(Micros([&] { shell = OpenSession(Sample().served); }) / 1000.0);
+    ok = ok && shell != nullptr;
+  }
+  if (!ok) state.SkipWithError("a setting was refused");
+  state.counters["first_open_ms"] = Sample().firstOpenMs;
+  state.counters["open_median_ms"] = Percentile(opens, 0.5);
+  state.counters["open_p99_ms"] = Percentile(opens, 0.99);
+  Sample().shell = OpenSession(Sample().served);
+}
+BENCHMARK(BM_OpenSession)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,20 +1,24 @@
 #include "convert/en_dict.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 using namespace n_enDictLayout;
 
-// Checks the whole trie below the root once. Every place (node or suffix
-// block) is marked when it is reached, so a place reached twice, which could
-// make the walk exponential or let two levels read one place differently,
-// is refused.
+// Checks a node and, with descend, everything below it. Every place (node or
+// suffix block) is marked when it is reached, so a place reached twice, which
+// could make the walk exponential or let two levels read one place
+// differently, is refused; the marks outlive one check, so two subtrees
+// checked at different times cannot share a place either.
 class t_enDict::t_verifier {
  public:
   t_verifier(const t_byteCursor& image, u32 depth, u8* marks) : m_image(image), m_nDepth(depth), m_pMarks(marks) {}
 
-  bool Node(size_t off, u32 level) {
+  // The place a child entry of a node at level leads to, and all below it.
+  bool Below(size_t child, u32 level) { return level + 1 < m_nDepth ? Node(child, level + 1, true) : Block(child); }
+
+  bool Node(size_t off, u32 level, bool descend) {
     u8 head;
     if (!m_image.U8At(off, head)) return Fail(EN_ATTACH_NODE_PAST_END);
     const u32 n = head & c_nNodeChildMask;
@@ -39,8 +43,7 @@ class t_enDict::t_verifier {
       const size_t child = off + rel;
       if (!m_image.Has(child, 1)) return Fail(EN_ATTACH_CHILD_PAST_END);
       if (!Mark(child)) return false;
-      const bool ok = level + 1 < m_nDepth ? Node(child, level + 1) : Block(child);
-      if (!ok) return false;
+      if (descend && !Below(child, level)) return false;
     }
     return true;
   }
@@ -105,6 +108,9 @@ class t_enDict::t_verifier {
 
 void t_enDict::Detach() {
   m_image.Destroy();
+  std::free(m_pMarks);
+  m_pMarks = nullptr;
+  m_cursor = t_byteCursor();
   m_nDepth = 0;
   m_pRoot = nullptr;
   m_pEnd = nullptr;
@@ -122,24 +128,42 @@ int t_enDict::Attach(const u16* path) {
   } else if (depth < c_nMinDepth || depth > c_nMaxDepth) {
     m_eAttachError = EN_ATTACH_BAD_DEPTH;
   } else {
-    u8* marks = new (std::nothrow) u8[image.Size() / 8 + 1]();
-    if (!marks) {
+    // calloc leaves the pages of the marks untouched until a subtree's
+    // check writes them.
+    m_pMarks = static_cast<u8*>(std::calloc(image.Size() / 8 + 1, 1));
+    if (!m_pMarks) {
       m_eAttachError = EN_ATTACH_NO_MEMORY;
     } else {
-      t_verifier v(image, depth, marks);
-      const bool ok = v.Node(c_nOffRoot, 0);
-      delete[] marks;
-      m_eAttachError = ok ? EN_ATTACH_OK : v.Why();
+      // The root and its entries now; each subtree of the root when a walk
+      // first enters it, so opening reads only the root's bytes.
+      t_verifier v(image, depth, m_pMarks);
+      m_eAttachError = v.Node(c_nOffRoot, 0, false) ? EN_ATTACH_OK : v.Why();
     }
   }
   if (m_eAttachError != EN_ATTACH_OK) {
-    m_image.Destroy();
+    Detach();
     return 0;
   }
+  m_cursor = image;
   m_nDepth = depth;
   m_pRoot = image.Data() + c_nOffRoot;
   m_pEnd = image.Data() + image.Size();
+  for (u8& state : m_aSubtree) state = c_nSubtreeUnchecked;
   return 1;
+}
+
+bool t_enDict::SubtreeReadable(u32 i) const {
+  if (!m_pRoot || i >= ChildCount(m_pRoot)) return false;
+  u8& state = m_aSubtree[i];
+  if (state == c_nSubtreeUnchecked) {
+    const size_t child = c_nOffRoot + ChildOffset(ReadLe32(ChildEntry(m_pRoot, i)));
+    t_verifier v(m_cursor, m_nDepth, m_pMarks);
+    const bool ok = v.Below(child, 0);
+    state = ok ? c_nSubtreeGood : c_nSubtreeRefused;
+    // The first refusal is the one kept.
+    if (!ok && m_eAttachError == EN_ATTACH_OK) m_eAttachError = v.Why();
+  }
+  return state == c_nSubtreeGood;
 }
 
 const u8* t_enDict::FindIndex(const void* node, u16 c) const {
@@ -150,7 +174,7 @@ const u8* t_enDict::FindIndex(const void* node, u16 c) const {
     const u32 mid = lo + (hi - lo) / 2;
     const u8* e = ChildEntry(p, mid);
     const u32 letter = ChildLetter(ReadLe32(e));
-    if (letter == c) return e;
+    if (letter == c) return p != m_pRoot || SubtreeReadable(mid) ? e : nullptr;
     if (letter < c)
       lo = mid + 1;
     else
@@ -204,7 +228,9 @@ bool t_enDict::NodeIterator::Next() {
     t_frame& f = m_aStack[m_nTop];
     const int depth = m_nStartDepth + m_nTop;
     if (depth < m_nD && f.nextChild < ChildCount(f.node)) {
-      const u8* e = ChildEntry(f.node, f.nextChild++);
+      const u32 i = f.nextChild++;
+      if (f.node == m_pDict->GetRoot() && !m_pDict->SubtreeReadable(i)) continue;
+      const u8* e = ChildEntry(f.node, i);
       m_aPath[depth] = static_cast<u16>(ChildLetter(ReadLe32(e)));
       m_aStack[m_nTop + 1] = {Child(f.node, e), 0};
       ++m_nTop;

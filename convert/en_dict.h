@@ -4,12 +4,16 @@
 // The English input walks it letter by letter with FindIndex and lists whole
 // subtrees through the two iterators.
 //
-// The image is verified once when it is attached: every node, child entry,
+// The image is verified once, a part at a time: Attach checks the header and
+// the root with its entries, and each subtree of the root is checked the
+// first time FindIndex or a NodeIterator enters it. Every node, child entry,
 // suffix block and word record lies inside the file, children lie strictly
 // after their parent and are reached once, letters ascend, the depth is
-// within its limit. An image that fails stays unattached: FindIndex answers
-// null and no word is found. After a successful attach the walks read the
-// verified bytes without further checks.
+// within its limit. An image whose header or root fails stays unattached; a
+// subtree that fails is refused alone (FindIndex answers null for its letter,
+// the iterators pass it over) and GetAttachError tells why. Opening thus
+// reads a few bytes, not the whole list, and the walks read only verified
+// bytes, without further checks.
 #pragma once
 
 #include "convert/en_dict_layout.h"
@@ -21,7 +25,7 @@ class t_enInterface;
 
 class t_enDict {
  public:
-  // Why the last Attach refused.
+  // Why the last Attach refused, or the first subtree refused since.
   enum e_attachError : u32 {
     EN_ATTACH_OK = 0,
     EN_ATTACH_NO_FILE,           // null path, or the file could not be mapped
@@ -128,7 +132,8 @@ class t_enDict {
   const u8* GetRoot() const { return m_pRoot; }
 
   // Address of the child entry of node for letter c, or null: for a null
-  // node, a node at or past the end of the image, or no child of that letter.
+  // node, a node at or past the end of the image, no child of that letter,
+  // or a refused subtree of the root.
   // node must be a node of this image at a level below D.
   const u8* FindIndex(const void* node, u16 c) const;
 
@@ -156,11 +161,23 @@ class t_enDict {
 
  private:
   class t_verifier;
+  // Checks the subtree of the root's i-th entry when first asked; true when
+  // it passed.
+  bool SubtreeReadable(u32 i) const;
+  static constexpr u8 c_nSubtreeUnchecked = 0;
+  static constexpr u8 c_nSubtreeGood = 1;
+  static constexpr u8 c_nSubtreeRefused = 2;
 
   t_fileMapping m_image;
+  t_byteCursor m_cursor;
+  // One bit a byte of the image: the places the checks have reached.
+  u8* m_pMarks = nullptr;
+  // What the check of each subtree of the root found. A reader's walks are
+  // single-threaded, as the session's are.
+  mutable u8 m_aSubtree[n_enDictLayout::c_nMaxChildren] = {};
   u32 m_nDepth = 0;
   const u8* m_pRoot = nullptr;
   // End of the mapped data of this dictionary (not shared between objects).
   const u8* m_pEnd = nullptr;
-  e_attachError m_eAttachError = EN_ATTACH_NO_FILE;
+  mutable e_attachError m_eAttachError = EN_ATTACH_NO_FILE;
 };

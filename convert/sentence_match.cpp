@@ -290,7 +290,11 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
     if (level == k) {
       if (tree->GetChildNum(pos) > 0) found = true;
       const int m = tree->GetOffset(pos, nodeIds, max);
-      for (int i = 0; i < m; ++i) (void)heap.Insert(tag_tSortItem{nodeIds[i], dict->GetSysWordFreq(nodeIds[i])});
+      // The tree keeps a node's ids by frequency, most frequent first: once
+      // the full heap refuses one (its value above the top's, which a
+      // refusal leaves), it would refuse every later one.
+      for (int i = 0; i < m; ++i)
+        if (!heap.Insert(tag_tSortItem{nodeIds[i], dict->GetSysWordFreq(nodeIds[i])})) break;
       on = its[level].Next();
     } else if (its[level + 1].Begin(pos, lo[level + 1], hi[level + 1])) {
       ++level;

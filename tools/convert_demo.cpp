@@ -1,10 +1,11 @@
 // Types lines of pinyin key by key (as a keyboard sends them) into the input
 // session the natives drive, over a data folder, and prints the first
 // candidates of the page it shows.
-//   convert_demo <data folder> [--count N] [--page2] [file]
+//   convert_demo <data folder> [--count N] [--page2 | --pages N] [file]
 // Reads one input a line from file (or standard input); prints
 // "input<TAB>candidate candidate ..." a line, and with --page2 a second line
-// "input<TAB>page 2: ..." for the next page.
+// "input<TAB>page 2: ..." for the next page (--pages N: the first N pages,
+// each on its own line).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,7 @@
 namespace {
 
 int Usage(const char* self) {
-  std::fprintf(stderr, "usage: %s <data folder> [--count N] [--page2] [file]\n", self);
+  std::fprintf(stderr, "usage: %s <data folder> [--count N] [--page2 | --pages N] [file]\n", self);
   return 2;
 }
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage(argv[0]);
   const std::string folder = argv[1];
   long count = 5;
-  bool page2 = false;
+  long pages = 1;
   std::string file;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -46,7 +47,10 @@ int main(int argc, char** argv) {
       count = std::strtol(argv[++i], nullptr, 10);
       if (count < 1) return Usage(argv[0]);
     } else if (a == "--page2") {
-      page2 = true;
+      pages = 2;
+    } else if (a == "--pages" && i + 1 < argc) {
+      pages = std::strtol(argv[++i], nullptr, 10);
+      if (pages < 1) return Usage(argv[0]);
     } else if (file.empty() && a.rfind("--", 0) != 0) {
       file = a;
     } else {
@@ -77,9 +81,9 @@ int main(int argc, char** argv) {
     if (typed.empty()) continue;
     (void)shell.FirstOfTyped(typed);
     Print(line, "", shell.Run(), count);
-    if (page2) {
+    for (long k = 2; k <= pages; ++k) {
       (void)shell.PageDown();
-      Print(line, "page 2: ", shell.Run(), count);
+      Print(line, ("page " + std::to_string(k) + ": ").c_str(), shell.Run(), count);
     }
   }
   return 0;

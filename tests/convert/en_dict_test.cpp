@@ -212,10 +212,14 @@ TEST_F(t_enDictCorruptTest, DamagedFieldsAreRefusedWithTheirReason) {
   const u32 e1 = ReadLe32(good.data() + at.rootEntry1);
   const size_t rec0 = at.block + c_nBlockHeadSize;
   const size_t rec1 = rec0 + c_nRecordHeadSize + 1;
+  // A damage in the header or the root is refused at attach; one below the
+  // root when a walk first enters its subtree, which alone is then refused.
+  constexpr bool c_bAtAttach = true, c_bWhenRead = false;
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
     t_enDict::e_attachError why;
+    bool atAttach = c_bAtAttach;
   };
   const std::vector<t_row> rows = {
       {"header only", [](std::vector<u8>& b) { b.resize(c_nHeaderSize); }, t_enDict::EN_ATTACH_SHORT_HEADER},
@@ -243,7 +247,7 @@ TEST_F(t_enDictCorruptTest, DamagedFieldsAreRefusedWithTheirReason) {
        [&](std::vector<u8>& b) { PutU32(b, at.rootEntry1, MakeChildEntry(ChildOffset(e0), 0, ChildLetter(e1))); },
        t_enDict::EN_ATTACH_CHILD_SHARED},
       {"block count past the end", [&](std::vector<u8>& b) { b[at.lastBlock] = 0xFF; },
-       t_enDict::EN_ATTACH_RECORD_PAST_END},
+       t_enDict::EN_ATTACH_RECORD_PAST_END, c_bWhenRead},
       {"child at the end of the file",
        [&](std::vector<u8>& b) { PutU32(b, at.rootEntry1, MakeChildEntry(b.size() - c_nOffRoot, 0, 'b')); },
        t_enDict::EN_ATTACH_CHILD_PAST_END},
@@ -252,26 +256,31 @@ TEST_F(t_enDictCorruptTest, DamagedFieldsAreRefusedWithTheirReason) {
          const u16 h = MakeRecordHead(1, c_nMaxSuffix);
          b[rec0] = static_cast<u8>(h);
          b[rec0 + 1] = static_cast<u8>(h >> 8);
-         b.resize(rec0 + c_nRecordHeadSize + 3);
        },
-       t_enDict::EN_ATTACH_RECORD_PAST_END},
+       t_enDict::EN_ATTACH_RECORD_PAST_END, c_bWhenRead},
       {"suffix letter above 127", [&](std::vector<u8>& b) { b[rec0 + c_nRecordHeadSize] = 0xE9; },
-       t_enDict::EN_ATTACH_BAD_LETTER},
+       t_enDict::EN_ATTACH_BAD_LETTER, c_bWhenRead},
       {"suffix letter 0", [&](std::vector<u8>& b) { b[rec0 + c_nRecordHeadSize] = 0; },
-       t_enDict::EN_ATTACH_BAD_LETTER},
+       t_enDict::EN_ATTACH_BAD_LETTER, c_bWhenRead},
       {"suffix records out of order",
        [&](std::vector<u8>& b) { std::swap(b[rec0 + c_nRecordHeadSize], b[rec1 + c_nRecordHeadSize]); },
-       t_enDict::EN_ATTACH_RECORD_ORDER},
+       t_enDict::EN_ATTACH_RECORD_ORDER, c_bWhenRead},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
     std::vector<u8> bad = good;
     r.damage(bad);
     t_enDict dict;
-    EXPECT_EQ(AttachBytes(dict, bad), 0);
+    EXPECT_EQ(AttachBytes(dict, bad), r.atAttach ? 0 : 1);
+    EXPECT_EQ(dict.GetAttachError(), r.atAttach ? r.why : t_enDict::EN_ATTACH_OK);
+    EXPECT_EQ(dict.IsAttached(), !r.atAttach);
+    Walk(dict);
     EXPECT_EQ(dict.GetAttachError(), r.why);
-    EXPECT_FALSE(dict.IsAttached());
-    EXPECT_EQ(dict.FindIndex(dict.GetRoot(), 'a'), nullptr);
+    // Every damage below the root lies under 'a' or under 'b'; the other
+    // letter's words stay.
+    const bool a = dict.FindIndex(dict.GetRoot(), 'a') != nullptr;
+    const bool b = dict.FindIndex(dict.GetRoot(), 'b') != nullptr;
+    EXPECT_TRUE(r.atAttach ? !a && !b : a != b);
   }
 }
 
@@ -284,7 +293,7 @@ TEST_F(t_enDictCorruptTest, MissingFileIsRefused) {
   EXPECT_FALSE(it.Next());
 }
 
-TEST_F(t_enDictCorruptTest, EveryPrefixIsRefusedAndEveryFlipIsSafe) {
+TEST_F(t_enDictCorruptTest, EveryCutIsRefusedAndEveryFlipIsSafe) {
   for (u32 depth : {1u, 2u, 3u}) {
     SCOPED_TRACE("depth " + std::to_string(depth));
     std::vector<t_enDictWriterWord> fit;
@@ -293,8 +302,11 @@ TEST_F(t_enDictCorruptTest, EveryPrefixIsRefusedAndEveryFlipIsSafe) {
     const std::vector<u8> good = Image(fit, depth);
     for (size_t n = 0; n < good.size(); ++n) {
       std::vector<u8> prefix(good.begin(), good.begin() + static_cast<long>(n));
+      // Cut anywhere, the image is refused at attach or the walk meets the
+      // cut and refuses the subtree it lies in.
       t_enDict dict;
-      EXPECT_EQ(AttachBytes(dict, prefix), 0) << "prefix " << n;
+      if (AttachBytes(dict, prefix)) Walk(dict);
+      EXPECT_NE(dict.GetAttachError(), t_enDict::EN_ATTACH_OK) << "prefix " << n;
     }
     for (size_t i = 0; i < good.size(); ++i) {
       for (u8 bit = 1; bit; bit = static_cast<u8>(bit << 1)) {

@@ -293,8 +293,10 @@ TEST_F(t_enInterfaceTest, MissingOrRefusedDictionaryGivesTypedLettersOnly) {
   for (bool corrupt : {false, true}) {
     SCOPED_TRACE(corrupt ? "corrupt" : "missing");
     if (corrupt) {
+      // A header the reader refuses (a damage below the root refuses only
+      // its first letter's words: en_dict_test).
       std::vector<u8> bad = Image(kWords, 3);
-      bad.resize(bad.size() - 1);
+      bad[n_enDictLayout::c_nOffDepth] = 0;
       Serve(bad);
     }
     EXPECT_EQ(m_en.init(), 0);

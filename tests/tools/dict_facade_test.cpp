@@ -20,6 +20,7 @@
 #include "dict/rand_data_reader.h"
 #include "dict/syllable_table.h"
 #include "dict/sys_dict.h"
+#include "dict/sys_tree.h"
 #include "dict/time_aware_dict.h"
 #include "dict/url_email_dict.h"
 #include "runtime/heap.h"
@@ -82,6 +83,32 @@ TEST_F(DictFacadeTest, AttachesTheCompleteFolderAndAnswersThroughEveryTable) {
   EXPECT_FALSE(f.ChangeCmDict2UUD(U(u"/x.uud")));
   EXPECT_EQ(f.BuildExtDictForAndroid(U(u"/d"), nullptr, nullptr), 0);
   SetCellDictServices(registered);
+}
+
+// The word searches stop reading a node's ids at the first that cannot
+// enter their best few: the syllable tree the facade attaches (from the
+// folder's cache) must list every node's words most frequent first, by the
+// frequency the system dictionary gives them.
+TEST_F(DictFacadeTest, EveryTreeNodeListsItsWordsMostFrequentFirst) {
+  t_pyDictInterface f(&m_heap);
+  ASSERT_TRUE(f.LoadDict());
+  // The cache, read as the input manager reads it after the load.
+  t_sysTree* tree = t_sysTree::Instance();
+  const t_sysDict* dict = t_sysDict::Instance();
+  ASSERT_TRUE(tree && dict && tree->ReadSysDictSerDataFromFile());
+  ASSERT_TRUE(tree->IsReady());
+  t_sysTree::t_subtreeIterator walk(0, tree);
+  int nodes = 0, ids = 0;
+  std::vector<u32> at(127);
+  while (walk.Next()) {
+    const int n = tree->GetOffset(walk.GetNode(), at.data(), static_cast<int>(at.size()));
+    ++nodes;
+    ids += n;
+    for (int i = 1; i < n; ++i)
+      ASSERT_LE(dict->GetSysWordFreq(at[i - 1]), dict->GetSysWordFreq(at[i])) << "node " << walk.GetNode() << " id " << i;
+  }
+  EXPECT_GT(nodes, 10000);
+  EXPECT_GT(ids, 40000);
 }
 
 TEST_F(DictFacadeTest, LearntPairAndMailAddressSurviveSaveAndReload) {
