@@ -71,6 +71,15 @@ bool UsrPath(const char16_t* name, u16 (&out)[512]) {
   return t_dataFilesName::catPathAndName(t_DictFolderPath::ms_szUsrDictFolderPath, U(name), out, 512) != 0;
 }
 
+// Why a table did not attach: no reader, no path that fits, or the reader's
+// own reason (read only when there was a reader and a path to try).
+template <class T, class F>
+const char* Why(const T* reader, bool havePath, F readerReason) {
+  if (!reader) return "no memory";
+  if (!havePath) return "the path does not fit";
+  return readerReason();
+}
+
 bool InChat() {
   const t_parameters* p = t_parameters::GetInstance();
   return p && p->IsAppChat();
@@ -156,33 +165,43 @@ bool t_pyDictInterface::LoadDict() {
   }
   {
     t_timeAwareDict* d = t_timeAwareDict::Instance();
-    const bool a = d && SysPath(u"lumo_tam.bin", path) && d->Attach(path, U(u"mem_timeaware_dic"));
-    step(e_stepTimeAware, "lumo_tam.bin", true, a, "missing or refused");
+    const bool p = SysPath(u"lumo_tam.bin", path);
+    const bool a = d && p && d->Attach(path, U(u"mem_timeaware_dic"));
+    step(e_stepTimeAware, "lumo_tam.bin", true, a, Why(d, p, [d] { return t_timeAwareDict::AttachErrorText(d->GetAttachError()); }));
   }
   {
     t_singleWordAssociate* d = t_singleWordAssociate::Instance();
-    const bool a = d && SysPath(u"lumo_shw.bin", path) && d->Attach(path, U(u"mem_singleword_associate_dic"));
-    step(e_stepSingleAssoc, "lumo_shw.bin", true, a, "missing or refused");
+    const bool p = SysPath(u"lumo_shw.bin", path);
+    const bool a = d && p && d->Attach(path, U(u"mem_singleword_associate_dic"));
+    step(e_stepSingleAssoc, "lumo_shw.bin", true, a,
+         Why(d, p, [d] { return t_singleWordAssociate::AttachErrorText(d->GetAttachError()); }));
   }
   {
     if (!t_predictBigram::m_pPredictBigram) t_predictBigram::m_pPredictBigram = new (std::nothrow) t_predictBigram();
     t_predictBigram* d = t_predictBigram::m_pPredictBigram;
-    const bool a = d && SysPath(u"lumo_pred.bin", path) && d->Attach(path, U(u"mem_prebigram_dic"));
-    step(e_stepPredict, "lumo_pred.bin", true, a, "missing or refused");
+    const bool p = SysPath(u"lumo_pred.bin", path);
+    const bool a = d && p && d->Attach(path, U(u"mem_prebigram_dic"));
+    step(e_stepPredict, "lumo_pred.bin", true, a, Why(d, p, [d] { return t_predictBigram::AttachErrorText(d->GetAttachError()); }));
   }
   {
     if (!t_predictBigram::m_pGeneralTrigger) t_predictBigram::m_pGeneralTrigger = new (std::nothrow) t_predictBigram();
     t_predictBigram* d = t_predictBigram::m_pGeneralTrigger;
-    const bool a = d && SysPath(u"lumo_asso_trigger.bin", path) && d->Attach(path, U(u"mem_general_trigger_dic"));
-    step(e_stepTrigger, "lumo_asso_trigger.bin", false, a, "missing or refused");
+    const bool p = SysPath(u"lumo_asso_trigger.bin", path);
+    const bool a = d && p && d->Attach(path, U(u"mem_general_trigger_dic"));
+    step(e_stepTrigger, "lumo_asso_trigger.bin", false, a,
+         Why(d, p, [d] { return t_predictBigram::AttachErrorText(d->GetAttachError()); }));
   }
   {
-    const bool a = m_pUi && SysPath(u"lumo_ui.bin", path) && m_pUi->Attach(path);
-    step(e_stepUi, "lumo_ui.bin", true, a, "missing or refused");
+    const bool p = SysPath(u"lumo_ui.bin", path);
+    const bool a = m_pUi && p && m_pUi->Attach(path);
+    step(e_stepUi, "lumo_ui.bin", true, a, Why(m_pUi, p, [this] { return t_lumo_Ui::AttachErrorText(m_pUi->GetAttachError()); }));
   }
   {
-    const bool a = m_pSysSingleWord && SysPath(u"lumo_sw_sys.bin", path) && m_pSysSingleWord->Attach(path);
-    step(e_stepSwSys, "lumo_sw_sys.bin", true, a, "missing or refused");
+    const bool p = SysPath(u"lumo_sw_sys.bin", path);
+    const bool a = m_pSysSingleWord && p && m_pSysSingleWord->Attach(path);
+    step(e_stepSwSys, "lumo_sw_sys.bin", true, a, Why(m_pSysSingleWord, p, [this] {
+           return t_sysDict_SingleWord::AttachErrorText(m_pSysSingleWord->GetAttachError());
+         }));
   }
   {
     const bool a = m_pSplitInput && SysPath(u"lumo_splt.bin", path) &&
@@ -190,8 +209,11 @@ bool t_pyDictInterface::LoadDict() {
     step(e_stepSplitInput, "lumo_splt.bin", true, a, "missing or refused");
   }
   {
-    const bool a = m_pUnicodeIndex && SysPath(u"lumo_tb.bin", path) && m_pUnicodeIndex->Attach(path);
-    step(e_stepTb, "lumo_tb.bin", true, a, "missing or refused");
+    const bool p = SysPath(u"lumo_tb.bin", path);
+    const bool a = m_pUnicodeIndex && p && m_pUnicodeIndex->Attach(path);
+    step(e_stepTb, "lumo_tb.bin", true, a, Why(m_pUnicodeIndex, p, [this] {
+           return CTableUnicodeIndex::AttachErrorText(m_pUnicodeIndex->GetAttachError());
+         }));
   }
   {
     t_pyTree* t = t_pyTree::GetInstance();

@@ -131,8 +131,9 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
     const char* file;
     t_step step;
     bool required;
+    bool namesItsReason = true;  // else the facade's generic text
   } rows[] = {
-      {"rand.bin", t_step::e_stepRand, true},
+      {"rand.bin", t_step::e_stepRand, true, false},
       {"lumo_sys.bin", t_step::e_stepSysDict, true},
       {"lumo_tam.bin", t_step::e_stepTimeAware, true},
       {"lumo_shw.bin", t_step::e_stepSingleAssoc, true},
@@ -140,7 +141,7 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
       {"lumo_asso_trigger.bin", t_step::e_stepTrigger, false},
       {"lumo_ui.bin", t_step::e_stepUi, true},
       {"lumo_sw_sys.bin", t_step::e_stepSwSys, true},
-      {"lumo_splt.bin", t_step::e_stepSplitInput, true},
+      {"lumo_splt.bin", t_step::e_stepSplitInput, true, false},
       {"lumo_tb.bin", t_step::e_stepTb, true},
       {"lumo_py.bin", t_step::e_stepPyTree, true},
       {"lumo_cf.bin", t_step::e_stepCommonFamily, false},
@@ -162,6 +163,12 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
         EXPECT_EQ(f.LoadDict(), !r.required);
         EXPECT_FALSE(f.GetAttachRecord(r.step).m_bAttached);
         EXPECT_STRNE(f.GetAttachRecord(r.step).m_szWhy, "");
+        if (r.namesItsReason) {
+          EXPECT_STRNE(f.GetAttachRecord(r.step).m_szWhy, "missing or refused");
+        }
+        if (r.step == t_step::e_stepUi) {
+          EXPECT_STREQ(f.GetAttachRecord(r.step).m_szWhy, corrupt ? "fewer bytes than the header" : "the block cannot be opened");
+        }
         // The rest still attached and answers.
         for (int s = 0; s < t_step::e_stepCount; ++s) {
           if (s == r.step || s == t_step::e_stepExt || s == t_step::e_stepCell || s == t_step::e_stepInputStr)
