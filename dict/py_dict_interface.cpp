@@ -218,8 +218,11 @@ bool t_pyDictInterface::LoadDict() {
 
 bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const char*& why) {
   switch (step) {
-    case e_stepRand:
-      return m_pRandData && path && m_pRandData->Attach(path);
+    case e_stepRand: {
+      const bool a = m_pRandData && path && m_pRandData->Attach(path);
+      why = Why(m_pRandData, path, [this] { return t_RandDataReader::AttachErrorText(m_pRandData->GetAttachError()); });
+      return a;
+    }
     case e_stepSysDict: {
       t_sysDict* d = t_sysDict::Instance();
       const bool a = d && path && d->Attach(path);
@@ -259,8 +262,11 @@ bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const cha
                 [this] { return t_sysDict_SingleWord::AttachErrorText(m_pSysSingleWord->GetAttachError()); });
       return a;
     }
-    case e_stepSplitInput:
-      return m_pSplitInput && path && m_pSplitInput->Attach(path, U(u"mem_splitinput_dic"));
+    case e_stepSplitInput: {
+      const bool a = m_pSplitInput && path && m_pSplitInput->Attach(path, U(u"mem_splitinput_dic"));
+      why = Why(m_pSplitInput, path, [this] { return CSmileDictReader::AttachErrorText(m_pSplitInput->GetAttachError()); });
+      return a;
+    }
     case e_stepTb: {
       const bool a = m_pUnicodeIndex && path && m_pUnicodeIndex->Attach(path);
       why = Why(m_pUnicodeIndex, path,
@@ -280,8 +286,13 @@ bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const cha
       }
       if (!m_pExtDict) why = "no extension dictionary service";
       return path && m_pExtDict && m_pExtDict->Attach(m_szExtDictPath, U(u"mem_ext_dict"));
-    case e_stepCell:
-      return m_pCellReader && m_pRandData && path && m_pCellReader->Attach(path, U(u"mem_cell_dic"), m_pRandData, m_pUi);
+    case e_stepCell: {
+      const bool a =
+          m_pCellReader && m_pRandData && path && m_pCellReader->Attach(path, U(u"mem_cell_dic"), m_pRandData, m_pUi);
+      why = Why(m_pCellReader, path,
+                [this] { return CSingleWordDictReader::AttachErrorText(m_pCellReader->GetAttachError()); });
+      return a;
+    }
     case e_stepCommonFamily: {
       const bool a = m_pCommonFamily && path && m_pCommonFamily->Attach(path);
       why = Why(m_pCommonFamily, path, [this] { return t_commonFamily::RefusalText(m_pCommonFamily->GetRefusal()); });

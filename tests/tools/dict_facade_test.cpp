@@ -133,7 +133,7 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
     bool required;
     bool namesItsReason = true;  // else the facade's generic text
   } rows[] = {
-      {"rand.bin", t_step::e_stepRand, true, false},
+      {"rand.bin", t_step::e_stepRand, true},
       {"lumo_sys.bin", t_step::e_stepSysDict, true},
       {"lumo_tam.bin", t_step::e_stepTimeAware, true},
       {"lumo_shw.bin", t_step::e_stepSingleAssoc, true},
@@ -141,7 +141,7 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
       {"lumo_asso_trigger.bin", t_step::e_stepTrigger, false},
       {"lumo_ui.bin", t_step::e_stepUi, true},
       {"lumo_sw_sys.bin", t_step::e_stepSwSys, true},
-      {"lumo_splt.bin", t_step::e_stepSplitInput, true, false},
+      {"lumo_splt.bin", t_step::e_stepSplitInput, true},
       {"lumo_tb.bin", t_step::e_stepTb, true},
       {"lumo_py.bin", t_step::e_stepPyTree, true},
       {"lumo_cf.bin", t_step::e_stepCommonFamily, false},
