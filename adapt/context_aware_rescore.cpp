@@ -12,6 +12,7 @@
 #include "adapt/single_word_seam.h"
 #include "decode/py_arc.h"
 #include "decode/pys_list.h"
+#include "dict/app_category.h"
 #include "dict/app_bigram.h"
 #include "dict/bigram_dict.h"
 #include "dict/sys_dict.h"
@@ -35,7 +36,6 @@ constexpr int c_nUsrScoreWord = 16384;
 constexpr int c_nUsrScoreWordApp = 4096;
 constexpr int c_nJoinedUnits = 64;  // a joined word: no system or time word is longer
 constexpr int c_nTimeTagMin = 35;   // the candidate alone counts from this tag on
-constexpr u32 c_nNameCategory = 16;
 // The context keys of the special contexts in the n-gram table.
 constexpr u32 c_nNumberKey = 1;
 constexpr u32 c_nSentenceStartKey = 2;
@@ -48,15 +48,6 @@ constexpr int c_aSysJoinedWeight[4] = {20, 10, 6, 2};
 constexpr int c_aUsrDistWeight[5][5] = {
     {10, 14, 13, 12, 11}, {14, 5, 6, 5, 5}, {13, 6, 3, 4, 3}, {12, 5, 4, 2, 2}, {11, 5, 3, 2, 1}};
 constexpr int c_aUsrJoinedWeight[4] = {14, 6, 4, 2};
-
-// Application categories of the application word pairs.
-enum e_appCategory : u32 {
-  e_appMap = 1,
-  e_appMusic = 2,
-  e_appApp = 4,
-  e_appShop = 8,
-  e_appName = 16,
-};
 
 i32 Plus138(i32 v, i32 unset) { return v == unset ? v : v + 138; }
 i32 MinusOneAbove1(i32 s) { return s > 1 ? s - 1 : s; }
@@ -469,11 +460,11 @@ bool t_contextAwareAdjust::StepApp(t_candEntry* cand, i16 bonus, bool userVarian
     pass = false;
   }
   switch (m_nAppCategory) {
-    case e_appMap: pass = pass && t_appBigram::GetAppBigramIsMap(e); break;
-    case e_appMusic: pass = pass && t_appBigram::GetAppBigramIsMusic(e); break;
-    case e_appApp: pass = pass && t_appBigram::GetAppBigramIsApp(e); break;
-    case e_appShop: pass = pass && t_appBigram::GetAppBigramIsShop(e); break;
-    case e_appName: pass = pass && t_appBigram::GetAppBigramIsName(e); break;
+    case e_appCatMap: pass = pass && t_appBigram::GetAppBigramIsMap(e); break;
+    case e_appCatMedia: pass = pass && t_appBigram::GetAppBigramIsMusic(e); break;
+    case e_appCatApp: pass = pass && t_appBigram::GetAppBigramIsApp(e); break;
+    case e_appCatShop: pass = pass && t_appBigram::GetAppBigramIsShop(e); break;
+    case e_appCatName: pass = pass && t_appBigram::GetAppBigramIsName(e); break;
     default: break;
   }
   if (!pass) return false;
@@ -710,7 +701,7 @@ int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bon
   const bool noFlags = cand->m_uCaAdjust == 0;
   const bool kb26 = KeyboardOf(cand) == KEYBOARD_26KEY;
   const u32 m = mi.m_uMatch;
-  const u32 nameFlag = m_nAppCategory == c_nNameCategory ? c_uResultNameCategory : 0;
+  const u32 nameFlag = m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
 
   if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) {
     if (mi.m_bSpecialContext && !(m & t_caMatchInfo::e_caUsrPair)) return 0;
@@ -787,8 +778,8 @@ int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bon
       res.m_uUsrScored = 1;
       i32 s = Plus138(ScoreC(F, T), c_nUnsetScore) + (jf - 1300) * 8 / 1300 + P(4) + bonus;
       if (mi.m_bAppMatch) {
-        if (m_nAppCategory == e_appMap || m_nAppCategory == e_appShop || m_nAppCategory == e_appName) s -= 640;
-        else if (m_nAppCategory == e_appMusic || m_nAppCategory == e_appApp) s -= 500;
+        if (m_nAppCategory == e_appCatMap || m_nAppCategory == e_appCatShop || m_nAppCategory == e_appCatName) s -= 640;
+        else if (m_nAppCategory == e_appCatMedia || m_nAppCategory == e_appCatApp) s -= 500;
         res.m_uFlags |= c_uCaApp;
       }
       res.m_nFreq = s;
@@ -899,7 +890,7 @@ int t_contextAwareAdjust::UsrScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bon
   const bool extraMark1 = sw && !singleUser;
   const bool noFlags = cand->m_uCaAdjust == 0;
   const u32 m = mi.m_uMatch;
-  const u32 nameFlag = m_nAppCategory == c_nNameCategory ? c_uResultNameCategory : 0;
+  const u32 nameFlag = m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
 
   if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) {
     const bool special = mi.m_bSpecialContext != 0;

@@ -24,8 +24,9 @@ constexpr u64 c_nFileBase = 21844;
 constexpr u64 c_nBytesPerWord = 46;
 constexpr u64 c_nCodeBytesPerCappedWord = 16;
 constexpr u32 c_nSmallSecondLimit = 1048576;
-// Header counts read into a node: offsets 288, 292 (grouped words), 296, 300 (code bytes).
-constexpr size_t c_aCountOffsets[4] = {288, n_qdixLayout::c_nOffGroupWordCount, 296, 300};
+// Header counts read into a node, in this order.
+constexpr size_t c_aCountOffsets[4] = {n_qdixLayout::c_nOffBudgetWords, n_qdixLayout::c_nOffGroupWordCount,
+                                       n_qdixLayout::c_nOffBudgetBytes, n_qdixLayout::c_nOffGroupCodeBytes};
 constexpr int c_nWordsCount = 1;
 constexpr int c_nCodeBytesCount = 3;
 constexpr u16 c_nLastSyllable = c_nWrittenPyCount - 1;

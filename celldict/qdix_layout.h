@@ -21,7 +21,9 @@ constexpr size_t c_nOffExtCount = 92;          // i32 extended word records
 constexpr size_t c_nOffAttachedCount = 104;    // i32 attached records
 constexpr size_t c_nOffDelWordCount = 116;     // i32 deleted-word records
 constexpr size_t c_nOffContentVersion = 284;   // u32, reported for the hot-cell dictionary
+constexpr size_t c_nOffBudgetWords = 288;      // i32 words, summed into the older cell build's budget
 constexpr size_t c_nOffGroupWordCount = 292;   // i32 words of the grouped section
+constexpr size_t c_nOffBudgetBytes = 296;      // i32 bytes, summed into the older cell build's budget
 constexpr size_t c_nOffGroupCodeBytes = 300;   // i32 character-code bytes those words need, two a syllable
 constexpr size_t c_nOffName = 304;             // u16[260]
 constexpr size_t c_nOffCategory = 824;         // u16[260]
@@ -33,7 +35,9 @@ constexpr int c_nDescriptionUnits = 1024;
 constexpr int c_nExampleUnits = 1024;
 
 // Every i32 of the header that must not be negative, counts included.
-constexpr size_t c_aNonNegativeFields[] = {0, 92, 96, 100, 104, 108, 112, 116, 288, 292, 296, 300};
+constexpr size_t c_aNonNegativeFields[] = {c_nOffLead, c_nOffExtCount, 96, 100, c_nOffAttachedCount, 108, 112,
+                                           c_nOffDelWordCount, c_nOffBudgetWords, c_nOffGroupWordCount,
+                                           c_nOffBudgetBytes, c_nOffGroupCodeBytes};
 
 enum e_signature : u32 {
   e_signatureA = 0x01514458,

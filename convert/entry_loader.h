@@ -15,6 +15,7 @@
 #include "convert/date_time_now.h"
 #include "convert/entry_loader_shown.h"
 #include "decode/pys_list.h"
+#include "dict/app_category.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
@@ -53,16 +54,6 @@ enum FirstStrokeType : u8 {
   e_strokePie = 3,
   e_strokeDian = 4,
   e_strokeZhe = 5,
-};
-
-// App categories of the running app (t_parameters::GetAppCategoryID), as
-// the words' category masks name them.
-enum e_appCategory : u32 {
-  e_appCat1 = 1,
-  e_appCat2 = 2,
-  e_appCat4 = 4,
-  e_appCat8 = 8,
-  e_appCatName = 16,
 };
 
 // Element of t_candEntry::m_aSingleInfo that keeps the app category a

@@ -45,7 +45,7 @@ struct t_appRankLift {
   int perFreq;
 };
 constexpr t_appRankLift c_aAppRankLift[] = {
-    {e_appCat1, 600, 50}, {e_appCat2, 600, 50}, {e_appCat4, 600, 50}, {e_appCat8, 300, 1}, {e_appCatName, 600, 100},
+    {e_appCatMap, 600, 50}, {e_appCatMedia, 600, 50}, {e_appCatApp, 600, 50}, {e_appCatShop, 300, 1}, {e_appCatName, 600, 100},
 };
 
 u16 IdAt(const u8* ids, int i) { return ids && i < n_lstring::UnitLen(ids) ? n_lstring::UnitAt(ids, i) : 0; }

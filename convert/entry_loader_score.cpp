@@ -21,8 +21,8 @@ struct t_jpPenalty {
 };
 constexpr t_jpPenalty c_aJpPenalty[] = {
     {ARC_PREFIX_AT_END, 100, 90},
-    {0x100000, 280, 270},
-    {0x200000 | 0x400000, 460, 320},
+    {ARC_ONE_LETTER_PREFIX, 280, 270},
+    {ARC_NO_WHOLE | ARC_ONLY_LAST_WHOLE, 460, 320},
 };
 constexpr int c_nJpPenaltyOther = 500;
 
@@ -121,13 +121,13 @@ bool t_entryLoader::CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 a
     } else {
       double scale = 1.0;
       switch (category) {
-        case e_appCat1:
-        case e_appCat4:
+        case e_appCatMap:
+        case e_appCatApp:
         case e_appCatName:
           scale = one ? 0.618 : 0.418;
           break;
-        case e_appCat8:
-        case e_appCat2:
+        case e_appCatShop:
+        case e_appCatMedia:
           scale = one ? 0.818 : 0.618;
           break;
         default:

@@ -29,6 +29,9 @@ enum e_ArcMatchType : u32 {
   ARC_9KEY_CORRECT = 0x10000, // key-correction arc of the nine-key keyboard
   ARC_SLIDE = 0x20000,        // slide syllable
   ARC_ONE_LETTER_PREFIX = 0x100000,  // syllable prefix of one letter
+  // Bits the syllable lists set on a path of arcs, never on one arc.
+  ARC_NO_WHOLE = 0x200000,           // no syllable of the path is whole: all abbreviated
+  ARC_ONLY_LAST_WHOLE = 0x400000,    // of two or more syllables only the last is whole
 };
 
 // A symbol arc covers [c_nSymbolId, c_nSymbolIdEnd).

@@ -22,9 +22,8 @@ using t_lock = t_NoWaitingSimpleLock;
 
 // Bits a path does not carry over from its earlier arcs: each is decided
 // afresh for the arc appended.
-constexpr u32 c_nBitsNotCarried = 0x1 | 0x20 | 0x100000 | 0x200000 | 0x400000;
-constexpr u32 c_nBitNoWhole = 0x200000;    // no syllable of the path is whole
-constexpr u32 c_nBitLastWhole = 0x400000;  // only the last syllable is whole
+constexpr u32 c_nBitsNotCarried =
+    ARC_WHOLE | ARC_PREFIX_AT_END | ARC_ONE_LETTER_PREFIX | ARC_NO_WHOLE | ARC_ONLY_LAST_WHOLE;
 // Bit 3 of a correction mark's fifth byte: the mark came from a key alternative.
 constexpr u8 c_nMarkAlternative = 0x08;
 // Penalty of a web-address or e-mail match.
@@ -165,8 +164,8 @@ t_pysListMaker::t_pathBits t_pysListMaker::CombineBits(const t_pathBits& prev, u
   }
   r.anyWhole = prev.anyWhole || (b & ARC_WHOLE) != 0;
   r.anyPartialOnly = prev.anyPartialOnly || ((arcBits & ARC_PREFIX) && !(arcBits & ARC_WHOLE));
-  if (!r.anyWhole) b |= c_nBitNoWhole;
-  if (depth > 1 && (b & ARC_WHOLE) && !prev.anyWhole) b |= c_nBitLastWhole;
+  if (!r.anyWhole) b |= ARC_NO_WHOLE;
+  if (depth > 1 && (b & ARC_WHOLE) && !prev.anyWhole) b |= ARC_ONLY_LAST_WHOLE;
   r.bits = b;
   return r;
 }

@@ -5,6 +5,7 @@
 // names of every length listed are found.
 #pragma once
 
+#include "dict/app_category.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 

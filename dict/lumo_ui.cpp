@@ -4,6 +4,21 @@
 
 using namespace n_uiLayout;
 
+const char* t_lumo_Ui::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_uiOk: return "attached";
+    case e_uiNoBlock: return "the block cannot be opened";
+    case e_uiShortHeader: return "fewer bytes than the header";
+    case e_uiNoPinyin: return "no pinyin id (P = 0) or more than 16-bit ids";
+    case e_uiTooManyCodes: return "more codes than 16-bit codes can name";
+    case e_uiTablesOutside: return "the end or code table runs past the file";
+    case e_uiEndsDescend: return "an end lies below the one before it";
+    case e_uiEndsMismatch: return "the last end is not the code count";
+    case e_uiNoMemory: return "the code-to-pinyin-id array could not be allocated";
+  }
+  return "unknown";
+}
+
 void t_lumo_Ui::Detach() {
   m_image.Destroy();
   std::free(m_pCodePyId);

@@ -39,6 +39,7 @@ class t_lumo_Ui {
   void Detach();
   bool IsAttached() const { return m_bAttached; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
 
   // C, the number of codes; 0 when not attached.
   u32 GetDataSize() const { return m_nCodeCount; }

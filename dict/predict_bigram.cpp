@@ -4,6 +4,21 @@
 
 using namespace n_predictLayout;
 
+const char* t_predictBigram::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_predOk: return "attached";
+    case e_predNoBlock: return "the block cannot be opened";
+    case e_predShortHeader: return "fewer bytes than the header";
+    case e_predHeaderSize: return "the header size field is not 36";
+    case e_predFormat: return "the format field is not 60";
+    case e_predRecordSize: return "the index record size is not 8";
+    case e_predIndexOutside: return "the index runs past the file";
+    case e_predUnsorted: return "index keys not strictly ascending";
+    case e_predEntryOutside: return "a key's entries run past the entry data";
+  }
+  return "unknown";
+}
+
 t_predictBigram* t_predictBigram::m_pPredictBigram = nullptr;
 t_predictBigram* t_predictBigram::m_pGeneralTrigger = nullptr;
 

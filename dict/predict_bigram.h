@@ -51,6 +51,7 @@ class t_predictBigram {
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
   u32 GetEntryCount() const { return m_nEntries; }
 
   // Binary search of the index records low .. high (clamped to the index):

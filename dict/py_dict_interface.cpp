@@ -1,5 +1,6 @@
 #include "dict/py_dict_interface.h"
 
+#include <cstring>
 #include <new>
 
 #include "dict/app_bigram.h"
@@ -64,11 +65,14 @@ namespace {
 
 const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
 
-bool SysPath(const char16_t* name, u16 (&out)[512]) {
-  return t_dataFilesName::catPathAndName(t_DictFolderPath::ms_szSysDictFolderPath, U(name), out, 512) != 0;
-}
-bool UsrPath(const char16_t* name, u16 (&out)[512]) {
-  return t_dataFilesName::catPathAndName(t_DictFolderPath::ms_szUsrDictFolderPath, U(name), out, 512) != 0;
+
+// Why a table did not attach: no reader, no path that fits, or the reader's
+// own reason (read only when there was a reader and a path to try).
+template <class T, class F>
+const char* Why(const T* reader, const u16* path, F readerReason) {
+  if (!reader) return "no memory";
+  if (!path) return "the path does not fit";
+  return readerReason();
 }
 
 bool InChat() {
@@ -137,107 +141,188 @@ void t_pyDictInterface::Record(e_attachStep step, const char* name, bool require
   r.m_szWhy = attached ? "" : (why ? why : "not attached");
 }
 
+namespace {
+
+enum e_dataFolder { e_sysFolder, e_usrFolder, e_noFile };
+
+// One table the facade attaches: its file (or what the step makes), where the
+// file lives and whether the facade can work without it.
+struct t_dataFileRow {
+  t_pyDictInterface::e_attachStep step;
+  const char* name;
+  e_dataFolder folder;
+  bool required;
+};
+
+using S = t_pyDictInterface;
+// The tables in the fixed order they attach: the cell table reads the random
+// numbers and the character codes, so both come before it.
+constexpr t_dataFileRow c_aDataFiles[] = {
+    {S::e_stepRand, "rand.bin", e_sysFolder, true},
+    {S::e_stepSysDict, "lumo_sys.bin", e_sysFolder, true},
+    {S::e_stepTimeAware, "lumo_tam.bin", e_sysFolder, true},
+    {S::e_stepSingleAssoc, "lumo_shw.bin", e_sysFolder, true},
+    {S::e_stepPredict, "lumo_pred.bin", e_sysFolder, true},
+    {S::e_stepTrigger, "lumo_asso_trigger.bin", e_sysFolder, false},
+    {S::e_stepUi, "lumo_ui.bin", e_sysFolder, true},
+    {S::e_stepSwSys, "lumo_sw_sys.bin", e_sysFolder, true},
+    {S::e_stepSplitInput, "lumo_splt.bin", e_sysFolder, true},
+    {S::e_stepTb, "lumo_tb.bin", e_sysFolder, true},
+    {S::e_stepPyTree, "lumo_py.bin", e_noFile, true},  // loaded with the syllable tree
+    {S::e_stepExt, "lumo_ext.bin", e_usrFolder, false},
+    {S::e_stepCell, "lumo_cell.bin", e_usrFolder, false},
+    {S::e_stepCommonFamily, "lumo_cf.bin", e_sysFolder, false},
+    {S::e_stepAppCategory, "lumo_aid.bin", e_sysFolder, false},
+    {S::e_stepUsrDicts, "user dictionaries", e_noFile, true},
+    {S::e_stepInputStr, "lumo_InputStr.bin", e_sysFolder, false},
+    {S::e_stepPicBigram, "picture pair dictionaries", e_noFile, true},
+};
+static_assert(sizeof c_aDataFiles / sizeof c_aDataFiles[0] == S::e_stepCount, "one row a step");
+
+constexpr bool RowsInStepOrder() {
+  for (int i = 0; i < S::e_stepCount; ++i)
+    if (c_aDataFiles[i].step != i) return false;
+  return true;
+}
+static_assert(RowsInStepOrder(), "the rows follow the steps");
+
+// The row's file in its folder; false for a row without a file or a path that
+// does not fit.
+bool RowPath(const t_dataFileRow& r, u16 (&out)[512]) {
+  if (r.folder == e_noFile) return false;
+  u16 name[64] = {};
+  for (int i = 0; r.name[i]; ++i) {
+    if (i + 1 >= 64) return false;
+    name[i] = static_cast<u8>(r.name[i]);
+  }
+  const u16* folder =
+      r.folder == e_sysFolder ? t_DictFolderPath::ms_szSysDictFolderPath : t_DictFolderPath::ms_szUsrDictFolderPath;
+  return t_dataFilesName::catPathAndName(folder, name, out, 512) != 0;
+}
+
+}  // namespace
+
 bool t_pyDictInterface::LoadDict() {
   bool ok = true;
-  u16 path[512];
-  auto step = [&](e_attachStep s, const char* name, bool required, bool attached, const char* why) {
-    Record(s, name, required, attached, why);
-    if (required && !attached) ok = false;
-  };
-
-  {
-    const bool a = m_pRandData && SysPath(u"rand.bin", path) && m_pRandData->Attach(path);
-    step(e_stepRand, "rand.bin", true, a, "missing or refused");
-  }
-  {
-    t_sysDict* d = t_sysDict::Instance();
-    const bool a = d && SysPath(u"lumo_sys.bin", path) && d->Attach(path);
-    step(e_stepSysDict, "lumo_sys.bin", true, a, d ? t_sysDict::RefusalText(d->GetRefusal()) : "no memory");
-  }
-  {
-    t_timeAwareDict* d = t_timeAwareDict::Instance();
-    const bool a = d && SysPath(u"lumo_tam.bin", path) && d->Attach(path, U(u"mem_timeaware_dic"));
-    step(e_stepTimeAware, "lumo_tam.bin", true, a, "missing or refused");
-  }
-  {
-    t_singleWordAssociate* d = t_singleWordAssociate::Instance();
-    const bool a = d && SysPath(u"lumo_shw.bin", path) && d->Attach(path, U(u"mem_singleword_associate_dic"));
-    step(e_stepSingleAssoc, "lumo_shw.bin", true, a, "missing or refused");
-  }
-  {
-    if (!t_predictBigram::m_pPredictBigram) t_predictBigram::m_pPredictBigram = new (std::nothrow) t_predictBigram();
-    t_predictBigram* d = t_predictBigram::m_pPredictBigram;
-    const bool a = d && SysPath(u"lumo_pred.bin", path) && d->Attach(path, U(u"mem_prebigram_dic"));
-    step(e_stepPredict, "lumo_pred.bin", true, a, "missing or refused");
-  }
-  {
-    if (!t_predictBigram::m_pGeneralTrigger) t_predictBigram::m_pGeneralTrigger = new (std::nothrow) t_predictBigram();
-    t_predictBigram* d = t_predictBigram::m_pGeneralTrigger;
-    const bool a = d && SysPath(u"lumo_asso_trigger.bin", path) && d->Attach(path, U(u"mem_general_trigger_dic"));
-    step(e_stepTrigger, "lumo_asso_trigger.bin", false, a, "missing or refused");
-  }
-  {
-    const bool a = m_pUi && SysPath(u"lumo_ui.bin", path) && m_pUi->Attach(path);
-    step(e_stepUi, "lumo_ui.bin", true, a, "missing or refused");
-  }
-  {
-    const bool a = m_pSysSingleWord && SysPath(u"lumo_sw_sys.bin", path) && m_pSysSingleWord->Attach(path);
-    step(e_stepSwSys, "lumo_sw_sys.bin", true, a, "missing or refused");
-  }
-  {
-    const bool a = m_pSplitInput && SysPath(u"lumo_splt.bin", path) &&
-                   m_pSplitInput->Attach(path, U(u"mem_splitinput_dic"));
-    step(e_stepSplitInput, "lumo_splt.bin", true, a, "missing or refused");
-  }
-  {
-    const bool a = m_pUnicodeIndex && SysPath(u"lumo_tb.bin", path) && m_pUnicodeIndex->Attach(path);
-    step(e_stepTb, "lumo_tb.bin", true, a, "missing or refused");
-  }
-  {
-    t_pyTree* t = t_pyTree::GetInstance();
-    const bool a = t && t->IsLoaded();
-    step(e_stepPyTree, "lumo_py.bin", true, a, t ? t_pyTree::RefusalText(t->GetRefusal()) : "no memory");
-  }
-  {
-    const bool p = UsrPath(u"lumo_ext.bin", m_szExtDictPath);
-    if (!p) m_szExtDictPath[0] = 0;
-    const bool a = p && m_pExtDict && m_pExtDict->Attach(m_szExtDictPath, U(u"mem_ext_dict"));
-    step(e_stepExt, "lumo_ext.bin", false, a, m_pExtDict ? "missing or refused" : "no extension dictionary service");
-  }
-  {
-    const bool a = m_pCellReader && m_pRandData && UsrPath(u"lumo_cell.bin", path) &&
-                   m_pCellReader->Attach(path, U(u"mem_cell_dic"), m_pRandData, m_pUi);
-    step(e_stepCell, "lumo_cell.bin", false, a, "missing or refused");
-  }
-  {
-    const bool a = m_pCommonFamily && SysPath(u"lumo_cf.bin", path) && m_pCommonFamily->Attach(path);
-    step(e_stepCommonFamily, "lumo_cf.bin", false, a,
-         m_pCommonFamily ? t_commonFamily::RefusalText(m_pCommonFamily->GetRefusal()) : "no memory");
-  }
-  {
-    const bool a = m_pAppCategory && SysPath(u"lumo_aid.bin", path) && m_pAppCategory->Attach(path);
-    step(e_stepAppCategory, "lumo_aid.bin", false, a,
-         m_pAppCategory ? t_appCategoryList::RefusalText(m_pAppCategory->GetRefusal()) : "no memory");
-  }
-  {
-    const bool a = m_pUsrDict && m_pUsrDict->Create();
-    step(e_stepUsrDicts, "user dictionaries", true, a, "a user dictionary cannot be created");
-  }
-  {
-    t_InputStrCoder* c = t_InputStrCoder::Instance();
-    bool a = false;
-    if (c && SysPath(u"lumo_InputStr.bin", path) && c->SetDictPath(path)) a = c->InitInputStrCoder() == 1;
-    step(e_stepInputStr, "lumo_InputStr.bin", false, a, "missing or refused");
-  }
-  {
-    bool a = true;
-    const e_UsrBigramType types[4] = {e_usrBigramPic, e_usrBigramPicUsr, e_usrBigramPicUsrChat,
-                                      e_usrBigramCloudSmile};
-    for (int i = 0; i < 4; ++i)
-      if (!m_apPicBigram[i] || !m_apPicBigram[i]->LoadDict(types[i])) a = false;
-    step(e_stepPicBigram, "picture pair dictionaries", true, a, "a pair dictionary cannot be created");
+  for (const t_dataFileRow& r : c_aDataFiles) {
+    u16 path[512] = {};
+    const bool havePath = RowPath(r, path);
+    const char* why = nullptr;
+    const bool attached = AttachStep(r.step, havePath ? path : nullptr, why);
+    if (!attached && !why) why = r.folder != e_noFile && !havePath ? "the path does not fit" : "missing or refused";
+    Record(r.step, r.name, r.required, attached, why);
+    if (r.required && !attached) ok = false;
   }
   return ok;
+}
+
+bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const char*& why) {
+  switch (step) {
+    case e_stepRand: {
+      const bool a = m_pRandData && path && m_pRandData->Attach(path);
+      why = Why(m_pRandData, path, [this] { return t_RandDataReader::AttachErrorText(m_pRandData->GetAttachError()); });
+      return a;
+    }
+    case e_stepSysDict: {
+      t_sysDict* d = t_sysDict::Instance();
+      const bool a = d && path && d->Attach(path);
+      why = Why(d, path, [d] { return t_sysDict::RefusalText(d->GetRefusal()); });
+      return a;
+    }
+    case e_stepTimeAware: {
+      t_timeAwareDict* d = t_timeAwareDict::Instance();
+      const bool a = d && path && d->Attach(path, U(u"mem_timeaware_dic"));
+      why = Why(d, path, [d] { return t_timeAwareDict::AttachErrorText(d->GetAttachError()); });
+      return a;
+    }
+    case e_stepSingleAssoc: {
+      t_singleWordAssociate* d = t_singleWordAssociate::Instance();
+      const bool a = d && path && d->Attach(path, U(u"mem_singleword_associate_dic"));
+      why = Why(d, path, [d] { return t_singleWordAssociate::AttachErrorText(d->GetAttachError()); });
+      return a;
+    }
+    case e_stepPredict:
+    case e_stepTrigger: {
+      const bool predict = step == e_stepPredict;
+      t_predictBigram*& slot = predict ? t_predictBigram::m_pPredictBigram : t_predictBigram::m_pGeneralTrigger;
+      if (!slot) slot = new (std::nothrow) t_predictBigram();
+      t_predictBigram* d = slot;
+      const bool a = d && path && d->Attach(path, U(predict ? u"mem_prebigram_dic" : u"mem_general_trigger_dic"));
+      why = Why(d, path, [d] { return t_predictBigram::AttachErrorText(d->GetAttachError()); });
+      return a;
+    }
+    case e_stepUi: {
+      const bool a = m_pUi && path && m_pUi->Attach(path);
+      why = Why(m_pUi, path, [this] { return t_lumo_Ui::AttachErrorText(m_pUi->GetAttachError()); });
+      return a;
+    }
+    case e_stepSwSys: {
+      const bool a = m_pSysSingleWord && path && m_pSysSingleWord->Attach(path);
+      why = Why(m_pSysSingleWord, path,
+                [this] { return t_sysDict_SingleWord::AttachErrorText(m_pSysSingleWord->GetAttachError()); });
+      return a;
+    }
+    case e_stepSplitInput: {
+      const bool a = m_pSplitInput && path && m_pSplitInput->Attach(path, U(u"mem_splitinput_dic"));
+      why = Why(m_pSplitInput, path, [this] { return CSmileDictReader::AttachErrorText(m_pSplitInput->GetAttachError()); });
+      return a;
+    }
+    case e_stepTb: {
+      const bool a = m_pUnicodeIndex && path && m_pUnicodeIndex->Attach(path);
+      why = Why(m_pUnicodeIndex, path,
+                [this] { return CTableUnicodeIndex::AttachErrorText(m_pUnicodeIndex->GetAttachError()); });
+      return a;
+    }
+    case e_stepPyTree: {
+      t_pyTree* t = t_pyTree::GetInstance();
+      why = t ? t_pyTree::RefusalText(t->GetRefusal()) : "no memory";
+      return t && t->IsLoaded();
+    }
+    case e_stepExt:
+      if (path) {
+        std::memcpy(m_szExtDictPath, path, sizeof m_szExtDictPath);
+      } else {
+        m_szExtDictPath[0] = 0;
+      }
+      if (!m_pExtDict) why = "no extension dictionary service";
+      return path && m_pExtDict && m_pExtDict->Attach(m_szExtDictPath, U(u"mem_ext_dict"));
+    case e_stepCell: {
+      const bool a =
+          m_pCellReader && m_pRandData && path && m_pCellReader->Attach(path, U(u"mem_cell_dic"), m_pRandData, m_pUi);
+      why = Why(m_pCellReader, path,
+                [this] { return CSingleWordDictReader::AttachErrorText(m_pCellReader->GetAttachError()); });
+      return a;
+    }
+    case e_stepCommonFamily: {
+      const bool a = m_pCommonFamily && path && m_pCommonFamily->Attach(path);
+      why = Why(m_pCommonFamily, path, [this] { return t_commonFamily::RefusalText(m_pCommonFamily->GetRefusal()); });
+      return a;
+    }
+    case e_stepAppCategory: {
+      const bool a = m_pAppCategory && path && m_pAppCategory->Attach(path);
+      why = Why(m_pAppCategory, path, [this] { return t_appCategoryList::RefusalText(m_pAppCategory->GetRefusal()); });
+      return a;
+    }
+    case e_stepUsrDicts:
+      why = "a user dictionary cannot be created";
+      return m_pUsrDict && m_pUsrDict->Create();
+    case e_stepInputStr: {
+      t_InputStrCoder* c = t_InputStrCoder::Instance();
+      return c && path && c->SetDictPath(path) && c->InitInputStrCoder() == 1;
+    }
+    case e_stepPicBigram: {
+      bool a = true;
+      const e_UsrBigramType types[4] = {e_usrBigramPic, e_usrBigramPicUsr, e_usrBigramPicUsrChat,
+                                        e_usrBigramCloudSmile};
+      for (int i = 0; i < 4; ++i)
+        if (!m_apPicBigram[i] || !m_apPicBigram[i]->LoadDict(types[i])) a = false;
+      why = "a pair dictionary cannot be created";
+      return a;
+    }
+    case e_stepCount:
+      break;
+  }
+  return false;
 }
 
 bool t_pyDictInterface::SetBigram(bool on) {

@@ -251,6 +251,9 @@ class t_pyDictInterface {
 
  private:
   void Record(e_attachStep step, const char* name, bool required, bool attached, const char* why);
+  // Attaches the table of one step from path (null when it has no file or its
+  // path does not fit); why is set to the table's reason when it has one.
+  bool AttachStep(e_attachStep step, const u16* path, const char*& why);
   // The readings of each character of word (len units) into readings and
   // counts; false when no reading table is usable.
   bool CharReadings(const u16* word, int len, u16 (*readings)[sc_nMaxCharReadings], int* counts) const;

@@ -2,6 +2,15 @@
 
 #include "dict/char_tables_layout.h"
 
+const char* t_RandDataReader::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_randOk: return "attached";
+    case e_randNoBlock: return "the block cannot be opened";
+    case e_randEmpty: return "not one whole value";
+  }
+  return "unknown";
+}
+
 bool t_RandDataReader::Attach(const u16* path) {
   m_image.Destroy();
   m_nCount = 0;

@@ -27,6 +27,7 @@ class t_RandDataReader {
   }
   bool IsAttached() const { return m_nCount != 0; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
 
   // The image's first byte (its values little-endian u32), null when not
   // attached; GetCount values may be read from it.

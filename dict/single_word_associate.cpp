@@ -4,6 +4,17 @@
 
 using namespace n_shwLayout;
 
+const char* t_singleWordAssociate::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_shwOk: return "attached";
+    case e_shwNoBlock: return "the block cannot be opened";
+    case e_shwShortCounts: return "fewer bytes than the count table";
+    case e_shwTable: return "the hashed key table fails its check";
+    case e_shwListOutside: return "a character's word list runs past the table";
+  }
+  return "unknown";
+}
+
 t_singleWordAssociate* t_singleWordAssociate::m_singleWordAssociate = nullptr;
 
 t_singleWordAssociate* t_singleWordAssociate::Instance() {

@@ -35,6 +35,7 @@ class t_singleWordAssociate {
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
   t_hashKeyTable::e_verifyError GetTableError() const { return m_eTableError; }
 
   // The count of c with list at its word ids (read them with GetWordId); 0

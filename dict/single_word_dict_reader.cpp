@@ -29,6 +29,25 @@ u32 ReadLe24(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[
 
 }  // namespace
 
+const char* CSingleWordDictReader::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_cellOk: return "attached";
+    case e_cellNoBlock: return "the block cannot be opened";
+    case e_cellPathTooLong: return "the path or block name does not fit 511 units";
+    case e_cellShortHeader: return "fewer bytes than the header";
+    case e_cellVersion: return "version / 10,000,000 is not 60";
+    case e_cellDataOutside: return "the data area runs past the file";
+    case e_cellPyIndexOutside: return "the pinyin index runs past the file";
+    case e_cellPyIndexBad: return "a list end lies below the one before it or past the data area";
+    case e_cellEntryBad: return "a word list does not end with its last entry";
+    case e_cellBucketCount: return "code entries without exactly 4096 buckets";
+    case e_cellCodeTableOutside: return "the buckets or the code entries run past the file";
+    case e_cellCodeOutside: return "a code entry's position lies past the data area";
+    case e_cellTrailOutside: return "the trailing records run past the file";
+  }
+  return "unknown";
+}
+
 void CSingleWordDictReader::FreeHash() {
   if (!m_pBuckets) return;
   for (u32 i = 0; i < c_nHashBuckets; ++i) std::free(m_pBuckets[i].entries);

@@ -62,6 +62,7 @@ class CSingleWordDictReader {
   [[nodiscard]] bool Reattach(const t_RandDataReader* randData, const t_lumo_Ui* ui);
   void Reset();
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
   e_hashState GetHashState() const { return m_eHash; }
 
   bool IsValidDict() const { return m_bAttached && m_nPyCount != 0; }

@@ -2,6 +2,20 @@
 
 using namespace n_swSysLayout;
 
+const char* t_sysDict_SingleWord::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_swOk: return "attached";
+    case e_swAlreadyAttached: return "an image is attached already";
+    case e_swNoBlock: return "the block cannot be opened";
+    case e_swShortHeader: return "fewer bytes than the header";
+    case e_swVersion: return "version / 10,000,000 is not 60";
+    case e_swStartsOutside: return "the start indexes run past the file";
+    case e_swStartsDescend: return "a start index lies below the one before it";
+    case e_swEntriesOutside: return "the entries run past the file";
+  }
+  return "unknown";
+}
+
 void t_sysDict_SingleWord::Detach() {
   m_image.Destroy();
   m_bAttached = false;

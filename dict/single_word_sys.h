@@ -34,6 +34,7 @@ class t_sysDict_SingleWord {
   void Detach();
   bool IsAttached() const { return m_bAttached; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
   u32 GetPyCount() const { return m_nPyCount; }
 
   // The entries of pyId: their number, with entries at the first 3-byte

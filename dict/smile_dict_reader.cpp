@@ -2,6 +2,25 @@
 
 using namespace n_smileLayout;
 
+const char* CSmileDictReader::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_smOk: return "attached";
+    case e_smNoBlock: return "the block cannot be opened";
+    case e_smShortHeader: return "fewer bytes than the header";
+    case e_smVersion: return "version / 10,000,000 is not 60";
+    case e_smDataOutside: return "the entry data runs past the file";
+    case e_smTooManyPinyin: return "more pinyin ids than 449";
+    case e_smPyIndexOutside: return "the pinyin index runs past the file";
+    case e_smListOutside: return "a list position lies past the entry data";
+    case e_smEntryBad: return "a list does not end with its last entry, or a candidate is over 127 units";
+    case e_smBucketCount: return "code entries without exactly 4096 buckets";
+    case e_smCodeTableOutside: return "the bucket table or the code entries run past the file";
+    case e_smBucketsBad: return "a bucket starts below the one before it or past the entries";
+    case e_smCodeOutside: return "a code entry's position lies past the entry data";
+  }
+  return "unknown";
+}
+
 void CSmileDictReader::Reset() {
   m_image.Destroy();
   m_bAttached = false;

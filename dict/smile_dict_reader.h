@@ -46,6 +46,7 @@ class CSmileDictReader {
   void Reset();
   bool IsAttached() const { return m_bAttached; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
 
   // The list of pyId: its position and byte length. false when pyId is not
   // below P, when its position equals the one before it (no list) or when the

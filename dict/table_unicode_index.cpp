@@ -2,6 +2,16 @@
 
 using namespace n_tbLayout;
 
+const char* CTableUnicodeIndex::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_tbOk: return "attached";
+    case e_tbNoBlock: return "the block cannot be opened";
+    case e_tbShortIndex: return "fewer bytes than the per-character index";
+    case e_tbListOutside: return "a character's list runs past the list table";
+  }
+  return "unknown";
+}
+
 bool CTableUnicodeIndex::Attach(const u16* path) {
   m_image.Destroy();
   m_bAttached = false;

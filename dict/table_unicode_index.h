@@ -29,6 +29,7 @@ class CTableUnicodeIndex {
   [[nodiscard]] bool Attach(const u16* path);
   bool IsAttached() const { return m_bAttached; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
 
   // Writes the indexes of c into indexes (room for capacity) and answers how
   // many it wrote:

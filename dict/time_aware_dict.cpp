@@ -2,6 +2,15 @@
 
 #include <new>
 
+const char* t_timeAwareDict::AttachErrorText(e_attachError e) {
+  switch (e) {
+    case e_tamOk: return "attached";
+    case e_tamNoBlock: return "the block cannot be opened";
+    case e_tamTable: return "the hashed key table fails its check";
+  }
+  return "unknown";
+}
+
 t_timeAwareDict* t_timeAwareDict::m_timeAwareDict = nullptr;
 
 t_timeAwareDict* t_timeAwareDict::Instance() {

@@ -37,6 +37,7 @@ class t_timeAwareDict {
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
   e_attachError GetAttachError() const { return m_eError; }
+  static const char* AttachErrorText(e_attachError e);
   t_hashKeyTable::e_verifyError GetTableError() const { return m_eTableError; }
 
   // The frequency of word[0..length) under tag: c_nNotLoaded when word is

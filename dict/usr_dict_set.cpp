@@ -4,6 +4,7 @@
 #include <new>
 
 #include "dict/dict_folder_path.h"
+#include "dict/app_category.h"
 #include "dict/usr_dict_services.h"
 #include "runtime/data_files_name.h"
 #include "runtime/lstring.h"
@@ -71,7 +72,10 @@ void t_usrDictInterface::LoadAppDataFromOldVersion() {
     const u16* m_szFile;
     u32 m_nCategory;
   } c_aOld[] = {
-      {u"lumo_usr_map.bin", 1}, {u"lumo_usr_vedio.bin", 2}, {u"lumo_usr_app.bin", 4}, {u"lumo_usr_shop.bin", 8}};
+      {u"lumo_usr_map.bin", e_appCatMap},
+      {u"lumo_usr_vedio.bin", e_appCatMedia},
+      {u"lumo_usr_app.bin", e_appCatApp},
+      {u"lumo_usr_shop.bin", e_appCatShop}};
   for (const auto& f : c_aOld) {
     u16 path[512];
     if (!t_dataFilesName::catPathAndName(t_DictFolderPath::ms_szUsrDictFolderPath, f.m_szFile, path, 512)) continue;

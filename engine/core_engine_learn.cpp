@@ -11,6 +11,7 @@
 
 #include "adapt/context_aware_adjust.h"
 #include "decode/py_arc.h"
+#include "dict/app_category.h"
 #include "dict/tone_word.h"
 #include "engine/base_word_buffer.h"
 #include "engine/core_controller.h"
@@ -298,16 +299,10 @@ bool CVordaCoreEngine::LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick)
     if (!m_pManager->LearnPyWord(pinyin, text, e_dictUsrName, 1, false)) return false;
     named = true;
   }
-  switch (params.GetAppCategoryID()) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-      if (!m_pManager->LearnPyWord(pinyin, text, e_dictUsrAppWide, 1, false)) return false;
-      return m_pManager->LearnPyWord(pinyin, text, e_dictUsrMainB, 1, pick);
-    default:
-      break;
+  // In an application of a known kind the word is learnt for that kind too.
+  if (IsAppCategory(params.GetAppCategoryID())) {
+    if (!m_pManager->LearnPyWord(pinyin, text, e_dictUsrAppWide, 1, false)) return false;
+    return m_pManager->LearnPyWord(pinyin, text, e_dictUsrMainB, 1, pick);
   }
   const EDictType type = named ? e_dictUsrMainB : static_cast<EDictType>(word.Type());
   return m_pManager->LearnPyWord(pinyin, text, type, 1, pick);

@@ -21,8 +21,6 @@ constexpr u16 c_nEmoticonMarkerId = 482;
 // Match bits the diagnostic text names beyond those of e_ArcMatchType.
 constexpr u32 c_uMatchEnglishState = 0x400;
 constexpr u32 c_uMatchUrlMail = 0x800;
-constexpr u32 c_uMatchAllInitials = 0x200000;
-constexpr u32 c_uMatchEndInitials = 0x400000;
 constexpr u32 c_uCorrectMatch = ARC_KEY_CORRECT | ARC_WEAK_KEY;
 // Bits of the fifth byte of a correction mark.
 constexpr u8 c_uMarkPosInArcMask = 0x07;
@@ -162,8 +160,8 @@ constexpr t_bitLabel c_aMatchLabels[] = {
     {ARC_EN_OR_NUM, u"混输，"},
     {ARC_9KEY_CORRECT, u"9键纠错"},
     {ARC_ONE_LETTER_PREFIX, u"超级简拼"},
-    {c_uMatchAllInitials, u"全简拼"},
-    {c_uMatchEndInitials, u"末尾简拼"},
+    {ARC_NO_WHOLE, u"全简拼"},
+    {ARC_ONLY_LAST_WHOLE, u"末尾简拼"},
 };
 
 // The first bit set names the re-scoring.

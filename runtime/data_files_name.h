@@ -18,7 +18,6 @@ struct t_usrDictFileInfo {
 
 class t_dataFilesName {
  public:
-  static constexpr int kFileNameCount = 31;
   static constexpr int kUsrDictRecordCount = 13;
   // The fixed path length of the engine, terminator included.
   static constexpr int kPathCapacity = 512;
@@ -34,34 +33,11 @@ class t_dataFilesName {
   // 512; else 1.
   static int catPathAndName(const u16* folder, const u16* name, u16* out, int capacity);
 
+  // The two older key-correction files of the user folder, read once at
+  // start, and three system files. The facade's tables name their own files
+  // (c_aDataFiles in dict/py_dict_interface.cpp).
   const u16* const m_szPredFile = u"lumo_pred.bin";
-  const u16* const m_szAssoTriggerFile = u"lumo_asso_trigger.bin";
-  const u16* const m_szExtFile = u"lumo_ext.bin";
-  const u16* const m_szPeFile = u"lumo_pe.bin";
-  const u16* const m_szTrFile = u"lumo_tr.bin";
-  const u16* const m_szUsrFile = u"lumo_usr.bin";
-  const u16* const m_szUsrOdFile = u"lumo_usr_od.bin";
-  const u16* const m_szExFile = u"lumo_ex.bin";
-  const u16* const m_szUsrPeFile = u"lumo_usr_pe.bin";
-  const u16* const m_szUsrPeChatFile = u"lumo_usr_pe_chat.bin";
-  const u16* const m_szCmFile = u"lumo_cm.bin";
-  const u16* const m_szCellFile = u"lumo_cell.bin";
-  const u16* const m_szSwSysFile = u"lumo_sw_sys.bin";
-  const u16* const m_szUiFile = u"lumo_ui.bin";
-  const u16* const m_szTbFile = u"lumo_tb.bin";
-  const u16* const m_szSpltFile = u"lumo_splt.bin";
   const u16* const m_szSysFile = u"lumo_sys.bin";
-  const u16* const m_szUsrNdataFile = u"lumo_usr_ndata.bin";
-  const u16* const m_szRandFile = u"rand.bin";
-  const u16* const m_szCfFile = u"lumo_cf.bin";
-  const u16* const m_szAidFile = u"lumo_aid.bin";
-  const u16* const m_szInputStrFile = u"lumo_InputStr.bin";
-  const u16* const m_szUsrDcaBigramFile = u"lumo_usr_dca_bigram.bin";
-  const u16* const m_szTamFile = u"lumo_tam.bin";
-  const u16* const m_szShwFile = u"lumo_shw.bin";
-  const u16* const m_szUsrAaFile = u"lumo_usr_aa.bin";
-  const u16* const m_szCsusrFile = u"lumo_csusr.bin";
-  const u16* const m_szTridFile = u"trid.bin";
   const u16* const m_szTridToSimFile = u"trid_to_sim.bin";
   const u16* const m_szUsrJpdataFile = u"lumo_usr_jpdata.bin";
   const u16* const m_szUsrJpdata9KeyFile = u"lumo_usr_jpdata_9key.bin";

@@ -206,8 +206,8 @@ TEST_F(t_loaderUsrTest, AppWordsRiseByTheirCategorysScaling) {
     bool nameBit;
     bool lifted;
   } rows[] = {
-      {e_appCat1, 600, 50, false, true}, {e_appCat2, 600, 50, false, true},     {e_appCat4, 600, 50, false, true},
-      {e_appCat8, 300, 1, false, true},  {e_appCatName, 600, 100, true, true}, {32, 0, 0, false, false},
+      {e_appCatMap, 600, 50, false, true}, {e_appCatMedia, 600, 50, false, true},     {e_appCatApp, 600, 50, false, true},
+      {e_appCatShop, 300, 1, false, true},  {e_appCatName, 600, 100, true, true}, {32, 0, 0, false, false},
   };
   t_parameters* params = t_parameters::GetInstance();
   for (const t_row& r : rows) {
