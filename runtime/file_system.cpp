@@ -53,8 +53,18 @@ class t_posixFileSystem : public i_fileSystem {
   FILE* Open(const char* path, const char* mode) override {
     int flags;
     if (!path || !mode || !FlagsOfMode(mode, flags)) return nullptr;
-    const int fd = open(path, flags, 0600);
+    // Opened without blocking, so that a FIFO or a device put where a file
+    // belongs answers at once instead of holding the caller in open(); then
+    // only a regular file is kept, and reads and writes block as usual.
+    const int fd = open(path, flags | O_NONBLOCK, 0600);
     if (fd < 0) return nullptr;
+    struct stat st;
+    const int status = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fcntl(fd, F_GETFL) : -1;
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+      close(fd);
+      errno = EINVAL;
+      return nullptr;
+    }
     FILE* f = fdopen(fd, mode);
     if (!f) close(fd);
     return f;

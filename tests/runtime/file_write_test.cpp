@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -353,6 +354,37 @@ TEST_F(FileWrite, FailedSeekOrFailedCleanUpKeepTheOldFileAndReportFailure) {
     EXPECT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes("new"), 3), 1);
     EXPECT_EQ(Get("f.bin"), "new");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileWrite, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
+  // Nobody ever opens the other end of the FIFO: a blocking open would wait forever.
+  ASSERT_EQ(mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("folder.bin")));
+  Put("plain.bin", "bytes");
+  struct t_row {
+    const char* name;
+    const char* mode;
+    bool opens;
+  };
+  const t_row rows[] = {
+      {"fifo.bin", "rb", false}, {"fifo.bin", "wb", false}, {"fifo.bin", "ab", false},
+      {"folder.bin", "rb", false}, {"plain.bin", "rb", true}, {"plain.bin", "ab", true},
+  };
+  for (const t_row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " " + row.mode);
+    FILE* f = PosixFileSystem().Open(Path(row.name).c_str(), row.mode);
+    EXPECT_EQ(f != nullptr, row.opens);
+    if (!f) continue;
+    // What was opened reads and writes as a blocking file does.
+    EXPECT_EQ(fcntl(fileno(f), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(PosixFileSystem().Close(f));
+  }
+  t_fileRead r;
+  EXPECT_EQ(r.Open(Path16("fifo.bin").c_str()), 0);
 }
 
 }  // namespace
