@@ -322,14 +322,11 @@ void t_usrDict::AfterRefusedFile(bool fileExisted) {
       m_eRefusal == e_refusedNoHeaderBlock)
     return;
   char path[t_fileWrite::sc_nPathCapacity];
-  char bad[t_fileWrite::sc_nPathCapacity + 8];
   Narrow(m_szFilePath, path, sizeof(path));
   LogAttachRefusal(path, RefusalText(m_eRefusal));
-  std::strcpy(bad, path);
-  std::strcat(bad, ".bad");
   // The refused file is the user's only copy of those words: it goes aside,
-  // and while it cannot, no save replaces it.
-  if (!FileSystem().Rename(path, bad)) m_bKeepFile = true;
+  // beside any refused before it, and while it cannot, no save replaces it.
+  if (!SetRefusedFileAside(path)) m_bKeepFile = true;
 }
 
 int t_usrDict::LoadUsrDict(bool keepBlock) {
@@ -426,12 +423,10 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
     char path[t_fileWrite::sc_nPathCapacity];
     Narrow(m_szFilePath, path, sizeof(path));
     LogAttachRefusal(path, "broken word records left out");
-    u16 bad[512 + 8];
-    const int n = s_strlen16(m_szFilePath);
-    std::memcpy(bad, m_szFilePath, sizeof(u16) * n);
-    const u16 suffix[] = u".bad";
-    std::memcpy(bad + n, suffix, sizeof(suffix));
-    (void)SaveFileAtomically(bad, data, static_cast<int>(size));
+    char aside[t_fileWrite::sc_nPathCapacity + 16];
+    u16 bad[t_fileWrite::sc_nPathCapacity + 16];
+    if (RefusedFileName(path, aside, sizeof aside) && WidenPathUtf8(aside, bad, sizeof bad / sizeof bad[0]))
+      (void)SaveFileAtomically(bad, data, static_cast<int>(size));
   }
   return 1;
 }

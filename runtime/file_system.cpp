@@ -33,7 +33,7 @@ bool FlagsOfMode(const char* mode, int& flags) {
 // Six characters for a temporary's name. Uniqueness comes from O_EXCL; the
 // randomness only makes a collision, and so a retry, unlikely.
 void RandomSuffix(char out[7]) {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const char* kChars = c_szTempSuffixChars;
   static u64 s_nCounter = 0;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -43,7 +43,7 @@ void RandomSuffix(char out[7]) {
     x ^= x >> 33;
     x *= 0xFF51AFD7ED558CCDull;
     x ^= x >> 29;
-    out[i] = kChars[x % (sizeof kChars - 1)];
+    out[i] = kChars[x % (sizeof c_szTempSuffixChars - 1)];
   }
   out[6] = 0;
 }

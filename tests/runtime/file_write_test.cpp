@@ -388,3 +388,48 @@ TEST_F(FileWrite, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileWrite, EveryRefusedFileIsKeptUnderANumberOfItsOwn) {
+  for (const char* bytes : {"first", "second", "third"}) {
+    Put("u.bin", bytes);
+    ASSERT_TRUE(SetRefusedFileAside(Path("u.bin").c_str())) << bytes;
+    EXPECT_FALSE(Exists("u.bin"));
+  }
+  EXPECT_EQ(Get("u.bin.bad"), "first");
+  EXPECT_EQ(Get("u.bin.bad.1"), "second");
+  EXPECT_EQ(Get("u.bin.bad.2"), "third");
+  // When every name is taken the file stays where it is.
+  for (int k = 3; k < c_nMaxRefusedCopies; ++k) Put("u.bin.bad." + std::to_string(k), "older");
+  Put("u.bin", "last");
+  EXPECT_FALSE(SetRefusedFileAside(Path("u.bin").c_str()));
+  EXPECT_EQ(Get("u.bin"), "last");
+}
+
+TEST_F(FileWrite, StaleTemporariesOfSavesAreRemovedAndNothingElse) {
+  // Written an hour before this process started, as a save cut short by a kill leaves them.
+  const auto old = [this](const std::string& name) {
+    Put(name, "x");
+    const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0);
+  };
+  old("lumo_usr.bin.aB3dE9");
+  old("inputstatic.dat.Zz0000");
+  old("lumo_usr.bin.bad");       // a refused file
+  old("lumo_usr.bin.bad.1");
+  old("notes.aB3dE9");           // no file name of ours before the suffix
+  old("lumo_usr.bin.aB3dE");     // five characters
+  old("lumo_usr.bin.aB3d-9");    // outside the alphabet
+  Put("lumo_usr.bin.Q1w2E3", "a save of this process in progress");
+  ASSERT_EQ(symlink(Path("lumo_usr.bin.bad").c_str(), Path("lumo_ex.bin.abcdef").c_str()), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(m_dir.Folder().c_str()), 2);
+  EXPECT_FALSE(Exists("lumo_usr.bin.aB3dE9"));
+  EXPECT_FALSE(Exists("inputstatic.dat.Zz0000"));
+  for (const char* kept : {"lumo_usr.bin.bad", "lumo_usr.bin.bad.1", "notes.aB3dE9", "lumo_usr.bin.aB3dE",
+                           "lumo_usr.bin.aB3d-9", "lumo_usr.bin.Q1w2E3", "lumo_ex.bin.abcdef"}) {
+    EXPECT_TRUE(Exists(kept) || std::filesystem::is_symlink(Path(kept))) << kept;
+  }
+}
+
+}  // namespace
