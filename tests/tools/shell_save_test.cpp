@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -16,10 +14,10 @@
 #include "dict/ser_data_layout.h"
 #include "engine/input_manager.h"
 #include "engine/vorda_input_shell_impl.h"
-#include "runtime/core_log.h"
 #include "runtime/file_system.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
+#include "testsupport/core_log_reader.h"
 #include "testsupport/small_data_folder.h"
 #include "testsupport/temp_dir.h"
 
@@ -185,22 +183,9 @@ TEST_F(ShellSaveTest, SaveRacingLearningOnAnotherThreadIsOrdered) {
 
 namespace {
 
-// The ASCII of the UTF-16LE lines of the core log in folder.
-std::string CoreLogAscii(const std::string& folder) {
-  std::ifstream in(folder + "/CoreLog.log", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string text;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
-  return text;
-}
-
 TEST_F(ShellSaveTest, ASaveIntoAFullFolderIsLoggedAndTheWordsWaitForTheNext) {
-  t_tempDir logs{"vd_shell_save_log"};
-  ASSERT_TRUE(logs.IsValid());
-  const std::string logFolder = logs.Folder();
-  const char* folders[] = {logFolder.c_str()};
-  t_newLog::DestroyInstance();
-  ASSERT_EQ(t_newLog::SetCandidateFolders(folders, 1), 1);
+  t_coreLogFolder log;
+  ASSERT_TRUE(log.IsValid());
   {
     t_savingShell shell(U(u"/sys"), U(m_userFolder.c_str()));
     ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
@@ -216,16 +201,13 @@ TEST_F(ShellSaveTest, ASaveIntoAFullFolderIsLoggedAndTheWordsWaitForTheNext) {
     }
     EXPECT_NE(manager->GetLastSaveFailures() & CInputManager::e_storeUsrDicts, 0u);
     EXPECT_FALSE(InUser("lumo_usr.bin"));
-    const std::string log = CoreLogAscii(logFolder);
-    EXPECT_NE(log.find("not saved: user dictionaries"), std::string::npos) << log;
+    EXPECT_NE(log.Text().find("not saved: user dictionaries"), std::string::npos) << log.Text();
     // Nothing learnt was dropped: the next save with room writes it.
     shell.SaveUserDict();
     EXPECT_EQ(manager->GetLastSaveFailures() & CInputManager::e_storeUsrDicts, 0u);
     EXPECT_TRUE(InUser("lumo_usr.bin"));
     shell.Release();
   }
-  t_newLog::DestroyInstance();
-  t_newLog::UseBuiltInFolders();
 }
 
 }  // namespace
