@@ -4,7 +4,10 @@
 // Run under ThreadSanitizer by the tsan preset, and under AddressSanitizer
 // with the other tests. Also a user folder that holds a FIFO where a user
 // file belongs.
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,15 @@ TEST_F(SessionHostThreadsTest, AFifoWhereAUserFileBelongsDoesNotHoldOpen) {
   // The session types with an empty user dictionary.
   Type("nihao");
   EXPECT_FALSE(Candidates().empty());
+}
+
+TEST_F(SessionHostThreadsTest, OpeningRemovesTheTemporariesOfASaveCutShort) {
+  // What a save killed before its rename leaves: a temporary written before this process started.
+  ASSERT_TRUE(m_dir.Put("lumo_usr.bin.aB3dE9", "half a dictionary"));
+  const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, m_dir.Path("lumo_usr.bin.aB3dE9").c_str(), old, 0), 0);
+  ASSERT_EQ(Open(), kest::OPEN_OK);
+  EXPECT_FALSE(m_dir.Exists("lumo_usr.bin.aB3dE9"));
 }
 
 }  // namespace
