@@ -95,10 +95,10 @@ class VordaInputShell {
     const t_sessionLock lock(*this);            \
     if (m_pImpl) m_pImpl->IMPL ARGS;            \
   }
-#define VD_SHELL_ANY_THREAD(NAME, IMPL)            \
-  void NAME() {                                    \
+#define VD_SHELL_ANY_THREAD(NAME, IMPL)                            \
+  void NAME() {                                                    \
     const std::lock_guard<std::recursive_mutex> lock(m_saveMutex); \
-    if (m_pImpl) m_pImpl->IMPL();                  \
+    if (m_pImpl) m_pImpl->IMPL();                                  \
   }
 #include "engine/input_shell_ops.def"
 #undef VD_SHELL_OP
