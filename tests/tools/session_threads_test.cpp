@@ -166,4 +166,20 @@ TEST_F(SessionHostThreadsTest, OpeningRemovesTheTemporariesOfASaveCutShort) {
   EXPECT_FALSE(m_dir.Exists("lumo_usr.bin.aB3dE9"));
 }
 
+TEST_F(SessionHostThreadsTest, PagingAfterACommitReadsNoPageOfBefore) {
+  // Each commit learns a new word until the main user dictionary's block
+  // grows and moves; a page turned after the commit must not read the
+  // records of the page before it, which named the old block.
+  ASSERT_EQ(Open(), kest::OPEN_OK);
+  const u32 commitFourth = 3;
+  for (int i = 0; i < 400; ++i) {
+    const char typed[] = {static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26 % 26), 'a', 0};
+    Type(typed);
+    (void)m_ime->HandleInput(static_cast<u32>(kest::CMD_COMMIT), 0u, commitFourth);
+    (void)m_ime->HandleInput(static_cast<u32>(kest::CMD_PAGE_DOWN), 0u, 0u);
+    EXPECT_TRUE(Candidates().empty()) << typed;
+    m_ime->Reset();
+  }
+}
+
 }  // namespace
