@@ -1,6 +1,7 @@
 #include "dict/usr_dict.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -182,6 +183,13 @@ void t_usrDict::ClearStamps() {
   SetHdr(c_nOffStamp2, 0);
 }
 u32 t_usrDict::LayoutSerial() const { return Hdr(c_nOffLayoutSerial); }
+
+namespace {
+std::atomic<u32> g_nMovedBlocks{0};
+}  // namespace
+
+u32 t_usrDict::MovedBlocks() { return g_nMovedBlocks.load(std::memory_order_acquire); }
+void t_usrDict::NoteBlockMoved() { g_nMovedBlocks.fetch_add(1, std::memory_order_acq_rel); }
 void t_usrDict::BumpLayoutSerial() { SetHdr(c_nOffLayoutSerial, LayoutSerial() + 1); }
 
 u32 t_usrDict::GetWordCount() const { return Hdr(c_nOffWordCountMem); }
@@ -340,6 +348,7 @@ int t_usrDict::LoadUsrDict(bool keepBlock) {
       return 0;
     }
     m_shareMem.Swap(fresh);
+    NoteBlockMoved();
     if (!HasLoadedStamp()) InitEmptyHeader(m_nInitCapacity, c_nFirstSylReserve);
     WriteVersion();
   }
@@ -396,6 +405,7 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
       return Refuse(e_refusedCannotGrow);
     }
     m_shareMem.Swap(fresh);
+    NoteBlockMoved();
     WriteVersion();
   }
   std::memset(Base() + c_nBlockHead, 0, m_shareMem.GetSize() - c_nBlockHead);
@@ -724,6 +734,7 @@ int t_usrDict::UpdateShareMemOfUsrDict() {
     return 1;
   }
   m_shareMem.Swap(fresh);
+  NoteBlockMoved();
   m_nVersion = v;
   std::memcpy(m_szMapName, name, sizeof(name));
   ClearLastBlockInfo();
@@ -770,6 +781,7 @@ int t_usrDict::ExpandShareMem(int mode, bool discardOld, int neededWords) {
     std::memcpy(nb + c_nOffIndex + IndexBytes(newCap), DataArea(), Hdr(c_nOffDataEnd));
   }
   m_shareMem.Swap(fresh);
+  NoteBlockMoved();
   fresh.Destroy();
   SetHdr(c_nOffIndexCapacity, newCap);
   SetHdr(c_nOffSylReserve, newRes);

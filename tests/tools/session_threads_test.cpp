@@ -167,9 +167,9 @@ TEST_F(SessionHostThreadsTest, OpeningRemovesTheTemporariesOfASaveCutShort) {
 }
 
 TEST_F(SessionHostThreadsTest, PagingAfterACommitReadsNoPageOfBefore) {
-  // Each commit learns a new word until the main user dictionary's block
-  // grows and moves; a page turned after the commit must not read the
-  // records of the page before it, which named the old block.
+  // A page turned after the commit must not be the page of before: its
+  // records may name a user dictionary block that the commit's learning
+  // moved (each commit learns a new word).
   ASSERT_EQ(Open(), kest::OPEN_OK);
   const u32 commitFourth = 3;
   for (int i = 0; i < 400; ++i) {
