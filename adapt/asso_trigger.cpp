@@ -428,9 +428,8 @@ void t_assoTrigger::TrivalPTMap(int i) {
   e.personal.ForEach([&](const u16* word, const t_mapValue& v) {
     if (v.m_nCount <= 1 || Skipped(word, i)) return;
     // A word the user never learnt has no uses to share: its triggers rank
-    // above every finite weight.
-    const float r = total == 0 ? std::numeric_limits<float>::infinity()
-                               : static_cast<float>(v.m_nCount) / static_cast<float>(total);
+    // above every other weight.
+    const float r = total == 0 ? c_fUnlearntShare : static_cast<float>(v.m_nCount) / static_cast<float>(total);
     if (static_cast<double>(r) <= c_dMinShare) return;
     Gather(word, v.m_pPinyin, r + 1.0f);
   });

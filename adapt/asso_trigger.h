@@ -22,6 +22,8 @@
 // character).
 #pragma once
 
+#include <limits>
+
 #include "dict/usr_bigram_dict.h"
 #include "dict/usr_dict.h"
 #include "runtime/hash_map.h"
@@ -49,6 +51,11 @@ constexpr int c_nMaxPunctPairWord = 20;
 constexpr float c_fGeneralScale = 0.00048828125f;
 // A personal pair counts once its share of the word's uses is above this.
 constexpr double c_dMinShare = 0.1;
+// The share of a pair whose word the user never learnt (a total of 0): it
+// ranks above every share a count over a total of 1 or more can make, yet it
+// is finite, and small enough that the weights of the five earlier words of
+// the cycle summed in the gathering stay finite too.
+constexpr float c_fUnlearntShare = std::numeric_limits<float>::max() / 8;
 }  // namespace n_assoTrigger
 
 // One trigger word handed to the association road.

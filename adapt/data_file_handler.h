@@ -6,7 +6,7 @@
 //
 // A file is taken only whole: the magic and header words must match and every
 // record must lie inside the bytes read; a refused file is renamed aside
-// (c_szRefusedFileSuffix) and the archive starts empty. A save writes a
+// (PutFileAside) and the archive starts empty. A save writes a
 // complete new file through a temporary (t_fileWrite) and reports failure.
 #pragma once
 

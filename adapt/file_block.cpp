@@ -6,6 +6,7 @@
 #include "runtime/byte_writer.h"
 #include "runtime/file_read.h"
 #include "runtime/file_system.h"
+#include "runtime/file_write.h"
 #include "runtime/str16.h"
 
 using namespace n_fileBlockLayout;
@@ -71,13 +72,6 @@ void StampFileBlock(t_shareMem& block, size_t size, bool on) {
 
 bool PutFileAside(const u16* path) {
   if (!path) return false;
-  char from[t_fileRead::sc_nPathCapacity], to[t_fileRead::sc_nPathCapacity + 8];
-  if (!NarrowPathUtf8(path, from, sizeof from)) return false;
-  char suffix[8];
-  if (!NarrowPathUtf8(c_szRefusedFileSuffix, suffix, sizeof suffix)) return false;
-  const size_t len = std::strlen(from), slen = std::strlen(suffix);
-  if (len + slen + 1 > sizeof to) return false;
-  std::memcpy(to, from, len);
-  std::memcpy(to + len, suffix, slen + 1);
-  return FileSystem().Rename(from, to);
+  char from[t_fileRead::sc_nPathCapacity];
+  return NarrowPathUtf8(path, from, sizeof from) && SetRefusedFileAside(from);
 }

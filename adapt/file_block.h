@@ -27,9 +27,7 @@ e_fileBlockLoad LoadFileBlock(t_shareMem& block, const u16* name, const u16* pat
 void StampFileBlock(t_shareMem& block, size_t size, bool on);
 
 // What is done with a user file that was refused: it is renamed to its path
-// with this suffix, which no save writes, so that the next save neither
-// overwrites it nor is blocked by it.
-constexpr const char16_t* c_szRefusedFileSuffix = u".bad";
-// Renames the file at path aside (replacing an earlier refused file): true
-// when done.
+// with the suffix ".bad" (numbered beside earlier ones, RefusedFileName in
+// runtime/file_write.h), which no save writes, so that the next save neither
+// overwrites it nor is blocked by it. True when done.
 bool PutFileAside(const u16* path);

@@ -20,7 +20,6 @@ constexpr char16_t c_szSysFile[] = u"lumo_ip.bin";
 constexpr char16_t c_szSysBlock[] = u"mem_lumo_ip";
 constexpr char16_t c_szUsrFile[] = u"lumo_ipusr.bin";
 constexpr char16_t c_szUsrBlock[] = u"mem_user_ipusr";
-constexpr char16_t c_szRefusedSuffix[] = u".bad";
 constexpr u16 c_nApostrophe = u'\'';
 constexpr int c_nPathUnits = t_DictFolderPath::c_nCapacity;
 
@@ -167,15 +166,9 @@ int t_pyInputPredictUsr::LoadUsrDict(const u16* path) {
 void t_pyInputPredictUsr::PutAside(const u16* path) {
   m_bRefusedPending = true;
   if (!path) return;
-  u16 aside[c_nPathUnits + 8];
-  const int len = s_strlen16(path);
-  const int suffix = s_strlen16(c_szRefusedSuffix);
-  if (len + suffix + 1 > static_cast<int>(sizeof(aside) / sizeof(aside[0]))) return;
-  std::memcpy(aside, path, static_cast<size_t>(len) * sizeof(u16));
-  std::memcpy(aside + len, c_szRefusedSuffix, static_cast<size_t>(suffix + 1) * sizeof(u16));
-  char from[t_fileWrite::sc_nPathCapacity + 16], to[t_fileWrite::sc_nPathCapacity + 16];
-  if (!NarrowPathUtf8(path, from, sizeof(from)) || !NarrowPathUtf8(aside, to, sizeof(to))) return;
-  if (FileSystem().Rename(from, to)) m_bRefusedPending = false;
+  char from[t_fileWrite::sc_nPathCapacity + 16];
+  if (!NarrowPathUtf8(path, from, sizeof(from))) return;
+  if (SetRefusedFileAside(from)) m_bRefusedPending = false;
 }
 
 int t_pyInputPredictUsr::SaveUsrDict() {

@@ -11,7 +11,7 @@
 // that a new process continues the rings where the last one left them.
 //
 // A file is taken only whole; a refused file is renamed aside
-// (c_szRefusedFileSuffix), and a file that exists but could not be read is
+// (PutFileAside), and a file that exists but could not be read is
 // never replaced by a save.
 #pragma once
 

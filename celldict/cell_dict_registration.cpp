@@ -10,6 +10,7 @@
 #include "dict/py_dict_interface.h"
 #include "dict/py_tree.h"
 #include "dict/usr_dict_set.h"
+#include "runtime/core_log.h"
 #include "runtime/str16.h"
 
 namespace {
@@ -43,8 +44,10 @@ class t_cellDictServices : public i_cellDictServices {
     u16 s[t_extDict_ng::c_nQdxPathUnits], p[t_extDict_ng::c_nQdxPathUnits], o[t_extDict_ng::c_nQdxPathUnits];
     if (!source || !patch || !output || !WidenPathUtf8(source, s, t_extDict_ng::c_nQdxPathUnits) ||
         !WidenPathUtf8(patch, p, t_extDict_ng::c_nQdxPathUnits) ||
-        !WidenPathUtf8(output, o, t_extDict_ng::c_nQdxPathUnits))
+        !WidenPathUtf8(output, o, t_extDict_ng::c_nQdxPathUnits)) {
+      LogAttachRefusal("application update patch", "a path is missing, not UTF-8 or too long");
       return false;
+    }
     return ::BuildUpdateApp(s, p, o);
   }
 };

@@ -121,7 +121,10 @@ int t_extDict_ng::Build(const u16* dir, s_cellDictOutput* output) {
 }
 
 bool t_extDict_ng::UpdateExtDict(const u16* source, const u16* patch, const u16* output) {
-  return t_patchApply::ToNewFile(source, patch, output) == t_patchApply::e_accepted;
+  const t_patchApply::e_refusal r = t_patchApply::ToNewFile(source, patch, output);
+  // The host gets only false: the reason goes to the log.
+  if (r != t_patchApply::e_accepted) LogAttachRefusal("application update patch", t_patchApply::RefusalText(r));
+  return r == t_patchApply::e_accepted;
 }
 
 bool BuildUpdateApp(const u16* source, const u16* patch, const u16* output) {

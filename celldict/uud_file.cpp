@@ -167,6 +167,7 @@ const char* t_UUDReader::RefusalText(e_refusal r) {
     case e_refusedMissing: return "no such file";
     case e_refusedNotRegular: return "not a regular file";
     case e_refusedCannotOpen: return "cannot be opened";
+    case e_refusedTooLarge: return "larger than an import may be";
     case e_refusedNoMark: return "no byte-order mark";
     case e_refusedNoHeadLine: return "no head line";
     case e_refusedNoHeadSeparator: return "no '=' in the head line";
@@ -235,6 +236,10 @@ int t_UUDReader::OpenUUDAndReadHead(const char* path) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return Refuse(e_refusedNotRegular, e_openUnreadable);
+  }
+  if (st.st_size > c_nMaxFileBytes) {
+    ::close(fd);
+    return Refuse(e_refusedTooLarge, e_openUnreadable);
   }
   m_nFd = fd;
   u16 mark = 0;

@@ -95,6 +95,7 @@ class t_UUDReader {
     e_refusedMissing,             // the file does not exist
     e_refusedNotRegular,          // a folder, link, FIFO or device
     e_refusedCannotOpen,          // the path does not fit, or open failed
+    e_refusedTooLarge,            // larger than n_uudLayout::c_nMaxFileBytes
     e_refusedNoMark,              // the first unit is not the byte-order mark
     e_refusedNoHeadLine,          // no first line could be read
     e_refusedNoHeadSeparator,     // the first line has no '='

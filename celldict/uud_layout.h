@@ -41,6 +41,11 @@ constexpr int c_nMaxFreqDigits = 19;       // reader
 constexpr int c_nVersionCapacity = 256;    // reader: units of the version kept, terminator included
 constexpr int c_nWriterMaxPyUnits = 254;   // writer: the whole pinyin string
 constexpr int c_nWriterMaxWordUnits = 254; // writer
+// Bytes of a file the reader takes at most: the largest user dictionary
+// written out (about 100,000 records of a few dozen units) fits many times;
+// a larger file is refused before any line is read, so that an import cannot
+// keep the session busy for minutes.
+constexpr long long c_nMaxFileBytes = 16ll << 20;
 
 // Kinds of pinyin-string element.
 enum e_UUDPyStrType {

@@ -266,8 +266,14 @@ bool t_entryLoader::CheckUMCand(const t_candEntry* e) {
 
 bool t_entryLoader::SameSymbolOk(const t_candEntry* e) const {
   if (!(e->m_uArcMatchType & ARC_PER_UNIT)) return true;
-  u16 out[2] = {};
-  return t_parameters::GetInstance()->GetSameSymbol(e->m_pPyIds, e->m_pPySegments, out);
+  // The shown text, one unit a syllable: a copy, since the check may write
+  // into it, sized for every syllable a candidate can have and passed with
+  // that size so that no syllable count read from a dictionary reaches past it.
+  constexpr u32 c_nShownUnits = 64;
+  u16 shown[c_nShownUnits] = {};
+  const u32 units = e->m_pWord && e->m_nWordBytes > 0 ? static_cast<u32>(e->m_nWordBytes) / 2 : 0;
+  for (u32 i = 0; i < units && i < c_nShownUnits; ++i) shown[i] = e->m_pWord[i];
+  return t_parameters::GetInstance()->GetSameSymbol(e->m_pPyIds, e->m_pPySegments, shown, c_nShownUnits);
 }
 
 bool t_entryLoader::ShownBefore(const t_candEntry* e) const {

@@ -9,6 +9,7 @@
 #include "dict/py_tree.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
+#include "dict/usr_dict.h"
 #include "dict/zhanlianyin.h"
 #include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
@@ -166,6 +167,7 @@ bool t_pyCtInterface::Convert() {
     return false;
   }
   m_pNodes = nodes;
+  m_nUsrBlockMoves = t_usrDict::MovedBlocks();
   const int n = m_pNetwork->GetNodeCount();
   m_pPysList->clear(n);
   if (params.GetKeyboardType() == KEYBOARD_9KEY && params.GetSplitTypeFor9Key() == c_eNoSplit) return false;
@@ -189,7 +191,10 @@ int t_pyCtInterface::GetResult(t_candEntry** page) {
 
 int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   t_parameters& params = *t_parameters::GetInstance();
-  if (!m_pLoader || !page || m_pLoader->Shown().CheckCandFull()) {
+  // A user dictionary's block moved since the lists were filled (a word was
+  // learnt after the conversion): the lists name freed memory, and no page
+  // is gathered from them until the next conversion.
+  if (!m_pLoader || !page || m_pLoader->Shown().CheckCandFull() || t_usrDict::MovedBlocks() != m_nUsrBlockMoves) {
     params.SetHaveNextPage(false);
     return 0;
   }

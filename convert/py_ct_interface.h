@@ -322,6 +322,9 @@ class t_pyCtInterface {
   bool m_bOwnZhanLianYin = false;
   // The last Convert ran to its end: its sentence belongs to the input.
   bool m_bConverted = false;
+  // t_usrDict::MovedBlocks() when the lists were filled: user words in them
+  // name the blocks of then.
+  u32 m_nUsrBlockMoves = 0;
   u8 m_bHaveSyllableCand = 0;
   bool m_bOwnSources = false;
   t_ctAdaptServices m_services;

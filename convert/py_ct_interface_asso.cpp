@@ -20,6 +20,7 @@
 #include "dict/url_email_dict.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
+#include "runtime/num_utils.h"
 #include "runtime/parameters.h"
 
 namespace {
@@ -251,7 +252,7 @@ int t_pyCtInterface::AddTriggerWords(t_assoCall& c) {
     e->m_eFreqType = 10;
     e->m_sSortScore = c_sTopSortScore;
     e->m_fScore = 1.0f;
-    e->m_nUsrFreq = -static_cast<i32>(t.weight * 1024.0f);
+    e->m_nUsrFreq = SaturateToI32(-static_cast<double>(t.weight) * 1024.0);
     e->m_uArcMatchType = 0x1;
     e->m_nAssocLevel = e_levelTrigger;
     if (c.main->AddFreqWord(e)) {

@@ -454,7 +454,7 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
   if (!anySymbol) return false;
   u16 copy[c_nMaxChars + 1] = {};
   for (int i = 0; i < length && word[i]; ++i) copy[i] = word[i];
-  return !t_parameters::GetInstance()->GetSameSymbol(idStr, endStr, copy);
+  return !t_parameters::GetInstance()->GetSameSymbol(idStr, endStr, copy, c_nMaxChars + 1);
 }
 
 // ---- English words and symbols ----

@@ -97,10 +97,7 @@ bool CSingleWordDataUserDict::Attach(const u16* path) {
     return Refuse(why);
   }
   // The file is kept for a look later; the dictionary starts afresh.
-  char aside[t_fileRead::sc_nPathCapacity + 4];
-  std::memcpy(aside, narrow, std::strlen(narrow) + 1);
-  std::strcat(aside, ".bad");
-  (void)FileSystem().Rename(narrow, aside);
+  (void)SetRefusedFileAside(narrow);
   Empty();
   LogAttachRefusal("lumo_bhusr.bin", RefusalText(why));
   return Refuse(why);

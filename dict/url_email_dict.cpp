@@ -448,14 +448,11 @@ void t_MailUsrDict::WriteHeader() {
 
 void t_MailUsrDict::AfterRefusedFile() {
   char path[t_fileWrite::sc_nPathCapacity];
-  char bad[t_fileWrite::sc_nPathCapacity + 8];
   if (!NarrowPathUtf8(m_szPath, path, sizeof(path))) return;
   LogAttachRefusal(path, RefusalText(m_eRefusal));
-  std::strcpy(bad, path);
-  std::strcat(bad, ".bad");
   // The refused file keeps the user's words for inspection; the dictionary
   // starts empty and its next save writes a new file.
-  (void)FileSystem().Rename(path, bad);
+  (void)SetRefusedFileAside(path);
 }
 
 // Reads the file into the image, checking it against the block first.

@@ -1,6 +1,7 @@
 #include "dict/usr_dict.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -182,6 +183,13 @@ void t_usrDict::ClearStamps() {
   SetHdr(c_nOffStamp2, 0);
 }
 u32 t_usrDict::LayoutSerial() const { return Hdr(c_nOffLayoutSerial); }
+
+namespace {
+std::atomic<u32> g_nMovedBlocks{0};
+}  // namespace
+
+u32 t_usrDict::MovedBlocks() { return g_nMovedBlocks.load(std::memory_order_acquire); }
+void t_usrDict::NoteBlockMoved() { g_nMovedBlocks.fetch_add(1, std::memory_order_acq_rel); }
 void t_usrDict::BumpLayoutSerial() { SetHdr(c_nOffLayoutSerial, LayoutSerial() + 1); }
 
 u32 t_usrDict::GetWordCount() const { return Hdr(c_nOffWordCountMem); }
@@ -322,14 +330,11 @@ void t_usrDict::AfterRefusedFile(bool fileExisted) {
       m_eRefusal == e_refusedNoHeaderBlock)
     return;
   char path[t_fileWrite::sc_nPathCapacity];
-  char bad[t_fileWrite::sc_nPathCapacity + 8];
   Narrow(m_szFilePath, path, sizeof(path));
   LogAttachRefusal(path, RefusalText(m_eRefusal));
-  std::strcpy(bad, path);
-  std::strcat(bad, ".bad");
   // The refused file is the user's only copy of those words: it goes aside,
-  // and while it cannot, no save replaces it.
-  if (!FileSystem().Rename(path, bad)) m_bKeepFile = true;
+  // beside any refused before it, and while it cannot, no save replaces it.
+  if (!SetRefusedFileAside(path)) m_bKeepFile = true;
 }
 
 int t_usrDict::LoadUsrDict(bool keepBlock) {
@@ -343,6 +348,7 @@ int t_usrDict::LoadUsrDict(bool keepBlock) {
       return 0;
     }
     m_shareMem.Swap(fresh);
+    NoteBlockMoved();
     if (!HasLoadedStamp()) InitEmptyHeader(m_nInitCapacity, c_nFirstSylReserve);
     WriteVersion();
   }
@@ -399,6 +405,7 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
       return Refuse(e_refusedCannotGrow);
     }
     m_shareMem.Swap(fresh);
+    NoteBlockMoved();
     WriteVersion();
   }
   std::memset(Base() + c_nBlockHead, 0, m_shareMem.GetSize() - c_nBlockHead);
@@ -426,12 +433,10 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
     char path[t_fileWrite::sc_nPathCapacity];
     Narrow(m_szFilePath, path, sizeof(path));
     LogAttachRefusal(path, "broken word records left out");
-    u16 bad[512 + 8];
-    const int n = s_strlen16(m_szFilePath);
-    std::memcpy(bad, m_szFilePath, sizeof(u16) * n);
-    const u16 suffix[] = u".bad";
-    std::memcpy(bad + n, suffix, sizeof(suffix));
-    (void)SaveFileAtomically(bad, data, static_cast<int>(size));
+    char aside[t_fileWrite::sc_nPathCapacity + 16];
+    u16 bad[t_fileWrite::sc_nPathCapacity + 16];
+    if (RefusedFileName(path, aside, sizeof aside) && WidenPathUtf8(aside, bad, sizeof bad / sizeof bad[0]))
+      (void)SaveFileAtomically(bad, data, static_cast<int>(size));
   }
   return 1;
 }
@@ -729,6 +734,7 @@ int t_usrDict::UpdateShareMemOfUsrDict() {
     return 1;
   }
   m_shareMem.Swap(fresh);
+  NoteBlockMoved();
   m_nVersion = v;
   std::memcpy(m_szMapName, name, sizeof(name));
   ClearLastBlockInfo();
@@ -775,6 +781,7 @@ int t_usrDict::ExpandShareMem(int mode, bool discardOld, int neededWords) {
     std::memcpy(nb + c_nOffIndex + IndexBytes(newCap), DataArea(), Hdr(c_nOffDataEnd));
   }
   m_shareMem.Swap(fresh);
+  NoteBlockMoved();
   fresh.Destroy();
   SetHdr(c_nOffIndexCapacity, newCap);
   SetHdr(c_nOffSylReserve, newRes);

@@ -81,6 +81,11 @@ struct PySortData {
 
 class t_usrDict : public t_saveReport {
  public:
+  // How many times, in this process, any user dictionary's data block was
+  // replaced by another (grown, reloaded or taken over from another handle):
+  // records read out of a block before the count changed may name freed
+  // memory.
+  static u32 MovedBlocks();
   // Why the last file read left the dictionary without the file's words.
   enum e_refusal {
     e_accepted = 0,              // the file was read (or the block already held the words)
@@ -273,6 +278,7 @@ class t_usrDict : public t_saveReport {
   void ClearStamps();
   void BumpLayoutSerial();
   u32 LayoutSerial() const;
+  static void NoteBlockMoved();
   bool MakeBlock(u32 capacity, u32 sylReserve, t_shareMem& out);
   void InitEmptyHeader(u32 capacity, u32 sylReserve);
   void ResetToEmpty();

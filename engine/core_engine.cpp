@@ -17,6 +17,7 @@
 #include "engine/result_page.h"
 #include "runtime/core_log.h"
 #include "runtime/data_files_name.h"
+#include "runtime/file_write.h"
 #include "runtime/input_info.h"
 #include "runtime/no_waiting_simple_lock.h"
 #include "runtime/num_utils.h"
@@ -190,6 +191,9 @@ bool CVordaCoreEngine::SetDictFolder(const u16* systemFolder, const u16* userFol
   if (!FitsFolder(systemFolder) || !FitsFolder(user)) return false;
   CopyFolder(t_DictFolderPath::ms_szSysDictFolderPath, systemFolder);
   CopyFolder(t_DictFolderPath::ms_szUsrDictFolderPath, user);
+  // Saves cut short by the end of an earlier process left their temporaries.
+  char narrow[t_fileWrite::sc_nPathCapacity];
+  if (NarrowPathUtf8(t_DictFolderPath::ms_szUsrDictFolderPath, narrow, sizeof narrow)) (void)RemoveStaleTemporaries(narrow);
   return true;
 }
 

@@ -160,7 +160,8 @@ int DictFileMapping::MmapFile(unsigned slot, const u16* folder) {
   char narrow[kPathBytes];
   if (!CombinePath(path, kPathUnits, folder, name) || !NarrowPathUtf8(path, narrow, sizeof narrow)) return 0;
 
-  const int fd = open(narrow, O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO under a data file's name is refused below, not waited on.
+  const int fd = open(narrow, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     errno = 0;
     return 0;

@@ -83,6 +83,7 @@ bool IME::GetDictBase(unsigned slot, const u8*& data, size_t& size) {
 
 int IME::Open(const file_res_info_t* table, const u16* system, u32 systemLength, const u16* user, u32 userLength,
               const u16* cell, u32 cellLength) {
+  const t_sessionLock lock(*this);
   int result = OPEN_OK;
   auto note = [&result](int failure) {
     if (result == OPEN_OK) result = failure;
@@ -120,6 +121,7 @@ int IME::Open(const file_res_info_t* table, const u16* system, u32 systemLength,
 }
 
 int IME::Init() {
+  const t_sessionLock lock(*this);
   if (m_szCellFolder[0]) DataFileMaps::Instance().Files().MmapFile(kCellSlot, m_szCellFolder);
   VordaInputShell::Init();
   // The new session holds none of the saved mode: it is applied again. A
@@ -130,6 +132,7 @@ int IME::Init() {
 }
 
 void IME::Release(bool dropPackage) {
+  const t_sessionLock lock(*this);
   VordaInputShell::Release();
   DataFileMaps& maps = DataFileMaps::Instance();
   maps.Files().Unmap(kCellSlot);
@@ -137,19 +140,28 @@ void IME::Release(bool dropPackage) {
 }
 
 void IME::LoadExtDict(const u16* folder) {
+  const t_sessionLock lock(*this);
   u16 record[kFolderUnits];
   if (UsableFolder(record, folder)) DataFileMaps::Instance().Files().MmapFile(kExtDictSlot, record);
 }
 
-void IME::ReleaseExtDict() { DataFileMaps::Instance().Files().Unmap(kExtDictSlot); }
+void IME::ReleaseExtDict() {
+  const t_sessionLock lock(*this);
+  DataFileMaps::Instance().Files().Unmap(kExtDictSlot);
+}
 
 void IME::LoadBigramDict() {
+  const t_sessionLock lock(*this);
   if (m_szSysFolder[0]) DataFileMaps::Instance().Files().MmapFile(kBigramSlot, m_szSysFolder);
 }
 
-void IME::ReleaseBigramDict() { DataFileMaps::Instance().Files().Unmap(kBigramSlot); }
+void IME::ReleaseBigramDict() {
+  const t_sessionLock lock(*this);
+  DataFileMaps::Instance().Files().Unmap(kBigramSlot);
+}
 
 int IME::storeSerData2file(const u16* folder, int kind) {
+  const t_sessionLock lock(*this);
   const int result = VordaInputShell::storeSerData2file(folder, kind);
   u16 record[kFolderUnits];
   if (result <= 0 || !UsableFolder(record, folder)) return result;
@@ -190,6 +202,7 @@ int IME::Commit(u32 packed) {
 }
 
 int IME::SetMode(u32 word) {
+  const t_sessionLock lock(*this);
   if (!m_bModeStale && word == m_uModeWord) return 0;
   return ApplyMode(word);
 }

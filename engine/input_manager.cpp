@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -38,6 +39,7 @@
 #include "dict/sys_tree.h"
 #include "dict/traditional_convert_engine.h"
 #include "engine/user_data_lock.h"
+#include "runtime/core_log.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
 #include "runtime/file_read.h"
@@ -758,7 +760,27 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
   if (m_bBhReady && m_pBhInput && !m_pBhInput->SaveUsrDict()) failed |= e_storeStroke;
   if (!m_pStatistics || !m_pStatistics->Save()) failed |= e_storeStatistics;
   m_nSaveFailures = failed;
+  if (failed) LogSaveFailures(failed);
   return failed == 0;
+}
+
+void CInputManager::LogSaveFailures(u32 failed) {
+  // In the order of the e_store bits.
+  static const char* const names[] = {
+      "user dictionaries", "user correction", "letter prediction", "hand association", "stroke dictionary",
+      "typing statistics", "instant messages", "word pairs", "associations", "trigger words",
+      "picture word pairs", "user profile",
+  };
+  static_assert(sizeof names / sizeof names[0] == 12, "one name an e_store bit");
+  char text[256] = {};
+  size_t n = 0;
+  for (u32 bit = 0; bit < sizeof names / sizeof names[0]; ++bit) {
+    if (!(failed & 1u << bit)) continue;
+    const int w = std::snprintf(text + n, sizeof text - n, "%s%s", n ? ", " : "", names[bit]);
+    if (w < 0 || static_cast<size_t>(w) >= sizeof text - n) break;
+    n += static_cast<size_t>(w);
+  }
+  LogSaveFailure(text);
 }
 
 u32 CInputManager::SaveBigramLegendAndTrigger() {

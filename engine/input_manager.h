@@ -331,6 +331,8 @@ class CInputManager {
   // The word pairs, the associations and the trigger words; their e_store
   // bits that failed.
   u32 SaveBigramLegendAndTrigger();
+  // One line in the core log naming the stores of the failed bits.
+  static void LogSaveFailures(u32 failed);
 
   u32 m_nEnSortType = 1;
   bool m_bPyReady = false;

@@ -42,6 +42,7 @@ VordaInputShell::VordaInputShell() {
 VordaInputShell::~VordaInputShell() { delete m_pImpl; }
 
 int VordaInputShell::Init(const u16* systemFolder, const u16* userFolder) {
+  const t_lifetimeLock lock(*this);
   Release();
   if (!KeepFolder(m_szSysFolder, systemFolder) || !KeepFolder(m_szUsrFolder, userFolder)) {
     m_szSysFolder[0] = 0;
@@ -53,6 +54,7 @@ int VordaInputShell::Init(const u16* systemFolder, const u16* userFolder) {
 }
 
 int VordaInputShell::Init() {
+  const t_lifetimeLock lock(*this);
   Release();
   if (!m_szSysFolder[0] || !m_szUsrFolder[0] || !g_pInputShellImplFactory) return -1;
   m_pImpl = g_pInputShellImplFactory(m_szSysFolder, m_szUsrFolder);
@@ -62,6 +64,7 @@ int VordaInputShell::Init() {
 }
 
 void VordaInputShell::Release() {
+  const t_lifetimeLock lock(*this);
   if (!m_pImpl) return;
   m_pImpl->Release();
   delete m_pImpl;
@@ -69,22 +72,26 @@ void VordaInputShell::Release() {
 }
 
 int VordaInputShell::SetKeyboardType(u32 javaKind) {
+  const t_sessionLock lock(*this);
   if (!m_pImpl || javaKind > 7) return -1;
   if (javaKind == 0) return 0;
   return m_pImpl->SetKeyboardType(kKeyboardOfJavaKind[javaKind]);
 }
 
 int VordaInputShell::SetInputType(u32 javaKind) {
+  const t_sessionLock lock(*this);
   if (!m_pImpl || javaKind > 5) return -1;
   m_pImpl->SetIsHW(kHandwritingOfJavaKind[javaKind]);
   return m_pImpl->SetInputType(kInputOfJavaKind[javaKind]);
 }
 
 int VordaInputShell::SetSuperKeyboardState(u32 state, bool on) {
+  const t_sessionLock lock(*this);
   if (!m_pImpl || state > 3) return -1;
   return m_pImpl->SetSuperKeyboardState(state, on);
 }
 
 void VordaInputShell::SelectDoubleInputScheme(int scheme) {
+  const t_sessionLock lock(*this);
   if (m_pImpl && scheme >= 1) m_pImpl->SelectDoubleInputScheme(scheme);
 }

@@ -7,7 +7,15 @@
 // The session is reached only through i_inputShellImpl, made by a factory
 // that the core engine registers; until one is registered no session can be
 // made and the handle answers every call without one.
+//
+// Threads: the two saves may run on any thread beside every other call (the
+// saving flag and the user-data lock keep them apart from conversion and
+// learning); every other call holds the session lock for its whole run, so a
+// call from a second thread waits for the one in progress instead of running
+// beside it. Making and releasing the session waits for a save in progress.
 #pragma once
+
+#include <mutex>
 
 #include "runtime/hybrid.h"
 #include "runtime/types.h"
@@ -78,19 +86,53 @@ class VordaInputShell {
   void SelectDoubleInputScheme(int scheme);
 
 #define VD_SHELL_OP(R, NAME, IMPL, PARAMS, ARGS, NOIMPL) \
-  R NAME PARAMS { return m_pImpl ? m_pImpl->IMPL ARGS : NOIMPL; }
+  R NAME PARAMS {                                        \
+    const t_sessionLock lock(*this);                     \
+    return m_pImpl ? m_pImpl->IMPL ARGS : NOIMPL;        \
+  }
 #define VD_SHELL_VOID(NAME, IMPL, PARAMS, ARGS) \
   void NAME PARAMS {                            \
+    const t_sessionLock lock(*this);            \
     if (m_pImpl) m_pImpl->IMPL ARGS;            \
+  }
+#define VD_SHELL_ANY_THREAD(NAME, IMPL)                            \
+  void NAME() {                                                    \
+    const std::lock_guard<std::recursive_mutex> lock(m_saveMutex); \
+    if (m_pImpl) m_pImpl->IMPL();                                  \
   }
 #include "engine/input_shell_ops.def"
 #undef VD_SHELL_OP
 #undef VD_SHELL_VOID
+#undef VD_SHELL_ANY_THREAD
 
   const u16* SystemFolder() const { return m_szSysFolder; }
   const u16* UserFolder() const { return m_szUsrFolder; }
 
+ protected:
+  // Holds the session lock for a scope; a holder may take it again.
+  class t_sessionLock {
+   public:
+    explicit t_sessionLock(VordaInputShell& shell) : m_lock(shell.m_sessionMutex) {}
+
+   private:
+    std::lock_guard<std::recursive_mutex> m_lock;
+  };
+
  private:
+  // What making or releasing the session holds: the session lock, then the
+  // save lock, so that no save runs in a session being destroyed.
+  class t_lifetimeLock {
+   public:
+    explicit t_lifetimeLock(VordaInputShell& shell) : m_session(shell), m_save(shell.m_saveMutex) {}
+
+   private:
+    t_sessionLock m_session;
+    std::lock_guard<std::recursive_mutex> m_save;
+  };
+
+  std::recursive_mutex m_sessionMutex;
+  // Recursive: making a session releases the one before under the same hold.
+  std::recursive_mutex m_saveMutex;
   i_inputShellImpl* m_pImpl = nullptr;
   u16 m_szSysFolder[kFolderUnits];
   u16 m_szUsrFolder[kFolderUnits];

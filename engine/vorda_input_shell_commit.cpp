@@ -368,6 +368,9 @@ int VordaInputShellImpl::CommitDone() {
   m_view.candidateRunLength = 0;
   m_view.codeRunLength = 0;
   ClearPageState();
+  // The page is gone with the input, and its records may name words of a
+  // user dictionary whose block the commit's learning has moved.
+  m_result.ClearResult();
   ResetComposer();
   m_view.resultFlags = RESULT_COMPOSING | RESULT_CANDIDATE_WORDS | RESULT_CANDIDATE_CODES | RESULT_COMMIT_DONE;
   m_nStrokeRawStart = -1;

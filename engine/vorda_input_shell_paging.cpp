@@ -74,7 +74,9 @@ int VordaInputShellImpl::PageUp() {
 }
 
 int VordaInputShellImpl::TurnPageDown() {
-  if (!HasNextPage()) return static_cast<int>(m_view.resultFlags);
+  // No page shown (after a commit, say): the records of the last conversion
+  // may name dictionary memory that a learnt word has since moved.
+  if (m_nPageCount == 0 || !HasNextPage()) return static_cast<int>(m_view.resultFlags);
   const u32 pageSize = static_cast<u32>(m_nPageSize);
   // The page shown is kept: in the cache slot of its number, else as the
   // page before. The engine empties the page it turns, also when the turn
@@ -115,7 +117,7 @@ int VordaInputShellImpl::TurnPageDown() {
 }
 
 int VordaInputShellImpl::TurnPageUp() {
-  if (!HasPrevPage()) return static_cast<int>(m_view.resultFlags);
+  if (m_nPageCount == 0 || !HasPrevPage()) return static_cast<int>(m_view.resultFlags);
   if (!m_prevResult.Copy(m_result)) return static_cast<int>(m_view.resultFlags);
   m_nPrevResultStart = m_nPageStart;
   const bool turned = PageUp(m_result);

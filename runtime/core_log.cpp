@@ -8,11 +8,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <new>
 
 #include "runtime/file_system.h"
 
 namespace {
+
+std::mutex& RecordMutex() {
+  static std::mutex m;
+  return m;
+}
 
 const char* const kBuiltInFolders[t_newLog::kCandidateFolderCount] = {
     "/sdcard/CoreLog/",
@@ -209,6 +215,7 @@ t_newLog* t_newLog::Ins() {
 }
 
 void t_newLog::DestroyInstance() {
+  const std::lock_guard<std::mutex> lock(RecordMutex());
   delete new_log_ins;
   new_log_ins = nullptr;
 }
@@ -221,6 +228,9 @@ template <typename Ch>
 int RecordLogV(e_newLogLevel level, int threshold, const char* file, const char* func, int line, const Ch* format,
                va_list args) {
   if (!Passes(level, threshold)) return 0;
+  // A save may run on another thread than the one that types: the records
+  // of the engine's own calls take turns.
+  const std::lock_guard<std::mutex> lock(RecordMutex());
   t_newLog* log = t_newLog::Ins();
   return log ? log->Log(level, file, func, line, format, args) : 0;
 }
@@ -407,4 +417,8 @@ int t_newLog::MyVswprintf(u16* out, int capacity, const u16* format, va_list arg
 void LogAttachRefusal(const char* file, const char* why) {
   (void)t_newLog::RecordLog(LOG_ERROR, LOG_ERROR, __FILE__, __func__, __LINE__, "%s refused: %s", file ? file : "?",
                             why ? why : "?");
+}
+
+void LogSaveFailure(const char* what) {
+  (void)t_newLog::RecordLog(LOG_ERROR, LOG_ERROR, __FILE__, __func__, __LINE__, "not saved: %s", what ? what : "?");
 }

@@ -17,7 +17,8 @@
 // modulo 1,000,000), after older rotated files beyond the kKeepRotated newest
 // have been deleted.
 //
-// Unlocked: one thread at a time.
+// Records take turns (a save may log on a thread of its own); the settings
+// calls are made before records are written.
 #pragma once
 
 #include <cstdarg>
@@ -123,3 +124,6 @@ class t_newLog {
 // The one line an attach failure leaves in the log (never written from a
 // conversion path): "<file> refused: <why>" at ERROR level.
 void LogAttachRefusal(const char* file, const char* why);
+// The one line a failed save of user data leaves in the log (the host's save
+// call has no answer): "not saved: <what>" at ERROR level.
+void LogSaveFailure(const char* what);

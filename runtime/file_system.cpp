@@ -34,7 +34,7 @@ bool FlagsOfMode(const char* mode, int& flags) {
 // Six characters for a temporary's name. Uniqueness comes from O_EXCL; the
 // randomness only makes a collision, and so a retry, unlikely.
 void RandomSuffix(char out[7]) {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const char* kChars = c_szTempSuffixChars;
   // Saves and builds may make temporaries on two threads at once.
   static std::atomic<u64> s_nCounter{0};
   timespec ts{};
@@ -45,7 +45,7 @@ void RandomSuffix(char out[7]) {
     x ^= x >> 33;
     x *= 0xFF51AFD7ED558CCDull;
     x ^= x >> 29;
-    out[i] = kChars[x % (sizeof kChars - 1)];
+    out[i] = kChars[x % (sizeof c_szTempSuffixChars - 1)];
   }
   out[6] = 0;
 }
@@ -55,8 +55,18 @@ class t_posixFileSystem : public i_fileSystem {
   FILE* Open(const char* path, const char* mode) override {
     int flags;
     if (!path || !mode || !FlagsOfMode(mode, flags)) return nullptr;
-    const int fd = open(path, flags, 0600);
+    // Opened without blocking, so that a FIFO or a device put where a file
+    // belongs answers at once instead of holding the caller in open(); then
+    // only a regular file is kept, and reads and writes block as usual.
+    const int fd = open(path, flags | O_NONBLOCK, 0600);
     if (fd < 0) return nullptr;
+    struct stat st;
+    const int status = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fcntl(fd, F_GETFL) : -1;
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+      close(fd);
+      errno = EINVAL;
+      return nullptr;
+    }
     FILE* f = fdopen(fd, mode);
     if (!f) close(fd);
     return f;

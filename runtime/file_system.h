@@ -62,6 +62,10 @@ class i_fileSystem {
   virtual bool RegularFileMode(const char* path, unsigned& perm) = 0;
 };
 
+// The characters of a temporary's six-character suffix (CreateTemp).
+constexpr char c_szTempSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int c_nTempSuffixLength = 6;
+
 i_fileSystem& PosixFileSystem();
 // The file system every file access uses now.
 i_fileSystem& FileSystem();

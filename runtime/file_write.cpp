@@ -1,5 +1,10 @@
 #include "runtime/file_write.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -179,4 +184,58 @@ int SaveFileAtomically(const u16* path, const u8* data, int n) {
     return 0;
   }
   return w.Close();
+}
+
+bool RefusedFileName(const char* path, char* out, size_t capacity) {
+  if (!path || !out || capacity == 0) return false;
+  for (int k = 0; k < c_nMaxRefusedCopies; ++k) {
+    const int n = k == 0 ? std::snprintf(out, capacity, "%s.bad", path) : std::snprintf(out, capacity, "%s.bad.%d", path, k);
+    if (n < 0 || static_cast<size_t>(n) >= capacity) break;
+    struct stat st;
+    if (lstat(out, &st) != 0) return true;
+  }
+  out[0] = 0;
+  return false;
+}
+
+bool SetRefusedFileAside(const char* path) {
+  char aside[t_fileWrite::sc_nPathCapacity + 16];
+  return RefusedFileName(path, aside, sizeof aside) && FileSystem().Rename(path, aside);
+}
+
+namespace {
+
+// When this process started, as the clock of file times counts.
+const time_t g_tProcessStart = time(nullptr);
+
+// "<name>.<ext>." and a suffix of the temporaries' alphabet.
+bool TemporaryName(const char* name) {
+  const size_t n = std::strlen(name);
+  const size_t suffix = static_cast<size_t>(c_nTempSuffixLength);
+  if (n < suffix + 4 || name[n - suffix - 1] != '.') return false;
+  for (size_t i = n - suffix; i < n; ++i) {
+    if (name[i] == 0 || !std::strchr(c_szTempSuffixChars, name[i])) return false;
+  }
+  const char* dot = std::strchr(name, '.');
+  return dot && dot > name && dot < name + n - suffix - 2;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const char* folder) {
+  if (!folder || !folder[0]) return 0;
+  DIR* dir = opendir(folder);
+  if (!dir) return 0;
+  int removed = 0;
+  char path[t_fileWrite::sc_nPathCapacity + 16];
+  while (const dirent* e = readdir(dir)) {
+    if (!TemporaryName(e->d_name)) continue;
+    const int n = std::snprintf(path, sizeof path, "%s/%s", folder, e->d_name);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= g_tProcessStart) continue;
+    if (FileSystem().Remove(path)) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }

@@ -15,6 +15,8 @@
 // the file-system seam.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdio>
 
 #include "runtime/types.h"
@@ -95,3 +97,20 @@ class t_fileWrite {
 // Replaces the file at path by exactly the n bytes of data, through a
 // temporary in the same folder. 1 on success; 0 as t_fileWrite::Close.
 [[nodiscard]] int SaveFileAtomically(const u16* path, const u8* data, int n);
+
+// The name a refused file at path is kept under: "<path>.bad", or when that
+// is taken "<path>.bad.1" to "<path>.bad.<c_nMaxRefusedCopies - 1>", the
+// first that names nothing, so that no refused file ever replaces another.
+// False when every one is taken or the name does not fit capacity.
+constexpr int c_nMaxRefusedCopies = 100;
+[[nodiscard]] bool RefusedFileName(const char* path, char* out, size_t capacity);
+// Renames the refused file at path to its RefusedFileName; false when it
+// stays where it is.
+[[nodiscard]] bool SetRefusedFileAside(const char* path);
+
+// Removes from folder the temporaries of saves whose process ended before
+// their rename: regular files named "<name>.<ext>." and six characters of the
+// temporaries' alphabet (i_fileSystem::CreateTemp), last written before this
+// process started, so that a save in progress in this process keeps its own.
+// The number removed.
+int RemoveStaleTemporaries(const char* folder);

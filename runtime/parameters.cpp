@@ -204,9 +204,10 @@ u16 t_parameters::GetSingleFilterShow(unsigned pos, u32 mask) const {
   return shown;
 }
 
-bool t_parameters::GetSameSymbol(const u8* ids, const u8* ends, u16* out) const {
-  if (!ids || !ends || !out) return true;
-  // Both are length-prefixed strings of 16-bit values.
+bool t_parameters::GetSameSymbol(const u8* ids, const u8* ends, u16* out, u32 outUnits) const {
+  if (!ids || !ends || !out || outUnits == 0) return true;
+  // Both are length-prefixed strings of 16-bit values; a syllable past the
+  // shown text's units has no unit to show and so cannot match.
   const int nIds = ReadLe16(ids) / 2;
   const int nEnds = ReadLe16(ends) / 2;
   const int n = std::min(nIds, nEnds);
@@ -220,6 +221,7 @@ bool t_parameters::GetSameSymbol(const u8* ids, const u8* ends, u16* out) const 
     if (id(i) != c_nSymbolId) continue;
     const u16 end = ReadLe16(ends + 2 + 2 * i);
     if (end == 0) return true;
+    if (static_cast<u32>(i) >= outUnits) return false;
     if (out[i] != GetSingleFilterShow(end - 1u, c_uFilterSymbolRun)) return false;
   }
   return true;

@@ -157,8 +157,9 @@ class t_parameters {
   // with a flag in mask starting there.
   u16 GetSingleFilterShow(unsigned pos, u32 mask) const;
   // Whether the symbol syllables (id 449) of a candidate show the typed
-  // symbols; fills out for a one-symbol candidate.
-  bool GetSameSymbol(const u8* ids, const u8* ends, u16* out) const;
+  // symbols; out is the candidate's shown text of outUnits units (at least
+  // one), filled for a one-symbol candidate. Nothing past outUnits is read.
+  bool GetSameSymbol(const u8* ids, const u8* ends, u16* out, u32 outUnits) const;
 
  private:
   t_parameters() = default;

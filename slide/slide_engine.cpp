@@ -178,11 +178,13 @@ void t_slideEngine::AddPointWithState(float x, float y, e_SlideAddPointState sta
   }
   if (m_nPointCount < UINT32_MAX) ++m_nPointCount;
   if (m_pConst->m_bStop) return;
+  const bool taken = m_nPointCount <= sc_nMaxGesturePoints;
+  if (!taken && state != e_slidePointLast) return;
   m_pConst->m_nLastState = state;
 #ifdef VORDAIME_SLIDE_TRACE
-  m_trace.Record(state, x, y);
+  if (taken) m_trace.Record(state, x, y);
 #endif
-  AddPoint(x, y);
+  if (taken) AddPoint(x, y);
   if (state == e_slidePointLast) {
     m_bSegmentFinished = 1;
     CalculateResNow();

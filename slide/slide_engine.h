@@ -26,6 +26,12 @@ class t_slideEngine final : public t_slideUserInterface {
   static constexpr int sc_nResultRoom = 256;
   static constexpr int sc_nNodeRoom = 1024;
   static constexpr int sc_nEffectRoom = 28;
+  // Points of one gesture the engine takes, the first included: about eight
+  // seconds of a finger at 120 touch events a second, far past the longest
+  // word a path can spell (30 keys). Later points are passed over, except
+  // that the last one still ends the gesture and converts what was taken, so
+  // the work of a gesture is bounded whatever the host sends.
+  static constexpr u32 sc_nMaxGesturePoints = 1024;
   static constexpr float sc_fSlowTrace = 50000.0f;     // distance in the last 500 ms
   static constexpr float sc_fTraceSinceCalc = 30000.0f;
   static constexpr double sc_dCalcSpacing = 3.0;       // times the last calculation's duration

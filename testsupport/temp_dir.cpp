@@ -44,3 +44,9 @@ bool t_tempDir::Exists(const std::string& name) const {
   std::error_code ignored;
   return std::filesystem::exists(Path(name), ignored);
 }
+
+std::string t_tempDir::LatestRefusedCopy(const std::string& name) const {
+  std::string latest = name + ".bad";
+  for (int k = 1; Exists(name + ".bad." + std::to_string(k)); ++k) latest = name + ".bad." + std::to_string(k);
+  return latest;
+}

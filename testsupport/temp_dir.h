@@ -25,6 +25,10 @@ class t_tempDir {
   // The whole file name; empty when it cannot be read.
   std::string Get(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  // The name the engine kept the latest refused copy of name under: the
+  // highest numbered of name + ".bad", ".bad.1", ".bad.2" ... that exists
+  // (name + ".bad" when none does).
+  std::string LatestRefusedCopy(const std::string& name) const;
 
  private:
   std::string m_path;

@@ -240,7 +240,7 @@ TEST_F(AssoTriggerWeightTest, PersonalPairsWeighTheirShareOfTheWordsUses) {
       {"frequency 10: 2/10", u"今天", true, 1.2f},
       {"frequency 25: 2/25 = 0.08", u"天气", false, 0},
       {"frequency 20: single-precision 0.1 is above the double 0.1", u"不错", true, 1.1f},
-      {"never learnt: above every finite weight", u"明天", true, std::numeric_limits<float>::infinity()},
+      {"never learnt: above every other weight, finite", u"明天", true, n_assoTrigger::c_fUnlearntShare + 1.0f},
       {"seen once", u"我们", false, 0},
   };
   for (const auto& r : rows) {
@@ -251,6 +251,7 @@ TEST_F(AssoTriggerWeightTest, PersonalPairsWeighTheirShareOfTheWordsUses) {
     const std::vector<t_assoTriggerWord> got = Offered(t);
     ASSERT_EQ(got.size(), r.offered ? 1u : 0u);
     if (r.offered) {
+      EXPECT_TRUE(std::isfinite(got[0].weight));
       EXPECT_EQ(got[0].weight, r.weight);
       EXPECT_EQ(got[0].length, 2);
       EXPECT_EQ(got[0].pinyin[1], Py("san"));

@@ -16,7 +16,6 @@ using namespace n_usrArchiveLayout;
 using H = t_dataFileHandler;
 
 constexpr const char* c_szFile = "lumo_ua.bin";
-constexpr const char* c_szAside = "lumo_ua.bin.bad";
 
 class t_dataFileHandlerTest : public n_profileTest::ProfileFixture {
  protected:
@@ -107,12 +106,12 @@ TEST_F(t_dataFileHandlerTest, DamagedFilesAreRefusedAndKeptAside) {
       EXPECT_EQ(h.WriteFile(), 0);
     }
     EXPECT_FALSE(m_dir.Exists(c_szFile));
-    EXPECT_EQ(Get(c_szAside), f);
+    EXPECT_EQ(Get(m_dir.LatestRefusedCopy(c_szFile)), f);
     // A later handler finds no file and writes none; the aside file stays.
     H again;
     EXPECT_EQ(again.ReadFile(), 0);
     EXPECT_EQ(again.WriteFile(), 0);
-    EXPECT_EQ(Get(c_szAside), f);
+    EXPECT_EQ(Get(m_dir.LatestRefusedCopy(c_szFile)), f);
   }
 }
 

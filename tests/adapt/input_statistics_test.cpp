@@ -301,13 +301,13 @@ TEST_F(t_inputStatisticsTest, ForeignOrShortFilesAreRefusedWholeAndKeptAside) {
     EXPECT_EQ(Total(s), 3u);
     EXPECT_EQ(BestEver(s), 3u);
     EXPECT_EQ(s.GetFirstTime(), t_int64::From(c_nT0 + c_nDay));
-    EXPECT_EQ(Get(c_szAside), f);
+    EXPECT_EQ(Get(m_dir.LatestRefusedCopy(c_szFile)), f);
     EXPECT_FALSE(m_dir.Exists(c_szFile));
     ASSERT_TRUE(s.Save());
-    EXPECT_EQ(Get(c_szAside), f) << "a save leaves the refused file alone";
+    EXPECT_EQ(Get(m_dir.LatestRefusedCopy(c_szFile)), f) << "a save leaves the refused file alone";
     EXPECT_EQ(Get(c_szFile).size(), c_nFileSize);
     ASSERT_TRUE(s.Save());
-    EXPECT_EQ(Get(c_szAside), f);
+    EXPECT_EQ(Get(m_dir.LatestRefusedCopy(c_szFile)), f);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "ext_dict_fixture.h"
 #include "runtime/file_system.h"
 #include "runtime/no_waiting_simple_lock.h"
+#include "testsupport/core_log_reader.h"
 
 using namespace n_cellDictTest;
 using namespace n_extImageLayout;
@@ -269,7 +270,16 @@ TEST(t_extDictBuildTest, PatchPathRefusals) {
   ASSERT_EQ(stat(dir.Path("o.qdix").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "a new file";
   EXPECT_TRUE(BuildUpdateApp(src.c_str(), patch.c_str(), dir.Path16("p.qdix").c_str()));
-  EXPECT_FALSE(BuildUpdateApp(src.c_str(), patch.c_str(), dir.Path16("p.qdix").c_str()));
+  {
+    // The host hears only false: the reason is in the log.
+    t_coreLogFolder log;
+    ASSERT_TRUE(log.IsValid());
+    EXPECT_FALSE(BuildUpdateApp(src.c_str(), patch.c_str(), dir.Path16("p.qdix").c_str()));
+    EXPECT_NE(log.Text().find(std::string("application update patch refused: ") +
+                              t_patchApply::RefusalText(P::e_refusedOutputExists)),
+              std::string::npos)
+        << log.Text();
+  }
   EXPECT_EQ(t_patchApply::ReplaceSource(src.c_str(), patch.c_str()), P::e_accepted);
 }
 

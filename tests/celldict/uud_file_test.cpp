@@ -204,6 +204,15 @@ TEST_F(UudFileTest, OpensRegularFilesOnly) {
   EXPECT_EQ(r.OpenUUDAndReadHead(m_dir.Path("good").c_str()), R::e_openOk);
   EXPECT_EQ(r.ReadRecord(), R::e_readEnd);
   r.CloseUUD();
+  // A good head followed by more than an import may hold (a sparse file:
+  // nothing is written past the head); one byte less is read.
+  ASSERT_TRUE(m_dir.Put("large", std::string(reinterpret_cast<const char*>(WriteUudRaw(Lines({})).data()), c_nHeadBytes)));
+  ASSERT_EQ(truncate(m_dir.Path("large").c_str(), static_cast<off_t>(c_nMaxFileBytes) + 1), 0);
+  EXPECT_EQ(r.OpenUUDAndReadHead(m_dir.Path("large").c_str()), R::e_openUnreadable);
+  EXPECT_EQ(r.GetRefusal(), R::e_refusedTooLarge);
+  ASSERT_EQ(truncate(m_dir.Path("large").c_str(), static_cast<off_t>(c_nMaxFileBytes)), 0);
+  EXPECT_EQ(r.OpenUUDAndReadHead(m_dir.Path("large").c_str()), R::e_openOk);
+  r.CloseUUD();
   EXPECT_EQ(r.ReadRecord(), R::e_readBad);
   EXPECT_EQ(r.GetRefusal(), R::e_refusedNotOpen);
 }

@@ -457,7 +457,7 @@ TEST_F(t_strokeUserDictTest, RefusedFileIsKeptAsideAndDictionaryStartsEmpty) {
     u16 fr, t;
     EXPECT_FALSE(d.FindWord(u"禾", 1, fr, t));
     EXPECT_FALSE(m_dir.Exists("lumo_bhusr.bin"));
-    const std::string aside = m_dir.Get("lumo_bhusr.bin.bad");
+    const std::string aside = m_dir.Get(m_dir.LatestRefusedCopy("lumo_bhusr.bin"));
     EXPECT_EQ(std::vector<u8>(aside.begin(), aside.end()), f);
     // The next save writes a fresh file.
     ASSERT_TRUE(d.AddWord(u"人", 1));

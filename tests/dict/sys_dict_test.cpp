@@ -1,14 +1,11 @@
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
 #include "sys_dict_fixture.h"
 #include "dict/sys_dict_layout.h"
-#include "runtime/core_log.h"
+#include "testsupport/core_log_reader.h"
 #include "testsupport/sys_dict_writer.h"
-#include "testsupport/temp_dir.h"
 #include "testsupport/sys_tree_builder.h"
 
 using namespace n_sysDictLayout;
@@ -517,23 +514,13 @@ TEST_F(t_sysDictTest, RefusalsAreReported) {
 }
 
 TEST_F(t_sysDictTest, AnAttachFailureLeavesOneLogLine) {
-  t_tempDir dir("sys_dict_log");
-  ASSERT_TRUE(dir.IsValid());
-  const std::string folder = dir.Folder();
-  const char* folders[] = {folder.c_str()};
-  t_newLog::DestroyInstance();
-  ASSERT_EQ(t_newLog::SetCandidateFolders(folders, 1), 1);
+  t_coreLogFolder log;
+  ASSERT_TRUE(log.IsValid());
   std::vector<u8> bad = MakeImage(kLayouts[0]).bytes;
   bad[c_nOffHeaderSize] = 0;
   EXPECT_FALSE(AttachSys(bad));
   ASSERT_TRUE(AttachSys(MakeImage(kLayouts[0]).bytes));  // success logs nothing
-  t_newLog::DestroyInstance();
-  t_newLog::UseBuiltInFolders();
-
-  std::ifstream in(dir.Path("CoreLog.log"), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string text;  // the ASCII of the UTF-16LE lines
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+  const std::string text = log.Text();
   EXPECT_NE(text.find(std::string("lumo_sys.bin refused: ") + t_sysDict::RefusalText(t_sysDict::e_refusedHeaderSize)),
             std::string::npos)
       << text;

@@ -266,8 +266,12 @@ TEST_F(UsrDictTest, RefusedFilesAreKeptAside) {
       {"word length past the end", [&](std::vector<u8>& b) { StoreLe16(b.data() + map.m_records.back(), 0xFFFE); }, t_usrDict::e_refusedTruncatedRecord},
       {"cut in the last record", [](std::vector<u8>& b) { b.resize(b.size() - 3); }, t_usrDict::e_refusedTruncatedRecord},
   };
+  // Each refused file keeps a name of its own beside the ones refused before.
+  int kept = 0;
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
+    const std::string aside = kept == 0 ? "t.bin.bad" : "t.bin.bad." + std::to_string(kept);
+    ++kept;
     std::vector<u8> bad = good;
     r.damage(bad);
     ASSERT_TRUE(PutFile(bad));
@@ -277,13 +281,13 @@ TEST_F(UsrDictTest, RefusedFilesAreKeptAside) {
       EXPECT_EQ(d.GetRefusal(), r.why) << t_usrDict::RefusalText(d.GetRefusal());
       EXPECT_EQ(d.GetWordCount(), 0u);
       EXPECT_FALSE(m_dir.Exists("t.bin"));
-      EXPECT_EQ(FileBytes("t.bin.bad"), std::string(bad.begin(), bad.end()));
+      EXPECT_EQ(FileBytes(aside), std::string(bad.begin(), bad.end()));
       EXPECT_EQ(d.SaveUsrDict(), 0) << "a save of nothing writes nothing";
       EXPECT_FALSE(m_dir.Exists("t.bin"));
       ASSERT_EQ(AddWord(d, {Py("ni")}, u"你"), 1);
       ASSERT_EQ(d.SaveUsrDict(), 1);
     }
-    EXPECT_EQ(FileBytes("t.bin.bad"), std::string(bad.begin(), bad.end())) << "the refused file stays aside";
+    EXPECT_EQ(FileBytes(aside), std::string(bad.begin(), bad.end())) << "the refused file stays aside";
     t_usrDict d;
     ASSERT_EQ(CreateDict(d), 1);
     EXPECT_EQ(LiveWords(d), std::vector<std::u16string>{u"你"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -352,6 +353,82 @@ TEST_F(FileWrite, FailedSeekOrFailedCleanUpKeepTheOldFileAndReportFailure) {
     fs.FailAt(e_fsRemove, 0);
     EXPECT_EQ(SaveFileAtomically(Path16("f.bin").c_str(), Bytes("new"), 3), 1);
     EXPECT_EQ(Get("f.bin"), "new");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileWrite, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
+  // Nobody ever opens the other end of the FIFO: a blocking open would wait forever.
+  ASSERT_EQ(mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("folder.bin")));
+  Put("plain.bin", "bytes");
+  struct t_row {
+    const char* name;
+    const char* mode;
+    bool opens;
+  };
+  const t_row rows[] = {
+      {"fifo.bin", "rb", false}, {"fifo.bin", "wb", false}, {"fifo.bin", "ab", false},
+      {"folder.bin", "rb", false}, {"plain.bin", "rb", true}, {"plain.bin", "ab", true},
+  };
+  for (const t_row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " " + row.mode);
+    FILE* f = PosixFileSystem().Open(Path(row.name).c_str(), row.mode);
+    EXPECT_EQ(f != nullptr, row.opens);
+    if (!f) continue;
+    // What was opened reads and writes as a blocking file does.
+    EXPECT_EQ(fcntl(fileno(f), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(PosixFileSystem().Close(f));
+  }
+  t_fileRead r;
+  EXPECT_EQ(r.Open(Path16("fifo.bin").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileWrite, EveryRefusedFileIsKeptUnderANumberOfItsOwn) {
+  for (const char* bytes : {"first", "second", "third"}) {
+    Put("u.bin", bytes);
+    ASSERT_TRUE(SetRefusedFileAside(Path("u.bin").c_str())) << bytes;
+    EXPECT_FALSE(Exists("u.bin"));
+  }
+  EXPECT_EQ(Get("u.bin.bad"), "first");
+  EXPECT_EQ(Get("u.bin.bad.1"), "second");
+  EXPECT_EQ(Get("u.bin.bad.2"), "third");
+  // When every name is taken the file stays where it is.
+  for (int k = 3; k < c_nMaxRefusedCopies; ++k) Put("u.bin.bad." + std::to_string(k), "older");
+  Put("u.bin", "last");
+  EXPECT_FALSE(SetRefusedFileAside(Path("u.bin").c_str()));
+  EXPECT_EQ(Get("u.bin"), "last");
+}
+
+TEST_F(FileWrite, StaleTemporariesOfSavesAreRemovedAndNothingElse) {
+  // Written an hour before this process started, as a save cut short by a kill leaves them.
+  const auto old = [this](const std::string& name) {
+    Put(name, "x");
+    const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0);
+  };
+  old("lumo_usr.bin.aB3dE9");
+  old("inputstatic.dat.Zz0000");
+  old("lumo_usr.bin.bad");       // a refused file
+  old("lumo_usr.bin.bad.1");
+  old("notes.aB3dE9");           // no file name of ours before the suffix
+  old("lumo_usr.bin.aB3dE");     // five characters
+  old("lumo_usr.bin.aB3d-9");    // outside the alphabet
+  Put("lumo_usr.bin.Q1w2E3", "a save of this process in progress");
+  ASSERT_EQ(symlink(Path("lumo_usr.bin.bad").c_str(), Path("lumo_ex.bin.abcdef").c_str()), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(m_dir.Folder().c_str()), 2);
+  EXPECT_FALSE(Exists("lumo_usr.bin.aB3dE9"));
+  EXPECT_FALSE(Exists("inputstatic.dat.Zz0000"));
+  for (const char* kept : {"lumo_usr.bin.bad", "lumo_usr.bin.bad.1", "notes.aB3dE9", "lumo_usr.bin.aB3dE",
+                           "lumo_usr.bin.aB3d-9", "lumo_usr.bin.Q1w2E3", "lumo_ex.bin.abcdef"}) {
+    EXPECT_TRUE(Exists(kept) || std::filesystem::is_symlink(Path(kept))) << kept;
   }
 }
 

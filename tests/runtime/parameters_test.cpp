@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "runtime/byte_writer.h"
+#include "runtime/hybrid.h"
 
 namespace {
 // Every test starts from a fresh settings singleton.
@@ -149,4 +154,35 @@ TEST_F(Parameters, SlideLengthsAndParseString) {
   EXPECT_TRUE(p->HasPySyllableFilter());
   EXPECT_TRUE(p->AllSyllableFilterIsPy());
   EXPECT_FALSE(p->AllSyllableFilterIsEn());
+}
+
+TEST_F(Parameters, SameSymbolReadsNoFurtherThanTheShownText) {
+  // Syllables 3 and 4 are the typed symbols ',' and ';'.
+  ASSERT_EQ(p->SetInputStr(u"ab,;"), 1);
+  const auto lstr = [](std::initializer_list<u16> values) {
+    std::vector<u8> s(2 + 2 * values.size());
+    StoreLe16(s.data(), static_cast<u16>(2 * values.size()));
+    size_t i = 0;
+    for (u16 v : values) StoreLe16(s.data() + 2 + 2 * i++, v);
+    return s;
+  };
+  const std::vector<u8> ids = lstr({10, 20, c_nSymbolId, c_nSymbolId});
+  const std::vector<u8> ends = lstr({1, 2, 3, 4});
+  struct t_row {
+    const char* name;
+    std::u16string shown;
+    bool same;
+  };
+  const t_row rows[] = {
+      {"both symbols shown", u"ab,;", true},
+      {"second symbol differs", u"ab,x", false},
+      // Held in a buffer of exactly its units: the fourth syllable has no
+      // unit to compare, and reading one would be past the buffer.
+      {"text shorter than the syllables", u"ab,", false},
+  };
+  for (const t_row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<u16> out(row.shown.begin(), row.shown.end());
+    EXPECT_EQ(p->GetSameSymbol(ids.data(), ends.data(), out.data(), static_cast<u32>(out.size())), row.same);
+  }
 }

@@ -14,8 +14,10 @@
 #include "dict/ser_data_layout.h"
 #include "engine/input_manager.h"
 #include "engine/vorda_input_shell_impl.h"
+#include "runtime/file_system.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
+#include "testsupport/core_log_reader.h"
 #include "testsupport/small_data_folder.h"
 #include "testsupport/temp_dir.h"
 
@@ -178,6 +180,37 @@ TEST_F(ShellSaveTest, SaveRacingLearningOnAnotherThreadIsOrdered) {
   shell.SaveUserDict();
   EXPECT_TRUE(InUser("inputstatic.dat"));
   shell.Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellSaveTest, ASaveIntoAFullFolderIsLoggedAndTheWordsWaitForTheNext) {
+  t_coreLogFolder log;
+  ASSERT_TRUE(log.IsValid());
+  {
+    t_savingShell shell(U(u"/sys"), U(m_userFolder.c_str()));
+    ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
+    CInputManager* manager = shell.GetManager();
+    ASSERT_NE(manager, nullptr);
+    const std::vector<u8> ids = IdString({PinyinId("zhong"), PinyinId("guo")});
+    ASSERT_TRUE(manager->LearnPyWord(ids.data(), U(u"中国"), e_dictUsrMain, 1, false));
+    {
+      t_faultyFileSystem full;
+      full.SetFreeSpace(0);
+      const t_fileSystemScope scope(full);
+      shell.SaveUserDict();
+    }
+    EXPECT_NE(manager->GetLastSaveFailures() & CInputManager::e_storeUsrDicts, 0u);
+    EXPECT_FALSE(InUser("lumo_usr.bin"));
+    EXPECT_NE(log.Text().find("not saved: user dictionaries"), std::string::npos) << log.Text();
+    // Nothing learnt was dropped: the next save with room writes it.
+    shell.SaveUserDict();
+    EXPECT_EQ(manager->GetLastSaveFailures() & CInputManager::e_storeUsrDicts, 0u);
+    EXPECT_TRUE(InUser("lumo_usr.bin"));
+    shell.Release();
+  }
 }
 
 }  // namespace
