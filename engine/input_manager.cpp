@@ -250,6 +250,9 @@ bool CInputManager::InitPyInput() {
       // Their absence leaves pinyin input working without them.
       (void)m_pCtInterface->LoadUsrBigramDict();
       if (m_services.tactic) (void)m_services.tactic->LoadUsrLegendDict(m_pDict.get());
+      // The user profile loads its archive with the rest of the user data, so
+      // that a save before any commit writes it back as it was read.
+      (void)t_usrArchives::GetInstance();
     }
   }
   // A missing or refused cache is not a fault: the tree is then built from
@@ -746,9 +749,9 @@ bool CInputManager::SaveUsrDict(bool waitForBusy) {
     if (SingleWordHandAssocController::PeekInstance()) {
       if (!SingleWordHandAssocController::PeekInstance()->SaveUsrDict()) failed |= e_storeHandAssoc;
     }
-    // A save before any commit makes the profile too: its archive is written
-    // back as it was read.
-    if (t_usrArchives* profile = t_usrArchives::GetInstance()) {
+    // The profile is made with the pinyin input, never here: a save may run
+    // on another thread beside a conversion, and making it reads named blocks.
+    if (t_usrArchives* profile = t_usrArchives::Instance()) {
       (void)profile->SaveData();
       if (t_saveReport::IsFailure(profile->GetSaveResult())) failed |= e_storeProfile;
     }

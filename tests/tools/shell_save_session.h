@@ -106,7 +106,7 @@ class SaveSessionTest : public ::testing::Test {
     ASSERT_NE(t_singleWordAdjust::Instance(), nullptr);
     ASSERT_EQ(s.SetInputType(INPUT_STROKE), 0);
     ASSERT_EQ(s.SetInputType(INPUT_PINYIN), 0);
-    // The first save (or commit) makes the profile, which reads its archive.
+    // The pinyin input made the profile, which read its archive; a save writes it.
     ASSERT_TRUE(s.SaveUsrDict());
     ASSERT_NE(t_usrArchives::Instance(), nullptr);
   }
