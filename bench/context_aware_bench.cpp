@@ -1,58 +1,35 @@
-// The context adjuster over the sample data: both re-scoring cascades over a
-// page of 32 system and user candidates with a full context (three recent
-// words, five distance words, learnt pairs), reported per page (the
-// iteration) and per candidate (items), with the general-heap allocations a
-// page makes; and one learning per commit. The data comes from build/data
-// when it holds the sample files (tools/make_sample_data), else it is built
-// in memory during set-up.
+// The context re-scoring over the sample data, through the input session the
+// natives drive: pairs learnt by committing them (我们 实时, 今天 天气, 你好
+// 事实, each twice), then each context word committed again and the next
+// input typed key by key, with the context re-scoring on and then off. Each
+// run gives the median and mean of one key (its conversion and first page)
+// in microseconds, the candidates and allocations a key makes and the
+// candidates the context flagged on each input's last page; the run with it
+// off adds what the re-scoring cost per key and per candidate. One commit
+// through the session, learning included, has a benchmark of its own. The
+// data come from build/data when it holds the sample files
+// (tools/make_sample_data), else they are built in memory.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "bench/adjuster_sample.h"
-#include "bench/alloc_counter.h"
+#include "bench/learning_session.h"
 
 namespace {
 
-constexpr int c_nPage = 32;
-
-struct t_sample : t_adjusterSample {
-  std::vector<t_sysWord> commits;
-  std::vector<t_benchCand> page;
+struct t_sample : t_learningSession {
+  t_typedFigures on;
   bool ok = false;
 
-  t_sample() : t_adjusterSample("vd_ca_bench"), page(c_nPage) {
-    if (!Open([] { return true; })) return;
-    // Commits and the candidates of the page: words of common readings.
-    const std::initializer_list<const char*> readings[] = {{"wo", "men"}, {"jin", "tian"}, {"tian", "qi"},
-                                                           {"shi", "shi"}, {"shi", "jian"}, {"ke", "yi"}};
-    std::vector<t_sysWord> all;
-    for (const auto& r : readings) {
-      std::vector<t_sysWord> ws = SysWordsOf(r);
-      if (ws.empty()) return;
-      commits.push_back(ws.front());
-      all.insert(all.end(), ws.begin(), ws.end());
-    }
-    if (all.empty()) return;
-    // Learn every commit after every other once, so the page finds pairs.
-    const u32 unknown = t_contextAwareAdjust::sc_nWordIdUnknown;
-    for (const t_sysWord& a : commits)
-      for (const t_sysWord& b : all)
-        if (b.text.size() == 3) {
-          (void)ca->LearnWord(unknown, a.ids.data(), a.text.data(), nullptr, 0, false, false);
-          (void)ca->LearnWord(unknown, b.ids.data(), b.text.data(), nullptr, 0, false, false);
-        }
-    for (const t_sysWord& w : commits) (void)ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false);
-    for (int i = 0; i < c_nPage; ++i) {
-      const t_sysWord& w = all[static_cast<size_t>(i) % all.size()];
-      t_benchCand& c = page[static_cast<size_t>(i)];
-      c.From(w);
-      c.type = i % 2 ? e_dictUsrMain : e_dictSys;
-    }
-    ca->SetInputLength(2, 2);
-    ca->CalcDistUnigram();
-    ca->GetMultiContextIdInfo();
+  t_sample() : t_learningSession("vd_ca_bench") {
+    if (!Open()) return;
+    const t_commit pairs[][2] = {{{u"women", u"我们"}, {u"shishi", u"实时"}},
+                                 {{u"jintian", u"今天"}, {u"tianqi", u"天气"}},
+                                 {{u"nihao", u"你好"}, {u"shishi", u"事实"}}};
+    for (int i = 0; i < 2; ++i)
+      for (const auto& p : pairs)
+        if (!CommitWord(p[0].input, p[0].word) || !CommitWord(p[1].input, p[1].word)) return;
     ok = true;
   }
 };
@@ -62,48 +39,40 @@ t_sample& Sample() {
   return *s;
 }
 
-void BM_CascadesPerPage(benchmark::State& state) {
+// The learnt pairs' contexts, and one context the pairs do not know.
+const std::vector<t_contextRound> c_rounds = {{{{u"women", u"我们"}}, u"shishi"},
+                                              {{{u"jintian", u"今天"}}, u"tianqi"},
+                                              {{{u"nihao", u"你好"}}, u"tianqi"}};
+
+void BM_TypeAfterContext(benchmark::State& state) {
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data, or a learnt word was not on its page");
+    return;
+  }
+  Sample().Bench(state, c_rounds, Sample().on);
+}
+
+void BM_CommitPerWord(benchmark::State& state) {
   t_sample& s = Sample();
   if (!s.ok) {
     state.SkipWithError("no sample data");
     return;
   }
-  long allocs = 0;
-  int adjusted = 0;
+  t_viewedSession& shell = *s.shell;
+  const char16_t* const inputs[] = {u"women", u"shishi", u"jintian", u"tianqi"};
+  size_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (t_benchCand& c : s.page) c.Reset();
+    (void)shell.Type(inputs[i++ % 4]);
     state.ResumeTiming();
-    const long before = n_allocCounter::Count();
-    s.ca->ResetCounts();
-    for (t_benchCand& c : s.page) {
-      const int r = c.type == e_dictSys ? s.ca->ContextAwareForSysWord(&c.e, 0, 0, 1)
-                                        : s.ca->ContextAwareForUsrWord(&c.e, 0, 0, 0);
-      adjusted += r > 0;
-    }
-    allocs += n_allocCounter::Count() - before;
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_nPage);
-  state.counters["allocs/page"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
-  state.counters["adjusted/page"] =
-      benchmark::Counter(static_cast<double>(adjusted), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_CascadesPerPage);
-
-void BM_LearnWordPerCommit(benchmark::State& state) {
-  t_sample& s = Sample();
-  if (!s.ok) {
-    state.SkipWithError("no sample data");
-    return;
-  }
-  size_t i = 0;
-  const u32 unknown = t_contextAwareAdjust::sc_nWordIdUnknown;
-  for (auto _ : state) {
-    const t_sysWord& w = s.commits[i++ % s.commits.size()];
-    benchmark::DoNotOptimize(s.ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false));
+    benchmark::DoNotOptimize(shell.Commit(0, 0, VordaInputShellImpl::e_commitCandidate));
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_LearnWordPerCommit);
+
+// The run with the re-scoring on first: the run with it off reports against it.
+BENCHMARK(BM_TypeAfterContext)->Arg(1)->Iterations(30);
+BENCHMARK(BM_CommitPerWord)->Iterations(2000);
+BENCHMARK(BM_TypeAfterContext)->Arg(0)->Iterations(30);
 
 }  // namespace

@@ -1,69 +1,38 @@
-// The single-character users' matchers over the sample data: each of the
-// three matchers, and all three in the adjuster's order of preference, over
-// a page of 32 candidates (single characters and words of common readings)
-// for a user who types character by character, with three context
-// characters before the cursor and their splices learnt; reported per page
-// (the iteration) and per candidate (items), with the general-heap
-// allocations a page makes. The splice flags are computed once per
-// conversion, so they have a benchmark of their own. The data comes from
-// build/data when it holds the sample files, else it is built in memory.
+// The single-character typists' matchers over the sample data, through the
+// input session the natives drive: a user who commits character by
+// character (130 single characters, as the session learns them), then
+// characters committed one by one before an input typed key by key, whose
+// candidates the matchers splice with them (电 视 before ji, 中 国 before
+// ren, 我 们 before de), with the context re-scoring on and then off (the
+// matchers run inside it). Each run gives the median and mean of one key
+// (its conversion and first page) in microseconds, the candidates and
+// allocations a key makes and the candidates flagged on each input's last
+// page; the run with it off adds what the re-scoring, the matchers included,
+// cost per key and per candidate. The data come from build/data when it
+// holds the sample files, else they are built in memory.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "adapt/single_word_adjust.h"
-#include "bench/adjuster_sample.h"
-#include "bench/alloc_counter.h"
+#include "bench/learning_session.h"
 
 namespace {
 
-constexpr int c_nPage = 32;
-
-struct t_sample : t_adjusterSample {
-  t_singleWordAdjust* sw = nullptr;
-  std::vector<t_benchCand> page;
+struct t_sample : t_learningSession {
+  t_typedFigures on;
   bool ok = false;
 
-  t_sample() : t_adjusterSample("vd_sw_bench"), page(c_nPage) {
-    if (!Open([this] { return (sw = t_singleWordAdjust::Instance()) != nullptr; })) return;
-    // A user who learns character by character.
-    const std::vector<t_sysWord> one = SysWordsOf({"ren"});
-    if (one.empty()) return;
-    for (int i = 0; i < 100; ++i) (void)sw->UpDateSingleWordInfo(one[0].ids.data(), one[0].text.data());
-    if (!sw->DoSingleWordUserLearn()) return;
-    // Context characters, and candidates of their readings and of words.
-    const std::initializer_list<const char*> chars[] = {{"zhong"}, {"guo"}, {"ren"}, {"de"}, {"shi"}, {"ta"}};
-    const std::initializer_list<const char*> words[] = {{"wo", "men"}, {"tian", "qi"}, {"ke", "yi"}};
-    std::vector<t_sysWord> context, all;
-    for (const auto& r : chars) {
-      std::vector<t_sysWord> ws = SysWordsOf(r);
-      if (ws.empty()) return;
-      context.push_back(ws.front());
-      all.insert(all.end(), ws.begin(), ws.end());
+  t_sample() : t_learningSession("vd_sw_bench") {
+    if (!Open()) return;
+    const char16_t* const pinyin[] = {u"ni", u"wo", u"ta", u"de", u"shi", u"zai", u"you", u"he"};
+    for (int i = 0; i < 130; ++i) {
+      (void)shell->Type(pinyin[i % 8]);
+      (void)shell->Commit(0, 0, VordaInputShellImpl::e_commitCandidate);
     }
-    for (const auto& r : words) {
-      std::vector<t_sysWord> ws = SysWordsOf(r);
-      all.insert(all.end(), ws.begin(), ws.end());
-    }
-    // Every candidate learnt once after the three context characters, so
-    // the page finds splices of every size.
-    const u32 unknown = t_contextAwareAdjust::sc_nWordIdUnknown;
-    for (int i = 0; i < c_nPage; ++i) {
-      for (int k = 0; k < 3; ++k)
-        (void)ca->LearnWord(unknown, context[k].ids.data(), context[k].text.data(), nullptr, 0, false, false);
-      const t_sysWord& w = all[static_cast<size_t>(i) % all.size()];
-      (void)ca->LearnWord(unknown, w.ids.data(), w.text.data(), nullptr, 0, false, false);
-    }
-    for (int k = 0; k < 3; ++k)
-      (void)ca->LearnWord(unknown, context[k].ids.data(), context[k].text.data(), nullptr, 0, false, false);
-    for (int i = 0; i < c_nPage; ++i) {
-      const t_sysWord& w = all[static_cast<size_t>(i) % all.size()];
-      t_benchCand& c = page[static_cast<size_t>(i)];
-      c.From(w);
-    }
-    sw->GetSpliceInfo();
-    ok = true;
+    const t_singleWordAdjust* sw = t_singleWordAdjust::Existing();
+    ok = sw && sw->IsSingleWordUser();
   }
 };
 
@@ -72,50 +41,21 @@ t_sample& Sample() {
   return *s;
 }
 
-// Arg: 0 user splices, 1 single-character association, 2 system-word
-// splices, 3 all three in order of preference.
-void BM_MatchersPerPage(benchmark::State& state) {
-  t_sample& s = Sample();
-  if (!s.ok) {
-    state.SkipWithError("no sample data");
-    return;
-  }
-  const int which = static_cast<int>(state.range(0));
-  long allocs = 0;
-  int adjusted = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (t_benchCand& c : s.page) c.Reset();
-    state.ResumeTiming();
-    const long before = n_allocCounter::Count();
-    for (t_benchCand& c : s.page) {
-      int r = 0;
-      if (which == 0 || which == 3) r = s.sw->ToMatchUsrBigram(&c.e, 0, 0, false);
-      if (which == 1 || (which == 3 && !r)) r = s.sw->ToMatchSingleCaBigram(&c.e, 0, 0, false);
-      if (which == 2 || (which == 3 && !r)) r = s.sw->ToMatchSysDict(&c.e, 0, 0, false);
-      adjusted += r;
-    }
-    allocs += n_allocCounter::Count() - before;
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_nPage);
-  state.counters["allocs/page"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
-  state.counters["adjusted/page"] =
-      benchmark::Counter(static_cast<double>(adjusted), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_MatchersPerPage)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+const std::vector<t_contextRound> c_rounds = {{{{u"dian", u"电"}, {u"shi", u"视"}}, u"ji"},
+                                              {{{u"zhong", u"中"}, {u"guo", u"国"}}, u"ren"},
+                                              {{{u"wo", u"我"}, {u"men", u"们"}}, u"de"}};
 
-void BM_SpliceInfoPerConversion(benchmark::State& state) {
+void BM_TypeAfterCharacters(benchmark::State& state) {
   t_sample& s = Sample();
   if (!s.ok) {
-    state.SkipWithError("no sample data");
+    state.SkipWithError("no sample data, or the typist was not recognised");
     return;
   }
-  for (auto _ : state) {
-    s.sw->GetSpliceInfo();
-    benchmark::DoNotOptimize(s.sw->GetSpliceFlags());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  s.Bench(state, c_rounds, s.on);
 }
-BENCHMARK(BM_SpliceInfoPerConversion);
+
+// The run with the re-scoring on first: the run with it off reports against it.
+BENCHMARK(BM_TypeAfterCharacters)->Arg(1)->Iterations(30);
+BENCHMARK(BM_TypeAfterCharacters)->Arg(0)->Iterations(30);
 
 }  // namespace
