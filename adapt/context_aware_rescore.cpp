@@ -773,7 +773,9 @@ int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bon
         sf *= 0.4;
         res.m_uFlags |= c_uCaApp;
       }
-      res.m_nSysFreq = static_cast<u16>(Trunc(sf));
+      // The joined word raises the candidate: a cost below the raise is the
+      // best cost, not one wrapped round to the worst.
+      res.m_nSysFreq = static_cast<u16>(std::max(Trunc(sf), 0));
     } else {
       res.m_uUsrScored = 1;
       i32 s = Plus138(ScoreC(F, T), c_nUnsetScore) + (jf - 1300) * 8 / 1300 + P(4) + bonus;

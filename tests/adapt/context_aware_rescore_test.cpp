@@ -243,13 +243,15 @@ TEST_F(RescoreTest, JoinedSystemWord) {
     int mode;
     i32 score;
     i16 sysFreq;
+    i16 before = 300;
   } rows[] = {
       {"score mode 0: frequency - (2047 - 900) * 300 / 2047", 0, 500, 300 - 168},
+      {"score mode 0 below the raise: the best frequency", 0, 500, 0, 100},
       {"score mode 1", 1, c_nBase + (900 - 1300) * 8 / 1300 + P(4), 300},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    auto c = Cand(Ren);
+    auto c = Cand(Ren, e_dictSys, 500, r.before);
     EXPECT_EQ(m_ca->ContextAwareForSysWord(&c->e, 0, 0, r.mode), t_ca::e_caJoined);
     EXPECT_EQ(c->e.m_nUsrFreq, r.score);
     EXPECT_EQ(c->e.m_sSortScore, r.sysFreq);

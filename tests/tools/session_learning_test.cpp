@@ -239,9 +239,8 @@ TEST_F(SessionLearningTest, ASwipedPhraseChosenInPartsCommitsItOnce) {
   t_fakeMonoClock clock{i64{1} << 33};
   t_monoClockScope scope{clock};
   std::unique_ptr<t_viewedSession> s = Open();
-  // Several paths of the swipe offer 你; without context re-scoring the
-  // page keeps the best path's, whose rest is hao.
-  ASSERT_EQ(s->SetParameter(S::e_settingContextAdjust, 0), 0);
+  // Context re-scoring stays on: with 你 chosen, 你好 is a joined word and
+  // raises 好 on the rest's page.
   int centres[26][2];
   QwertyCentres(centres);
   s->SetSlideInput(true, centres);
@@ -268,6 +267,7 @@ TEST_F(SessionLearningTest, ASwipedPhraseChosenInPartsCommitsItOnce) {
   EXPECT_EQ(s->Composing(), u"你hao");
   EXPECT_LT(s->Rank(u"你好"), 0) << "the chosen part is no longer offered";
   ASSERT_EQ(s->Rank(u"好"), 0);
+  EXPECT_NE(s->IsContextAwareAdjustCandidate(0) & n_caRecords::c_uCaJoinedSysWord, 0) << "raised by 你好";
   (void)s->Commit(0, 0, S::e_commitCandidate);
   EXPECT_EQ(s->Composing(), u"你好");
   s->Release();
