@@ -16,13 +16,18 @@
 // beside the process's first open (the later ones find the images the
 // engine keeps between sessions already verified).
 // The data come from build/data when it holds the sample files
-// (tools/make_sample_data), else they are built in memory.
+// (tools/make_sample_data), else they are built in memory. The typed lines
+// are the first 1,500 held-out lines of the corpus counts when
+// build/corpus/counts/heldout.tsv is there (scripts/fetch_corpus.py), else a
+// few lines of the sample text. Run it from the source folder, pinned to one
+// CPU (taskset -c 2 build/release/bench/conversion_bench) for steady figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <memory>
 #include <vector>
@@ -73,7 +78,8 @@ t_sample& Sample() {
   return *s;
 }
 
-// Lines of the sample text, typed without separators.
+// Lines of the sample text, typed without separators, when the corpus is
+// not fetched.
 const char* const c_aLines[] = {
     "womenyiqiqukankan",
     "ruguonixiangyaogenggaiwendangdegeshi",
@@ -81,6 +87,25 @@ const char* const c_aLines[] = {
     "zhongguorenmin",
     "nihaoshijie",
 };
+constexpr size_t c_nHeldOutLines = 1500;
+
+// The letters of the held-out lines (the field before the tab), else the
+// sample lines above.
+const std::vector<std::string>& TypedLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> out;
+    std::ifstream in("build/corpus/counts/heldout.tsv");
+    std::string line;
+    while (out.size() < c_nHeldOutLines && std::getline(in, line)) {
+      const std::string letters = line.substr(0, line.find('\t'));
+      if (!letters.empty() && std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        out.push_back(letters);
+    }
+    if (out.empty()) out.assign(std::begin(c_aLines), std::end(c_aLines));
+    return out;
+  }();
+  return lines;
+}
 
 double ResidentMiB() {
   FILE* f = std::fopen("/proc/self/statm", "r");
@@ -127,9 +152,9 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   std::vector<double> keys, pages;
   size_t candidates = 0;
   for (auto _ : state) {
-    for (const char* line : c_aLines) {
+    for (const std::string& line : TypedLines()) {
       shell.Reset();
-      for (size_t n = 1; line[n - 1]; ++n) {
+      for (size_t n = 1; n <= line.size(); ++n) {
         const u32 key = static_cast<u8>(line[n - 1]);
         keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); }));
         candidates += shell.CandidateCount();
@@ -153,7 +178,7 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["session_heap_MiB"] = HeapMiB() - Sample().baseHeapMiB;
   benchmark::DoNotOptimize(candidates);
 }
-BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenSession(benchmark::State& state) {
   if (!Sample().ok) {
