@@ -68,10 +68,6 @@ constexpr u32 c_uResultCaFlagMask = 0xFFFF;
 constexpr u32 c_uExtraMark = 0x1;          // the result's extra mark
 constexpr u32 c_uExtraNameCategory = 0x2;  // adjusted in an application of category 16 (names)
 
-// The arc bit the adjuster sets (convert/compare_cand.h names it for the
-// ordering: c_uMatchRankAsWhole).
-constexpr u32 c_uArcRankAsWhole = 0x40000;
-
 // The single-character order key: it grows by products of a splice size
 // cubed, a frequency and 2^21, beyond 32 bits. Additions saturate at the
 // largest key.

@@ -163,7 +163,7 @@ bool t_contextAwareAdjust::SysTagAdjustable(const t_candEntry* cand) const {
   const t_SingleWordAjust* single = t_SingleWordAjust::Instance();
   if (single && single->IsDeepSingleWordUser()) return true;
   const u32 arc = cand->m_uArcMatchType;
-  if (arc & c_uArcRankAsWhole) return true;
+  if (arc & ARC_RANK_AS_WHOLE) return true;
   const bool whole = arc & ARC_WHOLE;
   const bool endPrefix = (arc & ARC_PREFIX_AT_END) && isRealEndPrefix(cand);
   if (cand->m_nWordBytes < 3) {
@@ -631,7 +631,7 @@ void t_contextAwareAdjust::UpdateFreqByCaResult(t_candEntry* cand, const t_CaAdj
   cand->m_uCaAdjust = static_cast<u16>(cand->m_uCaAdjust | (res.m_uFlags & c_uResultCaFlagMask));
   if (res.m_bExtraMark) cand->m_uExtraFlags |= c_uExtraMark;
   if (res.m_uFlags & c_uResultNameCategory) cand->m_uExtraFlags |= c_uExtraNameCategory;
-  if (res.m_uFlags & c_uResultRankAsWhole) cand->m_uArcMatchType |= c_uArcRankAsWhole;
+  if (res.m_uFlags & c_uResultRankAsWhole) cand->m_uArcMatchType |= ARC_RANK_AS_WHOLE;
 }
 
 int t_contextAwareAdjust::GetCaResultByMatchInfo(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus,
@@ -688,326 +688,429 @@ i32 t_contextAwareAdjust::DistanceBonus(const t_candEntry* cand, const t_caMatch
   return s;
 }
 
-int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
-  u32 F = 0, T = 0;
-  AvgFreqAndTime(F, T);
-  const i32 f = cand->m_nUsrFreq;
-  const i32 freq = cand->m_sSortScore;
-  const i32 v = std::min<i32>(freq, m_nSysFreqCap);
-  auto P = [&](int k) { return (v - m_nSysFreqCap) * k / m_nSysFreqCap; };
-  t_SingleWordAjust* sw = t_SingleWordAjust::Instance();
-  const bool singleUser = sw && sw->IsSingleWordUser();
-  const bool extraMark = sw && !singleUser;
-  const bool noFlags = cand->m_uCaAdjust == 0;
-  const bool kb26 = KeyboardOf(cand) == KEYBOARD_26KEY;
-  const u32 m = mi.m_uMatch;
-  const u32 nameFlag = m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
+// The score each source gives a system word, from the values every source
+// starts with.
+struct t_contextAwareAdjust::t_sysScorer {
+  t_sysScorer(t_contextAwareAdjust& adjust, t_candEntry* c, t_caMatchInfo& match, i16 b, t_CaAdjustResult& r)
+      : ca(adjust), cand(c), mi(match), bonus(b), res(r) {
+    m = mi.m_uMatch;
+    ca.AvgFreqAndTime(F, T);
+    f = cand->m_nUsrFreq;
+    freq = cand->m_sSortScore;
+    cap = ca.m_nSysFreqCap;
+    v = std::min<i32>(freq, cap);
+    t_SingleWordAjust* sw = t_SingleWordAjust::Instance();
+    const bool singleUser = sw && sw->IsSingleWordUser();
+    extraMark = sw && !singleUser;
+    noFlags = cand->m_uCaAdjust == 0;
+    kb26 = KeyboardOf(cand) == KEYBOARD_26KEY;
+    nameFlag = ca.m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
+  }
+  // The system frequency's share of k: 0 at the cap, -k at 0.
+  int P(int k) const { return (v - cap) * k / cap; }
 
-  if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) {
-    if (mi.m_bSpecialContext && !(m & t_caMatchInfo::e_caUsrPair)) return 0;
-    if (!QuotaOpen()) return 0;
-    i32 s = Plus138(ScoreA(F, T), c_nUnsetScore) + bonus + P(300);
-    const u32 c = mi.m_nUsrPairCount;
-    const u32 a = mi.m_nInputPairCount;
-    if (c == 0) {
-      if (a == 0 || !SysTagAdjustable(cand)) return 0;
-      if (cand->m_nWordBytes > 2 || (cand->m_uArcMatchType & ARC_WHOLE) || a != 1)
-        s += (1 - static_cast<i32>(res.m_uCount)) * 4 - 450;
-      res.m_uFlags |= c_uCaUsrPairPlain;
-    } else {
-      const u32 cc = std::min<u32>(c, c_nMaxPairCount);
-      res.m_uCount = cc;
-      s -= PairDecay(cc, m_mainDict.GetMaxInputFreq(), mi.m_uAge);
-      res.m_uFlags |= c_uCaUsrPair;
-      if (!(IsGoodUsrBigram(mi.m_bSpecialContext != 0, mi.m_uAge, cc) && mi.m_bSpecialContext)) res.m_uFlags |= c_uCaUsrPairPlain;
-    }
-    ++m_nAdjustCount;
-    res.m_uUsrScored = 1;
-    res.m_nFreq = s;
-    res.m_nSysFreq = static_cast<u16>(v);
-    if (extraMark) res.m_bExtraMark = 1;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caNgram) {
-    const u16 st = mi.m_nGramStrength;
-    if (st != 1 && st != 2) return 0;
-    const i32 t = Plus138(ScoreA(F, T), 0) + bonus + P(8);
-    i32 s = (t < f || noFlags || f == 0) ? t : f;
-    const bool plain = cand->m_uCaAdjust & c_uCaUsrPairPlain;
-    if (st == 2) s -= plain ? 200 : 820;
-    else s -= plain ? 80 : 500;
-    cand->m_uCaNgram = 1;
-    res.m_uUsrScored = 1;
-    res.m_nFreq = s;
-    res.m_nSysFreq = static_cast<u16>(v);
-    res.m_uFlags |= c_uCaNgram | (kb26 ? c_uResultRankAsWhole : 0);
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caSysPair) {
-    if (!QuotaOpen()) return 0;
-    ++m_nAdjustCount;
-    const i32 score = mi.m_sSysPairScore, range = mi.m_sSysPairRange;
-    if (mi.m_uScoreMode == 0) {
-      res.m_nFreq = f;
-      const i32 d = (score < 0 && range < 0) ? 200 * range / score : 0;
-      res.m_nSysFreq = static_cast<u16>((score < 0 && range < 0 && d < freq) ? freq - d : Trunc(0.9 * freq));
-    } else {
-      const i32 c = ScoreC(F, T);
-      const i32 base = c == c_nUnsetScore ? c_nUnsetScoreSysPair : c + 148;
-      res.m_uUsrScored = 1;
-      res.m_nFreq = base + ((score < 0 && range <= 0) ? -7 * range / score : -1) + bonus + P(3);
-      res.m_nSysFreq = static_cast<u16>(v);
-    }
-    res.m_uFlags |= c_uCaSysPair;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caJoinedSysWord) {
-    if (!QuotaOpen()) return 0;
-    ++m_nAdjustCount;
-    const i32 jf = mi.m_nJoinedFreq;
-    if (mi.m_uScoreMode == 0) {
-      res.m_nFreq = f;
-      const i32 t = (2047 - jf) * 300 / 2047;
-      double sf = freq == t ? freq * 0.75 : freq - t;
-      if (mi.m_bAppMatch) {
-        sf *= 0.4;
-        res.m_uFlags |= c_uCaApp;
-      }
-      // The joined word raises the candidate: a cost below the raise is the
-      // best cost, not one wrapped round to the worst.
-      res.m_nSysFreq = static_cast<u16>(std::max(Trunc(sf), 0));
-    } else {
-      res.m_uUsrScored = 1;
-      i32 s = Plus138(ScoreC(F, T), c_nUnsetScore) + (jf - 1300) * 8 / 1300 + P(4) + bonus;
-      if (mi.m_bAppMatch) {
-        if (m_nAppCategory == e_appCatMap || m_nAppCategory == e_appCatShop || m_nAppCategory == e_appCatName) s -= 640;
-        else if (m_nAppCategory == e_appCatMedia || m_nAppCategory == e_appCatApp) s -= 500;
-        res.m_uFlags |= c_uCaApp;
-      }
-      res.m_nFreq = s;
-      res.m_nSysFreq = static_cast<u16>(v);
-    }
-    res.m_uFlags |= c_uCaJoinedSysWord;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caUsrAppPair) {
-    ++m_nAdjustCount;
-    const i32 c = std::max<i32>(mi.m_nUsrAppPairCount, 1);
-    i32 s = Plus138(ScoreC(F, T), c_nUnsetScore) + bonus - 300 + P(300);
-    s = c > c_nMaxPairCount ? s - 100000 : s - 10 * c;
-    res.m_uUsrScored = 1;
-    res.m_nFreq = s;
-    res.m_nSysFreq = static_cast<u16>(v);
-    res.m_uFlags |= c_uCaApp | nameFlag;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caAppPair) {
-    if (m_nAdjustCount >= m_nAdjustQuota) return 0;
-    ++m_nAdjustCount;
-    res.m_uUsrScored = 1;
-    res.m_nFreq = Plus138(ScoreC(F, T), c_nUnsetScore) + bonus - 490 + P(300);
-    res.m_nSysFreq = static_cast<u16>(v);
-    res.m_uFlags |= c_uCaApp | nameFlag | c_uResultRankAsWhole;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caDistNgram) {
-    const i32 t = Plus138(ScoreC(F, T), 0) + bonus + P(8);
-    i32 s = (t < f || noFlags || f == 0) ? t : f;
-    bool found = false;
-    s = DistanceBonus(cand, mi, s, false, found);
-    cand->m_uCaNgram = 1;
-    res.m_uUsrScored = 1;
-    res.m_nFreq = s;
-    res.m_nSysFreq = static_cast<u16>(v);
-    if (found) res.m_uFlags |= c_uCaDistNgram;
-    if (extraMark) res.m_bExtraMark = 1;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caDistUsrPair) {
-    const i32 a = mi.m_aDistUsrPairCount[0], b = mi.m_aDistUsrPairCount[1], d = mi.m_aDistUsrPairCount[2];
-    if (a == 0 && b == 0 && d == 0) return 0;
-    const i32 wb = static_cast<i32>(mi.m_aDistUsrPairWeight[1]), wd = static_cast<i32>(mi.m_aDistUsrPairWeight[2]);
-    i32 s = f;
-    u32 usrScored = res.m_uUsrScored;
-    if (noFlags) {
-      usrScored = 1;
-      s = Plus138(ScoreC(F, T), c_nUnsetScore) + bonus;
-      res.m_uFlags |= c_uCaDistUsrPair;
-    }
-    const i32 before = s;
-    if (a > 0) s = s - 400 + (1 - a) * 20;
-    if (b > 1) s += (1 - b) * 20 / (wb ? wb : 10);
-    if (d > 1) s += (1 - d) * 20 / (wd ? 2 * wd : 20);
-    if (s == before) return 0;
-    res.m_uUsrScored = usrScored;
-    res.m_nFreq = s;
-    res.m_uFlags |= c_uCaDistUsrPair;
-    if (a > 0 || b > 1 || d > 1) res.m_uCount = 1;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caTimeOfDay) {
-    if (m_nTimeCount >= m_nTimeQuota) return 0;
-    ++m_nTimeCount;
-    const u32 tag = mi.m_nTimeTag;
-    const u32 E = t_timeAwareDict::GetEmphaticTag();
-    const u32 q = E ? tag / E : 0;
-    const i32 r = static_cast<i32>(E ? tag % E : tag);
-    i32 s = f;
-    i32 sf = freq;
-    if (cand->m_uCaUsrScored == 1) {
-      s = Trunc(0.99 * f);
-    } else if (noFlags) {
-      if (mi.m_uScoreMode == 0 || (cand->m_uArcMatchType & ARC_PREFIX_AT_END)) {
-        sf = freq - r;
-      } else {
-        res.m_uUsrScored = 1;
-        const i32 c = ScoreC(F, T);
-        s = (c == c_nUnsetScore ? 2 * c : 2 * c + 138) + bonus + ((freq - r) - 1300) * 8 / 1300;
-        sf = freq - r;
-      }
-    } else {
-      sf = freq - r / 8;
-    }
-    if (q == 0) {
-      sf -= 45;
-      s -= 150;
-    } else {
-      s -= 350;
-    }
-    res.m_nFreq = s;
-    res.m_nSysFreq = static_cast<u16>(std::max(sf, 0));
-    res.m_uFlags |= c_uCaTimeOfDay;
-    return 1;
-  }
+  int UsrPair();  // the user's word pairs, or the pairs of the input
+  int Ngram();  // a context n-gram next to the word before
+  int SysPair();  // a system word pair
+  int Joined();  // a word joined with the one before
+  int UsrAppPair();  // the user's application word pairs
+  int AppPair();  // the application word pairs
+  int DistNgram();  // a context n-gram at a distance
+  int DistUsrPair();  // a user pair at a distance
+  int TimeOfDay();  // a time-aware word
+
+  t_contextAwareAdjust& ca;
+  t_candEntry* cand;
+  t_caMatchInfo& mi;
+  const i16 bonus;
+  t_CaAdjustResult& res;
+  u32 m = 0;         // the match bits (t_caMatchInfo::e_match)
+  u32 F = 0, T = 0;  // the main user dictionary's average frequency and time
+  i32 f = 0;         // the user rank
+  i32 freq = 0;      // the sort score
+  i32 cap = 1;
+  i32 v = 0;         // the sort score, at most the cap
+  bool extraMark = false;
+  bool noFlags = false;
+  bool kb26 = false;
+  u32 nameFlag = 0;
+};
+
+int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
+  t_sysScorer sc(*this, cand, mi, bonus, res);
+  const u32 m = sc.m;
+  if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) return sc.UsrPair();
+  if (m & t_caMatchInfo::e_caNgram) return sc.Ngram();
+  if (m & t_caMatchInfo::e_caSysPair) return sc.SysPair();
+  if (m & t_caMatchInfo::e_caJoinedSysWord) return sc.Joined();
+  if (m & t_caMatchInfo::e_caUsrAppPair) return sc.UsrAppPair();
+  if (m & t_caMatchInfo::e_caAppPair) return sc.AppPair();
+  if (m & t_caMatchInfo::e_caDistNgram) return sc.DistNgram();
+  if (m & t_caMatchInfo::e_caDistUsrPair) return sc.DistUsrPair();
+  if (m & t_caMatchInfo::e_caTimeOfDay) return sc.TimeOfDay();
   return 0;
 }
 
-int t_contextAwareAdjust::UsrScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
-  u32 F = 0, T = 0;
-  AvgFreqAndTime(F, T);
-  const i32 f = cand->m_nUsrFreq;
-  const i32 u = Plus138(ScoreC(4 * (F % c_nUsrScoreWord), T), 0);
-  t_SingleWordAjust* sw = t_SingleWordAjust::Instance();
-  const bool singleUser = sw && sw->IsSingleWordUser();
-  const bool extraMark1 = sw && !singleUser;
-  const bool noFlags = cand->m_uCaAdjust == 0;
-  const u32 m = mi.m_uMatch;
-  const u32 nameFlag = m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
-
-  if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) {
-    const bool special = mi.m_bSpecialContext != 0;
-    if (special && !(m & t_caMatchInfo::e_caUsrPair)) return 0;
-    const u32 c = mi.m_nUsrPairCount;
-    if (c == 0) return 0;
+int t_contextAwareAdjust::t_sysScorer::UsrPair() {
+  if (mi.m_bSpecialContext && !(m & t_caMatchInfo::e_caUsrPair)) return 0;
+  if (!ca.QuotaOpen()) return 0;
+  i32 s = Plus138(ca.ScoreA(F, T), c_nUnsetScore) + bonus + P(300);
+  const u32 c = mi.m_nUsrPairCount;
+  const u32 a = mi.m_nInputPairCount;
+  if (c == 0) {
+    if (a == 0 || !ca.SysTagAdjustable(cand)) return 0;
+    if (cand->m_nWordBytes > 2 || (cand->m_uArcMatchType & ARC_WHOLE) || a != 1)
+      s += (1 - static_cast<i32>(res.m_uCount)) * 4 - 450;
+    res.m_uFlags |= c_uCaUsrPairPlain;
+  } else {
     const u32 cc = std::min<u32>(c, c_nMaxPairCount);
-    if (!IsGoodUsrBigram(special, mi.m_uAge, cc)) return 0;
-    i32 s;
-    if (!special) {
-      s = MinusOneAbove1(u + bonus - 10);
-      if (f < 0) {
-        if (!(s < 1.05 * f)) s = Trunc(1.1 * std::min(s, f));
-      } else {
-        s = Clamp(s, f, 0.85, 0.8, 0.65);
-      }
-    } else {
-      s = f;
-    }
     res.m_uCount = cc;
-    s -= PairDecay(cc, m_mainDict.GetMaxInputFreq(), mi.m_uAge);
+    s -= PairDecay(cc, ca.m_mainDict.GetMaxInputFreq(), mi.m_uAge);
+    res.m_uFlags |= c_uCaUsrPair;
+    if (!(IsGoodUsrBigram(mi.m_bSpecialContext != 0, mi.m_uAge, cc) && mi.m_bSpecialContext)) res.m_uFlags |= c_uCaUsrPairPlain;
+  }
+  ++ca.m_nAdjustCount;
+  res.m_uUsrScored = 1;
+  res.m_nFreq = s;
+  res.m_nSysFreq = static_cast<u16>(v);
+  if (extraMark) res.m_bExtraMark = 1;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::Ngram() {
+  const u16 st = mi.m_nGramStrength;
+  if (st != 1 && st != 2) return 0;
+  const i32 t = Plus138(ca.ScoreA(F, T), 0) + bonus + P(8);
+  i32 s = (t < f || noFlags || f == 0) ? t : f;
+  const bool plain = cand->m_uCaAdjust & c_uCaUsrPairPlain;
+  if (st == 2) s -= plain ? 200 : 820;
+  else s -= plain ? 80 : 500;
+  cand->m_uCaNgram = 1;
+  res.m_uUsrScored = 1;
+  res.m_nFreq = s;
+  res.m_nSysFreq = static_cast<u16>(v);
+  res.m_uFlags |= c_uCaNgram | (kb26 ? c_uResultRankAsWhole : 0);
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::SysPair() {
+  if (!ca.QuotaOpen()) return 0;
+  ++ca.m_nAdjustCount;
+  const i32 score = mi.m_sSysPairScore, range = mi.m_sSysPairRange;
+  if (mi.m_uScoreMode == 0) {
+    res.m_nFreq = f;
+    const i32 d = (score < 0 && range < 0) ? 200 * range / score : 0;
+    res.m_nSysFreq = static_cast<u16>((score < 0 && range < 0 && d < freq) ? freq - d : Trunc(0.9 * freq));
+  } else {
+    const i32 c = ca.ScoreC(F, T);
+    const i32 base = c == c_nUnsetScore ? c_nUnsetScoreSysPair : c + 148;
+    res.m_uUsrScored = 1;
+    res.m_nFreq = base + ((score < 0 && range <= 0) ? -7 * range / score : -1) + bonus + P(3);
+    res.m_nSysFreq = static_cast<u16>(v);
+  }
+  res.m_uFlags |= c_uCaSysPair;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::Joined() {
+  if (!ca.QuotaOpen()) return 0;
+  ++ca.m_nAdjustCount;
+  const i32 jf = mi.m_nJoinedFreq;
+  if (mi.m_uScoreMode == 0) {
+    res.m_nFreq = f;
+    const i32 t = (2047 - jf) * 300 / 2047;
+    double sf = freq == t ? freq * 0.75 : freq - t;
+    if (mi.m_bAppMatch) {
+      sf *= 0.4;
+      res.m_uFlags |= c_uCaApp;
+    }
+    // The joined word raises the candidate: a cost below the raise is the
+    // best cost, not one wrapped round to the worst.
+    res.m_nSysFreq = static_cast<u16>(std::max(Trunc(sf), 0));
+  } else {
+    res.m_uUsrScored = 1;
+    i32 s = Plus138(ca.ScoreC(F, T), c_nUnsetScore) + (jf - 1300) * 8 / 1300 + P(4) + bonus;
+    if (mi.m_bAppMatch) {
+      if (ca.m_nAppCategory == e_appCatMap || ca.m_nAppCategory == e_appCatShop || ca.m_nAppCategory == e_appCatName) s -= 640;
+      else if (ca.m_nAppCategory == e_appCatMedia || ca.m_nAppCategory == e_appCatApp) s -= 500;
+      res.m_uFlags |= c_uCaApp;
+    }
     res.m_nFreq = s;
-    res.m_uFlags |= c_uCaUsrPair | (special ? 0 : c_uCaUsrPairPlain);
-    return 1;
+    res.m_nSysFreq = static_cast<u16>(v);
   }
-  if (m & t_caMatchInfo::e_caNgram) {
-    const u16 st = mi.m_nGramStrength;
-    if (st != 1 && st != 2) return 0;
-    i32 s = Clamp(MinusOneAbove1(u + bonus - 10), f, 0.85, 0.8, 0.7);
-    const bool plain = cand->m_uCaAdjust & c_uCaUsrPairPlain;
-    if (st == 2) s -= plain ? 640 : 1300;
-    else s -= plain ? 320 : 620;
-    cand->m_uCaNgram = 1;
-    res.m_nFreq = s;
-    res.m_uFlags |= c_uCaNgram;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caSysPair) {
-    const i32 score = mi.m_sSysPairScore, range = mi.m_sSysPairRange;
-    i32 s = MinusOneAbove1(u + bonus + ((score < 0 && range <= 0) ? -10 * range / score : -5));
-    if (!(s <= 0.95 * f)) s = f < s ? Trunc(0.85 * f) : Trunc(0.95 * s);
-    res.m_nFreq = s;
-    res.m_uFlags |= c_uCaSysPair;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caJoinedSysWord) {
-    i32 c = mi.m_bAppMatch ? ScoreC(16 * (F % c_nUsrScoreWordApp), T) : ScoreC(4 * (F % c_nUsrScoreWord), T);
-    if (mi.m_bAppMatch) res.m_uFlags |= c_uCaApp;
-    c = Plus138(c, 0);
-    i32 s = MinusOneAbove1(bonus + (static_cast<i32>(mi.m_nJoinedFreq) - 1300) * 20 / 1300 + c);
-    res.m_nFreq = Clamp(s, f, 0.85, 0.8, 0.7);
-    res.m_uFlags |= c_uCaJoinedSysWord;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caUsrAppPair) {
-    res.m_nFreq = MinusOneAbove1(u + bonus - 10);
-    res.m_uFlags |= c_uCaApp | nameFlag;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caAppPair) {
-    res.m_nFreq = MinusOneAbove1(u + bonus);
-    res.m_uFlags |= c_uCaApp | nameFlag | c_uResultRankAsWhole;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caDistNgram) {
-    i32 s = Clamp(MinusOneAbove1(u + bonus - 10), f, 0.85, 0.8, 0.7);
-    bool found = false;
-    s = DistanceBonus(cand, mi, s, true, found);
-    cand->m_uCaNgram = 1;
-    res.m_nFreq = s;
-    if (found) res.m_uFlags |= c_uCaDistNgram;
-    if (extraMark1) res.m_bExtraMark = 1;
-    return 1;
-  }
-  if (m & t_caMatchInfo::e_caDistUsrPair) {
-    const i32 a = mi.m_aDistUsrPairCount[0], b = mi.m_aDistUsrPairCount[1], d = mi.m_aDistUsrPairCount[2];
-    if (a == 0 && b == 0 && d == 0) return 0;
-    const i32 wb = static_cast<i32>(mi.m_aDistUsrPairWeight[1]), wd = static_cast<i32>(mi.m_aDistUsrPairWeight[2]);
-    i32 s = f;
-    if (a > 0 && (cand->m_uCaAdjust & c_uCaUsrPair)) s = s - 400 + (1 - a) * 40;
-    if (b > 1) s += (noFlags ? (1 - b) * 80 - 400 : (1 - b) * 40) / (wb ? wb : 10);
-    if (d > 1) s += (noFlags ? (1 - d) * 80 - 400 : (1 - d) * 40) / (noFlags ? (wd ? 4 * wd : 40) : (wd ? 2 * wd : 20));
-    res.m_nFreq = s;
-    if (a > 0 || b > 1 || d > 1) res.m_uCount = 1;
+  res.m_uFlags |= c_uCaJoinedSysWord;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::UsrAppPair() {
+  ++ca.m_nAdjustCount;
+  const i32 c = std::max<i32>(mi.m_nUsrAppPairCount, 1);
+  i32 s = Plus138(ca.ScoreC(F, T), c_nUnsetScore) + bonus - 300 + P(300);
+  s = c > c_nMaxPairCount ? s - 100000 : s - 10 * c;
+  res.m_uUsrScored = 1;
+  res.m_nFreq = s;
+  res.m_nSysFreq = static_cast<u16>(v);
+  res.m_uFlags |= c_uCaApp | nameFlag;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::AppPair() {
+  if (ca.m_nAdjustCount >= ca.m_nAdjustQuota) return 0;
+  ++ca.m_nAdjustCount;
+  res.m_uUsrScored = 1;
+  res.m_nFreq = Plus138(ca.ScoreC(F, T), c_nUnsetScore) + bonus - 490 + P(300);
+  res.m_nSysFreq = static_cast<u16>(v);
+  res.m_uFlags |= c_uCaApp | nameFlag | c_uResultRankAsWhole;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::DistNgram() {
+  const i32 t = Plus138(ca.ScoreC(F, T), 0) + bonus + P(8);
+  i32 s = (t < f || noFlags || f == 0) ? t : f;
+  bool found = false;
+  s = ca.DistanceBonus(cand, mi, s, false, found);
+  cand->m_uCaNgram = 1;
+  res.m_uUsrScored = 1;
+  res.m_nFreq = s;
+  res.m_nSysFreq = static_cast<u16>(v);
+  if (found) res.m_uFlags |= c_uCaDistNgram;
+  if (extraMark) res.m_bExtraMark = 1;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::DistUsrPair() {
+  const i32 a = mi.m_aDistUsrPairCount[0], b = mi.m_aDistUsrPairCount[1], d = mi.m_aDistUsrPairCount[2];
+  if (a == 0 && b == 0 && d == 0) return 0;
+  const i32 wb = static_cast<i32>(mi.m_aDistUsrPairWeight[1]), wd = static_cast<i32>(mi.m_aDistUsrPairWeight[2]);
+  i32 s = f;
+  u32 usrScored = res.m_uUsrScored;
+  if (noFlags) {
+    usrScored = 1;
+    s = Plus138(ca.ScoreC(F, T), c_nUnsetScore) + bonus;
     res.m_uFlags |= c_uCaDistUsrPair;
-    return 1;
   }
-  if (m & t_caMatchInfo::e_caTimeOfDay) {
-    if (m_nTimeCount >= m_nTimeQuota) return 0;
-    ++m_nTimeCount;
-    const u32 tag = mi.m_nTimeTag;
-    const u32 E = t_timeAwareDict::GetEmphaticTag();
-    const u32 q = E ? tag / E : 0;
-    const bool arc5 = cand->m_uArcMatchType & ARC_PREFIX_AT_END;
-    i32 s;
-    if (noFlags) {
-      i32 c = ScoreC(4 * (F % c_nUsrScoreWord), T);
-      if (!mi.m_bTimeHit) c *= 2;
-      s = Plus138(c, 0) + bonus;
-      if (s < 0.9 * f) s = arc5 ? Trunc(0.95 * f) : Trunc(0.9 * f);
-      else if (s < 0.95 * f) s = arc5 ? Trunc(0.95 * f) : s;
-      else s = arc5 ? Trunc(0.98 * f) : Trunc(0.95 * f);
+  const i32 before = s;
+  if (a > 0) s = s - 400 + (1 - a) * 20;
+  if (b > 1) s += (1 - b) * 20 / (wb ? wb : 10);
+  if (d > 1) s += (1 - d) * 20 / (wd ? 2 * wd : 20);
+  if (s == before) return 0;
+  res.m_uUsrScored = usrScored;
+  res.m_nFreq = s;
+  res.m_uFlags |= c_uCaDistUsrPair;
+  if (a > 0 || b > 1 || d > 1) res.m_uCount = 1;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_sysScorer::TimeOfDay() {
+  if (ca.m_nTimeCount >= ca.m_nTimeQuota) return 0;
+  ++ca.m_nTimeCount;
+  const u32 tag = mi.m_nTimeTag;
+  const u32 E = t_timeAwareDict::GetEmphaticTag();
+  const u32 q = E ? tag / E : 0;
+  const i32 r = static_cast<i32>(E ? tag % E : tag);
+  i32 s = f;
+  i32 sf = freq;
+  if (cand->m_uCaUsrScored == 1) {
+    s = Trunc(0.99 * f);
+  } else if (noFlags) {
+    if (mi.m_uScoreMode == 0 || (cand->m_uArcMatchType & ARC_PREFIX_AT_END)) {
+      sf = freq - r;
     } else {
-      s = Trunc(0.99 * f);
+      res.m_uUsrScored = 1;
+      const i32 c = ca.ScoreC(F, T);
+      s = (c == c_nUnsetScore ? 2 * c : 2 * c + 138) + bonus + ((freq - r) - 1300) * 8 / 1300;
+      sf = freq - r;
     }
-    const i32 uw = cand->m_nUsrWordCount;
-    if (q == 0) {
-      if (uw > 0) s -= 35 * uw;
-    } else {
-      s -= 1000;
-      if (uw > 0) s -= 100 * uw;
-    }
-    res.m_nFreq = s;
-    res.m_uFlags |= c_uCaTimeOfDay;
-    return 1;
+  } else {
+    sf = freq - r / 8;
   }
+  if (q == 0) {
+    sf -= 45;
+    s -= 150;
+  } else {
+    s -= 350;
+  }
+  res.m_nFreq = s;
+  res.m_nSysFreq = static_cast<u16>(std::max(sf, 0));
+  res.m_uFlags |= c_uCaTimeOfDay;
+  return 1;
+}
+
+// The score each source gives a user word, from the values every source
+// starts with.
+struct t_contextAwareAdjust::t_usrScorer {
+  t_usrScorer(t_contextAwareAdjust& adjust, t_candEntry* c, t_caMatchInfo& match, i16 b, t_CaAdjustResult& r)
+      : ca(adjust), cand(c), mi(match), bonus(b), res(r) {
+    m = mi.m_uMatch;
+    ca.AvgFreqAndTime(F, T);
+    f = cand->m_nUsrFreq;
+    u = Plus138(ca.ScoreC(4 * (F % c_nUsrScoreWord), T), 0);
+    t_SingleWordAjust* sw = t_SingleWordAjust::Instance();
+    const bool singleUser = sw && sw->IsSingleWordUser();
+    extraMark1 = sw && !singleUser;
+    noFlags = cand->m_uCaAdjust == 0;
+    nameFlag = ca.m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
+  }
+
+  int UsrPair();  // the user's word pairs, or the pairs of the input
+  int Ngram();  // a context n-gram next to the word before
+  int SysPair();  // a system word pair
+  int Joined();  // a word joined with the one before
+  int UsrAppPair();  // the user's application word pairs
+  int AppPair();  // the application word pairs
+  int DistNgram();  // a context n-gram at a distance
+  int DistUsrPair();  // a user pair at a distance
+  int TimeOfDay();  // a time-aware word
+
+  t_contextAwareAdjust& ca;
+  t_candEntry* cand;
+  t_caMatchInfo& mi;
+  const i16 bonus;
+  t_CaAdjustResult& res;
+  u32 m = 0;         // the match bits (t_caMatchInfo::e_match)
+  u32 F = 0, T = 0;  // the main user dictionary's average frequency and time
+  i32 f = 0;         // the user rank
+  i32 u = 0;         // the score of a word of average frequency
+  bool extraMark1 = false;
+  bool noFlags = false;
+  u32 nameFlag = 0;
+};
+
+int t_contextAwareAdjust::UsrScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
+  t_usrScorer sc(*this, cand, mi, bonus, res);
+  const u32 m = sc.m;
+  if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) return sc.UsrPair();
+  if (m & t_caMatchInfo::e_caNgram) return sc.Ngram();
+  if (m & t_caMatchInfo::e_caSysPair) return sc.SysPair();
+  if (m & t_caMatchInfo::e_caJoinedSysWord) return sc.Joined();
+  if (m & t_caMatchInfo::e_caUsrAppPair) return sc.UsrAppPair();
+  if (m & t_caMatchInfo::e_caAppPair) return sc.AppPair();
+  if (m & t_caMatchInfo::e_caDistNgram) return sc.DistNgram();
+  if (m & t_caMatchInfo::e_caDistUsrPair) return sc.DistUsrPair();
+  if (m & t_caMatchInfo::e_caTimeOfDay) return sc.TimeOfDay();
   return 0;
+}
+
+int t_contextAwareAdjust::t_usrScorer::UsrPair() {
+  const bool special = mi.m_bSpecialContext != 0;
+  if (special && !(m & t_caMatchInfo::e_caUsrPair)) return 0;
+  const u32 c = mi.m_nUsrPairCount;
+  if (c == 0) return 0;
+  const u32 cc = std::min<u32>(c, c_nMaxPairCount);
+  if (!IsGoodUsrBigram(special, mi.m_uAge, cc)) return 0;
+  i32 s;
+  if (!special) {
+    s = MinusOneAbove1(u + bonus - 10);
+    if (f < 0) {
+      if (!(s < 1.05 * f)) s = Trunc(1.1 * std::min(s, f));
+    } else {
+      s = Clamp(s, f, 0.85, 0.8, 0.65);
+    }
+  } else {
+    s = f;
+  }
+  res.m_uCount = cc;
+  s -= PairDecay(cc, ca.m_mainDict.GetMaxInputFreq(), mi.m_uAge);
+  res.m_nFreq = s;
+  res.m_uFlags |= c_uCaUsrPair | (special ? 0 : c_uCaUsrPairPlain);
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::Ngram() {
+  const u16 st = mi.m_nGramStrength;
+  if (st != 1 && st != 2) return 0;
+  i32 s = Clamp(MinusOneAbove1(u + bonus - 10), f, 0.85, 0.8, 0.7);
+  const bool plain = cand->m_uCaAdjust & c_uCaUsrPairPlain;
+  if (st == 2) s -= plain ? 640 : 1300;
+  else s -= plain ? 320 : 620;
+  cand->m_uCaNgram = 1;
+  res.m_nFreq = s;
+  res.m_uFlags |= c_uCaNgram;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::SysPair() {
+  const i32 score = mi.m_sSysPairScore, range = mi.m_sSysPairRange;
+  i32 s = MinusOneAbove1(u + bonus + ((score < 0 && range <= 0) ? -10 * range / score : -5));
+  if (!(s <= 0.95 * f)) s = f < s ? Trunc(0.85 * f) : Trunc(0.95 * s);
+  res.m_nFreq = s;
+  res.m_uFlags |= c_uCaSysPair;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::Joined() {
+  i32 c = mi.m_bAppMatch ? ca.ScoreC(16 * (F % c_nUsrScoreWordApp), T) : ca.ScoreC(4 * (F % c_nUsrScoreWord), T);
+  if (mi.m_bAppMatch) res.m_uFlags |= c_uCaApp;
+  c = Plus138(c, 0);
+  i32 s = MinusOneAbove1(bonus + (static_cast<i32>(mi.m_nJoinedFreq) - 1300) * 20 / 1300 + c);
+  res.m_nFreq = Clamp(s, f, 0.85, 0.8, 0.7);
+  res.m_uFlags |= c_uCaJoinedSysWord;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::UsrAppPair() {
+  res.m_nFreq = MinusOneAbove1(u + bonus - 10);
+  res.m_uFlags |= c_uCaApp | nameFlag;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::AppPair() {
+  res.m_nFreq = MinusOneAbove1(u + bonus);
+  res.m_uFlags |= c_uCaApp | nameFlag | c_uResultRankAsWhole;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::DistNgram() {
+  i32 s = Clamp(MinusOneAbove1(u + bonus - 10), f, 0.85, 0.8, 0.7);
+  bool found = false;
+  s = ca.DistanceBonus(cand, mi, s, true, found);
+  cand->m_uCaNgram = 1;
+  res.m_nFreq = s;
+  if (found) res.m_uFlags |= c_uCaDistNgram;
+  if (extraMark1) res.m_bExtraMark = 1;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::DistUsrPair() {
+  const i32 a = mi.m_aDistUsrPairCount[0], b = mi.m_aDistUsrPairCount[1], d = mi.m_aDistUsrPairCount[2];
+  if (a == 0 && b == 0 && d == 0) return 0;
+  const i32 wb = static_cast<i32>(mi.m_aDistUsrPairWeight[1]), wd = static_cast<i32>(mi.m_aDistUsrPairWeight[2]);
+  i32 s = f;
+  if (a > 0 && (cand->m_uCaAdjust & c_uCaUsrPair)) s = s - 400 + (1 - a) * 40;
+  if (b > 1) s += (noFlags ? (1 - b) * 80 - 400 : (1 - b) * 40) / (wb ? wb : 10);
+  if (d > 1) s += (noFlags ? (1 - d) * 80 - 400 : (1 - d) * 40) / (noFlags ? (wd ? 4 * wd : 40) : (wd ? 2 * wd : 20));
+  res.m_nFreq = s;
+  if (a > 0 || b > 1 || d > 1) res.m_uCount = 1;
+  res.m_uFlags |= c_uCaDistUsrPair;
+  return 1;
+}
+
+int t_contextAwareAdjust::t_usrScorer::TimeOfDay() {
+  if (ca.m_nTimeCount >= ca.m_nTimeQuota) return 0;
+  ++ca.m_nTimeCount;
+  const u32 tag = mi.m_nTimeTag;
+  const u32 E = t_timeAwareDict::GetEmphaticTag();
+  const u32 q = E ? tag / E : 0;
+  const bool arc5 = cand->m_uArcMatchType & ARC_PREFIX_AT_END;
+  i32 s;
+  if (noFlags) {
+    i32 c = ca.ScoreC(4 * (F % c_nUsrScoreWord), T);
+    if (!mi.m_bTimeHit) c *= 2;
+    s = Plus138(c, 0) + bonus;
+    if (s < 0.9 * f) s = arc5 ? Trunc(0.95 * f) : Trunc(0.9 * f);
+    else if (s < 0.95 * f) s = arc5 ? Trunc(0.95 * f) : s;
+    else s = arc5 ? Trunc(0.98 * f) : Trunc(0.95 * f);
+  } else {
+    s = Trunc(0.99 * f);
+  }
+  const i32 uw = cand->m_nUsrWordCount;
+  if (q == 0) {
+    if (uw > 0) s -= 35 * uw;
+  } else {
+    s -= 1000;
+    if (uw > 0) s -= 100 * uw;
+  }
+  res.m_nFreq = s;
+  res.m_uFlags |= c_uCaTimeOfDay;
+  return 1;
 }

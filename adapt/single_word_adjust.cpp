@@ -428,7 +428,7 @@ void t_singleWordAdjust::UpdateFreqByCaResult(t_candEntry* cand, const t_CaAdjus
   cand->m_uCaCount = res.m_uCount;
   cand->m_uCaAdjust = static_cast<u16>(cand->m_uCaAdjust | (res.m_uFlags & c_uResultCaFlagMask));
   if (res.m_bExtraMark) cand->m_uExtraFlags |= c_uExtraMark;
-  if (res.m_uFlags & c_uResultRankAsWhole) cand->m_uArcMatchType |= c_uArcRankAsWhole;
+  if (res.m_uFlags & c_uResultRankAsWhole) cand->m_uArcMatchType |= ARC_RANK_AS_WHOLE;
   cand->m_aSingleInfo[c_nSingleInfoSource] = static_cast<i16>(res.m_nSingleSource);
   cand->m_aSingleInfo[c_nSingleInfoValue] = static_cast<i16>(res.m_nSpliceValue);
   cand->m_aSingleInfo[c_nSingleInfoSize] = static_cast<i16>(res.m_nSpliceSize);

@@ -523,7 +523,7 @@ t_arrayWord::e_dupResult t_arrayWord::HandleAgainOfFreq(t_candEntry* e, bool& re
   // A context-adjusted system word takes over the user entry's record with
   // the adjustment applied to it.
   if ((paired || eWasSys) && old->m_eDictType >= e_dictUsrName && old->m_eDictType <= c_nLastUsrDictType &&
-      Has(e->m_uCaAdjust, c_uCaApp | c_uCaRaise)) {
+      Has(e->m_uCaAdjust, c_uCaApp | c_uCaAppCategory)) {
     const bool eName = Has(e->m_uWordAttr, c_uAttrName);
     const u16 eCa = e->m_uCaAdjust;
     const i32 eUsr = e->m_nUsrFreq;
@@ -531,11 +531,11 @@ t_arrayWord::e_dupResult t_arrayWord::HandleAgainOfFreq(t_candEntry* e, bool& re
     if (eName) e->m_uWordAttr |= c_uAttrName;
     // An unset key stays unset: lowering it would make it look like one.
     const bool set = e->m_nUsrFreq != t_candEntry::sc_nNoFreq;
-    if (Has(eCa, c_uCaRaise) && !Has(old->m_uCaAdjust, c_uCaRaise)) {
+    if (Has(eCa, c_uCaAppCategory) && !Has(old->m_uCaAdjust, c_uCaAppCategory)) {
       const bool whole = Has(e->m_uArcMatchType, ARC_WHOLE) ||
                          (Has(e->m_uArcMatchType, ARC_PREFIX_AT_END) && e->m_nWordBytes > 2);
       if (set) e->m_nUsrFreq -= whole ? 300 : 200;
-      e->m_uCaAdjust |= c_uCaRaise;
+      e->m_uCaAdjust |= c_uCaAppCategory;
     }
     if (Has(eCa, c_uCaApp) && !Has(old->m_uCaAdjust, c_uCaApp)) {
       if (set) e->m_nUsrFreq -= 500;
@@ -733,7 +733,7 @@ void t_arrayWord::AjustEndJpCand() {
     const t_candEntry* e = m_ppFreq[i];
     const u32 m = e->m_uArcMatchType;
     const bool exactOnly = Has(m, ARC_WHOLE) && !Has(m, ARC_PREFIX);
-    if (!exactOnly && !Has(m, c_uMatchRankAsWhole) && Has(m, ARC_PREFIX_AT_END) &&
+    if (!exactOnly && !Has(m, ARC_RANK_AS_WHOLE) && Has(m, ARC_PREFIX_AT_END) &&
         (e->m_nWordBytes <= 2 || !Has(e->m_uCaAdjust, c_uCaApp)) && e->m_eKeyboardType == c_nKeyboardNineKey &&
         !Has(e->m_uWordAttr, c_uAttrSysSpecial) && e->m_uCaUsrScored == 0 && e->m_uCaNgram == 0 &&
         (e->m_eDictType == e_dictUsrMain || e->m_eDictType == e_dictUsrMainB)) {

@@ -19,6 +19,7 @@
 // holds more than its slots.
 #pragma once
 
+#include "convert/candidate_ranking.h"
 #include "convert/compare_cand.h"
 #include "runtime/cand_entry.h"
 #include "runtime/class_memory_pool.h"
@@ -96,7 +97,7 @@ class t_arrayWord {
   // The kind entry i of the word list was keyed with when it came in.
   e_wordKeyKind GetWordKeyKind(int i) const { return i >= 0 && i < m_nWordCount ? m_pWord[i].kind : e_keyPlain; }
   int FreqCompareInterface(const t_candEntry* a, const t_candEntry* b) const { return CompareFreqCand(a, b); }
-  int CompareFreqCand(const t_candEntry* a, const t_candEntry* b) const { return ::CompareFreqCand(m_bForAssoc, a, b); }
+  int CompareFreqCand(const t_candEntry* a, const t_candEntry* b) const { return n_candRanking::Compare(m_bForAssoc, a, b); }
   int FindFreqEntry(const t_candEntry* e) const;
   int FindFixEntry(const t_candEntry* e) const;
   int FindFixCandAt(const t_candEntry* e) const;

@@ -22,7 +22,7 @@ bool IsNameMode() {
 
 int KindClass(const t_candEntry* e) {
   const u32 m = e->m_uArcMatchType;
-  if ((Has(m, ARC_WHOLE) && !Has(m, ARC_PREFIX)) || Has(m, c_uMatchRankAsWhole)) return 3;
+  if ((Has(m, ARC_WHOLE) && !Has(m, ARC_PREFIX)) || Has(m, ARC_RANK_AS_WHOLE)) return 3;
   if (!Has(m, ARC_PREFIX_AT_END)) return 1;
   if (e->m_nWordBytes > 2 && Has(e->m_uCaAdjust, c_uCaApp)) return 3;
   if (e->m_eKeyboardType != c_nKeyboardNineKey) return 1;
@@ -101,7 +101,7 @@ bool HasUsrOrderKey(const t_candEntry* e) {
 // so that a < A < b < B; other candidates come before them.
 i64 LetterKey(const t_candEntry* e) {
   const u32 m = e->m_uArcMatchType;
-  if (!Has(m, ARC_EN_OR_NUM | c_uMatchLetterCase) || e->m_nWordBytes != 2 || !e->m_pWord) return -1;
+  if (!Has(m, ARC_EN_OR_NUM | ARC_ENGLISH_WORD) || e->m_nWordBytes != 2 || !e->m_pWord) return -1;
   const u16 c = e->m_pWord[0];
   return 2 * static_cast<i64>(c) + (t_Hybrid::IsLower(c) ? 0 : 65);
 }
@@ -135,7 +135,7 @@ int CompareCandByNameMode(const t_candEntry* a, const t_candEntry* b) {
   if (int r = Higher(early(a), early(b))) return r;
   if (int r = Lower(FreqClassRank(a->m_eFreqType), FreqClassRank(b->m_eFreqType))) return r;
   if (int r = CompareQuantifiers(a, b)) return r;
-  return Lower(Has(a->m_uArcMatchType, c_uMatchLowered), Has(b->m_uArcMatchType, c_uMatchLowered));
+  return Lower(Has(a->m_uArcMatchType, ARC_LONGER_WORD), Has(b->m_uArcMatchType, ARC_LONGER_WORD));
 }
 
 int CompareCandByPosAndCase(const t_candEntry* a, const t_candEntry* b) {

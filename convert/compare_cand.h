@@ -32,13 +32,6 @@ enum e_wordFreqType : u32 {
   e_freqUsrOrderedB = 11,  // carries a user order key and ranks early
 };
 
-// Match bits the ordering reads beyond those of e_ArcMatchType.
-enum e_candMatchBits : u32 {
-  c_uMatchLetterCase = 0x400,   // a single letter whose case orders it
-  c_uMatchLowered = 0x8000,     // ranks after its equals
-  c_uMatchRankAsWhole = 0x40000,  // ranks with whole matches
-};
-
 // Word attribute bits (t_candEntry::m_uWordAttr).
 enum e_candWordAttr : u32 {
   c_uAttrSysSpecial = 0x1,
@@ -46,16 +39,16 @@ enum e_candWordAttr : u32 {
   c_uAttrNameB = 0x4,
   c_uAttrNameC = 0x8,
   c_uAttrNameBits = 0xE,
+  c_uAttrNotWhole = 0x20,        // the system flag c_nSysFlagNotWhole: may not stand as the whole input
   c_uAttrNoContactsMark = 0x80,  // a contacts word shown without its mark
 };
 
-// Context-adjustment bits (t_candEntry::m_uCaAdjust) the array reads, set by
-// the context adjuster: a system word carrying either takes over the record
-// of the user entry of the same word, its user key lowered (by 200 or 300
-// for 0x200, by 500 for 0x400).
+// Context-adjustment bits (t_candEntry::m_uCaAdjust) the array reads: a
+// system word carrying either takes over the record of the user entry of the
+// same word, its user key lowered (by 200 or 300 for 0x200, by 500 for 0x400).
 enum e_candCaBits : u16 {
-  c_uCaRaise = 0x200,
-  c_uCaApp = 0x400,  // an application or application-category match
+  c_uCaAppCategory = 0x200,  // the loader ranked it for the application's category (dict/app_category.h)
+  c_uCaApp = 0x400,          // the context adjuster matched an application pair or category
 };
 
 // Keyboard type of a candidate (t_candEntry::m_eKeyboardType).

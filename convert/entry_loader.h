@@ -12,6 +12,7 @@
 #pragma once
 
 #include "convert/array_word.h"
+#include "convert/candidate_ranking.h"
 #include "convert/date_time_now.h"
 #include "convert/entry_loader_shown.h"
 #include "decode/pys_list.h"
@@ -208,7 +209,6 @@ class t_entryLoader {
   bool TradConvert(t_candEntry* e, u16* alternatives, u16& count, t_heap* heap);
 
   // ---- Scores ------------------------------------------------------------
-  static int ComputeJpPenishScore(u32 matchType, u32 keyboard);
   static bool PosFilterByFreq(u32 matchType, i64 sortScore);
   static void SetEntryCompMatchLen(t_candEntry* e, int endNode, bool isSentence);
   // The per-syllable slide records of a slid match, when they cover the

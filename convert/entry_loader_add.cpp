@@ -32,8 +32,7 @@ constexpr u16 c_nJpInputCode = 0x401;
 // Costs of the small producers.
 constexpr int c_nVersionCostBase = 1024;
 constexpr int c_n9KeySplitCost = 128;
-constexpr u32 c_n9KeySplitMatch = 0x41;
-constexpr u16 c_nCaAppAdjusted = 0x200;
+constexpr u32 c_n9KeySplitMatch = ARC_WHOLE | ARC_EN_OR_NUM;
 // App-dictionary words rise by base + perFreq x their frequency (1 to 200)
 // in the app categories that know them.
 constexpr int c_nAppRankFreqMax = 200;
@@ -49,7 +48,7 @@ constexpr t_appRankLift c_aAppRankLift[] = {
 };
 
 u16 IdAt(const u8* ids, int i) { return ids && i < n_lstring::UnitLen(ids) ? n_lstring::UnitAt(ids, i) : 0; }
-bool IsCorrected(u32 bits) { return (bits & c_nPysBitsCorrected) != 0; }
+bool IsCorrected(u32 bits) { return (bits & c_nArcBitsCorrected) != 0; }
 
 // (int)(e^(1 - freq) x penalty), kept finite.
 i64 PerfectPenalty(u32 freq, i32 penalty) {
@@ -226,13 +225,10 @@ bool t_entryLoader::Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* ar
   const int kind = CorrectKindOf(e->m_uArcMatchType);
   const bool adjust = !usr || UsrTypeAdjusted(e->m_eDictType);
   int r = c_nContextNotApplied;
-  i_candContextAdjuster* adj = CandContextAdjuster();
   if (adjust) {
     UpdateFirstCand(e, -1);
-    if (adj) {
-      r = usr ? adj->ContextAwareForUsrWord(e, static_cast<u16>(offset), key, ctx)
-              : adj->ContextAwareForSysWord(e, static_cast<u16>(offset), key, m_nFirstPageUsr[kind + 1]);
-    }
+    r = usr ? n_candRanking::RescoreUsrWord(e, static_cast<u16>(offset), key, ctx)
+            : n_candRanking::RescoreSysWord(e, static_cast<u16>(offset), key, m_nFirstPageUsr[kind + 1]);
   }
   if (kind < 0) {
     if (!array->AddFreqWord(e)) {
@@ -290,9 +286,9 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   if (want <= 0) return false;
   const int n = tree->GetOffset(static_cast<u32>(arc->stage), m_aSysWordIds, want);
   m_nProbableNum += n;
-  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(e_pysSys, params.GetAppCategoryID());
+  n_candRanking::SetRescoreContext(e_pysSys, params.GetAppCategoryID());
   const bool corrected = IsCorrected(arc->matchType);
-  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
+  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()));
   bool placed = false;
   t_sysDict::t_wordInfo info;
   for (int k = 0; k < n; ++k) {
@@ -422,7 +418,7 @@ void t_entryLoader::FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_py
   if (inputFreq > 65535) inputFreq = 65535;
   t_usrFreqer* freqer = m_sources.usrDict->GetUsrFreqer(static_cast<EDictType>(e->m_eDictType));
   i64 rank = freqer ? CalculateUsrWordFreq(freqer, static_cast<u16>(inputFreq), w.time) : 0;
-  const i64 penalty = ComputeJpPenishScore(arc->matchType, params.GetKeyboardType());
+  const i64 penalty = n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType());
   if (!perfect) {
     rank += penalty + arc->prKey;
     if (e->m_eDictType == e_dictUsrContacts) {
@@ -434,7 +430,7 @@ void t_entryLoader::FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_py
       e->m_uWordAttr |= c_nAttrRankedAbbrev;
     }
   } else {
-    e->m_uArcMatchType |= c_uMatchRankAsWhole;
+    e->m_uArcMatchType |= ARC_RANK_AS_WHOLE;
     rank += PerfectPenalty(inputFreq, static_cast<i32>(penalty));
   }
   rank += offset;
@@ -454,7 +450,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
   const int listed = usr->GetWord(m_aUsrIds, m_aUsrValue, m_aUsrRank, m_aUsrFreq, m_aUsrTime, &result);
   if (listed <= 0) return false;
   m_nProbableNum += listed;
-  if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(arc->kind, params.GetAppCategoryID());
+  n_candRanking::SetRescoreContext(arc->kind, params.GetAppCategoryID());
   const int merged = MergeCandWithInput(listed);
   bool placed = false;
   for (int k = 0; k < merged; ++k) {
@@ -516,7 +512,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
       if (applied) {
         if (rank == 0) rank = c_nAppRankZeroStandIn;
         e->m_nUsrFreq = SaturateUsrRank(rank);
-        e->m_uCaAdjust |= c_nCaAppAdjusted;
+        e->m_uCaAdjust |= c_uCaAppCategory;
       }
     }
     if (arc->Has(ARC_SLIDE)) {
@@ -537,7 +533,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
     }
     const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) +
                                       PerfectPenalty(static_cast<u32>(e->m_nInputFreq),
-                                                     ComputeJpPenishScore(arc->matchType, params.GetKeyboardType())));
+                                                     n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType())));
     // Converted before it is offered: the array keys the word it holds.
     const bool trad = params.IsTradition() && type != e_dictUsrContacts && type != e_dictUsrTraditional &&
                       addTradEntry1(e, WordHeap());
@@ -753,7 +749,6 @@ bool t_entryLoader::addTradEntry1(t_candEntry* e, t_heap* heap) {
 
 bool t_entryLoader::addTradEntry2(t_arrayWord* array, t_candEntry* e) {
   if (!array || !e || e->m_nWordBytes != 2 || m_nTradAltCount <= 1) return false;
-  i_candContextAdjuster* adj = CandContextAdjuster();
   const bool sys = e->m_eDictType == e_dictSys;
   const bool usrAdjusted = e->m_eDictType == e_dictUsrMain || e->m_eDictType == e_dictUsrMainB ||
                            e->m_eDictType == e_dictUsrTraditional;
@@ -768,8 +763,8 @@ bool t_entryLoader::addTradEntry2(t_arrayWord* array, t_candEntry* e) {
       GiveBack(array, alt);
       break;
     }
-    if (adj && sys) (void)adj->ContextAwareForSysWord(alt, 0, 0, m_nFirstPageUsr[0]);
-    if (adj && usrAdjusted) (void)adj->ContextAwareForUsrWord(alt, 0, 0, 2);
+    if (sys) (void)n_candRanking::RescoreSysWord(alt, 0, 0, m_nFirstPageUsr[0]);
+    if (usrAdjusted) (void)n_candRanking::RescoreUsrWord(alt, 0, 0, 2);
     if (CheckStrokeFilter(alt->m_pWord[0], static_cast<short>(IdAt(alt->m_pPyIds, 0))) || !array->AddFreqWord(alt)) {
       GiveBack(array, alt);
       continue;

@@ -38,8 +38,8 @@ bool t_entryLoader::addExtEntry(t_arrayWord* array, int endNode, float p, const 
   int chosen = 0;
   if (arc->End() <= params.GetNumOrEnChoosenEnd(chosen)) return false;
   const int input = arc->extIndex > 0x7FFFFFFFu ? -1 : static_cast<int>(arc->extIndex);
-  i64 key = static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType());
-  if (arc->Has(c_nPysBitSlide)) key += arc->penalty;
+  i64 key = static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType());
+  if (arc->Has(ARC_SLIDE)) key += arc->penalty;
   bool placed = false;
   t_extWordRec w;
   const int count = ext->GetExtWord(input, 0, w);

@@ -87,7 +87,7 @@ t_arrayWord* t_entryLoader::GetTargetArrayWord(const t_pysArc* arc) {
     const u32 k = arc->kind;
     if (k == e_pysSplitEmoticon || k == e_pysSysCloudEmoticon) {
       a = m_aSide[e_sideCloud].array;
-    } else if (arc->Has(c_nPysBitLongWord)) {
+    } else if (arc->Has(ARC_LONGER_WORD)) {
       a = m_aSide[e_sideLongWord].array;
     } else if (k == e_pysMail || k == e_pysUrlMail) {
       a = m_aSide[e_sideMail].array;
@@ -307,7 +307,7 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
             case e_pysExt:
               // Slide matches offer no extension word; the adder answers
               // nothing while no extension dictionary is loaded.
-              if (!arc->Has(c_nPysBitSlide)) (void)addExtEntry(target, i, p, arc, restrict);
+              if (!arc->Has(ARC_SLIDE)) (void)addExtEntry(target, i, p, arc, restrict);
               break;
             default:
               break;

@@ -24,20 +24,19 @@ constexpr int c_nRareWordCost = 1400;
 constexpr int c_nSmileSecondKindFrom = 2048;
 constexpr int c_nSmileCostMask = 0x7FF;
 // English words.
-constexpr u32 c_nEnMatch = 0x400;
 constexpr int c_nEnCostMax = 2047;
 constexpr i32 c_nEnNoFreq = 65535;
 constexpr int c_nEnFixedMax = 4;
 constexpr int c_nEnExactNodes = 3;
-// Web addresses longer than twice the typed units rank after their equals.
-constexpr u32 c_nUrlLongWord = 0x8000;
+// Web addresses longer than twice the typed units rank after their equals
+// (ARC_LONGER_WORD).
 constexpr int c_nUrlMaxUnits = 64;
 // Units of a single-character-table match at and above this are table codes.
 constexpr u16 c_nCellCodeBase = 16384;
 
 u16 IdAt(const u8* ids, int i) { return ids && i < n_lstring::UnitLen(ids) ? n_lstring::UnitAt(ids, i) : 0; }
 int IdCount(const u8* ids) { return ids ? n_lstring::UnitLen(ids) : 0; }
-bool IsCorrected(u32 bits) { return (bits & c_nPysBitsCorrected) != 0; }
+bool IsCorrected(u32 bits) { return (bits & c_nArcBitsCorrected) != 0; }
 
 // An n_lstring of n units from the heap.
 u8* MakeLstr(t_heap* heap, const u16* units, int n) {
@@ -88,7 +87,7 @@ bool t_entryLoader::AddRareWords(t_arrayWord* array, int endNode, float p, short
   const t_parameters& params = *t_parameters::GetInstance();
   if (!params.IsRareWord() || !arc->pExtra || arc->wordCount <= 0 || IsCorrected(arc->matchType)) return false;
   const u8* entries = static_cast<const u8*>(arc->pExtra);
-  const i64 jp = ComputeJpPenishScore(arc->matchType, params.GetKeyboardType());
+  const i64 jp = n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType());
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + jp);
   const i64 base = static_cast<i64>(arc->prKey) + c_nRareWordCost + jp + (arc->Has(ARC_SLIDE) ? arc->penalty : 0);
   m_nProbableNum += arc->wordCount;
@@ -142,7 +141,7 @@ bool t_entryLoader::AddCellSingle(t_arrayWord* array, int endNode, float p, shor
     if (ids[i] > c_nMaxPinyinId) return false;
   }
   i64 cost = static_cast<i64>(offset) + 256 * (head[0] & 0xF) + head[1] +
-             ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()) + arc->prKey;
+             n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()) + arc->prKey;
   if (arc->Has(ARC_SLIDE)) cost += arc->penalty;
   t_candEntry* e = array->GetObject();
   if (!e) return false;
@@ -157,7 +156,7 @@ bool t_entryLoader::AddCellSingle(t_arrayWord* array, int endNode, float p, shor
     GiveBack(array, e);
     return false;
   }
-  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
+  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()));
   return Place(array, e, arc, offset, key, false, 0);
 }
 
@@ -171,7 +170,7 @@ bool t_entryLoader::AddSplitSmile(t_arrayWord* array, int endNode, float p, shor
   const int m = ReadLe16(rec + n_smileLayout::CandLengthOffset(n));
   if (m <= 0 || m > n_smileLayout::c_nMaxCandLength) return false;
   i64 cost = 256 * (rec[0] & n_smileLayout::c_nValueHighMask) + rec[1];
-  cost += offset + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()) + arc->prKey;
+  cost += offset + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()) + arc->prKey;
   if (arc->Has(ARC_SLIDE)) cost += arc->penalty;
   EDictType type = SmileType(arc->kind, e_dictSysEmoticonB);
   if (cost >= c_nSmileSecondKindFrom) {
@@ -292,7 +291,7 @@ bool t_entryLoader::AddUrlMailEntry(t_arrayWord* array, int endNode, float p, sh
     e->m_eDictType = type;
     e->m_eFreqType = e_freqPlain;
     e->m_fScore = p;
-    e->m_uArcMatchType = arc->matchType | (len > 2 * typed ? c_nUrlLongWord : 0);
+    e->m_uArcMatchType = arc->matchType | (len > 2 * typed ? u32{ARC_LONGER_WORD} : 0u);
     e->m_sSortScore = SaturateSortScore(static_cast<i64>(offset) + arc->prKey + um->GetWordFreqByIndex(i, type));
     e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
     e->m_eKeyboardType = params.GetKeyboardType();
@@ -333,7 +332,7 @@ t_candEntry* t_entryLoader::MakeEnCand(t_arrayWord* array, int word, int end) {
   e->m_eDictType = en->GetEnDictType(word) == e_dictEnglish ? e_dictSys : e_dictAsTyped;
   e->m_eFreqType = e_freqPlain;
   e->m_fScore = (len == 1 && freq == c_nEnNoFreq) ? 0.0f : 1.0f;
-  e->m_uArcMatchType = c_nEnMatch;
+  e->m_uArcMatchType = ARC_ENGLISH_WORD;
   e->m_sSortScore = SaturateSortScore(freq < c_nEnCostMax ? freq : c_nEnCostMax);
   e->m_nUsrFreq = t_candEntry::sc_nNoFreq;
   e->m_eKeyboardType = t_parameters::GetInstance()->GetKeyboardType();

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "convert/candidate_ranking.h"
 #include "convert/entry_loader.h"
 #include "dict/name_data.h"
 #include "dict/single_word_sys.h"
@@ -13,24 +14,6 @@
 
 namespace {
 
-// Abbreviation penalties per keyboard: nine-key, 26-key.
-struct t_jpPenalty {
-  u32 bits;
-  int nineKey;
-  int full;
-};
-constexpr t_jpPenalty c_aJpPenalty[] = {
-    {ARC_PREFIX_AT_END, 100, 90},
-    {ARC_ONE_LETTER_PREFIX, 280, 270},
-    {ARC_NO_WHOLE | ARC_ONLY_LAST_WHOLE, 460, 320},
-};
-constexpr int c_nJpPenaltyOther = 500;
-
-// Attribute bits the cost steps read.
-constexpr u32 c_nAttrNameBits = 0xE;
-constexpr u32 c_nAttrName = 0x2;
-constexpr u32 c_nAttrNotWholeWord = 0x20;
-constexpr u16 c_nCaAppAdjusted = 0x200;
 // A user-ranked app word: CalculateUsrFreq(2 x f, t) + this.
 constexpr int c_nAppUsrRankShift = 138 - 200;
 // Without a main user dictionary the app word ranks as (2, 100).
@@ -60,15 +43,34 @@ i32 SaturateUsrRank(i64 wide) {
   return static_cast<i32>(wide);
 }
 
-int t_entryLoader::ComputeJpPenishScore(u32 matchType, u32 keyboard) {
-  if (keyboard != KEYBOARD_9KEY && keyboard != KEYBOARD_26KEY) return 0;
-  if (matchType & ARC_WHOLE) return 0;
-  const bool nine = keyboard == KEYBOARD_9KEY;
-  for (const t_jpPenalty& r : c_aJpPenalty) {
-    if (matchType & r.bits) return nine ? r.nineKey : r.full;
+namespace {
+
+// A system word whose mask names the running application's category: with
+// user words on the first page it takes the user's rank, else its cost is
+// scaled down; a word that only abbreviates what was typed keeps its cost
+// scaled. Answers the cost.
+i64 RankForAppCategory(t_candEntry* e, u32 category, bool one, const t_pysArc& arc, bool firstPageUsr,
+                       t_usrDictInterface* usr, i64 cost) {
+  const bool keepsPlain =
+      (one && !arc.Has(ARC_WHOLE)) || (!one && arc.Has(ARC_PREFIX) && !arc.Has(ARC_PREFIX_AT_END));
+  if (firstPageUsr && !keepsPlain) {
+    e->m_eFreqType = e_freqUsrRanked;
+    u32 f = c_nAppDefaultFreq;
+    u32 t = c_nAppDefaultTime;
+    if (usr && usr->GetDict(e_usrDictMain)) usr->GetDict(e_usrDictMain)->GetFreqAndTime(f, t);
+    const u16 doubled = static_cast<u16>(2 * (f % 32768));
+    const int rank = usr ? usr->CalculateUsrFreq(doubled, t) : 0;
+    e->m_nUsrFreq = SaturateUsrRank(static_cast<i64>(rank) + c_nAppUsrRankShift);
+  } else {
+    cost = static_cast<i64>(static_cast<double>(cost) * n_candRanking::AppCategoryScale(category, one));
   }
-  return c_nJpPenaltyOther;
+  if (category == e_appCatName) e->m_uWordAttr |= c_uAttrName;
+  e->m_aSingleInfo[c_nSingleInfoAppCategory] = static_cast<i16>(category & 0x7FFF);
+  e->m_uCaAdjust |= c_uCaAppCategory;
+  return cost;
 }
+
+}  // namespace
 
 bool t_entryLoader::PosFilterByFreq(u32 matchType, i64 sortScore) {
   return (matchType & ARC_WEAK_KEY) != 0 && sortScore > sc_sPosFilterLimit;
@@ -98,46 +100,14 @@ bool t_entryLoader::CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 a
                                       const t_pysArc* arc) {
   const t_parameters& params = *t_parameters::GetInstance();
   i64 base = freq;
-  if (params.IsNameMode() && (e->m_uWordAttr & c_nAttrNameBits) && m_sources.nameData && m_sources.sysDict) {
+  if (params.IsNameMode() && (e->m_uWordAttr & c_uAttrNameBits) && m_sources.nameData && m_sources.sysDict) {
     base = m_sources.nameData->FindNameScore(m_sources.sysDict->ConvertOffset(wordId));
   }
-  i64 cost = base + arc->prKey + ComputeJpPenishScore(arc->matchType, e->m_eKeyboardType);
+  i64 cost = base + arc->prKey + n_candRanking::AbbreviationPenalty(arc->matchType, e->m_eKeyboardType);
 
   const u32 category = params.GetAppCategoryID();
   if (category & appMask) {
-    const bool one = chars == 1;
-    const bool keepsPlain = (one && !arc->Has(ARC_WHOLE)) ||
-                            (!one && arc->Has(ARC_PREFIX) && !arc->Has(ARC_PREFIX_AT_END));
-    if (m_nFirstPageUsr[0] != 0 && !keepsPlain) {
-      e->m_eFreqType = e_freqUsrRanked;
-      u32 f = c_nAppDefaultFreq;
-      u32 t = c_nAppDefaultTime;
-      t_usrDictInterface* usr = m_sources.usrDict;
-      if (usr && usr->GetDict(e_usrDictMain)) usr->GetDict(e_usrDictMain)->GetFreqAndTime(f, t);
-      const u16 doubled = static_cast<u16>(2 * (f % 32768));
-      const int rank = usr ? usr->CalculateUsrFreq(doubled, t) : 0;
-      e->m_nUsrFreq = SaturateUsrRank(static_cast<i64>(rank) + c_nAppUsrRankShift);
-      if (category == e_appCatName) e->m_uWordAttr |= c_nAttrName;
-    } else {
-      double scale = 1.0;
-      switch (category) {
-        case e_appCatMap:
-        case e_appCatApp:
-        case e_appCatName:
-          scale = one ? 0.618 : 0.418;
-          break;
-        case e_appCatShop:
-        case e_appCatMedia:
-          scale = one ? 0.818 : 0.618;
-          break;
-        default:
-          break;
-      }
-      cost = static_cast<i64>(static_cast<double>(cost) * scale);
-      if (category == e_appCatName) e->m_uWordAttr |= c_nAttrName;
-    }
-    e->m_aSingleInfo[c_nSingleInfoAppCategory] = static_cast<i16>(category & 0x7FFF);
-    e->m_uCaAdjust |= c_nCaAppAdjusted;
+    cost = RankForAppCategory(e, category, chars == 1, *arc, m_nFirstPageUsr[0] != 0, m_sources.usrDict, cost);
   }
 
   if (chars == 1 && arc->Has(ARC_EN_OR_NUM)) {
@@ -284,8 +254,8 @@ bool t_entryLoader::IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool 
   const t_parameters& params = *t_parameters::GetInstance();
   if (CheckSingleFilter(e, restrict)) return true;
   if ((e->m_uArcMatchType & ARC_EN_OR_NUM) && params.GetCompInfo().CheckBreakChoosen(e->m_nMatchLen)) return true;
-  if (e->m_uWordAttr & c_nAttrNotWholeWord) {
-    if (!params.IsNameMode() || !(e->m_uWordAttr & c_nAttrNameBits)) return true;
+  if (e->m_uWordAttr & c_uAttrNotWhole) {
+    if (!params.IsNameMode() || !(e->m_uWordAttr & c_uAttrNameBits)) return true;
   }
   if ((e->m_uArcMatchType & ARC_EN_OR_NUM) && CheckUpperLetterFilter(e)) return true;
   if (!SameSymbolOk(e)) return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "convert/candidate_ranking.h"
 #include "convert/en_interface.h"
 #include "decode/quantifiers.h"
 #include "dict/py_dict_interface.h"
@@ -24,17 +25,6 @@ constexpr u8 c_nConvertFreqerMode = 190;
 constexpr i16 c_nFirstLetterId = 413;
 constexpr i16 c_nFirstDigitId = 439;
 constexpr i16 c_nOtherId = 449;
-// Match bits and kinds the first-page re-ranking reads.
-constexpr u32 c_nBitsNoMove = 0x800 | 0x2000;
-constexpr u32 c_nCaBits = 0x600;
-constexpr u32 c_nFreqTypeNoMoveA = 5;
-constexpr u32 c_nFreqTypeNoMoveB = 6;
-constexpr int c_nMovedMax = 2;
-
-int IdCount(const u8* lstr) { return lstr ? ReadLe16(lstr) / 2 : 0; }
-u16 IdAt(const u8* lstr, int i) { return ReadLe16(lstr + 2 + 2 * i); }
-
-bool IsTypeNoMove(EDictType t) { return t == e_dictUsrMain || t == e_dictUsrMainB || t == e_dictUsrOtherDevice; }
 
 }  // namespace
 
@@ -184,7 +174,7 @@ bool t_pyCtInterface::Convert() {
 
 int t_pyCtInterface::GetResult(t_candEntry** page) {
   const int n = GetConvertData(page);
-  (void)SortedCandidateAdjust(page, n);
+  (void)n_candRanking::MoveOnFirstPage(page, n);
   FindFirstCandBeforeCaAdjust(page, n);
   return n;
 }
@@ -242,49 +232,6 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   m_pLoader->SetTrunk(nullptr);
   trunk->~t_arrayWord();
   return count;
-}
-
-bool t_pyCtInterface::FirstRecordLetsMove(const t_candEntry* e) const {
-  if (!e || (e->m_uArcMatchType & c_nBitsNoMove) || e->m_eFreqType == c_nFreqTypeNoMoveA ||
-      e->m_eFreqType == c_nFreqTypeNoMoveB || (e->m_uCaAdjust & c_nCaBits) || !(e->m_uArcMatchType & ARC_EN_OR_NUM) ||
-      IsTypeNoMove(e->m_eDictType)) {
-    return false;
-  }
-  for (int i = 0; i < IdCount(e->m_pPyIds); ++i)
-    if (IdAt(e->m_pPyIds, i) >= static_cast<u16>(c_nFirstLetterId) && IdAt(e->m_pPyIds, i) != 0xFFFF) return true;
-  return false;
-}
-
-int t_pyCtInterface::SortedCandidateAdjust(t_candEntry** page, int n) const {
-  const t_parameters& params = *t_parameters::GetInstance();
-  if (!page || params.GetPageStart() != 0 || params.GetPageSize() <= 2 || n < 2 ||
-      params.GetInputType() == INPUT_ENGLISH || !FirstRecordLetsMove(page[0])) {
-    return 0;
-  }
-  const int inputLen = params.GetInputLength();
-  int moved = 0;
-  for (int i = 1; i < n && moved < c_nMovedMax; ++i) {
-    t_candEntry* e = page[i];
-    const bool nextIsMsg = i + 1 < n && page[i + 1] && page[i + 1]->m_eDictType == e_dictInstantMessage;
-    if (!e || (e->m_uArcMatchType & ARC_EN_OR_NUM) || e->m_eDictType == e_dictInstantMessage || nextIsMsg) continue;
-    if (e->m_nMatchLen != inputLen) return 0;
-    // Move e to slot `moved`, the records in between one place down.
-    for (int k = i; k > moved; --k) page[k] = page[k - 1];
-    page[moved] = e;
-    ++moved;
-  }
-  if (moved == c_nMovedMax) {
-    const t_candEntry* a = page[0];
-    const t_candEntry* b = page[1];
-    const bool msg = (n > 1 && page[1]->m_eDictType == e_dictInstantMessage) ||
-                     (n > 2 && page[2] && page[2]->m_eDictType == e_dictInstantMessage);
-    if ((a->m_uArcMatchType & ARC_KEY_CORRECT) && !(a->m_uArcMatchType & ARC_CORRECT_PAST_MARGIN) &&
-        !(b->m_uArcMatchType & ARC_WEAK_KEY) && !msg) {
-      page[0] = page[1];
-      page[1] = const_cast<t_candEntry*>(a);
-    }
-  }
-  return 1;
 }
 
 void t_pyCtInterface::FindFirstCandBeforeCaAdjust(t_candEntry* const* page, int n) {

@@ -105,9 +105,8 @@ class t_pyCtInterface {
 
   // Steps of GetResult, reachable for the callers that need them alone.
   int GetConvertData(t_candEntry** page);
-  // The first-page move of whole-input Chinese candidates above letters
-  // typed among them; 1 when it acted.
-  int SortedCandidateAdjust(t_candEntry** page, int n) const;
+  // The first-page move between the two is n_candRanking::MoveOnFirstPage
+  // (convert/candidate_ranking.h).
   void FindFirstCandBeforeCaAdjust(t_candEntry* const* page, int n);
 
   // ---- Dictionaries, the pinyin bar and the association tactic ----------
@@ -276,7 +275,6 @@ class t_pyCtInterface {
   t_pyNetwork* GetNetwork() { return m_pNetwork.get(); }
 
  private:
-  bool FirstRecordLetsMove(const t_candEntry* e) const;
   // The facade's road: the list filler's quantifiers and the sentence's
   // dictionaries for this conversion.
   void HandFacadeSources();

@@ -253,7 +253,7 @@ int t_pyCtInterface::AddTriggerWords(t_assoCall& c) {
     e->m_sSortScore = c_sTopSortScore;
     e->m_fScore = 1.0f;
     e->m_nUsrFreq = SaturateToI32(-static_cast<double>(t.weight) * 1024.0);
-    e->m_uArcMatchType = 0x1;
+    e->m_uArcMatchType = ARC_WHOLE;
     e->m_nAssocLevel = e_levelTrigger;
     if (c.main->AddFreqWord(e)) {
       ++added;

@@ -6,33 +6,12 @@
 #pragma once
 
 #include "decode/key_correct_info.h"
+#include "decode/match_bits.h"
 #include "decode/slide_user_interface.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
 #include "runtime/slide_info.h"
 #include "runtime/types.h"
-
-// Bits of t_arcPy::matchType. Chosen-syllable arcs carry the syllable
-// filter's own flags, which use the same bits.
-enum e_ArcMatchType : u32 {
-  ARC_WHOLE = 0x1,            // whole syllable, or one letter, digit or symbol
-  ARC_PREFIX = 0x2,           // syllable prefix
-  ARC_KEY_CORRECT = 0x4,      // key-correction arc of the 26-key keyboard
-  ARC_FUZZY = 0x8,            // reached through a fuzzy-pinyin link
-  ARC_COMPLETED = 0x10,       // completed through a plain letter-tree link
-  ARC_PREFIX_AT_END = 0x20,   // syllable prefix that reaches the last node
-  ARC_EN_OR_NUM = 0x40,       // English letter or digit arc
-  ARC_WEAK_KEY = 0x80,        // a letter came from a key alternative weighted below 100
-  ARC_CORRECT_PAST_MARGIN = 0x100,  // a correction past the sure margin
-  ARC_CORRECT_CACHED = 0x200,       // the correction came from the correction cache
-  ARC_PER_UNIT = 0x1000,      // one arc per typed unit (symbols, symbol-run filters)
-  ARC_9KEY_CORRECT = 0x10000, // key-correction arc of the nine-key keyboard
-  ARC_SLIDE = 0x20000,        // slide syllable
-  ARC_ONE_LETTER_PREFIX = 0x100000,  // syllable prefix of one letter
-  // Bits the syllable lists set on a path of arcs, never on one arc.
-  ARC_NO_WHOLE = 0x200000,           // no syllable of the path is whole: all abbreviated
-  ARC_ONLY_LAST_WHOLE = 0x400000,    // of two or more syllables only the last is whole
-};
 
 // A symbol arc covers [c_nSymbolId, c_nSymbolIdEnd).
 constexpr u16 c_nSymbolIdEnd = c_nSymbolId + 1;
@@ -48,7 +27,7 @@ struct t_arcPy {
   i32 start = 0;  // nodes, 0 <= start < end <= node count
   i32 end = 0;
   i32 letterCount = 0;  // input units the arc matched (trailing apostrophes of syllables not counted)
-  u32 matchType = 0;    // e_ArcMatchType bits
+  u32 matchType = 0;    // e_ArcMatchType bits (decode/match_bits.h)
   t_KeyCorrectInfo keyCorrect;
   i16 pyIdFirst = 0;  // ids [pyIdFirst, pyIdEnd)
   i16 pyIdEnd = 0;

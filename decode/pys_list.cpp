@@ -130,14 +130,14 @@ t_pysArc* t_pysList::AddPysArcForUsr(const t_pysArcFields& f) {
 }
 
 void t_pysList::UpdateFlags(t_pysArc& arc, float score, bool common) {
-  if (arc.Has(c_nPysBitEnOrNum) && score < 1.0f) arc.prKey = static_cast<u16>(arc.prKey + c_nPysEnOrNumKeyPenalty);
+  if (arc.Has(ARC_EN_OR_NUM) && score < 1.0f) arc.prKey = static_cast<u16>(arc.prKey + c_nPysEnOrNumKeyPenalty);
   if (common && arc.kind == e_pysNumber && arc.quantType != e_quantPercent) m_bHaveQuantifiers = 1;
   const int end = arc.End();
-  if (arc.Has(c_nPysBitWhole | c_nPysBitPrefixAtEnd) && !arc.Has(c_nPysBitEnOrNum)) {
+  if (arc.Has(ARC_WHOLE | ARC_PREFIX_AT_END) && !arc.Has(ARC_EN_OR_NUM)) {
     m_nMaxPyEnd = std::max(m_nMaxPyEnd, end);
   }
   if (end == m_nNodeCount && arc.syllableCount == 1) m_bSingleCharAtEnd = 1;
-  if (!m_bHaveWholeWord && end == m_nNodeCount && !arc.Has(c_nPysBitsCorrected) && IsArcHasUsableSysWord(arc)) {
+  if (!m_bHaveWholeWord && end == m_nNodeCount && !arc.Has(c_nArcBitsCorrected) && IsArcHasUsableSysWord(arc)) {
     m_bHaveWholeWord = 1;
   }
 }
@@ -163,10 +163,10 @@ bool t_pysList::HasWholeInputWord(int node) const {
   const bool trad = params && params->IsTradition();
   for (const t_pysBundle* b = GetHead(node); b; b = b->next) {
     for (const t_pysArc* a = b->firstArc; a; a = a->next) {
-      if (a->Has(c_nPysBitsNotWholeInput)) continue;
-      if ((a->matchType & (c_nPysBitSlide | c_nPysBitEnOrNum)) == (c_nPysBitSlide | c_nPysBitEnOrNum)) continue;
+      if (a->Has(c_nArcBitsNotWholeInput)) continue;
+      if ((a->matchType & (ARC_SLIDE | ARC_EN_OR_NUM)) == (ARC_SLIDE | ARC_EN_OR_NUM)) continue;
       if (a->kind == e_pysSplitEmoticon) continue;
-      if (a->Has(c_nPysBitLongWord)) continue;
+      if (a->Has(ARC_LONGER_WORD)) continue;
       if (a->kind == e_pysNumber && a->quantType == e_quantWholeNumber) continue;
       if (a->kind >= e_pysUrl && a->kind <= e_pysUrlMail && a->stage == -1) continue;
       if (a->kind == e_pysSysEmoticon && trad && a->pExtra &&

@@ -17,6 +17,7 @@
 
 #include <new>
 
+#include "decode/match_bits.h"
 #include "dict/usr_dict.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
@@ -63,19 +64,6 @@ enum e_QuantifiersType : u32 {
   e_quantWholeNumber = 7,     // the whole input read as a number
   e_quantDecimal = 8,         // a number holding a decimal point
   e_quantPercent = 9,
-};
-
-// Match bits the list itself tests (the rest are the network's, decode/py_arc.h).
-enum e_pysMatchBits : u32 {
-  c_nPysBitWhole = 0x1,
-  c_nPysBitPrefixAtEnd = 0x20,
-  c_nPysBitEnOrNum = 0x40,
-  c_nPysBitLongWord = 0x8000,  // a longer word offered for the typed syllables
-  c_nPysBitSlide = 0x20000,
-  // Corrections and key alternatives: such a match is no whole word.
-  c_nPysBitsCorrected = 0x10084,
-  // As above, with the correction past the sure margin.
-  c_nPysBitsNotWholeInput = 0x11084,
 };
 
 // System-dictionary flag of a word that may not stand as the whole input.

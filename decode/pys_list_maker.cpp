@@ -329,7 +329,7 @@ void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
     if (sub.Depth() <= 0) continue;
     const int e = sub.SetPinYin(all + d);
     if (e <= 0 || !CheckLongWordSupply(d + e, all, d)) continue;
-    f.matchType = bits | c_nPysBitLongWord;
+    f.matchType = bits | ARC_LONGER_WORD;
     f.wordCount = sub.OffsetNum();
     f.syllableCount = d + e;
     f.stage = static_cast<i32>(sub.GetNode());
@@ -436,7 +436,7 @@ bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
         const int m = std::min(wordLen, 64);
         for (int j = 0; j < m; ++j) all[j] = n_lstring::UnitAt(wordIds, j);
         if (!CheckLongWordSupply(m, all, d)) continue;
-        wbits |= c_nPysBitLongWord;
+        wbits |= ARC_LONGER_WORD;
       }
       if ((kind == e_pysSysEmoticon || kind == e_pysSysCloudEmoticon) && (wordLen != d || !(bits & ARC_WHOLE))) {
         continue;
@@ -531,7 +531,7 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     if (n > d) {
       more = true;
       if (r.node != nodeCount || !CheckLongWordSupply(n, ids, d)) continue;
-      bits |= c_nPysBitLongWord;
+      bits |= ARC_LONGER_WORD;
     }
     if (!ends) ends = MakeEnds(p, d);
     const u8* wordIds = MakeIds(ids, n);
@@ -614,7 +614,7 @@ bool t_pysListMaker::MatchPrefixSysStage(t_path& p, int d) {
         more = true;
         if (!longerWanted || longerTaken) continue;
         longerTaken = true;
-        bits |= c_nPysBitLongWord;
+        bits |= ARC_LONGER_WORD;
       }
       if (!ends) ends = MakeEnds(p, d);
       if (!ends) return more;

@@ -25,8 +25,8 @@ namespace {
 constexpr u16 c_nNumberRecordHead = 128;
 constexpr u16 c_nSymbolRecordHead = 256;
 // Bits of the number readings.
-constexpr u32 c_nNumberBits = 0x2041;
-constexpr u32 c_nPartialMeasureBits = 0x2060;
+constexpr u32 c_nNumberBits = ARC_NUMBER | ARC_EN_OR_NUM | ARC_WHOLE;
+constexpr u32 c_nPartialMeasureBits = ARC_NUMBER | ARC_EN_OR_NUM | ARC_PREFIX_AT_END;
 // Score and penalty of a symbol run.
 constexpr float c_fSymbolScore = 0.8f;
 constexpr i32 c_nSymbolPenalty = 4097;
@@ -40,9 +40,9 @@ constexpr float c_fMeasureScoreFloor = 0.05f;
 constexpr int c_nPhoneDigits = 11;
 constexpr int c_nChatDigits = 9;
 // Arc bits that keep a trigger syllable out.
-constexpr u32 c_nCheatForbiddenBits = 0x4 | 0x82 | 0x1008;
+constexpr u32 c_nCheatForbiddenBits = ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_PREFIX | ARC_PER_UNIT | ARC_FUZZY;
 // Bits of a slide English word.
-constexpr u32 c_nSlideEnBits = 0x20041;
+constexpr u32 c_nSlideEnBits = ARC_SLIDE | ARC_EN_OR_NUM | ARC_WHOLE;
 // Slide English words offered at most, and the highest frequency field
 // (a cost) a word may have to be offered.
 constexpr int c_nSlideEnMaxWords = 3;

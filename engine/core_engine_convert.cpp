@@ -3,12 +3,12 @@
 // or the conversion of the current input type fills it.
 #include <new>
 
+#include "convert/candidate_ranking.h"
 #include "convert/py_ct_interface.h"
 #include "decode/py_network.h"
 #include "dict/py_tree.h"
 #include "dict/single_word_tone_string.h"
 #include "dict/tone_word.h"
-#include "dict/zhanlianyin.h"
 #include "engine/core_engine.h"
 #include "engine/input_manager.h"
 #include "engine/pinyin_result.h"
@@ -88,7 +88,7 @@ bool CVordaCoreEngine::Convert(const u16* input, CVordaCoreResult& page, const t
     page.SetCount(m_pManager->GetResult(page.Entries()));
   }
   params.SetLastSyllableFilterEnd(static_cast<u32>(comp.GetFilterEnd(c_nAllFilterPositions, false)));
-  if (t_zhanlianyin* linked = t_zhanlianyin::Instance()) linked->CalZhanLianYin(page.Entries(), page.Count());
+  n_candRanking::KeepLinkedSyllables(page.Entries(), page.Count());
   ReleaseConversionHolds();
   return true;
 }

@@ -425,7 +425,7 @@ int CInputManager::GetCalcularResult(t_candEntry** page) {
     e->m_pWord = word;
     e->m_nWordBytes = 2 * lens[i];
     e->m_eDictType = e_dictUsrMainC;
-    e->m_uArcMatchType = sc_nCalcArcMatchType;
+    e->m_uArcMatchType = ARC_CALCULATOR;
     e->m_nMatchLen = inputLen;
     e->m_pPySegments = seg;
     e->m_nInputFreq = 128 + i;

@@ -67,8 +67,6 @@ class CInputManager {
   static constexpr int sc_nCalibrateUnits = 25;
   // Ids a word learnt as typed letters and digits may have.
   static constexpr int sc_nMaxLearnIds = 63;
-  // The arc-match kind of the calculator's candidates.
-  static constexpr u32 sc_nCalcArcMatchType = 0x4000;
   // The prediction's outputs: ranked letters, strength groups.
   static constexpr int sc_nPredictLetters = 26;
   static constexpr int sc_nPredictGroups = 4;

@@ -18,9 +18,7 @@ constexpr u16 c_uApostrophe = '\'';
 constexpr u16 c_uLineFeed = 0x000A;
 // The marker id that ends the description ids of an emoticon word.
 constexpr u16 c_nEmoticonMarkerId = 482;
-// Match bits the diagnostic text names beyond those of e_ArcMatchType.
-constexpr u32 c_uMatchEnglishState = 0x400;
-constexpr u32 c_uMatchUrlMail = 0x800;
+// The correction bits the diagnostic text reads.
 constexpr u32 c_uCorrectMatch = ARC_KEY_CORRECT | ARC_WEAK_KEY;
 // Bits of the fifth byte of a correction mark.
 constexpr u8 c_uMarkPosInArcMask = 0x07;
@@ -152,8 +150,8 @@ constexpr t_bitLabel c_aMatchLabels[] = {
     {ARC_WEAK_KEY, u"位置纠错匹配，"},
     {ARC_CORRECT_PAST_MARGIN, u"置首，"},
     {ARC_CORRECT_CACHED, u"命中Cache，"},
-    {c_uMatchEnglishState, u"全能键盘英文状态，"},
-    {c_uMatchUrlMail, u"网址邮箱，"},
+    {ARC_ENGLISH_WORD, u"全能键盘英文状态，"},
+    {ARC_URL_MAIL, u"网址邮箱，"},
     {ARC_FUZZY, u"模糊音匹配，"},
     {ARC_COMPLETED, u"拼音别名，"},
     {ARC_PREFIX_AT_END, u"末字简拼，"},
@@ -173,7 +171,6 @@ constexpr t_bitLabel c_aCaAdjustLabels[] = {
 // Single-character re-scoring, strongest first.
 constexpr u32 c_uCaSingleLow = 16;
 constexpr u32 c_uCaSingleHigh = 512;
-constexpr u32 c_uCaAppEnv = 0x200;
 constexpr t_bitLabel c_aCaSingleLabels[] = {
     {0x100, u"单字调频：系统词前缀"}, {0x80, u"单字调频：系统词"},   {0x20, u"单字调频：调频二元"},
     {0x40, u"单字调频：单字资源"},    {0x10, u"单字调频：用户二元"},
@@ -838,7 +835,7 @@ int CVordaCoreResult::GetResultElementInfo(int index, u16* out, int capacity) {
   }
   if (ca >= c_uCaSingleLow && ca <= c_uCaSingleHigh) {
     const u16* label = nullptr;
-    if (ca & c_uCaAppEnv) {
+    if (ca & c_uCaAppCategory) {
       label = u"分环境调频：有";
     } else {
       for (const t_bitLabel& l : c_aCaSingleLabels) {

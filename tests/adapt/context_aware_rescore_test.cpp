@@ -310,7 +310,7 @@ TEST_F(RescoreTest, ApplicationPairs) {
   EXPECT_EQ(m_ca->ContextAwareForSysWord(&c->e, 0, 0, 1), t_ca::e_caPairOrNgram);
   EXPECT_EQ(c->e.m_nUsrFreq, c_nBase - 490 + P(300));
   EXPECT_EQ(c->e.m_uCaAdjust, c_uCaApp);
-  EXPECT_TRUE(c->e.m_uArcMatchType & c_uArcRankAsWhole);
+  EXPECT_TRUE(c->e.m_uArcMatchType & ARC_RANK_AS_WHOLE);
   auto other = Cand(W(u"北京", {"bei", "jing"}));
   EXPECT_EQ(m_ca->ContextAwareForSysWord(&other->e, 0, 0, 1), t_ca::e_caNone) << "a map pair in an app";
   auto usr = Cand(C, e_dictUsrMain);
@@ -347,7 +347,7 @@ TEST_F(RescoreTest, TagWords) {
   } rows[] = {
       {"one character, whole", &Ren, ARC_WHOLE, KEYBOARD_9KEY, true},
       {"one character, prefix", &Ren, ARC_PREFIX, KEYBOARD_9KEY, false},
-      {"ranks as whole", &Ren, c_uArcRankAsWhole, KEYBOARD_HALF_QWERTY, true},
+      {"ranks as whole", &Ren, ARC_RANK_AS_WHOLE, KEYBOARD_HALF_QWERTY, true},
       {"word, prefix on 26 keys", &C, ARC_PREFIX, KEYBOARD_26KEY, true},
       {"word, prefix on nine keys", &C, ARC_PREFIX, KEYBOARD_9KEY, false},
       {"word, whole on another keyboard", &C, ARC_WHOLE, KEYBOARD_HALF_QWERTY, false},

@@ -249,7 +249,7 @@ TEST_F(SingleWordScores, EachSourceScoresAndRaisesTheOrderKey) {
     EXPECT_EQ(static_cast<u16>(c->e.m_aSingleInfo[c_nSingleInfoSource]), r.source);
     EXPECT_EQ(static_cast<u16>(c->e.m_aSingleInfo[c_nSingleInfoValue]), std::min<u32>(r.value, 0xFFFF));
     EXPECT_EQ(c->e.m_aSingleInfo[c_nSingleInfoSize], r.size);
-    EXPECT_EQ(c->e.m_uArcMatchType & c_uArcRankAsWhole, 0u);
+    EXPECT_EQ(c->e.m_uArcMatchType & ARC_RANK_AS_WHOLE, 0u);
   }
 }
 
@@ -266,7 +266,7 @@ TEST_F(SingleWordScores, NoMatchNoResultAndTheSingleMarkRanksAsWhole) {
   mi.m_nSpliceSize = 2;
   ASSERT_EQ(m_sw->GetCaResultByMatchInfo(&c->e, mi, 0, res), 1);
   m_sw->UpdateFreqByCaResult(&c->e, res);
-  EXPECT_EQ(c->e.m_uArcMatchType & c_uArcRankAsWhole, c_uArcRankAsWhole);
+  EXPECT_EQ(c->e.m_uArcMatchType & ARC_RANK_AS_WHOLE, ARC_RANK_AS_WHOLE);
 }
 
 // ---- The matchers -------------------------------------------------------------------------

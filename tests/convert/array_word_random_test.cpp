@@ -82,7 +82,7 @@ t_candFields RandomOffer(std::mt19937& rng) {
   s.Score(pick(scores)).Type(pick(types)).Match(m).Word(pick(words)).FreqType(pick(freqTypes));
   s.UsrFreq((rng() & 1) ? static_cast<i32>(rng() % 1000) : t_candEntry::sc_nNoFreq);
   s.SortScore(static_cast<i16>(rng() % 4)).Attr(rng() % 5 == 0 ? u32{c_uAttrName} : 0u).Keyboard(rng() & 1);
-  s.CaAdjust(rng() % 4 == 0 ? c_uCaRaise : 0).MatchLen(static_cast<i32>(rng() % 4));
+  s.CaAdjust(rng() % 4 == 0 ? c_uCaAppCategory : 0).MatchLen(static_cast<i32>(rng() % 4));
   s.FixPos(static_cast<i32>(1 + rng() % 4)).InputFreq(static_cast<i32>(rng() % 4));
   return s;
 }

@@ -69,7 +69,7 @@ TEST(CompareFreqCand, TieBreakersInOrder) {
        1},
       {"A before b", Base().Match(ARC_EN_OR_NUM).Word(u"A"), Base().Match(ARC_EN_OR_NUM).Word(u"b"), false, false,
        1},
-      {"lowered after its equals", Base().Match(c_uMatchLowered), Base(), false, false, -1},
+      {"lowered after its equals", Base().Match(ARC_LONGER_WORD), Base(), false, false, -1},
       {"association rank ignored outside association", Base().AssocLevel(2), Base().AssocLevel(3).Score(2.0f),
        false, false, -1},
       {"association rank decides before the score", Base().AssocLevel(2), Base().AssocLevel(3).Score(2.0f), false,
@@ -129,7 +129,7 @@ t_candFields RandomSpec(std::mt19937& rng, const std::vector<const t_candLinkArc
   const auto pick = [&rng](auto const& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
   const std::vector<float> scores = {0.5f, 1.0f, 1.0f, 2.0f, std::numeric_limits<float>::infinity(), std::nanf("")};
   const std::vector<u32> bits = {ARC_WHOLE, ARC_PREFIX, ARC_FUZZY, ARC_PREFIX_AT_END, ARC_EN_OR_NUM,
-                                 c_uMatchLetterCase, c_uMatchLowered, c_uMatchRankAsWhole};
+                                 ARC_ENGLISH_WORD, ARC_LONGER_WORD, ARC_RANK_AS_WHOLE};
   const std::vector<EDictType> types = {e_dictSys, e_dictUsrMain, e_dictUsrMainB, e_dictUsrContacts,
                                         e_dictUsrOtherDevice, e_dictSysCloudEmoticon, e_dictUsrCloudEmoticon,
                                         e_dictLinkedSyllable, e_dictSysEmoticonB, e_dictQuantifier};

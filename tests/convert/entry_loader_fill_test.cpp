@@ -121,9 +121,9 @@ TEST_F(t_fillTest, MatchesAreRoutedToTheirSideArray) {
   } rows[] = {
       {e_pysSys, 0, -1},
       {e_pysSplitEmoticon, 0, -2},
-      {e_pysSys, c_nPysBitLongWord, t_entryLoader::e_sideLongWord},
+      {e_pysSys, ARC_LONGER_WORD, t_entryLoader::e_sideLongWord},
       {e_pysMail, 0, t_entryLoader::e_sideMail},
-      {e_pysUrlMail, c_nPysBitLongWord, t_entryLoader::e_sideLongWord},
+      {e_pysUrlMail, ARC_LONGER_WORD, t_entryLoader::e_sideLongWord},
       {e_pysUrl, 0, -1},
       {e_pysSysEmoticon, 0, t_entryLoader::e_sidePicture},
       {e_pysUsrPicture, 0, t_entryLoader::e_sidePicture},
@@ -191,7 +191,7 @@ TEST(t_pyCtInterfaceTest, ShowStringsOfNumberCandidates) {
 
 // Letters typed among Chinese go below up to two whole-input Chinese
 // candidates on the first page only.
-TEST(t_pyCtInterfaceTest, SortedCandidateAdjustOnFirstPageOnly) {
+TEST(t_candRankingTest, MoveOnFirstPageOnly) {
   t_parameters* p = t_parameters::GetInstance();
   p->SetInputType(INPUT_PINYIN);
   p->SetPageSize(8);
@@ -211,23 +211,21 @@ TEST(t_pyCtInterfaceTest, SortedCandidateAdjustOnFirstPageOnly) {
     rec[0].m_uArcMatchType = ARC_EN_OR_NUM;
     rec[0].m_pPyIds = ids;
   };
-  t_heap shared;
-  t_pyCtInterface ct(&shared, nullptr);
   reset();
-  EXPECT_EQ(ct.SortedCandidateAdjust(page, 4), 1);
+  EXPECT_EQ(n_candRanking::MoveOnFirstPage(page, 4), 1);
   EXPECT_EQ(page[0], &rec[1]);
   EXPECT_EQ(page[1], &rec[2]);
   EXPECT_EQ(page[2], &rec[0]);
   // The first Chinese one does not cover the input: nothing moves.
   reset();
   rec[1].m_nMatchLen = 2;
-  EXPECT_EQ(ct.SortedCandidateAdjust(page, 4), 0);
+  EXPECT_EQ(n_candRanking::MoveOnFirstPage(page, 4), 0);
   EXPECT_EQ(page[0], &rec[0]);
   // Page 2 never moves anything.
   reset();
   p->SetHaveNextPage(true);
   p->UpdatePageStartByPageDown();
-  EXPECT_EQ(ct.SortedCandidateAdjust(page, 4), 0);
+  EXPECT_EQ(n_candRanking::MoveOnFirstPage(page, 4), 0);
   EXPECT_EQ(page[0], &rec[0]);
   t_parameters::DestroyInstance();
 }

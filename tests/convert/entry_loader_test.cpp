@@ -231,9 +231,9 @@ TEST(t_entryLoaderScoreTest, AbbreviationPenaltiesPerKeyboard) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(t_entryLoader::ComputeJpPenishScore(r.bits, KEYBOARD_9KEY), r.nine);
-    EXPECT_EQ(t_entryLoader::ComputeJpPenishScore(r.bits, KEYBOARD_26KEY), r.full);
-    EXPECT_EQ(t_entryLoader::ComputeJpPenishScore(r.bits, KEYBOARD_26KEY_SP), r.other);
+    EXPECT_EQ(n_candRanking::AbbreviationPenalty(r.bits, KEYBOARD_9KEY), r.nine);
+    EXPECT_EQ(n_candRanking::AbbreviationPenalty(r.bits, KEYBOARD_26KEY), r.full);
+    EXPECT_EQ(n_candRanking::AbbreviationPenalty(r.bits, KEYBOARD_26KEY_SP), r.other);
   }
 }
 
@@ -274,7 +274,7 @@ TEST(t_entryLoaderScoreTest, RandomCostsKeepTheOrderOfTheirWideSums) {
     e.ClearSingleInfo();
     e.m_eKeyboardType = KEYBOARD_26KEY;
     ASSERT_TRUE(loader.CalcSysEntryScore(&e, 0, freq, 0, 2, &arc));
-    i64 wide = static_cast<i64>(freq) + arc.prKey + t_entryLoader::ComputeJpPenishScore(arc.matchType, KEYBOARD_26KEY);
+    i64 wide = static_cast<i64>(freq) + arc.prKey + n_candRanking::AbbreviationPenalty(arc.matchType, KEYBOARD_26KEY);
     if ((arc.matchType & ARC_SLIDE) && freq > 450) wide += arc.penalty;
     samples.push_back({wide, e.m_sSortScore});
   }
@@ -540,7 +540,7 @@ TEST_F(t_loaderTest, CorrectionQuotasAndSlots) {
         (void)m_array->GiveBack(e);
       }
     }
-    EXPECT_EQ(m_array->GetCorrectCount(r.bits & c_nPysBitsCorrected), r.quota);
+    EXPECT_EQ(m_array->GetCorrectCount(r.bits & c_nArcBitsCorrected), r.quota);
     EXPECT_GE(placed, r.quota);
   }
   // An uncorrected word takes no slot.

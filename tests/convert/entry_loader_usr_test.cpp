@@ -158,7 +158,7 @@ TEST_F(t_loaderUsrTest, MergedWordRanksByItsPerfectInput) {
   const t_candEntry* e = Offer(exact, 250);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(m_array->GetFreqEntryCount(), 1);
-  EXPECT_NE(e->m_uArcMatchType & c_uMatchRankAsWhole, 0u);
+  EXPECT_NE(e->m_uArcMatchType & ARC_RANK_AS_WHOLE, 0u);
   EXPECT_EQ(e->m_eFreqType, e_freqUsrRanked);
   EXPECT_EQ(e->m_eDictType, e_dictUsrMainB);
   const u32 ownFreq = static_cast<u32>(e->m_nInputFreq);
@@ -173,7 +173,7 @@ TEST_F(t_loaderUsrTest, MergedWordRanksByItsPerfectInput) {
   const t_pysArc other = Arc(u"zhongh", ARC_PREFIX_AT_END, 40);
   const t_candEntry* f = Offer(other, 250);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->m_uArcMatchType & c_uMatchRankAsWhole, 0u);
+  EXPECT_EQ(f->m_uArcMatchType & ARC_RANK_AS_WHOLE, 0u);
   EXPECT_GT(static_cast<u32>(f->m_nInputFreq), ownFreq);
   const u32 summedTime = m_usr->GetDict(e_usrDictMain)->GetWordTime(0);
   EXPECT_EQ(f->m_nUsrFreq, Rank(static_cast<u32>(f->m_nInputFreq), summedTime) + 90 + 40 + 250);

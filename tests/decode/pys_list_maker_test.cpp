@@ -223,11 +223,11 @@ TEST_F(t_pysListMakerTest, LongerSystemWordsAppearFromFourTypedSyllables) {
   t_handNetwork four(4, Syllables({"zhong", "hua", "ren", "min"}));
   Fill(four, 4);
   std::vector<t_match> end = Matches(m_list, 4);
-  EXPECT_EQ(Count(end, e_pysSys, 0, c_nPysBitLongWord), 1);
-  EXPECT_EQ(Count(end, e_pysSys, c_nPysBitLongWord), 2);
+  EXPECT_EQ(Count(end, e_pysSys, 0, ARC_LONGER_WORD), 1);
+  EXPECT_EQ(Count(end, e_pysSys, ARC_LONGER_WORD), 2);
   for (const t_match& m : end) {
     EXPECT_EQ(m.start, 3);  // system matches start at their last syllable
-    if (m.bits & c_nPysBitLongWord) {
+    if (m.bits & ARC_LONGER_WORD) {
       EXPECT_EQ(m.syllables, 5);
     }
   }
@@ -240,13 +240,13 @@ TEST_F(t_pysListMakerTest, LongerSystemWordsAppearFromFourTypedSyllables) {
   t_handNetwork three(3, Syllables({"zhong", "hua", "ren"}));
   Fill(three, 3);
   end = Matches(m_list, 3);
-  EXPECT_EQ(Count(end, e_pysSys, 0, c_nPysBitLongWord), 1);
-  EXPECT_EQ(Count(end, e_pysSys, c_nPysBitLongWord), 0);
+  EXPECT_EQ(Count(end, e_pysSys, 0, ARC_LONGER_WORD), 1);
+  EXPECT_EQ(Count(end, e_pysSys, ARC_LONGER_WORD), 0);
 
   // The infimum 0 turns the supply off.
   t_parameters::GetInstance()->SetLongWordInfimum(0);
   Fill(four, 4);
-  EXPECT_EQ(Count(Matches(m_list, 4), e_pysSys, c_nPysBitLongWord), 0);
+  EXPECT_EQ(Count(Matches(m_list, 4), e_pysSys, ARC_LONGER_WORD), 0);
 }
 
 TEST_F(t_pysListMakerTest, AnApostropheKeepsLettersApart) {
@@ -913,7 +913,7 @@ TEST_F(t_pysListMakerTest, CellSingleCharacterWords) {
       if (a->End() != r.nodes) continue;
       const int n = static_cast<const u8*>(a->pExtra)[0] >> n_cellLayout::c_nCharCountShift;
       EXPECT_EQ(a->syllableCount, n);
-      if (a->Has(c_nPysBitLongWord)) {
+      if (a->Has(ARC_LONGER_WORD)) {
         ++longer;
         EXPECT_GT(n, r.nodes);
       } else {

@@ -284,7 +284,7 @@ TEST_F(InputManagerTest, TheCalculatorOffersTheInputTheResultAndTheEquation) {
       ASSERT_NE(e, nullptr);
       EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(e->m_pWord), e->m_nWordBytes / 2), r.texts[i]);
       EXPECT_EQ(e->m_eDictType, e_dictUsrMainC);
-      EXPECT_EQ(e->m_uArcMatchType, CInputManager::sc_nCalcArcMatchType);
+      EXPECT_EQ(e->m_uArcMatchType, ARC_CALCULATOR);
       EXPECT_EQ(e->m_nMatchLen, inputLen);
       EXPECT_EQ(e->m_nInputFreq, 128 + static_cast<int>(i));
       // The record's own defaults hold: it was constructed, not zeroed.
