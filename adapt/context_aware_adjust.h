@@ -291,6 +291,7 @@ class t_contextAwareAdjust final : public i_candContextAdjuster, public t_saveRe
   int CagramLookup(u32 far, u32 near, u32 cand, char kind, const t_candEntry* c, char& strength) const;
   // The score a match turns into, one source after the other: the scorers
   // hold what every source starts from (context_aware_rescore.cpp).
+  struct t_sourceScorer;
   struct t_sysScorer;
   struct t_usrScorer;
   int SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res);

@@ -688,36 +688,22 @@ i32 t_contextAwareAdjust::DistanceBonus(const t_candEntry* cand, const t_caMatch
   return s;
 }
 
-// The score each source gives a system word, from the values every source
-// starts with.
-struct t_contextAwareAdjust::t_sysScorer {
-  t_sysScorer(t_contextAwareAdjust& adjust, t_candEntry* c, t_caMatchInfo& match, i16 b, t_CaAdjustResult& r)
+// What every source's score starts from, for a system or a user word.
+struct t_contextAwareAdjust::t_sourceScorer {
+  t_sourceScorer(t_contextAwareAdjust& adjust, t_candEntry* c, t_caMatchInfo& match, i16 b, t_CaAdjustResult& r)
       : ca(adjust), cand(c), mi(match), bonus(b), res(r) {
     m = mi.m_uMatch;
     ca.AvgFreqAndTime(F, T);
     f = cand->m_nUsrFreq;
-    freq = cand->m_sSortScore;
-    cap = ca.m_nSysFreqCap;
-    v = std::min<i32>(freq, cap);
+  }
+  // Read once the scorer's own starting values are.
+  void ReadMarks() {
     t_SingleWordAjust* sw = t_SingleWordAjust::Instance();
     const bool singleUser = sw && sw->IsSingleWordUser();
     extraMark = sw && !singleUser;
     noFlags = cand->m_uCaAdjust == 0;
-    kb26 = KeyboardOf(cand) == KEYBOARD_26KEY;
     nameFlag = ca.m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
   }
-  // The system frequency's share of k: 0 at the cap, -k at 0.
-  int P(int k) const { return (v - cap) * k / cap; }
-
-  int UsrPair();  // the user's word pairs, or the pairs of the input
-  int Ngram();  // a context n-gram next to the word before
-  int SysPair();  // a system word pair
-  int Joined();  // a word joined with the one before
-  int UsrAppPair();  // the user's application word pairs
-  int AppPair();  // the application word pairs
-  int DistNgram();  // a context n-gram at a distance
-  int DistUsrPair();  // a user pair at a distance
-  int TimeOfDay();  // a time-aware word
 
   t_contextAwareAdjust& ca;
   t_candEntry* cand;
@@ -727,17 +713,16 @@ struct t_contextAwareAdjust::t_sysScorer {
   u32 m = 0;         // the match bits (t_caMatchInfo::e_match)
   u32 F = 0, T = 0;  // the main user dictionary's average frequency and time
   i32 f = 0;         // the user rank
-  i32 freq = 0;      // the sort score
-  i32 cap = 1;
-  i32 v = 0;         // the sort score, at most the cap
   bool extraMark = false;
   bool noFlags = false;
-  bool kb26 = false;
   u32 nameFlag = 0;
 };
 
-int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
-  t_sysScorer sc(*this, cand, mi, bonus, res);
+namespace {
+
+// The strongest source the match names decides the score; 0 when none does.
+template <class t_scorer>
+int ScoreOfStrongestSource(t_scorer& sc) {
   const u32 m = sc.m;
   if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) return sc.UsrPair();
   if (m & t_caMatchInfo::e_caNgram) return sc.Ngram();
@@ -749,6 +734,42 @@ int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bon
   if (m & t_caMatchInfo::e_caDistUsrPair) return sc.DistUsrPair();
   if (m & t_caMatchInfo::e_caTimeOfDay) return sc.TimeOfDay();
   return 0;
+}
+
+}  // namespace
+
+// The score each source gives a system word.
+struct t_contextAwareAdjust::t_sysScorer : t_sourceScorer {
+  t_sysScorer(t_contextAwareAdjust& adjust, t_candEntry* c, t_caMatchInfo& match, i16 b, t_CaAdjustResult& r)
+      : t_sourceScorer(adjust, c, match, b, r) {
+    freq = cand->m_sSortScore;
+    cap = ca.m_nSysFreqCap;
+    v = std::min<i32>(freq, cap);
+    ReadMarks();
+    kb26 = KeyboardOf(cand) == KEYBOARD_26KEY;
+  }
+  // The system frequency's share of k: 0 at the cap, -k at 0.
+  int P(int k) const { return (v - cap) * k / cap; }
+
+  int UsrPair();      // the user's word pairs, or the pairs of the input
+  int Ngram();        // a context n-gram next to the word before
+  int SysPair();      // a system word pair
+  int Joined();       // a word joined with the one before
+  int UsrAppPair();   // the user's application word pairs
+  int AppPair();      // the application word pairs
+  int DistNgram();    // a context n-gram at a distance
+  int DistUsrPair();  // a user pair at a distance
+  int TimeOfDay();    // a time-aware word
+
+  i32 freq = 0;  // the sort score
+  i32 cap = 1;
+  i32 v = 0;     // the sort score, at most the cap
+  bool kb26 = false;
+};
+
+int t_contextAwareAdjust::SysScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
+  t_sysScorer sc(*this, cand, mi, bonus, res);
+  return ScoreOfStrongestSource(sc);
 }
 
 int t_contextAwareAdjust::t_sysScorer::UsrPair() {
@@ -936,59 +957,30 @@ int t_contextAwareAdjust::t_sysScorer::TimeOfDay() {
   return 1;
 }
 
-// The score each source gives a user word, from the values every source
-// starts with.
-struct t_contextAwareAdjust::t_usrScorer {
+// The score each source gives a user word.
+struct t_contextAwareAdjust::t_usrScorer : t_sourceScorer {
   t_usrScorer(t_contextAwareAdjust& adjust, t_candEntry* c, t_caMatchInfo& match, i16 b, t_CaAdjustResult& r)
-      : ca(adjust), cand(c), mi(match), bonus(b), res(r) {
-    m = mi.m_uMatch;
-    ca.AvgFreqAndTime(F, T);
-    f = cand->m_nUsrFreq;
+      : t_sourceScorer(adjust, c, match, b, r) {
     u = Plus138(ca.ScoreC(4 * (F % c_nUsrScoreWord), T), 0);
-    t_SingleWordAjust* sw = t_SingleWordAjust::Instance();
-    const bool singleUser = sw && sw->IsSingleWordUser();
-    extraMark1 = sw && !singleUser;
-    noFlags = cand->m_uCaAdjust == 0;
-    nameFlag = ca.m_nAppCategory == e_appCatName ? c_uResultNameCategory : 0;
+    ReadMarks();
   }
 
-  int UsrPair();  // the user's word pairs, or the pairs of the input
-  int Ngram();  // a context n-gram next to the word before
-  int SysPair();  // a system word pair
-  int Joined();  // a word joined with the one before
-  int UsrAppPair();  // the user's application word pairs
-  int AppPair();  // the application word pairs
-  int DistNgram();  // a context n-gram at a distance
+  int UsrPair();      // the user's word pairs, or the pairs of the input
+  int Ngram();        // a context n-gram next to the word before
+  int SysPair();      // a system word pair
+  int Joined();       // a word joined with the one before
+  int UsrAppPair();   // the user's application word pairs
+  int AppPair();      // the application word pairs
+  int DistNgram();    // a context n-gram at a distance
   int DistUsrPair();  // a user pair at a distance
-  int TimeOfDay();  // a time-aware word
+  int TimeOfDay();    // a time-aware word
 
-  t_contextAwareAdjust& ca;
-  t_candEntry* cand;
-  t_caMatchInfo& mi;
-  const i16 bonus;
-  t_CaAdjustResult& res;
-  u32 m = 0;         // the match bits (t_caMatchInfo::e_match)
-  u32 F = 0, T = 0;  // the main user dictionary's average frequency and time
-  i32 f = 0;         // the user rank
-  i32 u = 0;         // the score of a word of average frequency
-  bool extraMark1 = false;
-  bool noFlags = false;
-  u32 nameFlag = 0;
+  i32 u = 0;  // the score of a word of average frequency
 };
 
 int t_contextAwareAdjust::UsrScore(t_candEntry* cand, t_caMatchInfo& mi, i16 bonus, t_CaAdjustResult& res) {
   t_usrScorer sc(*this, cand, mi, bonus, res);
-  const u32 m = sc.m;
-  if (m & (t_caMatchInfo::e_caUsrPair | t_caMatchInfo::e_caUsrPairByInput)) return sc.UsrPair();
-  if (m & t_caMatchInfo::e_caNgram) return sc.Ngram();
-  if (m & t_caMatchInfo::e_caSysPair) return sc.SysPair();
-  if (m & t_caMatchInfo::e_caJoinedSysWord) return sc.Joined();
-  if (m & t_caMatchInfo::e_caUsrAppPair) return sc.UsrAppPair();
-  if (m & t_caMatchInfo::e_caAppPair) return sc.AppPair();
-  if (m & t_caMatchInfo::e_caDistNgram) return sc.DistNgram();
-  if (m & t_caMatchInfo::e_caDistUsrPair) return sc.DistUsrPair();
-  if (m & t_caMatchInfo::e_caTimeOfDay) return sc.TimeOfDay();
-  return 0;
+  return ScoreOfStrongestSource(sc);
 }
 
 int t_contextAwareAdjust::t_usrScorer::UsrPair() {
@@ -1067,7 +1059,7 @@ int t_contextAwareAdjust::t_usrScorer::DistNgram() {
   cand->m_uCaNgram = 1;
   res.m_nFreq = s;
   if (found) res.m_uFlags |= c_uCaDistNgram;
-  if (extraMark1) res.m_bExtraMark = 1;
+  if (extraMark) res.m_bExtraMark = 1;
   return 1;
 }
 

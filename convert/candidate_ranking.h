@@ -19,7 +19,7 @@
 //  5. The first-page move: MoveOnFirstPage, called by
 //     t_pyCtInterface::GetResult on the finished page.
 //  6. The linked-syllable pass: KeepLinkedSyllables, called by the engine
-//     after a conversion's first page (CVordaCoreEngine::Convert,
+//     after each conversion's page (CVordaCoreEngine::Convert,
 //     engine/core_engine_convert.cpp).
 #pragma once
 
