@@ -8,6 +8,7 @@
 #include "adapt/context_aware_adjust.h"
 #include "adapt/single_word_seam.h"
 #include "dict/app_bigram.h"
+#include "dict/app_category.h"
 #include "dict/bigram_dict.h"
 #include "dict/cagram_layout.h"
 #include "dict/time_aware_dict.h"
@@ -299,8 +300,8 @@ TEST_F(RescoreTest, TimeOfDay) {
 }
 
 TEST_F(RescoreTest, ApplicationPairs) {
-  t_parameters::GetInstance()->SetAppCategoryID(4);
-  m_ca->SetAppCategory(4);
+  t_parameters::GetInstance()->SetAppCategoryID(e_appCatApp);
+  m_ca->SetAppCategory(e_appCatApp);
   using n_appBigramLayout::e_bit9Qp;
   using n_appBigramLayout::e_bitApp;
   using n_appBigramLayout::e_bitMap;

@@ -333,11 +333,11 @@ TEST_F(t_loaderTest, AppCategoryScalesOneCharacterCost) {
     int chars;
     i16 want;
   } rows[] = {
-      {"category 1, one character", 1, 1, 1, 76},   // 123 x 0.618
-      {"category 1, two characters", 1, 1, 2, 51},  // 123 x 0.418
-      {"category 8, one character", 8, 8, 1, 100},  // 123 x 0.818
-      {"category 2, two characters", 2, 3, 2, 76},
-      {"mask without the category", 4, 1, 1, 123},
+      {"maps, one character", e_appCatMap, e_appCatMap, 1, 76},     // 123 x 0.618
+      {"maps, two characters", e_appCatMap, e_appCatMap, 2, 51},    // 123 x 0.418
+      {"shops, one character", e_appCatShop, e_appCatShop, 1, 100},  // 123 x 0.818
+      {"media, two characters", e_appCatMedia, e_appCatMap | e_appCatMedia, 2, 76},
+      {"mask without the category", e_appCatApp, e_appCatMap, 1, 123},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
