@@ -61,12 +61,12 @@ constexpr int c_nSingleInfoOrderKeyParts = 4;
 // Bits of t_CaAdjustResult::m_uFlags above the 16 adjustment flags: they
 // carry the candidate changes that are not adjustment flags (e_resultFlag).
 constexpr u32 c_uResultNameCategory = 0x10000;  // sets extra-flag bit 1: matched in a name application
-constexpr u32 c_uResultRankAsWhole = 0x20000;   // sets arc bit 18: ranks with whole matches
+constexpr u32 c_uResultRankAsWhole = 0x20000;   // sets ARC_RANK_AS_WHOLE: ranks with whole matches
 constexpr u32 c_uResultCaFlagMask = 0xFFFF;
 
 // Bits of t_candEntry::m_uExtraFlags.
 constexpr u32 c_uExtraMark = 0x1;          // the result's extra mark
-constexpr u32 c_uExtraNameCategory = 0x2;  // adjusted in an application of category 16 (names)
+constexpr u32 c_uExtraNameCategory = 0x2;  // adjusted in an application of category e_appCatName
 
 // The single-character order key: it grows by products of a splice size
 // cubed, a frequency and 2^21, beyond 32 bits. Additions saturate at the
