@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "decode/py_network_match_cache.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 
@@ -89,6 +90,20 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
     m_aUmlautTwins[i][0] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][0]) : nullptr;
     m_aUmlautTwins[i][1] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][1]) : nullptr;
   }
+  m_bMatchKept = false;
+  if (m_pMatchCache) {
+    t_pyMatchCache::t_context c;
+    c.keyboard = m_eKeyboard;
+    c.fuzzy = m_uFuzzy;
+    c.keyMap = m_pKeyMap;
+    c.keys = m_pKeyMap ? m_pKeyMap->GetCurKeys() : nullptr;
+    c.tree = m_pTree;
+    c.root = m_pTree ? m_pTree->Root() : nullptr;
+    c.syllables = m_pTree ? m_pTree->GetSyllableCount() : 0;
+    c.rowWidth = m_pTree ? m_pTree->GetRowWidth() : 0;
+    m_bMatchKept = t_pyMatchCache::Keeps(c) && !useSequenceKeys;
+    if (m_bMatchKept) m_pMatchCache->Begin(c);
+  }
   if (!m_pNodes || start < 0 || start >= end || offset < 0 || !NodeInside(start + offset) || !NodeInside(end + offset))
     return false;
   if (m_pNodes[start + offset].prFwd <= c_dUnreachable) {
@@ -111,6 +126,7 @@ const t_pyTree::Node* t_BasePyNetworkAPI::NextLetter(const t_pyTree::Node* n, u1
 }
 
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
+  m_nMatchDeepest = 0;
   if (!input || !out || len < 1 || len > kMaxMatchUnits || !m_pTree || !m_pTree->Root()) return 0;
   const bool prefixMode = (mode & 1u) != 0;
   const bool letterMode = mode == MATCH_LETTER_WHOLE || mode == MATCH_LETTER_PREFIX;
@@ -133,6 +149,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
   int count = 0;
   int d = 0;
   while (d >= 0 && count < kMaxEntries) {
+    if (d > m_nMatchDeepest) m_nMatchDeepest = d;
     t_frame& f = frames[d];
     if (d < len && f.cursorLink >= 0) {
       if (f.cursorLink >= t_pyTree::LinkCount(f.cursor)) {
@@ -257,6 +274,37 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
   return count;
 }
 
+int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode) {
+  if (!m_pInput || pos < 0 || pos >= m_nInputLength) return 0;
+  const u16* input = m_pInput + pos;
+  if (!m_bMatchKept || !m_pEntries || (mode != MATCH_KEY_WHOLE && mode != MATCH_KEY_PREFIX))
+    return MatchPySyllable(input, len, m_pEntries, pos, mode);
+  const bool prefix = mode == MATCH_KEY_PREFIX;
+  const t_pyMatchCache::t_window w{input, len, prefix, prefix && m_bWholeAsPrefix};
+  int kept = 0;
+  if (const t_pyMatchCache::t_keptEntry* k = m_pMatchCache->Find(pos, w, kept)) {
+    int count = 0;
+    for (int i = 0; i < kept; ++i) {
+      // Each arc owns its letters, as a walk would have given it.
+      u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(k[i].text)));
+      if (!text) continue;
+      std::memcpy(text, k[i].text, sizeof(k[i].text));
+      pyEntry& e = m_pEntries[count++];
+      e.text = text;
+      e.flags = k[i].flags;
+      e.pyIdFirst = k[i].pyIdFirst;
+      e.pyIdEnd = k[i].pyIdEnd;
+      e.letterCount = k[i].letterCount;
+      e.score = k[i].score;
+      e.score16 = k[i].score16;
+    }
+    return count;
+  }
+  const int n = MatchPySyllable(input, len, m_pEntries, pos, mode);
+  m_pMatchCache->Store(pos, w, m_pEntries, n, m_nMatchDeepest);
+  return n;
+}
+
 bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int letterCount, u32 flags,
                                       const t_KeyCorrectInfo* kc, bool atHead, bool updateReach) {
   if (start < 0 || start >= end || end > m_nNodeCount) return false;
@@ -378,7 +426,7 @@ void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {
     if (!CheckNodeReachable(pos + offset, prev, false)) continue;
     // Only the last letters of the segment may be a syllable still typed.
     m_bWholeAsPrefix = m_eKeyboard == KEYBOARD_26KEY && !m_bSp && nodeEnd == end;
-    const int n = MatchPySyllable(m_pInput + pos, nodeEnd - pos, m_pEntries, pos, MATCH_KEY_PREFIX);
+    const int n = MatchAt(pos, nodeEnd - pos, MATCH_KEY_PREFIX);
     m_bWholeAsPrefix = false;
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
@@ -407,7 +455,7 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     const bool reach = CheckNodeReachable(p + offset, prev, true);
     const int nodeEnd = GetNodeEnd(p, end, m_pInput);
     if (nodeEnd <= p) continue;
-    const int n = MatchPySyllable(m_pInput + p, nodeEnd - p, m_pEntries, p, MATCH_KEY_WHOLE);
+    const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE);
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
       if (IsArcCovered(e, p, end, 0)) continue;
