@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/py_network_dump.h"
 #include "testsupport/py_tree_writer.h"
 
 namespace n_pyNetworkTest {
@@ -37,38 +37,6 @@ inline std::string Narrow(const u16* s) {
 // Fuzzy bit 0: z / zh and s / sh (both ways); bit 1: fan / fang.
 inline std::vector<t_pyTreeLink> TestLinks() {
   return {{"z", "zh", 1}, {"zh", "z", 1}, {"s", "sh", 1}, {"sh", "s", 1}, {"fan", "fang", 2}};
-}
-
-// Everything later stages read of a network, in list order: per node its
-// cover start and probabilities, the skip flag after it, and its out- and
-// in-lists arc by arc with every field and text.
-inline std::string NetworkDump(const t_pyNetwork& net) {
-  std::string r = "nodes " + std::to_string(net.GetNodeCount()) + "\n";
-  const t_node* nodes = net.GetNodes();
-  auto arcs = [&r](const t_heapLink& list) {
-    for (auto pos = list.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      char buf[256];
-      std::snprintf(buf, sizeof(buf), " [%d-%d n%d t%x id%d-%d p%a s%a m%a w%d d%d k%d q%u o%d sl%u kc%02x%02x%02x%02x%02x ",
-                    a->start, a->end, a->letterCount, a->matchType, a->pyIdFirst, a->pyIdEnd, a->prob, a->score,
-                    a->matchScore, a->weak, a->deleted, a->kept, a->score16, a->onlyReading, a->slideScore,
-                    a->keyCorrect.m_aBytes[0], a->keyCorrect.m_aBytes[1], a->keyCorrect.m_aBytes[2],
-                    a->keyCorrect.m_aBytes[3], a->keyCorrect.m_aBytes[4]);
-      r += buf;
-      r += a->text ? Narrow(a->text) : std::string("(null)");
-      r += "]";
-    }
-  };
-  for (int i = 0; nodes && i <= net.GetNodeCount(); ++i) {
-    char buf[128];
-    std::snprintf(buf, sizeof(buf), "%d: c%d f%a b%a skip%d e%d\n out", i, nodes[i].coverStart, nodes[i].prFwd,
-                  nodes[i].prBack, net.GetSkip(i) ? 1 : 0, nodes[i].slideEnWords ? nodes[i].slideEnWords->count : -1);
-    r += buf;
-    arcs(nodes[i].outArcs);
-    r += "\n in";
-    arcs(nodes[i].inArcs);
-    r += "\n";
-  }
-  return r;
 }
 
 class t_pyNetworkFixture : public ::testing::Test {
@@ -129,17 +97,6 @@ class t_pyNetworkFixture : public ::testing::Test {
       EXPECT_EQ(nodes, m_net.GetNodes());
     }
     return r;
-  }
-
-  // NetworkDump of a network made for this parse alone, over its own key map.
-  static std::string FreshDump() {
-    t_heap pool;
-    t_KeyMapping keys(&pool);
-    t_pyNetwork fresh(&pool);
-    fresh.SetKeyMap(&keys);
-    t_node* nodes = nullptr;
-    if (!fresh.Parse(nullptr, nodes, nullptr)) return "refused";
-    return NetworkDump(fresh);
   }
 
   // The arcs in the out-lists, each "start-end:text", syllable arcs only

@@ -696,7 +696,7 @@ TEST_F(PyNetwork, RandomInputsBuildValidNetworks) {
     SCOPED_TRACE(round);
     ASSERT_EQ(Parse(), 1);
     // What the network kept from the rounds before changes nothing.
-    ASSERT_EQ(NetworkDump(m_net), FreshDump());
+    ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump());
     const int n = m_net.GetNodeCount();
     const t_node* nodes = m_net.GetNodes();
     int out = 0, in = 0;
@@ -758,7 +758,7 @@ class PyNetworkKept : public t_pyNetworkFixture {
     SCOPED_TRACE(typed);
     SetInput(std::u16string(typed.begin(), typed.end()), kb, fuzzy);
     ASSERT_EQ(Parse(), 1);
-    ASSERT_EQ(NetworkDump(m_net), FreshDump());
+    ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump());
   }
 };
 
