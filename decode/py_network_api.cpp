@@ -80,16 +80,6 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
   m_nWholeEnd = m_nPrefixPos = -1;
   m_uFuzzy = params->GetFuzzyInfo();
   m_pTree = t_pyTree::GetInstance();
-  static const char* const c_aVowels[3] = {"a", "e", "o"};
-  for (int i = 0; i < 3; ++i) {
-    const t_pyTree::Node* n = m_pTree ? m_pTree->Find(c_aVowels[i]) : nullptr;
-    m_aVowelIds[i] = n && t_pyTree::IsWholeSyllable(n) ? t_pyTree::FirstId(n) : -1;
-  }
-  static const char* const c_aUmlautSpellings[c_nUmlautTwins][2] = {{"lu", "lv"}, {"nu", "nv"}};
-  for (int i = 0; i < c_nUmlautTwins; ++i) {
-    m_aUmlautTwins[i][0] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][0]) : nullptr;
-    m_aUmlautTwins[i][1] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][1]) : nullptr;
-  }
   m_bMatchKept = false;
   if (m_pMatchCache) {
     t_pyMatchCache::t_context c;
@@ -99,10 +89,34 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
     c.keys = m_pKeyMap ? m_pKeyMap->GetCurKeys() : nullptr;
     c.tree = m_pTree;
     c.root = m_pTree ? m_pTree->Root() : nullptr;
-    c.syllables = m_pTree ? m_pTree->GetSyllableCount() : 0;
-    c.rowWidth = m_pTree ? m_pTree->GetRowWidth() : 0;
+    c.treeSerial = m_pTree ? m_pTree->GetAttachSerial() : 0;
     m_bMatchKept = t_pyMatchCache::Keeps(c) && !useSequenceKeys;
     if (m_bMatchKept) m_pMatchCache->Begin(c);
+  }
+  // What the tree says of a few spellings is the same for every segment
+  // under one tree: the kept context holds it.
+  static_assert(sizeof(t_pyMatchCache::t_treeMarks::vowelIds) == sizeof(m_aVowelIds) &&
+                sizeof(t_pyMatchCache::t_treeMarks::umlautTwins) == sizeof(m_aUmlautTwins));
+  if (const t_pyMatchCache::t_treeMarks* kept = m_bMatchKept ? m_pMatchCache->GetMarks() : nullptr) {
+    std::memcpy(m_aVowelIds, kept->vowelIds, sizeof(m_aVowelIds));
+    std::memcpy(m_aUmlautTwins, kept->umlautTwins, sizeof(m_aUmlautTwins));
+  } else {
+    static const char* const c_aVowels[3] = {"a", "e", "o"};
+    for (int i = 0; i < 3; ++i) {
+      const t_pyTree::Node* n = m_pTree ? m_pTree->Find(c_aVowels[i]) : nullptr;
+      m_aVowelIds[i] = n && t_pyTree::IsWholeSyllable(n) ? t_pyTree::FirstId(n) : -1;
+    }
+    static const char* const c_aUmlautSpellings[c_nUmlautTwins][2] = {{"lu", "lv"}, {"nu", "nv"}};
+    for (int i = 0; i < c_nUmlautTwins; ++i) {
+      m_aUmlautTwins[i][0] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][0]) : nullptr;
+      m_aUmlautTwins[i][1] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][1]) : nullptr;
+    }
+    if (m_bMatchKept) {
+      t_pyMatchCache::t_treeMarks found;
+      std::memcpy(found.vowelIds, m_aVowelIds, sizeof(m_aVowelIds));
+      std::memcpy(found.umlautTwins, m_aUmlautTwins, sizeof(m_aUmlautTwins));
+      m_pMatchCache->SetMarks(found);
+    }
   }
   if (!m_pNodes || start < 0 || start >= end || offset < 0 || !NodeInside(start + offset) || !NodeInside(end + offset))
     return false;

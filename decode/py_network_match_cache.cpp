@@ -15,6 +15,7 @@ void t_pyMatchCache::Begin(const t_context& c) {
 void t_pyMatchCache::Forget() {
   for (t_slot& s : m_slots) s.valid = false;
   m_nUsed = 0;
+  m_bMarks = false;
 }
 
 const t_pyMatchCache::t_keptEntry* t_pyMatchCache::Find(int pos, const t_window& w, int& n) const {

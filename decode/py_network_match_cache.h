@@ -33,11 +33,10 @@ class t_pyMatchCache {
     const _keynode* keys = nullptr;
     const t_pyTree* tree = nullptr;
     const t_pyTree::Node* root = nullptr;
-    int syllables = 0;
-    int rowWidth = 0;
+    u32 treeSerial = 0;
     bool operator==(const t_context& o) const {
       return keyboard == o.keyboard && fuzzy == o.fuzzy && keyMap == o.keyMap && keys == o.keys && tree == o.tree &&
-             root == o.root && syllables == o.syllables && rowWidth == o.rowWidth;
+             root == o.root && treeSerial == o.treeSerial;
     }
   };
   // One kept match: the entry with its shown letters.
@@ -58,6 +57,13 @@ class t_pyMatchCache {
     bool wholeAsPrefix;  // the builder offers whole syllables with longer ones under them as prefixes
   };
 
+  // What the builders look up in the tree once per segment: the ids of the
+  // whole syllables a, e, o and the nodes of lu, lv, nu, nv.
+  struct t_treeMarks {
+    int vowelIds[3];
+    const t_pyTree::Node* umlautTwins[2][2];
+  };
+
   static constexpr int kPositions = t_BasePyNetworkAPI::kMaxPositions;
   // Entries of all slots together; a full pool is compacted, and a pool the
   // live slots alone fill is emptied.
@@ -75,6 +81,13 @@ class t_pyMatchCache {
   // Keeps the n matches of the window at pos, whose walk reached depth
   // deepest; nothing when there is no room.
   void Store(int pos, const t_window& w, const pyEntry* entries, int n, int deepest);
+
+  // The marks of the context's tree; null until set under it.
+  const t_treeMarks* GetMarks() const { return m_bMarks ? &m_marks : nullptr; }
+  void SetMarks(const t_treeMarks& m) {
+    m_marks = m;
+    m_bMarks = m_bBegun;
+  }
 
   // For tests: slots found since construction, and walks stored.
   long GetHits() const { return m_nHits; }
@@ -103,6 +116,8 @@ class t_pyMatchCache {
   t_slot m_slots[kPositions * 2];
   t_keptEntry m_pool[kPoolEntries];
   int m_nUsed = 0;
+  t_treeMarks m_marks = {};
+  bool m_bMarks = false;
   mutable long m_nHits = 0;
   long m_nStores = 0;
 };
