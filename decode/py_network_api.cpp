@@ -141,6 +141,7 @@ const t_pyTree::Node* t_BasePyNetworkAPI::NextLetter(const t_pyTree::Node* n, u1
 
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
   m_nMatchDeepest = 0;
+  m_bMatchShort = false;
   if (!input || !out || len < 1 || len > kMaxMatchUnits || !m_pTree || !m_pTree->Root()) return 0;
   const bool prefixMode = (mode & 1u) != 0;
   const bool letterMode = mode == MATCH_LETTER_WHOLE || mode == MATCH_LETTER_PREFIX;
@@ -262,6 +263,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       }
       if (result) {
         u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
+        m_bMatchShort = m_bMatchShort || !text;
         if (text) {
           int t = 0;
           for (int k = 1; k <= d; ++k) {
@@ -315,7 +317,8 @@ int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode) {
     return count;
   }
   const int n = MatchPySyllable(input, len, m_pEntries, pos, mode);
-  m_pMatchCache->Store(pos, w, m_pEntries, n, m_nMatchDeepest);
+  // A walk that lost entries to a full arena is not what the window gives.
+  if (!m_bMatchShort) m_pMatchCache->Store(pos, w, m_pEntries, n, m_nMatchDeepest);
   return n;
 }
 

@@ -128,6 +128,7 @@ class t_BasePyNetworkAPI {
   int m_aVowelIds[3] = {-1, -1, -1};
   // Deepest frame the last MatchPySyllable reached: the units it read.
   int m_nMatchDeepest = 0;
+  bool m_bMatchShort = false;  // the last MatchPySyllable had no room for an entry's letters
   // The tree nodes of lu and lv, nu and nv.
   static constexpr int c_nUmlautTwins = 2;
   const t_pyTree::Node* m_aUmlautTwins[c_nUmlautTwins][2] = {};

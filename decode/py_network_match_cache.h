@@ -10,8 +10,8 @@
 // alternative of unit d) read units 0 to d only, and gives the same for any
 // longer window that starts with them. So an input changed anywhere (in the
 // middle, by a backspace, by a separator) misses exactly at the positions
-// whose walks read what it changed. Everything else a
-// walk reads (keyboard, fuzzy bits, key table in force, letter tree) is the
+// whose walks read what it changed. Everything else a walk reads (keyboard,
+// fuzzy bits, key table in force, the letter tree and its attach) is the
 // context: a parse under another context forgets every slot. Only the
 // nine-key and 26-key boards are kept: their key table is built once with
 // the key map and never changes; the double-pinyin and user tables can be
@@ -67,7 +67,7 @@ class t_pyMatchCache {
   static constexpr int kPositions = t_BasePyNetworkAPI::kMaxPositions;
   // Entries of all slots together; a full pool is compacted, and a pool the
   // live slots alone fill is emptied.
-  static constexpr int kPoolEntries = 1024;
+  static constexpr int kPoolEntries = 512;
 
   // Whether walks under c may be kept at all.
   static bool Keeps(const t_context& c) { return c.keyboard == KEYBOARD_9KEY || c.keyboard == KEYBOARD_26KEY; }
