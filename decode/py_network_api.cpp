@@ -349,8 +349,9 @@ bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int 
 int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorrectInfo* kc) {
   if ((e.flags & ARC_WHOLE) && (e.flags & ARC_PREFIX)) return 0;
   int end = pos + e.letterCount;
+  int t = 0;  // units of the text, absorbed apostrophes included
   if (e.text) {
-    int t = s_strlen16(e.text);
+    t = s_strlen16(e.text);
     while (end < m_nInputLength && m_pInput[end] == c_uApostrophe) {
       ++end;
       if (t >= c_nEntryTextUnits) break;
@@ -361,7 +362,7 @@ int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorre
   u32 flags = e.flags;
   if (flags & ARC_PREFIX) {
     if (end + offset == m_nNodeCount) flags |= ARC_PREFIX_AT_END;
-    if (e.text && s_strlen16(e.text) == 1) flags |= ARC_ONE_LETTER_PREFIX;
+    if (e.text && t == 1) flags |= ARC_ONE_LETTER_PREFIX;
   }
   const bool head = !(flags & (ARC_PREFIX | ARC_KEY_CORRECT));
   if (!LinkEntryArc(e, pos + offset, end + offset, e.letterCount, flags, kc, head, true)) return 0;
@@ -431,8 +432,9 @@ void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {
   if (start < 0 || start >= end || end > length) return;
   if (!Init(start, end, offset, false)) return;
   std::memset(m_bVisited, 0, sizeof(m_bVisited));
+  MarkLegalRuns(start, end);
   for (int pos = start; pos < end; ++pos) {
-    const int nodeEnd = GetNodeEnd(pos, end, m_pInput);
+    const int nodeEnd = SegmentNodeEnd(pos, end);
     if (nodeEnd <= pos) continue;
     if (!m_bVisited[pos]) {
       const int whole = AddSubSyllableNetFromPos(pos, end, offset);
@@ -470,7 +472,7 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     m_bVisited[p] = 1;
     const u16 prev = p > 0 ? m_pInput[p - 1] : u16{0};
     const bool reach = CheckNodeReachable(p + offset, prev, true);
-    const int nodeEnd = GetNodeEnd(p, end, m_pInput);
+    const int nodeEnd = SegmentNodeEnd(p, end);
     if (nodeEnd <= p) continue;
     const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE);
     for (int i = 0; i < n; ++i) {
@@ -489,6 +491,27 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     }
   }
   return furthest;
+}
+
+void t_CommonPyNetworkAPI::MarkLegalRuns(int start, int end) {
+  m_nRunsStart = m_nRunsEnd = 0;
+  if (!m_pInput || start < 0 || start >= end || end > m_nInputLength || end > kMaxPositions) return;
+  int run = end;
+  for (int p = end - 1; p >= start; --p) {
+    if (!t_Hybrid::IsLegalChar(m_pInput[p], m_eKeyboard)) run = p;
+    m_aLegalRunEnd[p] = static_cast<u8>(run);
+  }
+  m_nRunsStart = start;
+  m_nRunsEnd = end;
+}
+
+int t_CommonPyNetworkAPI::SegmentNodeEnd(int pos, int end) const {
+  // The runs were marked for this segment; anything else asks the long way.
+  if (end != m_nRunsEnd || pos < m_nRunsStart || pos >= end) return GetNodeEnd(pos, end, m_pInput);
+  if (!m_bSp && m_pInput[pos] == c_uApostrophe) return 0;
+  const int cap = pos + (m_bSp ? 2 : kMaxMatchUnits);
+  const int run = m_aLegalRunEnd[pos];
+  return run < cap ? run : cap;
 }
 
 void t_CommonPyNetworkAPI::CreateAlterNetwork(int start, int end) {

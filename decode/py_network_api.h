@@ -148,8 +148,17 @@ class t_CommonPyNetworkAPI : public t_BasePyNetworkAPI {
   void CreateAlterNetwork(int start, int end);
 
  private:
+  // GetNodeEnd over the segment [start, end) from its legal runs, marked once.
+  void MarkLegalRuns(int start, int end);
+  int SegmentNodeEnd(int pos, int end) const;
+
   u8 m_bVisited[kMaxPositions] = {};  // positions whose whole-syllable search ran
   u8 m_bAllowWeak = 0;
+  // Per position of the marked segment: where the run of units a syllable
+  // may hold that starts there ends.
+  u8 m_aLegalRunEnd[kMaxPositions] = {};
+  int m_nRunsStart = 0;
+  int m_nRunsEnd = 0;
 };
 
 // A syllable the user chose: its text is matched again (for the fuzzy
