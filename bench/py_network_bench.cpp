@@ -58,7 +58,8 @@ void SetUp(EKeyboardType kb) {
 const char* const c_aLines[] = {"woaini", "jintiantianq", "womenyiqiquxuexiaoshangk"};
 const char* const c_aDigitLines[] = {"926464", "546826826827", "966364947494782392674265"};
 
-// The whole line at once.
+// The whole line at once, again and again: after the first parse every
+// letter-tree walk comes from the matches the network keeps.
 void BM_ParseLine(benchmark::State& state, EKeyboardType kb, const char* const* lines) {
   if (!Sample().ok) {
     state.SkipWithError("no sample data");
@@ -75,7 +76,8 @@ void BM_ParseLine(benchmark::State& state, EKeyboardType kb, const char* const* 
 }
 
 // One parse per key added at the end: the time of a whole line typed key by
-// key, with per-key rates.
+// key, with per-key rates. The network keeps its matches from key to key, as
+// the session's does; going back to the first key walks the tree again.
 void BM_TypeLine(benchmark::State& state, EKeyboardType kb, const char* const* lines) {
   if (!Sample().ok) {
     state.SkipWithError("no sample data");

@@ -157,6 +157,10 @@ void t_pyNetwork::CreateCommonPyNetwork(t_SplitSegInfo* seg) {
   UpdateKey(false);
   t_CommonPyNetworkAPI api(&m_heap, m_pNodes, m_nNodeCount);
   api.SetKeyMap(m_pKeyMap);
+  t_pyMatchCache::t_context board;
+  board.keyboard = t_parameters::GetInstance()->GetKeyboardType();
+  if (!m_pMatchCache && t_pyMatchCache::Keeps(board)) m_pMatchCache.reset(new (std::nothrow) t_pyMatchCache());
+  api.SetMatchCache(m_pMatchCache.get());
   if (seg->type == SPLIT_ALTERNATIVE) {
     api.SetRemove(true);
     api.CreateAlterNetwork(seg->start, seg->end);

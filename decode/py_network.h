@@ -14,10 +14,13 @@
 // next parse.
 #pragma once
 
+#include <memory>
+
 #include "decode/input_split.h"
 #include "decode/insert_py_arc.h"
 #include "decode/key_mapping.h"
 #include "decode/py_arc.h"
+#include "decode/py_network_match_cache.h"
 #include "decode/py_network_seams.h"
 #include "runtime/comp_info.h"
 #include "runtime/heap.h"
@@ -153,6 +156,9 @@ class t_pyNetwork {
   t_heap& GetHeap() { return m_heap; }
   t_splitInputString& GetSplitter() { return m_split; }
   bool GetSkip(int pos) const { return pos >= 0 && pos < kSkipFlags && m_bSkip[pos] != 0; }
+  // The syllable matches kept across parses; null until a parse on a board
+  // that keeps them.
+  const t_pyMatchCache* GetMatchCache() const { return m_pMatchCache.get(); }
 
  private:
   static constexpr int kSkipFlags = 64;
@@ -184,5 +190,6 @@ class t_pyNetwork {
   t_splitInputString m_split;
   t_pyDictInterface* m_pDict = nullptr;
   t_slideEnWords m_slideEnWords;
+  std::unique_ptr<t_pyMatchCache> m_pMatchCache;
   e_parseError m_eParseError = PARSE_OK;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "decode/py_network_match_cache.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 
@@ -79,15 +80,43 @@ bool t_BasePyNetworkAPI::Init(int start, int end, int offset, bool useSequenceKe
   m_nWholeEnd = m_nPrefixPos = -1;
   m_uFuzzy = params->GetFuzzyInfo();
   m_pTree = t_pyTree::GetInstance();
-  static const char* const c_aVowels[3] = {"a", "e", "o"};
-  for (int i = 0; i < 3; ++i) {
-    const t_pyTree::Node* n = m_pTree ? m_pTree->Find(c_aVowels[i]) : nullptr;
-    m_aVowelIds[i] = n && t_pyTree::IsWholeSyllable(n) ? t_pyTree::FirstId(n) : -1;
+  m_bMatchKept = false;
+  if (m_pMatchCache) {
+    t_pyMatchCache::t_context c;
+    c.keyboard = m_eKeyboard;
+    c.fuzzy = m_uFuzzy;
+    c.keyMap = m_pKeyMap;
+    c.keys = m_pKeyMap ? m_pKeyMap->GetCurKeys() : nullptr;
+    c.tree = m_pTree;
+    c.root = m_pTree ? m_pTree->Root() : nullptr;
+    c.treeSerial = m_pTree ? m_pTree->GetAttachSerial() : 0;
+    m_bMatchKept = t_pyMatchCache::Keeps(c) && !useSequenceKeys;
+    if (m_bMatchKept) m_pMatchCache->Begin(c);
   }
-  static const char* const c_aUmlautSpellings[c_nUmlautTwins][2] = {{"lu", "lv"}, {"nu", "nv"}};
-  for (int i = 0; i < c_nUmlautTwins; ++i) {
-    m_aUmlautTwins[i][0] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][0]) : nullptr;
-    m_aUmlautTwins[i][1] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][1]) : nullptr;
+  // What the tree says of a few spellings is the same for every segment
+  // under one tree: the kept context holds it.
+  static_assert(sizeof(t_pyMatchCache::t_treeMarks::vowelIds) == sizeof(m_aVowelIds) &&
+                sizeof(t_pyMatchCache::t_treeMarks::umlautTwins) == sizeof(m_aUmlautTwins));
+  if (const t_pyMatchCache::t_treeMarks* kept = m_bMatchKept ? m_pMatchCache->GetMarks() : nullptr) {
+    std::memcpy(m_aVowelIds, kept->vowelIds, sizeof(m_aVowelIds));
+    std::memcpy(m_aUmlautTwins, kept->umlautTwins, sizeof(m_aUmlautTwins));
+  } else {
+    static const char* const c_aVowels[3] = {"a", "e", "o"};
+    for (int i = 0; i < 3; ++i) {
+      const t_pyTree::Node* n = m_pTree ? m_pTree->Find(c_aVowels[i]) : nullptr;
+      m_aVowelIds[i] = n && t_pyTree::IsWholeSyllable(n) ? t_pyTree::FirstId(n) : -1;
+    }
+    static const char* const c_aUmlautSpellings[c_nUmlautTwins][2] = {{"lu", "lv"}, {"nu", "nv"}};
+    for (int i = 0; i < c_nUmlautTwins; ++i) {
+      m_aUmlautTwins[i][0] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][0]) : nullptr;
+      m_aUmlautTwins[i][1] = m_pTree ? m_pTree->Find(c_aUmlautSpellings[i][1]) : nullptr;
+    }
+    if (m_bMatchKept) {
+      t_pyMatchCache::t_treeMarks found;
+      std::memcpy(found.vowelIds, m_aVowelIds, sizeof(m_aVowelIds));
+      std::memcpy(found.umlautTwins, m_aUmlautTwins, sizeof(m_aUmlautTwins));
+      m_pMatchCache->SetMarks(found);
+    }
   }
   if (!m_pNodes || start < 0 || start >= end || offset < 0 || !NodeInside(start + offset) || !NodeInside(end + offset))
     return false;
@@ -111,6 +140,8 @@ const t_pyTree::Node* t_BasePyNetworkAPI::NextLetter(const t_pyTree::Node* n, u1
 }
 
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
+  m_nMatchDeepest = 0;
+  m_bMatchShort = false;
   if (!input || !out || len < 1 || len > kMaxMatchUnits || !m_pTree || !m_pTree->Root()) return 0;
   const bool prefixMode = (mode & 1u) != 0;
   const bool letterMode = mode == MATCH_LETTER_WHOLE || mode == MATCH_LETTER_PREFIX;
@@ -133,6 +164,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
   int count = 0;
   int d = 0;
   while (d >= 0 && count < kMaxEntries) {
+    if (d > m_nMatchDeepest) m_nMatchDeepest = d;
     t_frame& f = frames[d];
     if (d < len && f.cursorLink >= 0) {
       if (f.cursorLink >= t_pyTree::LinkCount(f.cursor)) {
@@ -231,6 +263,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       }
       if (result) {
         u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
+        m_bMatchShort = m_bMatchShort || !text;
         if (text) {
           int t = 0;
           for (int k = 1; k <= d; ++k) {
@@ -255,6 +288,38 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
     --d;
   }
   return count;
+}
+
+int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode) {
+  if (!m_pInput || pos < 0 || pos >= m_nInputLength) return 0;
+  const u16* input = m_pInput + pos;
+  if (!m_bMatchKept || !m_pEntries || (mode != MATCH_KEY_WHOLE && mode != MATCH_KEY_PREFIX))
+    return MatchPySyllable(input, len, m_pEntries, pos, mode);
+  const bool prefix = mode == MATCH_KEY_PREFIX;
+  const t_pyMatchCache::t_window w{input, len, prefix, prefix && m_bWholeAsPrefix};
+  int kept = 0;
+  if (const t_pyMatchCache::t_keptEntry* k = m_pMatchCache->Find(pos, w, kept)) {
+    int count = 0;
+    for (int i = 0; i < kept; ++i) {
+      // Each arc owns its letters, as a walk would have given it.
+      u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(k[i].text)));
+      if (!text) continue;
+      std::memcpy(text, k[i].text, sizeof(k[i].text));
+      pyEntry& e = m_pEntries[count++];
+      e.text = text;
+      e.flags = k[i].flags;
+      e.pyIdFirst = k[i].pyIdFirst;
+      e.pyIdEnd = k[i].pyIdEnd;
+      e.letterCount = k[i].letterCount;
+      e.score = k[i].score;
+      e.score16 = k[i].score16;
+    }
+    return count;
+  }
+  const int n = MatchPySyllable(input, len, m_pEntries, pos, mode);
+  // A walk that lost entries to a full arena is not what the window gives.
+  if (!m_bMatchShort) m_pMatchCache->Store(pos, w, m_pEntries, n, m_nMatchDeepest);
+  return n;
 }
 
 bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int letterCount, u32 flags,
@@ -284,8 +349,9 @@ bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int 
 int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorrectInfo* kc) {
   if ((e.flags & ARC_WHOLE) && (e.flags & ARC_PREFIX)) return 0;
   int end = pos + e.letterCount;
+  int t = 0;  // units of the text, absorbed apostrophes included
   if (e.text) {
-    int t = s_strlen16(e.text);
+    t = s_strlen16(e.text);
     while (end < m_nInputLength && m_pInput[end] == c_uApostrophe) {
       ++end;
       if (t >= c_nEntryTextUnits) break;
@@ -296,7 +362,7 @@ int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorre
   u32 flags = e.flags;
   if (flags & ARC_PREFIX) {
     if (end + offset == m_nNodeCount) flags |= ARC_PREFIX_AT_END;
-    if (e.text && s_strlen16(e.text) == 1) flags |= ARC_ONE_LETTER_PREFIX;
+    if (e.text && t == 1) flags |= ARC_ONE_LETTER_PREFIX;
   }
   const bool head = !(flags & (ARC_PREFIX | ARC_KEY_CORRECT));
   if (!LinkEntryArc(e, pos + offset, end + offset, e.letterCount, flags, kc, head, true)) return 0;
@@ -366,8 +432,9 @@ void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {
   if (start < 0 || start >= end || end > length) return;
   if (!Init(start, end, offset, false)) return;
   std::memset(m_bVisited, 0, sizeof(m_bVisited));
+  MarkLegalRuns(start, end);
   for (int pos = start; pos < end; ++pos) {
-    const int nodeEnd = GetNodeEnd(pos, end, m_pInput);
+    const int nodeEnd = SegmentNodeEnd(pos, end);
     if (nodeEnd <= pos) continue;
     if (!m_bVisited[pos]) {
       const int whole = AddSubSyllableNetFromPos(pos, end, offset);
@@ -378,7 +445,7 @@ void t_CommonPyNetworkAPI::CreatePyNetwork(int start, int end, int offset) {
     if (!CheckNodeReachable(pos + offset, prev, false)) continue;
     // Only the last letters of the segment may be a syllable still typed.
     m_bWholeAsPrefix = m_eKeyboard == KEYBOARD_26KEY && !m_bSp && nodeEnd == end;
-    const int n = MatchPySyllable(m_pInput + pos, nodeEnd - pos, m_pEntries, pos, MATCH_KEY_PREFIX);
+    const int n = MatchAt(pos, nodeEnd - pos, MATCH_KEY_PREFIX);
     m_bWholeAsPrefix = false;
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
@@ -405,9 +472,9 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     m_bVisited[p] = 1;
     const u16 prev = p > 0 ? m_pInput[p - 1] : u16{0};
     const bool reach = CheckNodeReachable(p + offset, prev, true);
-    const int nodeEnd = GetNodeEnd(p, end, m_pInput);
+    const int nodeEnd = SegmentNodeEnd(p, end);
     if (nodeEnd <= p) continue;
-    const int n = MatchPySyllable(m_pInput + p, nodeEnd - p, m_pEntries, p, MATCH_KEY_WHOLE);
+    const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE);
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
       if (IsArcCovered(e, p, end, 0)) continue;
@@ -424,6 +491,27 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     }
   }
   return furthest;
+}
+
+void t_CommonPyNetworkAPI::MarkLegalRuns(int start, int end) {
+  m_nRunsStart = m_nRunsEnd = 0;
+  if (!m_pInput || start < 0 || start >= end || end > m_nInputLength || end > kMaxPositions) return;
+  int run = end;
+  for (int p = end - 1; p >= start; --p) {
+    if (!t_Hybrid::IsLegalChar(m_pInput[p], m_eKeyboard)) run = p;
+    m_aLegalRunEnd[p] = static_cast<u8>(run);
+  }
+  m_nRunsStart = start;
+  m_nRunsEnd = end;
+}
+
+int t_CommonPyNetworkAPI::SegmentNodeEnd(int pos, int end) const {
+  // The runs were marked for this segment; anything else asks the long way.
+  if (end != m_nRunsEnd || pos < m_nRunsStart || pos >= end) return GetNodeEnd(pos, end, m_pInput);
+  if (!m_bSp && m_pInput[pos] == c_uApostrophe) return 0;
+  const int cap = pos + (m_bSp ? 2 : kMaxMatchUnits);
+  const int run = m_aLegalRunEnd[pos];
+  return run < cap ? run : cap;
 }
 
 void t_CommonPyNetworkAPI::CreateAlterNetwork(int start, int end) {

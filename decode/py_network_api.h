@@ -28,6 +28,8 @@ struct pyEntry {
 // for one more unit.
 constexpr int c_nEntryTextUnits = 8;
 
+class t_pyMatchCache;
+
 class t_BasePyNetworkAPI {
  public:
   // Even modes match whole syllables, odd modes syllable prefixes. 0 and 1 take
@@ -54,6 +56,8 @@ class t_BasePyNetworkAPI {
   t_BasePyNetworkAPI& operator=(const t_BasePyNetworkAPI&) = delete;
 
   void SetKeyMap(t_KeyMapping* map) { m_pKeyMap = map; }
+  // The matches kept from earlier parses (lent; null walks every window).
+  void SetMatchCache(t_pyMatchCache* cache) { m_pMatchCache = cache; }
   void SetRemove(bool on) { m_bRemove = on; }
   bool IsRemoved() const { return m_bRemove != 0; }
 
@@ -67,6 +71,10 @@ class t_BasePyNetworkAPI {
   // has room for kMaxEntries; base is the input position of input[0] (for
   // the sequence keys). Answers the number of entries.
   int MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode);
+  // MatchPySyllable of the len units of the input at pos into the entry
+  // buffer, in key modes (0, 1): what an earlier parse found for the same
+  // window when the match cache kept it, else the walk (then kept).
+  int MatchAt(int pos, int len, e_PyMatchMode mode);
 
   // Adds the arc of entry e starting at input position pos; answers its end
   // (an input position), 0 when no arc was added.
@@ -110,12 +118,17 @@ class t_BasePyNetworkAPI {
   u8 m_bReach[kMaxPositions] = {};  // input positions reachable from 0 by whole syllables
   u32 m_uFuzzy = 0;
   t_KeyMapping* m_pKeyMap = nullptr;
+  t_pyMatchCache* m_pMatchCache = nullptr;
+  bool m_bMatchKept = false;  // the cache serves this builder's context
   t_node* m_pNodes;
   int m_nGivenNodeCount;
   int m_nNodeCount = 0;
   const u16* m_pInput = nullptr;  // the current input
   int m_nInputLength = 0;
   int m_aVowelIds[3] = {-1, -1, -1};
+  // Deepest frame the last MatchPySyllable reached: the units it read.
+  int m_nMatchDeepest = 0;
+  bool m_bMatchShort = false;  // the last MatchPySyllable had no room for an entry's letters
   // The tree nodes of lu and lv, nu and nv.
   static constexpr int c_nUmlautTwins = 2;
   const t_pyTree::Node* m_aUmlautTwins[c_nUmlautTwins][2] = {};
@@ -135,8 +148,17 @@ class t_CommonPyNetworkAPI : public t_BasePyNetworkAPI {
   void CreateAlterNetwork(int start, int end);
 
  private:
+  // GetNodeEnd over the segment [start, end) from its legal runs, marked once.
+  void MarkLegalRuns(int start, int end);
+  int SegmentNodeEnd(int pos, int end) const;
+
   u8 m_bVisited[kMaxPositions] = {};  // positions whose whole-syllable search ran
   u8 m_bAllowWeak = 0;
+  // Per position of the marked segment: where the run of units a syllable
+  // may hold that starts there ends.
+  u8 m_aLegalRunEnd[kMaxPositions] = {};
+  int m_nRunsStart = 0;
+  int m_nRunsEnd = 0;
 };
 
 // A syllable the user chose: its text is matched again (for the fuzzy

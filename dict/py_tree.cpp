@@ -13,6 +13,7 @@
 using namespace n_pyTreeLayout;
 
 t_pyTree* t_pyTree::ms_pInstance = nullptr;
+std::atomic<u32> t_pyTree::ms_nAttachSerials{0};
 
 t_pyTree* t_pyTree::GetInstance() {
   if (!ms_pInstance) {
@@ -84,6 +85,7 @@ bool t_pyTree::Attach(const u16* folder) {
   }
   m_eRefusal = e_accepted;
   m_bLoaded = true;
+  m_nAttachSerial = ++ms_nAttachSerials;
   return true;
 }
 

@@ -10,6 +10,8 @@
 // points at a whole node, and the accessors below read it without checks.
 #pragma once
 
+#include <atomic>
+
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -59,6 +61,9 @@ class t_pyTree {
   // Drops the image; the tree is unloaded.
   void Detach();
   bool IsLoaded() const { return m_bLoaded; }
+  // Different for every successful attach of any tree: what was read of one
+  // image is known not to hold for the next, wherever it is mapped.
+  u32 GetAttachSerial() const { return m_bLoaded ? m_nAttachSerial : 0; }
 
   const Node* Root() const { return m_bLoaded ? m_pTreeBase : nullptr; }
   // The node reached by a zero-terminated string of letters (the empty string
@@ -98,6 +103,7 @@ class t_pyTree {
   const Node* At(u16 offset) const { return offset < m_nTreeSize ? m_pTreeBase + offset : nullptr; }
 
   static t_pyTree* ms_pInstance;
+  static std::atomic<u32> ms_nAttachSerials;
 
   t_fileMapping m_image;
   const u8* m_pTreeBase = nullptr;
@@ -105,6 +111,7 @@ class t_pyTree {
   int m_nRowWidth = 0;
   int m_nIdCount = 0;
   bool m_bLoaded = false;
+  u32 m_nAttachSerial = 0;
   e_refusal m_eRefusal = e_accepted;
   // Spelling rows decoded out of the image, so that GetSpelling can hand out
   // u16 pointers whatever the image's alignment and the host's byte order.

@@ -17,6 +17,7 @@
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/py_network_dump.h"
 #include "testsupport/py_tree_writer.h"
 
 namespace n_pyNetworkTest {

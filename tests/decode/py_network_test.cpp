@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 
 #include "py_network_fixture.h"
@@ -669,7 +670,8 @@ TEST_F(PyNetwork, SixtyThreeUnitsParse) {
 }
 
 // Arbitrary units, keyboards, fuzzy bits, modes and filters never break the
-// network: every arc lies inside it and is in both of its lists.
+// network: every arc lies inside it and is in both of its lists, and it is
+// the network a parse from scratch gives.
 TEST_F(PyNetwork, RandomInputsBuildValidNetworks) {
   std::mt19937 rng(12);
   const u16 alphabet[] = {'a', 'e', 'i', 'n', 'g', 'h', 'z', 'x', 'u', 'v', 'o', '\'', '1', '2', '6', '9',
@@ -693,6 +695,8 @@ TEST_F(PyNetwork, RandomInputsBuildValidNetworks) {
     }
     SCOPED_TRACE(round);
     ASSERT_EQ(Parse(), 1);
+    // What the network kept from the rounds before changes nothing.
+    ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump());
     const int n = m_net.GetNodeCount();
     const t_node* nodes = m_net.GetNodes();
     int out = 0, in = 0;
@@ -713,6 +717,126 @@ TEST_F(PyNetwork, RandomInputsBuildValidNetworks) {
     int id = 0;
     for (int i = 0; i < n; ++i) (void)m_net.GetMaxPrBackPyStr(i, text, id);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace n_pyNetworkTest;
+
+class PyNetworkKept : public t_pyNetworkFixture {
+ protected:
+  // The letters of the first held-out lines of the corpus counts (at most
+  // 40 units each), else a few lines of their kind.
+  static std::vector<std::string> HeldOutLines(size_t count) {
+    std::vector<std::string> lines;
+#ifdef VORDAIME_CORPUS_COUNTS
+    std::ifstream in(std::string(VORDAIME_CORPUS_COUNTS) + "/heldout.tsv");
+    for (std::string line; lines.size() < count && std::getline(in, line);) {
+      std::string letters;
+      for (char c : line.substr(0, line.find('\t'))) {
+        if (c >= 'a' && c <= 'z') letters += c;
+      }
+      if (!letters.empty()) lines.push_back(letters.substr(0, 40));
+    }
+#endif
+    if (lines.empty()) {
+      lines = {"chuizhigundongtiao", "meitilujing", "buzhichixuanzhongwenjiandegeshi", "womenyiqiquxuexiao",
+               "zhongguorenmin", "xianzaishijian", "nihaoshijie", "changchengfangxiang"};
+    }
+    return lines;
+  }
+  // A letter as the nine-key board types it.
+  static char Digit(char c) {
+    static const char* const c_aKeys = "22233344455566677778889999";
+    return c >= 'a' && c <= 'z' ? c_aKeys[c - 'a'] : c;
+  }
+  // Parses typed through the kept network and through a fresh one; the two
+  // must agree in everything later stages read.
+  void Check(const std::string& typed, EKeyboardType kb, u32 fuzzy) {
+    SCOPED_TRACE(typed);
+    SetInput(std::u16string(typed.begin(), typed.end()), kb, fuzzy);
+    ASSERT_EQ(Parse(), 1);
+    ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump());
+  }
+};
+
+// Typing held-out lines key by key, with backspaces, separators, a unit
+// changed in the middle and the board and fuzzy bits switched between
+// lines, gives after every key the network a parse from scratch gives, and
+// the kept matches serve most positions.
+TEST_F(PyNetworkKept, KeyByKeyParsesEqualParsesFromScratch) {
+  struct t_row {
+    const char* name;
+    EKeyboardType kb;
+    u32 fuzzy;
+    size_t lines;
+  };
+  const t_row rows[] = {
+      {"26 keys", KEYBOARD_26KEY, 0, 120},
+      {"26 keys, fuzzy pairs", KEYBOARD_26KEY, 3, 30},
+      {"nine keys", KEYBOARD_9KEY, 0, 30},
+      {"double pinyin, walked every time", KEYBOARD_26KEY_SP, 0, 10},
+  };
+  const std::vector<std::string> lines = HeldOutLines(120);
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const long hitsBefore = m_net.GetMatchCache() ? m_net.GetMatchCache()->GetHits() : 0;
+    for (size_t l = 0; l < r.lines && l < lines.size(); ++l) {
+      std::string line = lines[l];
+      if (r.kb == KEYBOARD_9KEY) {
+        for (char& c : line) c = Digit(c);
+      }
+      std::string typed;
+      for (size_t k = 0; k < line.size(); ++k) {
+        typed += line[k];
+        ASSERT_NO_FATAL_FAILURE(Check(typed, r.kb, r.fuzzy));
+        if (k % 5 == 4) {
+          // Backspace, and the letter again.
+          typed.pop_back();
+          ASSERT_NO_FATAL_FAILURE(Check(typed, r.kb, r.fuzzy));
+          typed += line[k];
+          ASSERT_NO_FATAL_FAILURE(Check(typed, r.kb, r.fuzzy));
+        }
+        if (k % 7 == 2 && k + 1 < line.size()) {
+          // A separator, then on with the line.
+          typed += '\'';
+          ASSERT_NO_FATAL_FAILURE(Check(typed, r.kb, r.fuzzy));
+        }
+      }
+      if (typed.size() > 4) {
+        // A unit in the middle changed, then the separators taken out.
+        typed[typed.size() / 2] = r.kb == KEYBOARD_9KEY ? '6' : 'a';
+        ASSERT_NO_FATAL_FAILURE(Check(typed, r.kb, r.fuzzy));
+        typed.erase(std::remove(typed.begin(), typed.end(), '\''), typed.end());
+        ASSERT_NO_FATAL_FAILURE(Check(typed, r.kb, r.fuzzy));
+      }
+    }
+    const long hits = (m_net.GetMatchCache() ? m_net.GetMatchCache()->GetHits() : 0) - hitsBefore;
+    if (t_pyMatchCache::Keeps(t_pyMatchCache::t_context{r.kb})) {
+      EXPECT_GT(hits, 0);
+    } else {
+      EXPECT_EQ(hits, 0);
+    }
+  }
+}
+
+// The context a walk reads besides its window: a parse under other fuzzy
+// bits, another board, or another letter tree forgets the kept matches.
+TEST_F(PyNetworkKept, AnotherContextForgetsTheKeptMatches) {
+  ASSERT_NO_FATAL_FAILURE(Check("zhongguo", KEYBOARD_26KEY, 0));
+  ASSERT_NO_FATAL_FAILURE(Check("zhongguo", KEYBOARD_26KEY, 1));
+  ASSERT_NO_FATAL_FAILURE(Check("94664486", KEYBOARD_9KEY, 1));
+  ASSERT_NO_FATAL_FAILURE(Check("zhongguo", KEYBOARD_26KEY, 1));
+  // Another tree, without the fuzzy links: what the old one matched is gone.
+  t_pyTreeImageDesc desc = EnginePyTreeDesc();
+  std::vector<u8> img;
+  ASSERT_TRUE(WritePyTreeImage(desc, img));
+  ASSERT_TRUE(m_provider.SetFile("lumo_py.bin", img));
+  t_pyTree::DestroyInstance();
+  ASSERT_TRUE(t_pyTree::GetInstance()->IsLoaded());
+  ASSERT_NO_FATAL_FAILURE(Check("zhongguo", KEYBOARD_26KEY, 1));
 }
 
 }  // namespace

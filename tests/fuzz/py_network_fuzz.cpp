@@ -15,7 +15,9 @@
 // The correction passes are lent over a small key-correction model and a
 // touch-position model: switch bits 2 and 3 turn 26-key and nine-key
 // correction on, bit 7 position correction; every unit is touched at a point
-// made of its bytes (inside and outside the key).
+// made of its bytes (inside and outside the key). Without them, slide input
+// and double pinyin, the one network kept across inputs must parse as a
+// fresh one does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/position_correct_writer.h"
+#include "testsupport/py_network_dump.h"
 #include "testsupport/py_tree_writer.h"
 #include "testsupport/sp_scheme_writer.h"
 #include "tests/decode/slide_engine_double.h"
@@ -240,6 +243,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptEngine(*w->engine, r);
   }
   if (!p.SetInputStr(input)) return 0;
+
+  // What the network keeps from the inputs before changes nothing: without
+  // the lent passes it parses as a network made for this input alone.
+  if (!slide && !(sw & (4 | 8 | 128)) && kb != KEYBOARD_26KEY_SP && kb != KEYBOARD_9KEY_SP) {
+    w->net->Clear();
+    t_node* plain = nullptr;
+    if (w->net->Parse(nullptr, plain, nullptr)) Check(NetworkDump(*w->net) == FreshNetworkDump());
+  }
 
   w->net->Clear();
   t_node* nodes = nullptr;
