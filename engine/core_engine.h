@@ -20,8 +20,8 @@
 // For the shell's tests: the members the shell calls (conversion, paging,
 // filters, bars, settings) are virtual, so that a
 // fake engine with canned pages can stand under a session. A member with the
-// name and parameters of an input-shell operation (engine/input_shell_ops.def:
-// SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
+// name and parameters of an input-shell operation (i_inputShellImpl,
+// engine/vorda_input_shell.h: SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
 // DecideAddressType, ...) stays non-virtual: the session's operation of the
 // same signature would otherwise override the engine's as well.
 #pragma once

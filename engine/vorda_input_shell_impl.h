@@ -3,21 +3,14 @@
 // derives from CVordaCoreEngine and answers the handle through
 // i_inputShellImpl.
 //
-// Taking over an operation of engine/input_shell_ops.def. Every operation of
-// the list answers its "no session" result (the list's last column) from
-// t_inputShellImplDefaults, generated from the list, until VordaInputShellImpl
-// declares it itself: copy the operation's signature from i_inputShellImpl
-// into the class below with `override` (the compiler then checks it against
-// the list) and define it in the session's sources. Nothing else changes.
-// Two notes:
-//  - an operation with overloads (Compose, LearnWord): declaring one hides
-//    the others for calls made through VordaInputShellImpl itself; add
-//    `using t_inputShellImplDefaults::Compose;` while the rest still answer
-//    their defaults;
-//  - an operation whose name and parameters are also a core-engine member's
-//    (SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
-//    DecideAddressType, ClearWriteBackTime, ...): inside the session call
-//    the engine's as CVordaCoreEngine::Name(...), never unqualified.
+// Every operation of i_inputShellImpl is declared below with `override`,
+// each beside its group, and defined in the session's source file named at
+// the group.
+//
+// An operation whose name and parameters are also a core-engine member's
+// (SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
+// DecideAddressType, ClearWriteBackTime, ...) is called inside the session as
+// CVordaCoreEngine::Name(...), never unqualified.
 #pragma once
 
 #include "engine/composer_switch.h"
@@ -34,22 +27,7 @@
 
 class t_candidateRunWriter;
 
-// Every operation of the list with its "no session" answer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-class t_inputShellImplDefaults : public i_inputShellImpl {
- public:
-#define VD_SHELL_OP(R, NAME, IMPL, PARAMS, ARGS, NOIMPL) \
-  R IMPL PARAMS override { return NOIMPL; }
-#define VD_SHELL_VOID(NAME, IMPL, PARAMS, ARGS) \
-  void IMPL PARAMS override {}
-#include "engine/input_shell_ops.def"
-#undef VD_SHELL_OP
-#undef VD_SHELL_VOID
-};
-#pragma GCC diagnostic pop
-
-class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefaults {
+class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
  public:
   // The shell's page size before the settings say otherwise.
   static constexpr int sc_nInitialPageSize = 32;
@@ -186,7 +164,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // SetSuperKeyboardState's state that shows the digit bar.
   static constexpr u32 sc_nSuperKeyboardDigits = 2;
 
-  using t_inputShellImplDefaults::Compose;
   int Compose(u32 key, u32 rawKey, u32 flags) override;
   int Compose(u32 key, const u16* text, u32 flags) override;
   int Compose(u32 key, u32 rawKey, u32 flags, i16 x, i16 y) override;
