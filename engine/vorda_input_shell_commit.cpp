@@ -42,16 +42,6 @@ u32 StripDescriptions(const u16* word, u32 n, u16* out, u32 capacity) {
 
 }  // namespace
 
-void VordaInputShellImpl::InitCommit() {
-  using S = VordaInputShellImpl;
-  m_commitEntries.commitInputCN = &S::CommitInput_CN;
-  m_commitEntries.commitInputPYOriginal = &S::CommitInput_PYOriginal;
-  m_commitEntries.commitInputBHOriginal = &S::CommitInput_BHOriginal;
-  m_commitEntries.commitInputCodePYPhone = &S::CommitInputCode_PYPhone;
-  m_commitEntries.commitInputCodeBH = &S::CommitInputCode_BH;
-  m_commitEntries.commitInputCodeDigit = &S::CommitInputCode_Digit;
-}
-
 // ---- Commit ----
 
 int VordaInputShellImpl::Commit(u32 index, u32 mode, u32 kind) {

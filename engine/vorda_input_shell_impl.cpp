@@ -19,7 +19,6 @@ VordaInputShellImpl::VordaInputShellImpl(const u16* systemFolder, const u16* use
   m_nPageSize = SetPageSize(sc_nInitialPageSize);
   (void)Active(INPUT_PINYIN);
   (void)m_compInfo.ResetAll();
-  InitCommit();
   InitKeyHandling();
 }
 

@@ -298,26 +298,33 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
 
   // The eight renderers and commit entries chosen by input type and
   // keyboard; a null entry renders nothing (and a null InputInvalid never
-  // marks a position invalid).
+  // marks a position invalid). AssembleFunctions
+  // (engine/vorda_input_shell_paging.cpp) fills every entry; the functions
+  // each entry may hold are named beside it, and a grep for the entry and
+  // " =" (`grep -n 'commitInputCode =' engine/*.cpp`) finds every place it
+  // changes.
   struct t_functions {
+    // MakeComposingText_PY (pinyin, English), MakeComposingText_BH (strokes).
     int (VordaInputShellImpl::*makeComposingText)(u16* text, u32 capacity, u32& length, u32& cursor, int index,
                                                   i16* info) = nullptr;
+    // MakeEnterCommitText_PY (pinyin, English).
     int (VordaInputShellImpl::*makeEnterCommitText)(u16* text, u32 capacity, u32& length, int index) = nullptr;
+    // MakeCandidateWord_CN.
     int (VordaInputShellImpl::*makeCandidateWord)(u16* run, u32 room, u32& length, int start, int n) = nullptr;
+    // MakeCandidateCode_PYPhone (pinyin, English), MakeCandidateCode_BH
+    // (strokes), MakeCandidateCode_Digit (the digit bar, SetSuperKeyboardState).
     int (VordaInputShellImpl::*makeCandidateCode)(u16* run, u32 room, u32& length) = nullptr;
+    // CommitInput_CN.
     int (VordaInputShellImpl::*commitInput)(int index) = nullptr;
+    // CommitInput_PYOriginal (pinyin, English), CommitInput_BHOriginal (strokes).
     int (VordaInputShellImpl::*commitInputOriginal)() = nullptr;
+    // CommitInputCode_PYPhone, CommitInputCode_Digit or CommitInputCode_STUB
+    // as the code renderers found a bar (engine/vorda_input_shell_render.cpp),
+    // CommitInputCode_BH (strokes).
     int (VordaInputShellImpl::*commitInputCode)(int index) = nullptr;
+    // InputInvalid_PYPhone (nine-key pads), InputInvalid_BH (strokes),
+    // InputInvalid_STUB.
     int (VordaInputShellImpl::*inputInvalid)(u16 code) = nullptr;
-  };
-  // The views shown when the conversion gave nothing, and the digit bar's
-  // code renderer; the renderers plug in here, a null entry shows nothing.
-  struct t_rawRenderers {
-    int (VordaInputShellImpl::*makeRawComposingText)(u16* text, u32 capacity, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeRawEnterCommitText)(u16* text, u32 capacity, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeCandidateWordCNRaw)(u16* run, u32 room, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeCandidateWordBHRaw)(u16* run, u32 room, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeCandidateCodeDigit)(u16* run, u32 room, u32& length) = nullptr;
   };
   // Fills the table for the input type and keyboard: 0, or -1 for a type
   // other than 0, 1 and 4.
@@ -438,7 +445,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
   int m_nAssociationRoundsMax = 0;
   int m_nAssociationRounds = 0;
   t_functions m_functions;
-  t_rawRenderers m_rawRenderers;
   bool m_bLastPageHadCandidates = false;
   bool m_bPageHasCandidates = false;
   // The last code appended is an apostrophe: another is refused.
@@ -539,18 +545,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
   void TransformBihuaTextToEn(u16* text, u32& length) const;
 
  protected:
-  // The commit entries the table and the bar renderers switch to; the
-  // commit of the input shell sets them. A null entry commits nothing.
-  struct t_commitEntries {
-    int (VordaInputShellImpl::*commitInputCN)(int index) = nullptr;
-    int (VordaInputShellImpl::*commitInputPYOriginal)() = nullptr;
-    int (VordaInputShellImpl::*commitInputBHOriginal)() = nullptr;
-    int (VordaInputShellImpl::*commitInputCodePYPhone)(int index) = nullptr;
-    int (VordaInputShellImpl::*commitInputCodeBH)(int index) = nullptr;
-    int (VordaInputShellImpl::*commitInputCodeDigit)(int index) = nullptr;
-  };
-  t_commitEntries m_commitEntries;
-
   int MakeComposingText_PY(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
   int MakeComposingText_BH(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
   int MakeEnterCommitText_PY(u16* text, u32 capacity, u32& length, int index);
@@ -670,8 +664,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
   void EndSuccessiveInput() override;
 
  protected:
-  // Fills the commit entries of the renderer table.
-  void InitCommit();
   int CommitInput_CN(int index);
   int CommitInput_PYOriginal();
   int CommitInput_BHOriginal();
