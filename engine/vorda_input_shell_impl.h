@@ -675,6 +675,15 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
   int CommitBarFilter(int index, bool digits);
   // The composing text becomes the text to commit (length units).
   void SetCommittedText(const u16* text, u32 length);
+  // The syllable entries and code counts of a chosen segment of n
+  // characters of element e that consumes `consumed` open codes, into ids and
+  // counts (n units each): one of each for every character, the syllables
+  // from the display pinyin under pinyin and English input, else the open
+  // codes. When they are not there for every character, or the counts do
+  // not add up to the codes consumed, the segment carries no syllables and
+  // its first character takes every code.
+  void SplitChosenCodes(const CVordaCoreResultElement& e, const u16* display, u32 n, u32 consumed, u16* ids,
+                        u16* counts) const;
   // After a whole commit: associations for commitWord (or text, when given)
   // when asked for and found, else CommitDone.
   void FinishFullCommit(const u16* text, bool associate);
