@@ -184,8 +184,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
   // RESULT_CURSOR_ONLY.
   int MoveCursor(int delta);
 
-  // Keys 0 to e_settingLast, each as its row of one table says; other keys
-  // answer 0 and change nothing.
+  // Keys 0 to e_settingLast, each by its case: the shell's own keys go to
+  // SetShellSetting, the others to the engine's setter; other keys answer 0
+  // and change nothing.
   int SetParameter(int id, int value) override;
   // The keys the shell keeps itself (rounds, edit mode, full-jian, caps
   // lock, whole sentence, page size 1 to sc_nMaxShellPageSize, association
