@@ -25,9 +25,10 @@
 // A word the controller decides to learn goes straight to its learner
 // (t_wordLearner, engine/core_engine_learner.h). The rest it asks of the
 // core engine, the input manager and the adaptation singletons goes through
-// i_coreControllerHost, which the core engine implements. The adaptation calls have default bodies here that go to
-// the built singletons (context adjuster, trigger words, settings); a test
-// host overrides them to observe them.
+// i_coreControllerHost, which the core engine implements. The adaptation
+// calls have default bodies here that go to the built singletons (context
+// adjuster, trigger words, settings); a test host overrides them to observe
+// them.
 //
 // Called only on the caller's thread; no locks. The controller allocates
 // nothing of its own; its records and slots are members.

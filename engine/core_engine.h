@@ -19,10 +19,10 @@
 // page (true for 5, false above), paging, filters and bars answer false or 0.
 //
 // For the shell's tests: the members the shell calls (conversion, paging,
-// filters, bars, settings) are virtual, so that a
-// fake engine with canned pages can stand under a session. A member with the
-// name and parameters of an input-shell operation (i_inputShellImpl,
-// engine/vorda_input_shell.h: SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
+// filters, bars, settings) are virtual, so that a fake engine with canned
+// pages can stand under a session. A member with the name and parameters of
+// an input-shell operation (i_inputShellImpl, engine/vorda_input_shell.h:
+// SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
 // DecideAddressType, ...) stays non-virtual: the session's operation of the
 // same signature would otherwise override the engine's as well.
 #pragma once
