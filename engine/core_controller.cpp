@@ -133,7 +133,8 @@ void i_coreControllerHost::TriggerClearContext() {
 
 // ---- Controller ------------------------------------------------------------
 
-t_VordaCoreController::t_VordaCoreController(i_coreControllerHost* host) : m_pHost(host) {
+t_VordaCoreController::t_VordaCoreController(i_coreControllerHost* host, t_wordLearner& learner)
+    : m_pHost(host), m_learner(learner) {
   static const u16 c_aPunctuation[] = {u',', u'.', u'!', u'?', u'\uFF0C', u'\u3002', u'\uFF01', u'\uFF1F'};
   for (u16 c : c_aPunctuation) m_aPunctuation[m_nPunctuation++] = c;
   for (CVordaCoreWordBuffer& s : m_aSlots) s.Reset();
@@ -208,7 +209,7 @@ bool t_VordaCoreController::HandleUserInput(int kind, const u16* keyName, const 
   m_nSelection = 0;
 
   const InputType input = m_pHost->CurrentInputType();
-  if (input == INPUT_STROKE) return committed ? m_pHost->LearnWord(*committed, pick) : false;
+  if (input == INPUT_STROKE) return committed ? m_learner.LearnWord(*committed, pick) : false;
   if (input != INPUT_PINYIN && input != INPUT_ENGLISH) return false;
   if (!IsFollowedKeyboard(m_pHost->CurrentKeyboardType())) return false;
 
@@ -335,7 +336,7 @@ void t_VordaCoreController::UpdateCandBuf(int mode) {
 
 bool t_VordaCoreController::LearnWord(bool pick) {
   if (HasNewest()) {
-    m_pHost->LearnWord(Newest(), pick);
+    m_learner.LearnWord(Newest(), pick);
     m_pHost->SetSpecialCA(c_szNoSpecial);
   }
   return true;

@@ -22,16 +22,19 @@
 //   the text it reads, and a run that is empty or longer than the record
 //   comparison allows is a bad bound (no splice; cleared on backspace).
 //
-// The controller reaches the core engine, the input manager and the
-// adaptation singletons only through i_coreControllerHost, which the core
-// engine implements. The adaptation calls have default bodies here that go to
-// the built singletons (context adjuster, trigger words, settings); a test
-// host overrides them to observe them.
+// A word the controller decides to learn goes straight to its learner
+// (t_wordLearner, engine/core_engine_learner.h). The rest it asks of the
+// core engine, the input manager and the adaptation singletons goes through
+// i_coreControllerHost, which the core engine implements. The adaptation
+// calls have default bodies here that go to the built singletons (context
+// adjuster, trigger words, settings); a test host overrides them to observe
+// them.
 //
 // Called only on the caller's thread; no locks. The controller allocates
 // nothing of its own; its records and slots are members.
 #pragma once
 
+#include "engine/core_engine_learner.h"
 #include "engine/word_buffer.h"
 #include "runtime/hybrid.h"
 #include "runtime/types.h"
@@ -42,9 +45,6 @@ class i_coreControllerHost {
   virtual ~i_coreControllerHost() = default;
 
   // ---- Core engine ---------------------------------------------------------
-  // Learns a committed word; pick is set when it was picked among the
-  // association candidates offered after the previous commit.
-  virtual bool LearnWord(const CVordaCoreWordBuffer& word, bool pick) = 0;
   // Undoes the learning of the most recent learnt word.
   virtual void RestoreWord() = 0;
   // Makes a word the context of the next conversion (mode 1: the word
@@ -95,8 +95,10 @@ class t_VordaCoreController {
   // A spliced word stays within the room of a word built of candidates.
   static constexpr int sc_nMaxSplicedUnits = CVordaCoreWordBuffer::sc_nMaxElementWord;
 
-  // host must outlive the controller; null makes every entry refuse.
-  explicit t_VordaCoreController(i_coreControllerHost* host);
+  // host and learner must outlive the controller; a null host makes every
+  // entry refuse. The learner learns every word the controller decides to
+  // learn (the core engine's own, engine/core_engine_learner.h).
+  t_VordaCoreController(i_coreControllerHost* host, t_wordLearner& learner);
   // Destroys the user-profile singleton.
   ~t_VordaCoreController();
   t_VordaCoreController(const t_VordaCoreController&) = delete;
@@ -160,6 +162,7 @@ class t_VordaCoreController {
   void TriggerLearn(const CVordaCoreWordBuffer& word, bool pending);
 
   i_coreControllerHost* m_pHost;
+  t_wordLearner& m_learner;
   i32 m_nNewest = sc_nNoSlot;
   i32 m_nSeparators = 0;
   i32 m_nDeletions = 0;

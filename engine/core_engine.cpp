@@ -143,7 +143,7 @@ bool CVordaCoreEngine::Active(InputType type) {
     if (!m_pManager) return false;
   }
   if (!m_pController) {
-    m_pController = new (std::nothrow) t_VordaCoreController(this);
+    m_pController = new (std::nothrow) t_VordaCoreController(this, m_learner);
     if (!m_pController) return false;
   }
   switch (type) {

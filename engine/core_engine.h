@@ -1,7 +1,8 @@
 // The engine below the input shell: the session derives from it and reaches
 // every conversion, paging, filter and settings service through its members.
 // It owns two objects, the input manager and the commit controller, made on
-// the first activation of an input type and destroyed with the engine; its
+// the first activation of an input type and destroyed with the engine, and
+// the learner of committed words (engine/core_engine_learner.h); its
 // destructor also tears down the process-wide singletons of the conversion
 // core, in a fixed order.
 //
@@ -18,9 +19,9 @@
 // page (true for 5, false above), paging, filters and bars answer false or 0.
 //
 // For the shell's tests: the members the shell calls (conversion, paging,
-// filters, bars, settings) are virtual, so that a
-// fake engine with canned pages can stand under a session. A member with the
-// name and parameters of an input-shell operation (engine/input_shell_ops.def:
+// filters, bars, settings) are virtual, so that a fake engine with canned
+// pages can stand under a session. A member with the name and parameters of
+// an input-shell operation (i_inputShellImpl, engine/vorda_input_shell.h:
 // SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
 // DecideAddressType, ...) stays non-virtual: the session's operation of the
 // same signature would otherwise override the engine's as well.
@@ -28,6 +29,7 @@
 
 #include "decode/slide_user_interface.h"
 #include "engine/core_controller.h"
+#include "engine/core_engine_learner.h"
 #include "engine/result_syllable_source.h"
 #include "engine/word_buffer.h"
 #include "runtime/cand_entry.h"
@@ -238,8 +240,9 @@ class CVordaCoreEngine : public i_coreControllerHost {
   static const u16* GetToneString(u16 character, bool rareOnly);
 
   // ---- Learning (the commit controller's host) ----
-  // Defined with the learning (engine/core_engine_learn.cpp).
-  bool LearnWord(const CVordaCoreWordBuffer& word, bool pick) override;
+  // Defined with the learning (engine/core_engine_learn.cpp). The
+  // controller learns through the engine's learner (m_learner), which it is
+  // given when it is made; these are what else it asks of the engine.
   void RestoreWord() override;
   void SetAboveContext(const CVordaCoreWordBuffer& word, int mode) override;
   // With the manager: the context adjuster's and the cloud's context are
@@ -288,8 +291,9 @@ class CVordaCoreEngine : public i_coreControllerHost {
     e_contextBeforeCursor = 1,
   };
 
-  // The pinyin part of LearnWord: the current input, name mode, the
-  // application's categories, then the word's own dictionary.
+  // The engine's learner (t_wordLearner, engine/core_engine_learner.h)
+  // learns the word; LearnWord_Py is its pinyin part.
+  bool LearnWord(const CVordaCoreWordBuffer& word, bool pick);
   bool LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick);
   // A word-buffer image from the Java side (size bytes), read by the
   // validating reader first; false when it is refused.
@@ -365,8 +369,6 @@ class CVordaCoreEngine : public i_coreControllerHost {
   // Empties the page and sizes it for count candidates following a word of
   // followedUnits; false (page empty) for a count outside 1-1024.
   static bool SizeAssociationPage(CVordaCoreResult& page, int count, int followedUnits);
-  // The context adjuster's precede text forgotten.
-  void ClearPrecedeText();
 
  public:
   // ---- Cloud request, cloud reply and cloud cache ----
@@ -468,6 +470,8 @@ class CVordaCoreEngine : public i_coreControllerHost {
   };
 
   CInputManager* m_pManager = nullptr;
+  // What a committed word teaches, over the manager above (read at each call).
+  t_wordLearner m_learner{m_pManager};
   t_managerSyllableSource m_syllableSource{*this};
   // The manager given to the protected constructor, until activation adopts it.
   CInputManager* m_pAdopted = nullptr;

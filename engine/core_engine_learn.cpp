@@ -1,5 +1,5 @@
-// What the core engine learns from a committed word and where, the
-// association candidates that follow a commit, the undo of a learning, the
+// What the core engine learns from a committed word and where (the learner,
+// t_wordLearner, which the commit controller calls), the association candidates that follow a commit, the undo of a learning, the
 // entries of the commit controller and the learning services the Java side
 // drives directly.
 //
@@ -16,6 +16,7 @@
 #include "engine/base_word_buffer.h"
 #include "engine/core_controller.h"
 #include "engine/core_engine.h"
+#include "engine/core_engine_learner.h"
 #include "engine/input_manager.h"
 #include "engine/result_page.h"
 #include "engine/word_buffer.h"
@@ -194,11 +195,12 @@ struct t_path {
 
 // ---- Learning --------------------------------------------------------------
 
-void CVordaCoreEngine::ClearPrecedeText() {
-  if (m_pManager) (void)m_pManager->SetCaPrecedeText(c_nNoBigramId, nullptr, nullptr, e_precedeCommit, false, false);
+void t_wordLearner::ClearPrecedeText() {
+  if (m_rManager) (void)m_rManager->SetCaPrecedeText(c_nNoBigramId, nullptr, nullptr, E::e_precedeCommit, false, false);
 }
 
-bool CVordaCoreEngine::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
+bool t_wordLearner::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
+  CInputManager* const manager = m_rManager;
   if (!FitsRooms(word)) return false;
   const u32 type = word.Type();
   if (type == e_dictSysCloudEmoticon) return false;
@@ -208,21 +210,21 @@ bool CVordaCoreEngine::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
     if (t_InputInfo* info = t_InputInfo::Instance()) SetInputMarker(*info, c_szPickedMarker, c_uArcPlain);
   }
   const u16* typed = params.GetInputStr();
-  if (m_pManager && typed && typed[0]) (void)m_pManager->ImportPyIPUsrInfo(typed);
+  if (manager && typed && typed[0]) (void)manager->ImportPyIPUsrInfo(typed);
   const int n = word.WordSize();
-  if (m_pManager && n > 0 && params.Is26KeyOr26KeySpType()) (void)m_pManager->LearnMailSuffix(word.Word());
-  if (pick && m_pManager && (type == e_dictMailSuffix || type == e_dictUsrMailSuffix)) {
+  if (manager && n > 0 && params.Is26KeyOr26KeySpType()) (void)manager->LearnMailSuffix(word.Word());
+  if (pick && manager && (type == e_dictMailSuffix || type == e_dictUsrMailSuffix)) {
     bool at = false;
     for (int i = 0; i < n; ++i) at = at || word.Word()[i] == '@';
     if (!at) {
       u16 suffix[1 + L::c_nWordUnits + 1] = {'@'};
       std::memcpy(suffix + 1, word.Word(), sizeof(u16) * static_cast<size_t>(n));
-      (void)m_pManager->LearnMailSuffix(suffix);
+      (void)manager->LearnMailSuffix(suffix);
     }
   }
 
   if (type == e_dictCell && !word.IsLearnable()) return false;
-  if (n < 1 || n > sc_nMaxLearnUnits) {
+  if (n < 1 || n > E::sc_nMaxLearnUnits) {
     ClearPrecedeText();
     return false;
   }
@@ -231,12 +233,12 @@ bool CVordaCoreEngine::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
     u16 freq = 0;
     if (syllables == n && t_toneWord::IsSysDictWord(word.Pys(), word.Word(), freq)) return false;
   }
-  if (pick && m_pManager) {
+  if (pick && manager) {
     if (IsOneOf(type, {e_dictPictureAssoc, e_dictPictureAssocB, e_dictPictureAssocC, e_dictSysEmoticon,
                        e_dictUsrPicture}))
-      (void)m_pManager->LearnPictureAssocBigram(word.Pys(), word.Word());
+      (void)manager->LearnPictureAssocBigram(word.Pys(), word.Word());
     else if (type == e_dictUsrCloudEmoticon || type == e_dictPictureAssocD)
-      (void)m_pManager->LearnCloudSmileAssocBigram(word.Pys(), word.Word());
+      (void)manager->LearnCloudSmileAssocBigram(word.Pys(), word.Word());
   }
 
   if (!KeepsContext(type)) {
@@ -257,12 +259,12 @@ bool CVordaCoreEngine::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
           ca->ClearHalfChosenInfo();
         }
       }
-      if (m_pManager) {
-        m_pManager->SetAboveContextOfCloud(word.Pys(), word.Word(), n + 1);
+      if (manager) {
+        manager->SetAboveContextOfCloud(word.Pys(), word.Word(), n + 1);
         t_idUnits ids(word.Pys());
         t_countedWord text(word.Word(), n);
-        (void)m_pManager->SetCaPrecedeText(static_cast<unsigned>(word.GetBigramID()), ids.units, text.units,
-                                           e_precedeCommit, pick, false);
+        (void)manager->SetCaPrecedeText(static_cast<unsigned>(word.GetBigramID()), ids.units, text.units,
+                                        E::e_precedeCommit, pick, false);
       }
     }
   }
@@ -273,14 +275,15 @@ bool CVordaCoreEngine::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
     case INPUT_ENGLISH:
       return LearnWord_Py(word, pick);
     case INPUT_STROKE:
-      return m_pManager && m_pManager->LearnBhWord(word.Word(), n);
+      return manager && manager->LearnBhWord(word.Word(), n);
     default:
       return false;
   }
 }
 
-bool CVordaCoreEngine::LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick) {
-  if (!FitsRooms(word) || !m_pManager) return false;
+bool t_wordLearner::LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick) {
+  CInputManager* const manager = m_rManager;
+  if (!FitsRooms(word) || !manager) return false;
   if (!pick) {
     const t_typedInput typed(word);
     if (typed.present) {
@@ -290,22 +293,32 @@ bool CVordaCoreEngine::LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick)
       (void)info->SetCurSzInputOfCoreSeg(c_szNoInputMarker);
     }
   }
-  (void)m_pManager->IsHaveSyllableCand();
+  (void)manager->IsHaveSyllableCand();
   const t_parameters& params = *t_parameters::GetInstance();
   const u8* pinyin = word.Pys();
   const u16* text = word.Word();
   bool named = false;
   if (params.IsNameMode() && !params.IsTradition()) {
-    if (!m_pManager->LearnPyWord(pinyin, text, e_dictUsrName, 1, false)) return false;
+    if (!manager->LearnPyWord(pinyin, text, e_dictUsrName, 1, false)) return false;
     named = true;
   }
   // In an application of a known kind the word is learnt for that kind too.
   if (IsAppCategory(params.GetAppCategoryID())) {
-    if (!m_pManager->LearnPyWord(pinyin, text, e_dictUsrAppWide, 1, false)) return false;
-    return m_pManager->LearnPyWord(pinyin, text, e_dictUsrMainB, 1, pick);
+    if (!manager->LearnPyWord(pinyin, text, e_dictUsrAppWide, 1, false)) return false;
+    return manager->LearnPyWord(pinyin, text, e_dictUsrMainB, 1, pick);
   }
   const EDictType type = named ? e_dictUsrMainB : static_cast<EDictType>(word.Type());
-  return m_pManager->LearnPyWord(pinyin, text, type, 1, pick);
+  return manager->LearnPyWord(pinyin, text, type, 1, pick);
+}
+
+// ---- The engine's learning entries -------------------------------------
+
+bool CVordaCoreEngine::LearnWord(const CVordaCoreWordBuffer& word, bool pick) {
+  return m_learner.LearnWord(word, pick);
+}
+
+bool CVordaCoreEngine::LearnWord_Py(const CVordaCoreWordBuffer& word, bool pick) {
+  return m_learner.LearnWord_Py(word, pick);
 }
 
 bool CVordaCoreEngine::LearnWordImage(const u8* image, size_t size, bool pick) {
@@ -319,12 +332,12 @@ void CVordaCoreEngine::SetAboveContext(const CVordaCoreWordBuffer& word, int mod
   if (!FitsRooms(word)) return;
   const int n = word.WordSize();
   if (n > sc_nMaxLearnUnits) {
-    ClearPrecedeText();
+    m_learner.ClearPrecedeText();
     return;
   }
   if (!m_pManager) return;
   if (word.GetInputType() != INPUT_PINYIN) {
-    ClearPrecedeText();
+    m_learner.ClearPrecedeText();
     return;
   }
   if (n == 0) {

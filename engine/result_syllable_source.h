@@ -37,8 +37,9 @@ enum e_singleWordUser : int {
   e_singleWordUserYes = 1,
 };
 
-// The detector lives in the adaptation layer; whoever creates it registers a
-// query here. While none is registered there is no detector.
+// The detector lives in the adaptation layer; every input session registers
+// the query that reads it as it opens (engine/vorda_input_shell_impl.cpp).
+// While none is registered there is no detector.
 using t_singleWordUserQuery = e_singleWordUser (*)();
 // Registers the query (null clears it); returns the one registered before.
 t_singleWordUserQuery SetSingleWordUserQuery(t_singleWordUserQuery query);

@@ -35,11 +35,140 @@ class i_inputShellImpl {
   virtual int SetSuperKeyboardState(u32 state, bool on) = 0;
   virtual void SelectDoubleInputScheme(int scheme) = 0;
 
-#define VD_SHELL_OP(R, NAME, IMPL, PARAMS, ARGS, NOIMPL) virtual R IMPL PARAMS = 0;
-#define VD_SHELL_VOID(NAME, IMPL, PARAMS, ARGS) virtual void IMPL PARAMS = 0;
-#include "engine/input_shell_ops.def"
-#undef VD_SHELL_OP
-#undef VD_SHELL_VOID
+  // The operations the handle passes on unchanged (VordaInputShell below).
+  // Every buffer a caller hands in travels with its capacity in elements; an
+  // implementation writes no further, terminator included.
+
+  // ---- Session and settings ----
+  virtual void Reset() = 0;
+  virtual int RefreshCandidates() = 0;
+  virtual int Refresh(u32 argument) = 0;
+  virtual int SetParameter(int id, int value) = 0;
+  virtual void SetDeviceParams(int first, int second) = 0;
+  virtual int SetHardKBEnable(bool on) = 0;
+  virtual int SetFloatCandCodeWindowShown(bool shown) = 0;
+  virtual void SetClientPackageName(const u16* name, int length) = 0;
+  virtual void setTime(u16 time) = 0;
+  virtual void SetSentenceStart() = 0;
+
+  // ---- Keys, paging and commit ----
+  virtual int Compose(u32 key, u32 rawKey, u32 flags) = 0;
+  virtual int Compose(u32 key, const u16* text, u32 flags) = 0;
+  virtual int Compose(u32 key, u32 rawKey, u32 flags, i16 x, i16 y) = 0;
+  virtual int Commit(u32 index, u32 mode, u32 kind) = 0;
+  virtual int CommitCloud(u32 packed) = 0;
+  virtual int SetStrokeFilter(u32 type) = 0;
+  virtual int SingleFilter() = 0;
+  virtual int PageUp() = 0;
+  virtual int PageDown() = 0;
+  virtual int PageFirst() = 0;
+
+  // ---- Candidates and composing views ----
+  virtual int GetCandidateWords(u16* out, int units, int maxCount) = 0;
+  virtual int GetCandidateCodes(u16* out, int units, int maxCount) = 0;
+  virtual int GetComposingText(u16* out, int capacity) = 0;
+  virtual int GetCommitWordPinyin(u16* out, int capacity) = 0;
+  virtual int InvalidateCommitWordPinyin() = 0;
+  virtual int GetInputText(u16* out, int capacity) = 0;
+  virtual int GetInputTextRelativeX(i16* out, int capacity) = 0;
+  virtual int GetInputTextRelativeY(i16* out, int capacity) = 0;
+  virtual int GetCommittedAndChoosenInputText(u16* out, int capacity) = 0;
+  virtual int GetEnterCommittedText(u16* out, int capacity) = 0;
+  virtual int GetUnCommittedInputText(u16* out, int capacity) = 0;
+  virtual int GetComposingInfo(int item, int& value) = 0;
+  virtual int GetCandidateInfo(int index, int item, int& value) = 0;
+  virtual int GetCoreInfo(int item, int& value) = 0;
+  virtual int GetCandidateProbableNum() = 0;
+  virtual int GetCommittedLength() = 0;
+  virtual int GetUnCommittedLength() = 0;
+  virtual int GetResultElementType(int index, int kind) = 0;
+  virtual int GetResultElementInfo(int index, u16* out, int capacity) = 0;
+  virtual int GetCoreVersion(u16* out, int capacity) = 0;
+  virtual int GetFirstCandBeforeCaAdjust(u16* out, int capacity) = 0;
+  virtual int IsTimeAwareAdjustCandidate(int index) = 0;
+  virtual int IsContextAwareAdjustCandidate(int index) = 0;
+  virtual int IsComposingFull() = 0;
+  virtual int GetFloatSelectedCode(u16* out, int capacity) = 0;
+  virtual int GetNextDigitCandidateCode(u16* out, int capacity) = 0;
+  virtual int GetNextSuggestKey_Pinyin(const u16* input, int inputLength, u16* out, int outCapacity, i8* flags,
+                                       int flagCapacity) = 0;
+  virtual void GetNextSuggestKey_EN(u16* out, int capacity) = 0;
+  virtual int GetHWMarkedPinyin(u16 character, bool flag, u16* out, int capacity) = 0;
+
+  // ---- Correction data ----
+  virtual int GetKeyCorrectInfo(u16* out, int capacity) = 0;
+  virtual int GetPosCorrectInfo(u16* out, int capacity) = 0;
+  virtual int GetPhoneKeyCorrectIndex(i16* out, int capacity) = 0;
+  virtual int GetPhoneKeyCorrectInfo(u16* out, int index, int capacity) = 0;
+  // The two numbers reach the implementation in the Java side's order.
+  virtual int GetCorrectInfo(int kind, int index, i16* out, int capacity) = 0;
+  virtual int ImportPosCorrectUsrInfo(const i16* data, int length, int first, int second, int third, int fourth) = 0;
+
+  // ---- Learning, deleting and word data ----
+  virtual int LearnWord(const u16* word, const u16* pinyin, int mode, int value) = 0;
+  virtual int LearnWord(const u8* buffer, int length) = 0;
+  virtual int LearnOldVersionWordBuffer(const u8* buffer, int length) = 0;
+  virtual int LearnBaseFormatWord(const u8* buffer, int length) = 0;
+  virtual int GetWordData(u8* out, int capacity) = 0;
+  virtual int RestoreLastWord() = 0;
+  virtual int DeleteWord(int index) = 0;
+  virtual int SelectHWCandidate(const u16* text) = 0;
+  virtual int GetTextPinyin(u16* out, int capacity, const u16* text) = 0;
+  virtual int ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity) = 0;
+  virtual int hitInstantMsgWord(const u16* text) = 0;
+  virtual int LearnInstantMsgWord(const u16* text, bool flag, int n) = 0;
+  virtual int LearnExpressionWord(const u16* text, const u16* code, i16 id) = 0;
+  virtual int LearnExpressionWordUser(const u16* text, const u16* code, i16 id) = 0;
+  virtual int DeleteExpressionWord(const u16* text, const u16* code, i16 id) = 0;
+  virtual int LearnSmileWordUser(const u16* text, u16 id) = 0;
+  virtual int DeleteExpressionWordById(i16 id) = 0;
+  virtual int IsExistExpressionWord(const u16* text, i16 id) = 0;
+  virtual int GetExpressionWordCount() = 0;
+  virtual int GetAllExpressionIdList(u16* out, int capacity) = 0;
+
+  // ---- Successive input ----
+  virtual void UpdateSelection(int selection) = 0;
+  virtual void EndSuccessiveInput() = 0;
+  virtual void HandleUserInput(int kind, const u16* text) = 0;
+  virtual void ClearUserInput() = 0;
+  virtual void ClearWriteBackTime() = 0;
+
+  // ---- User data, caches and the exchange format ----
+  virtual void SaveUserDict() = 0;
+  virtual void SaveUserDictOnlyTr() = 0;
+  virtual int isSerDataFileLegal(const u16* folder, int kind) = 0;
+  // Writes the caches of `kind` into the folder, each as a complete new file
+  // renamed over the old one: the facade may still map the old file.
+  virtual int storeSerData2file(const u16* folder, int kind) = 0;
+  virtual int ChangeCmDict2UUD(const u16* path, int length) = 0;
+  virtual int MergeUUD2UsrDict(const u16* path, int length) = 0;
+  virtual int ChangeUUDs2UsrDict(const u16* path, int length) = 0;
+  virtual int ChangeUsrDict2UUD(const u16* path, int length) = 0;
+  virtual int ResetInputStatis() = 0;
+  virtual int InputStatisAddWord(int first, int second, int third) = 0;
+  // counters: the Java array of capacity values (two are written).
+  virtual int GetHistoryInputStatis(int* counters, int capacity) = 0;
+  virtual float GetTotalWordLearnNum() = 0;
+
+  // ---- Cloud, association, slide input and the rest ----
+  virtual int CloudPredict(const u8* reply, int length, u16* out, int capacity) = 0;
+  virtual int GetCloudParameter(u8* out, int capacity) = 0;
+  virtual int GetCloudCacheResult(const u8* key, int length, u16* out, int capacity) = 0;
+  virtual int GetCloudQuillfenInfo(int index, u16* out, int capacity) = 0;
+  virtual int Associate(const u16* text, bool flag) = 0;
+  // keyCentres: x and y of the 26 keys; null when switching off.
+  virtual void SetSlideInput(bool on, const int (*keyCentres)[2]) = 0;
+  virtual int AddSlideInputPoint(u16 state, i16 x, i16 y, bool down, bool up, bool last) = 0;
+  virtual void RecordSlideInput() = 0;
+  virtual int BuildUpdateApp(const char* first, const char* second, const char* third) = 0;
+  virtual int DecideAddressType(const u16* text) = 0;
+
+  // ---- Cell dictionaries ----
+  virtual int GetCellDictInfo(const u16* path, u16* out, int capacity) = 0;
+  virtual int BuildExtCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount,
+                               u16* text, int textCapacity) = 0;
+  virtual int BuildCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                            int textCapacity, bool toExtension) = 0;
 };
 
 // Makes a session over the two folders (zero-terminated, at most 199 units
@@ -85,25 +214,156 @@ class VordaInputShell {
   // Passed on for schemes of 1 and more while a session exists.
   void SelectDoubleInputScheme(int scheme);
 
-#define VD_SHELL_OP(R, NAME, IMPL, PARAMS, ARGS, NOIMPL) \
-  R NAME PARAMS {                                        \
-    const t_sessionLock lock(*this);                     \
-    return m_pImpl ? m_pImpl->IMPL ARGS : NOIMPL;        \
-  }
-#define VD_SHELL_VOID(NAME, IMPL, PARAMS, ARGS) \
-  void NAME PARAMS {                            \
-    const t_sessionLock lock(*this);            \
-    if (m_pImpl) m_pImpl->IMPL ARGS;            \
-  }
-#define VD_SHELL_ANY_THREAD(NAME, IMPL)                            \
-  void NAME() {                                                    \
-    const std::lock_guard<std::recursive_mutex> lock(m_saveMutex); \
-    if (m_pImpl) m_pImpl->IMPL();                                  \
-  }
-#include "engine/input_shell_ops.def"
-#undef VD_SHELL_OP
-#undef VD_SHELL_VOID
-#undef VD_SHELL_ANY_THREAD
+  // The guarded forwards (engine/vorda_input_shell.cpp): each holds the
+  // session lock and calls the session's operation of the same name and
+  // arguments (two names differ, noted at them). Without a session an
+  // operation answers -1, a void one does nothing, unless its note says
+  // otherwise. The two saves hold only the save lock: the host may call them
+  // on any thread beside every other call.
+
+  // ---- Session and settings ----
+  void Reset();
+  // The session's RefreshCandidates.
+  int refreshCandidates();
+  int Refresh(u32 argument);
+  int SetParameter(int id, int value);
+  void SetDeviceParams(int first, int second);
+  int SetHardKBEnable(bool on);
+  int SetFloatCandCodeWindowShown(bool shown);
+  void SetClientPackageName(const u16* name, int length);
+  void setTime(u16 time);
+  void SetSentenceStart();
+
+  // ---- Keys, paging and commit ----
+  int Compose(u32 key, u32 rawKey, u32 flags);
+  int Compose(u32 key, const u16* text, u32 flags);
+  int Compose(u32 key, u32 rawKey, u32 flags, i16 x, i16 y);
+  int Commit(u32 index, u32 mode, u32 kind);
+  int CommitCloud(u32 packed);
+  // The session's SetStrokeFilter.
+  int StrokeFilter(u32 type);
+  int SingleFilter();
+  int PageUp();
+  int PageDown();
+  int PageFirst();
+
+  // ---- Candidates and composing views ----
+  int GetCandidateWords(u16* out, int units, int maxCount);
+  int GetCandidateCodes(u16* out, int units, int maxCount);
+  int GetComposingText(u16* out, int capacity);
+  int GetCommitWordPinyin(u16* out, int capacity);
+  int InvalidateCommitWordPinyin();
+  int GetInputText(u16* out, int capacity);
+  int GetInputTextRelativeX(i16* out, int capacity);
+  int GetInputTextRelativeY(i16* out, int capacity);
+  int GetCommittedAndChoosenInputText(u16* out, int capacity);
+  int GetEnterCommittedText(u16* out, int capacity);
+  int GetUnCommittedInputText(u16* out, int capacity);
+  int GetComposingInfo(int item, int& value);
+  int GetCandidateInfo(int index, int item, int& value);
+  int GetCoreInfo(int item, int& value);
+  int GetCandidateProbableNum();
+  int GetCommittedLength();
+  int GetUnCommittedLength();
+  int GetResultElementType(int index, int kind);
+  int GetResultElementInfo(int index, u16* out, int capacity);
+  int GetCoreVersion(u16* out, int capacity);
+  int GetFirstCandBeforeCaAdjust(u16* out, int capacity);
+  int IsTimeAwareAdjustCandidate(int index);
+  int IsContextAwareAdjustCandidate(int index);
+  int IsComposingFull();
+  int GetFloatSelectedCode(u16* out, int capacity);
+  int GetNextDigitCandidateCode(u16* out, int capacity);
+  int GetNextSuggestKey_Pinyin(const u16* input, int inputLength, u16* out, int outCapacity, i8* flags,
+                               int flagCapacity);
+  void GetNextSuggestKey_EN(u16* out, int capacity);
+  int GetHWMarkedPinyin(u16 character, bool flag, u16* out, int capacity);
+
+  // ---- Correction data ----
+  int GetKeyCorrectInfo(u16* out, int capacity);
+  int GetPosCorrectInfo(u16* out, int capacity);
+  int GetPhoneKeyCorrectIndex(i16* out, int capacity);
+  int GetPhoneKeyCorrectInfo(u16* out, int index, int capacity);
+  // The two numbers reach the implementation in the Java side's order.
+  int GetCorrectInfo(int kind, int index, i16* out, int capacity);
+  // 0 without a session.
+  int ImportPosCorrectUsrInfo(const i16* data, int length, int first, int second, int third, int fourth);
+
+  // ---- Learning, deleting and word data ----
+  int LearnWord(const u16* word, const u16* pinyin, int mode, int value);
+  int LearnWord(const u8* buffer, int length);
+  int LearnOldVersionWordBuffer(const u8* buffer, int length);
+  int LearnBaseFormatWord(const u8* buffer, int length);
+  // 0 without a session.
+  int GetWordData(u8* out, int capacity);
+  // 1 without a session.
+  int RestoreLastWord();
+  int DeleteWord(int index);
+  int SelectHWCandidate(const u16* text);
+  int GetTextPinyin(u16* out, int capacity, const u16* text);
+  // 0 without a session.
+  int ProfileNameForSpeechRecognition(const u16* text, u16* out, int capacity);
+  int hitInstantMsgWord(const u16* text);
+  int LearnInstantMsgWord(const u16* text, bool flag, int n);
+  int LearnExpressionWord(const u16* text, const u16* code, i16 id);
+  int LearnExpressionWordUser(const u16* text, const u16* code, i16 id);
+  int DeleteExpressionWord(const u16* text, const u16* code, i16 id);
+  int LearnSmileWordUser(const u16* text, u16 id);
+  int DeleteExpressionWordById(i16 id);
+  int IsExistExpressionWord(const u16* text, i16 id);
+  int GetExpressionWordCount();
+  int GetAllExpressionIdList(u16* out, int capacity);
+
+  // ---- Successive input ----
+  void UpdateSelection(int selection);
+  void EndSuccessiveInput();
+  void HandleUserInput(int kind, const u16* text);
+  void ClearUserInput();
+  void ClearWriteBackTime();
+
+  // ---- User data, caches and the exchange format ----
+  // Any thread, under the save lock only.
+  void SaveUserDict();
+  // Any thread, under the save lock only.
+  void SaveUserDictOnlyTr();
+  int isSerDataFileLegal(const u16* folder, int kind);
+  // Writes the caches of `kind` into the folder, each as a complete new file
+  // renamed over the old one: the facade may still map the old file.
+  int storeSerData2file(const u16* folder, int kind);
+  // 0 without a session.
+  int ChangeCmDict2UUD(const u16* path, int length);
+  int MergeUUD2UsrDict(const u16* path, int length);
+  int ChangeUUDs2UsrDict(const u16* path, int length);
+  int ChangeUsrDict2UUD(const u16* path, int length);
+  // 0 without a session.
+  int ResetInputStatis();
+  // 0 without a session.
+  int InputStatisAddWord(int first, int second, int third);
+  // counters: the Java array of capacity values (two are written).
+  // 0 without a session.
+  int GetHistoryInputStatis(int* counters, int capacity);
+  // 0.0f without a session.
+  float GetTotalWordLearnNum();
+
+  // ---- Cloud, association, slide input and the rest ----
+  int CloudPredict(const u8* reply, int length, u16* out, int capacity);
+  int GetCloudParameter(u8* out, int capacity);
+  int GetCloudCacheResult(const u8* key, int length, u16* out, int capacity);
+  int GetCloudQuillfenInfo(int index, u16* out, int capacity);
+  int Associate(const u16* text, bool flag);
+  // keyCentres: x and y of the 26 keys; null when switching off.
+  void SetSlideInput(bool on, const int (*keyCentres)[2]);
+  int AddSlideInputPoint(u16 state, i16 x, i16 y, bool down, bool up, bool last);
+  void RecordSlideInput();
+  int BuildUpdateApp(const char* first, const char* second, const char* third);
+  int DecideAddressType(const u16* text);
+
+  // ---- Cell dictionaries ----
+  int GetCellDictInfo(const u16* path, u16* out, int capacity);
+  int BuildExtCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                       int textCapacity);
+  int BuildCellDict(const u16* folder, int first, int second, const u16* const* paths, int pathCount, u16* text,
+                    int textCapacity, bool toExtension);
 
   const u16* SystemFolder() const { return m_szSysFolder; }
   const u16* UserFolder() const { return m_szUsrFolder; }

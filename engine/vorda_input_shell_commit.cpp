@@ -42,16 +42,6 @@ u32 StripDescriptions(const u16* word, u32 n, u16* out, u32 capacity) {
 
 }  // namespace
 
-void VordaInputShellImpl::InitCommit() {
-  using S = VordaInputShellImpl;
-  m_commitEntries.commitInputCN = &S::CommitInput_CN;
-  m_commitEntries.commitInputPYOriginal = &S::CommitInput_PYOriginal;
-  m_commitEntries.commitInputBHOriginal = &S::CommitInput_BHOriginal;
-  m_commitEntries.commitInputCodePYPhone = &S::CommitInputCode_PYPhone;
-  m_commitEntries.commitInputCodeBH = &S::CommitInputCode_BH;
-  m_commitEntries.commitInputCodeDigit = &S::CommitInputCode_Digit;
-}
-
 // ---- Commit ----
 
 int VordaInputShellImpl::Commit(u32 index, u32 mode, u32 kind) {
@@ -91,38 +81,71 @@ void VordaInputShellImpl::SetCommittedText(const u16* text, u32 length) {
   m_view.composingCursor = 0;
 }
 
+namespace {
+
+// The text a candidate commits, zero-terminated: its word, for an emoticon
+// without its descriptions. The units written; 0 when there is none or the
+// word does not fit the composing view.
+u32 ChosenTextOf(const CVordaCoreResultElement& e, u32 type, u16 (&text)[t_shellView::kTextUnits]) {
+  const u32 units = static_cast<u32>(e.WordLength());
+  u32 n = 0;
+  if (IsDescribedEmoticon(type)) {
+    n = StripDescriptions(e.Word(), units, text, t_shellView::kComposingCapacity);
+  } else {
+    if (units > t_shellView::kComposingCapacity) return 0;
+    std::copy(e.Word(), e.Word() + units, text);
+    n = units;
+  }
+  text[n] = 0;
+  return n;
+}
+
+// The pinyin typed for a candidate: the display pinyin's letters up to the
+// match length, as many as it has. Its length, or
+// t_shellView::kPinyinInvalidated without a display pinyin.
+i32 TypedPinyinOf(const u16* display, int match, u16 (&pinyin)[t_shellView::kTextUnits]) {
+  if (!display) return t_shellView::kPinyinInvalidated;
+  i32 n = 0;
+  for (u32 k = 0; display[k] && n < match && n < static_cast<i32>(t_shellView::kTextUnits) - 1; ++k)
+    if (display[k] != kApostrophe) pinyin[n++] = display[k];
+  return n;
+}
+
+}  // namespace
+
+void VordaInputShellImpl::SplitChosenCodes(const CVordaCoreResultElement& e, const u16* display, u32 n, u32 consumed,
+                                           u16* ids, u16* counts) const {
+  const u32 open = m_codeBuffer.OpenCount();
+  const bool fromPinyin = (m_eInputType == INPUT_PINYIN || m_eInputType == INPUT_ENGLISH) && display && display[0];
+  const u16* source = fromPinyin ? display : m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount();
+  const u32 available = fromPinyin ? static_cast<u32>(s_strnlen16(display, static_cast<int>(n) + 1)) : open;
+  bool whole = n <= InputCodeBuffer::kMaxChosenIds && n <= available;
+  u32 sum = 0;
+  for (u32 k = 0; whole && k < n; ++k) {
+    const int c = e.MatchInputLength(static_cast<int>(k));
+    if (c < 0 || c > static_cast<int>(InputCodeBuffer::kMaxCodes)) whole = false;
+    else sum += static_cast<u32>(c), counts[k] = static_cast<u16>(c), ids[k] = source[k];
+  }
+  if (!whole || sum != consumed) {
+    std::fill(ids, ids + n, u16{0});
+    std::fill(counts, counts + n, u16{0});
+    counts[0] = static_cast<u16>(consumed);
+  }
+}
+
 int VordaInputShellImpl::CommitInput_CN(int index) {
   CVordaCoreResultElement* e = GetResultElement(index);
   if (!e || !e->Word() || !e->CandEntry() || e->WordLength() <= 0) return 0;
   const u32 type = e->SourceDictType();
-  const u32 units = static_cast<u32>(e->WordLength());
   const bool association = m_nAssociationLength != 0;
 
-  // The text chosen.
   u16 text[t_shellView::kTextUnits];
-  u32 n = 0;
-  if (IsDescribedEmoticon(type)) {
-    n = StripDescriptions(e->Word(), units, text, t_shellView::kComposingCapacity);
-  } else {
-    if (units > t_shellView::kComposingCapacity) return 0;
-    std::copy(e->Word(), e->Word() + units, text);
-    n = units;
-  }
+  const u32 n = ChosenTextOf(*e, type, text);
   if (n == 0) return 0;
-  text[n] = 0;
-
-  // The pinyin typed for it: the display pinyin's letters up to the match
-  // length, as many as it has.
   const u16* display = e->Pinyin(0);
   const int match = std::max(e->MatchLength(), 0);
   u16 pinyin[t_shellView::kTextUnits];
-  i32 pinyinLength = t_shellView::kPinyinInvalidated;
-  if (display) {
-    pinyinLength = 0;
-    for (u32 k = 0; display[k] && pinyinLength < match && pinyinLength < static_cast<i32>(t_shellView::kTextUnits) - 1;
-         ++k)
-      if (display[k] != kApostrophe) pinyin[pinyinLength++] = display[k];
-  }
+  const i32 pinyinLength = TypedPinyinOf(display, match, pinyin);
 
   // The committed word with this part; a part it cannot take refuses the commit.
   CVordaCoreWordBuffer word = m_commitWord;
@@ -137,27 +160,7 @@ int VordaInputShellImpl::CommitInput_CN(int index) {
     consumed = type == e_dictPicture || type == e_dictUsrPictureChat ? open : std::min(static_cast<u32>(match), open);
   u16 ids[t_shellView::kTextUnits] = {};
   u16 counts[t_shellView::kTextUnits] = {};
-  if (!plain) {
-    // One syllable entry and one code count for each character; when the
-    // entries or counts are not there for every character, or the counts do
-    // not add up to the codes consumed, the segment carries no syllables and
-    // its first character takes every code.
-    const bool fromPinyin = (m_eInputType == INPUT_PINYIN || m_eInputType == INPUT_ENGLISH) && display && display[0];
-    const u16* source = fromPinyin ? display : m_codeBuffer.Codes() + m_codeBuffer.ConsumedCount();
-    const u32 available = fromPinyin ? static_cast<u32>(s_strnlen16(display, static_cast<int>(n) + 1)) : open;
-    bool whole = n <= InputCodeBuffer::kMaxChosenIds && n <= available;
-    u32 sum = 0;
-    for (u32 k = 0; whole && k < n; ++k) {
-      const int c = e->MatchInputLength(static_cast<int>(k));
-      if (c < 0 || c > static_cast<int>(InputCodeBuffer::kMaxCodes)) whole = false;
-      else sum += static_cast<u32>(c), counts[k] = static_cast<u16>(c), ids[k] = source[k];
-    }
-    if (!whole || sum != consumed) {
-      std::fill(ids, ids + n, u16{0});
-      std::fill(counts, counts + n, u16{0});
-      counts[0] = static_cast<u16>(consumed);
-    }
-  }
+  if (!plain) SplitChosenCodes(*e, display, n, consumed, ids, counts);
   const bool partial = open - consumed > 0;
   if (partial && !m_compInfo.SetHalfCommitted(e)) return 0;
   const int appended = plain ? m_codeBuffer.AppendChosen(text, n, nullptr, nullptr, 0)

@@ -2,11 +2,23 @@
 
 #include <new>
 
+#include "adapt/single_word_adjust.h"
+#include "engine/result_syllable_source.h"
+
 namespace {
 
 // The handle makes its sessions through this factory from the moment the
 // library is loaded.
 const bool g_bFactoryRegistered = (SetInputShellImplFactory(&VordaInputShellImpl::Make), true);
+
+// The single-character user detector as the pages' diagnostic text reads it:
+// the detector is made with the user dictionaries, so a session answers
+// "no detector" until they are made.
+e_singleWordUser SingleWordUserOfDetector() {
+  const t_singleWordAdjust* detector = t_singleWordAdjust::Existing();
+  if (!detector) return e_singleWordUserNoDetector;
+  return detector->IsSingleWordUser() ? e_singleWordUserYes : e_singleWordUserNo;
+}
 
 }  // namespace
 
@@ -16,10 +28,10 @@ VordaInputShellImpl::VordaInputShellImpl(const u16* systemFolder, const u16* use
 VordaInputShellImpl::VordaInputShellImpl(const u16* systemFolder, const u16* userFolder, CInputManager* manager)
     : CVordaCoreEngine(systemFolder, userFolder, manager), m_commitWord(INPUT_PINYIN) {
   (void)g_bFactoryRegistered;
+  (void)SetSingleWordUserQuery(&SingleWordUserOfDetector);
   m_nPageSize = SetPageSize(sc_nInitialPageSize);
   (void)Active(INPUT_PINYIN);
   (void)m_compInfo.ResetAll();
-  InitCommit();
   InitKeyHandling();
 }
 

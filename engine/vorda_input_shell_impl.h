@@ -3,21 +3,14 @@
 // derives from CVordaCoreEngine and answers the handle through
 // i_inputShellImpl.
 //
-// Taking over an operation of engine/input_shell_ops.def. Every operation of
-// the list answers its "no session" result (the list's last column) from
-// t_inputShellImplDefaults, generated from the list, until VordaInputShellImpl
-// declares it itself: copy the operation's signature from i_inputShellImpl
-// into the class below with `override` (the compiler then checks it against
-// the list) and define it in the session's sources. Nothing else changes.
-// Two notes:
-//  - an operation with overloads (Compose, LearnWord): declaring one hides
-//    the others for calls made through VordaInputShellImpl itself; add
-//    `using t_inputShellImplDefaults::Compose;` while the rest still answer
-//    their defaults;
-//  - an operation whose name and parameters are also a core-engine member's
-//    (SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
-//    DecideAddressType, ClearWriteBackTime, ...): inside the session call
-//    the engine's as CVordaCoreEngine::Name(...), never unqualified.
+// Every operation of i_inputShellImpl is declared below with `override`,
+// each beside its group, and defined in the session's source file named at
+// the group.
+//
+// An operation whose name and parameters are also a core-engine member's
+// (SetKeyboardType, GetCandidateProbableNum, GetFirstCandBeforeCaAdjust,
+// DecideAddressType, ClearWriteBackTime, ...) is called inside the session as
+// CVordaCoreEngine::Name(...), never unqualified.
 #pragma once
 
 #include "engine/composer_switch.h"
@@ -34,22 +27,7 @@
 
 class t_candidateRunWriter;
 
-// Every operation of the list with its "no session" answer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-class t_inputShellImplDefaults : public i_inputShellImpl {
- public:
-#define VD_SHELL_OP(R, NAME, IMPL, PARAMS, ARGS, NOIMPL) \
-  R IMPL PARAMS override { return NOIMPL; }
-#define VD_SHELL_VOID(NAME, IMPL, PARAMS, ARGS) \
-  void IMPL PARAMS override {}
-#include "engine/input_shell_ops.def"
-#undef VD_SHELL_OP
-#undef VD_SHELL_VOID
-};
-#pragma GCC diagnostic pop
-
-class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefaults {
+class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
  public:
   // The shell's page size before the settings say otherwise.
   static constexpr int sc_nInitialPageSize = 32;
@@ -186,7 +164,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // SetSuperKeyboardState's state that shows the digit bar.
   static constexpr u32 sc_nSuperKeyboardDigits = 2;
 
-  using t_inputShellImplDefaults::Compose;
   int Compose(u32 key, u32 rawKey, u32 flags) override;
   int Compose(u32 key, const u16* text, u32 flags) override;
   int Compose(u32 key, u32 rawKey, u32 flags, i16 x, i16 y) override;
@@ -207,8 +184,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   // RESULT_CURSOR_ONLY.
   int MoveCursor(int delta);
 
-  // Keys 0 to e_settingLast, each as its row of one table says; other keys
-  // answer 0 and change nothing.
+  // Keys 0 to e_settingLast, each by its case: the shell's own keys go to
+  // SetShellSetting, the others to the engine's setter; other keys answer 0
+  // and change nothing.
   int SetParameter(int id, int value) override;
   // The keys the shell keeps itself (rounds, edit mode, full-jian, caps
   // lock, whole sentence, page size 1 to sc_nMaxShellPageSize, association
@@ -321,26 +299,33 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
 
   // The eight renderers and commit entries chosen by input type and
   // keyboard; a null entry renders nothing (and a null InputInvalid never
-  // marks a position invalid).
+  // marks a position invalid). AssembleFunctions
+  // (engine/vorda_input_shell_paging.cpp) fills every entry; the functions
+  // each entry may hold are named beside it, and a grep for the entry and
+  // " =" (`grep -n 'commitInputCode =' engine/*.cpp`) finds every place it
+  // changes.
   struct t_functions {
+    // MakeComposingText_PY (pinyin, English), MakeComposingText_BH (strokes).
     int (VordaInputShellImpl::*makeComposingText)(u16* text, u32 capacity, u32& length, u32& cursor, int index,
                                                   i16* info) = nullptr;
+    // MakeEnterCommitText_PY (pinyin, English).
     int (VordaInputShellImpl::*makeEnterCommitText)(u16* text, u32 capacity, u32& length, int index) = nullptr;
+    // MakeCandidateWord_CN.
     int (VordaInputShellImpl::*makeCandidateWord)(u16* run, u32 room, u32& length, int start, int n) = nullptr;
+    // MakeCandidateCode_PYPhone (pinyin, English), MakeCandidateCode_BH
+    // (strokes), MakeCandidateCode_Digit (the digit bar, SetSuperKeyboardState).
     int (VordaInputShellImpl::*makeCandidateCode)(u16* run, u32 room, u32& length) = nullptr;
+    // CommitInput_CN.
     int (VordaInputShellImpl::*commitInput)(int index) = nullptr;
+    // CommitInput_PYOriginal (pinyin, English), CommitInput_BHOriginal (strokes).
     int (VordaInputShellImpl::*commitInputOriginal)() = nullptr;
+    // CommitInputCode_PYPhone, CommitInputCode_Digit or CommitInputCode_STUB
+    // as the code renderers found a bar (engine/vorda_input_shell_render.cpp),
+    // CommitInputCode_BH (strokes).
     int (VordaInputShellImpl::*commitInputCode)(int index) = nullptr;
+    // InputInvalid_PYPhone (nine-key pads), InputInvalid_BH (strokes),
+    // InputInvalid_STUB.
     int (VordaInputShellImpl::*inputInvalid)(u16 code) = nullptr;
-  };
-  // The views shown when the conversion gave nothing, and the digit bar's
-  // code renderer; the renderers plug in here, a null entry shows nothing.
-  struct t_rawRenderers {
-    int (VordaInputShellImpl::*makeRawComposingText)(u16* text, u32 capacity, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeRawEnterCommitText)(u16* text, u32 capacity, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeCandidateWordCNRaw)(u16* run, u32 room, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeCandidateWordBHRaw)(u16* run, u32 room, u32& length) = nullptr;
-    int (VordaInputShellImpl::*makeCandidateCodeDigit)(u16* run, u32 room, u32& length) = nullptr;
   };
   // Fills the table for the input type and keyboard: 0, or -1 for a type
   // other than 0, 1 and 4.
@@ -461,7 +446,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int m_nAssociationRoundsMax = 0;
   int m_nAssociationRounds = 0;
   t_functions m_functions;
-  t_rawRenderers m_rawRenderers;
   bool m_bLastPageHadCandidates = false;
   bool m_bPageHasCandidates = false;
   // The last code appended is an apostrophe: another is refused.
@@ -562,18 +546,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   void TransformBihuaTextToEn(u16* text, u32& length) const;
 
  protected:
-  // The commit entries the table and the bar renderers switch to; the
-  // commit of the input shell sets them. A null entry commits nothing.
-  struct t_commitEntries {
-    int (VordaInputShellImpl::*commitInputCN)(int index) = nullptr;
-    int (VordaInputShellImpl::*commitInputPYOriginal)() = nullptr;
-    int (VordaInputShellImpl::*commitInputBHOriginal)() = nullptr;
-    int (VordaInputShellImpl::*commitInputCodePYPhone)(int index) = nullptr;
-    int (VordaInputShellImpl::*commitInputCodeBH)(int index) = nullptr;
-    int (VordaInputShellImpl::*commitInputCodeDigit)(int index) = nullptr;
-  };
-  t_commitEntries m_commitEntries;
-
   int MakeComposingText_PY(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
   int MakeComposingText_BH(u16* text, u32 capacity, u32& length, u32& cursor, int index, i16* info);
   int MakeEnterCommitText_PY(u16* text, u32 capacity, u32& length, int index);
@@ -693,8 +665,6 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   void EndSuccessiveInput() override;
 
  protected:
-  // Fills the commit entries of the renderer table.
-  void InitCommit();
   int CommitInput_CN(int index);
   int CommitInput_PYOriginal();
   int CommitInput_BHOriginal();
@@ -706,6 +676,15 @@ class VordaInputShellImpl : public CVordaCoreEngine, public t_inputShellImplDefa
   int CommitBarFilter(int index, bool digits);
   // The composing text becomes the text to commit (length units).
   void SetCommittedText(const u16* text, u32 length);
+  // The syllable entries and code counts of a chosen segment of n
+  // characters of element e that consumes `consumed` open codes, into ids and
+  // counts (n units each): one of each for every character, the syllables
+  // from the display pinyin under pinyin and English input, else the open
+  // codes. When they are not there for every character, or the counts do
+  // not add up to the codes consumed, the segment carries no syllables and
+  // its first character takes every code.
+  void SplitChosenCodes(const CVordaCoreResultElement& e, const u16* display, u32 n, u32 consumed, u16* ids,
+                        u16* counts) const;
   // After a whole commit: associations for commitWord (or text, when given)
   // when asked for and found, else CommitDone.
   void FinishFullCommit(const u16* text, bool associate);

@@ -242,25 +242,25 @@ bool VordaInputShellImpl::TypesExpression(const u16* codes, int n) const {
 }
 
 void VordaInputShellImpl::ShowRawViews() {
-  auto rawText = [this](int (VordaInputShellImpl::*f)(u16*, u32, u32&), u16* text, u32& length) {
+  // Each raw view starts empty; its renderer writes what it has.
+  auto emptyText = [](u16* text, u32& length) {
     length = 0;
     text[0] = 0;
-    if (f) (void)(this->*f)(text, t_shellView::kComposingCapacity, length);
-  };
-  auto rawRun = [this](int (VordaInputShellImpl::*f)(u16*, u32, u32&)) {
-    m_view.candidateRunLength = 0;
-    if (f) (void)(this->*f)(m_view.candidateRun, t_shellView::kCandidateRunUnits, m_view.candidateRunLength);
   };
   const u32 codes = m_codeBuffer.CodeCount();
   switch (m_eInputType) {
     case INPUT_PINYIN:
     case INPUT_ENGLISH:
       // The English renderer writes the positions typed upper case upper-cased.
-      rawText(m_rawRenderers.makeRawComposingText, m_view.composingText, m_view.composingLength);
+      emptyText(m_view.composingText, m_view.composingLength);
+      (void)MakeRawComposingText(m_view.composingText, t_shellView::kComposingCapacity, m_view.composingLength);
       m_view.composingCursor = 0;
-      rawText(m_rawRenderers.makeRawEnterCommitText, m_view.enterCommitText, m_view.enterCommitLength);
+      emptyText(m_view.enterCommitText, m_view.enterCommitLength);
+      (void)MakeRawEnterCommitText_PY(m_view.enterCommitText, t_shellView::kComposingCapacity,
+                                      m_view.enterCommitLength);
       m_view.candidateCount = 1;
-      rawRun(m_rawRenderers.makeCandidateWordCNRaw);
+      m_view.candidateRunLength = 0;
+      (void)MakeCandidateWord_CNRaw(m_view.candidateRun, t_shellView::kCandidateRunUnits, m_view.candidateRunLength);
       break;
     case INPUT_STROKE: {
       // A code deleted since it started the raw views no longer does.
@@ -272,10 +272,13 @@ void VordaInputShellImpl::ShowRawViews() {
         m_view.candidateCount = 0;
       } else {
         if (m_nStrokeRawStart < 0) m_nStrokeRawStart = static_cast<i32>(codes) - 1;
-        rawText(m_rawRenderers.makeRawComposingText, m_view.composingText, m_view.composingLength);
+        emptyText(m_view.composingText, m_view.composingLength);
+        (void)MakeRawComposingText(m_view.composingText, t_shellView::kComposingCapacity, m_view.composingLength);
         m_view.composingCursor = 0;
         m_view.candidateCount = 1;
-        rawRun(m_rawRenderers.makeCandidateWordBHRaw);
+        m_view.candidateRunLength = 0;
+        (void)MakeCandidateWord_BHRaw(m_view.candidateRun, t_shellView::kCandidateRunUnits,
+                                      m_view.candidateRunLength);
       }
       break;
     }
@@ -488,7 +491,7 @@ int VordaInputShellImpl::SetSuperKeyboardState(u32 state, bool on) {
     (void)AssembleFunctions(m_eInputType, m_eKeyboardType);
     if (m_codeBuffer.OpenCount() > 0) m_nSelectedIndex = -1;
   } else if (state == sc_nSuperKeyboardDigits && on) {
-    m_functions.makeCandidateCode = m_rawRenderers.makeCandidateCodeDigit;
+    m_functions.makeCandidateCode = &VordaInputShellImpl::MakeCandidateCode_Digit;
     RenderCodes();
   }
   return 0;

@@ -10,12 +10,6 @@
 int VordaInputShellImpl::AssembleFunctions(InputType type, EKeyboardType keyboard) {
   using S = VordaInputShellImpl;
   t_functions& f = m_functions;
-  const t_commitEntries& c = m_commitEntries;
-  m_rawRenderers.makeRawComposingText = &S::MakeRawComposingText;
-  m_rawRenderers.makeRawEnterCommitText = &S::MakeRawEnterCommitText_PY;
-  m_rawRenderers.makeCandidateWordCNRaw = &S::MakeCandidateWord_CNRaw;
-  m_rawRenderers.makeCandidateWordBHRaw = &S::MakeCandidateWord_BHRaw;
-  m_rawRenderers.makeCandidateCodeDigit = &S::MakeCandidateCode_Digit;
   switch (type) {
     case INPUT_PINYIN:
     case INPUT_ENGLISH:
@@ -25,9 +19,9 @@ int VordaInputShellImpl::AssembleFunctions(InputType type, EKeyboardType keyboar
       f.makeEnterCommitText = &S::MakeEnterCommitText_PY;
       f.makeCandidateWord = &S::MakeCandidateWord_CN;
       f.makeCandidateCode = &S::MakeCandidateCode_PYPhone;
-      f.commitInput = c.commitInputCN;
-      f.commitInputOriginal = c.commitInputPYOriginal;
-      f.commitInputCode = c.commitInputCodePYPhone;
+      f.commitInput = &S::CommitInput_CN;
+      f.commitInputOriginal = &S::CommitInput_PYOriginal;
+      f.commitInputCode = &S::CommitInputCode_PYPhone;
       // The nine-key pads type digits and apostrophes only.
       f.inputInvalid = keyboard == KEYBOARD_9KEY || keyboard == KEYBOARD_9KEY_SP ? &S::InputInvalid_PYPhone
                                                                                  : &S::InputInvalid_STUB;
@@ -36,9 +30,9 @@ int VordaInputShellImpl::AssembleFunctions(InputType type, EKeyboardType keyboar
       f.makeComposingText = &S::MakeComposingText_BH;
       f.makeCandidateWord = &S::MakeCandidateWord_CN;
       f.makeCandidateCode = &S::MakeCandidateCode_BH;
-      f.commitInput = c.commitInputCN;
-      f.commitInputOriginal = c.commitInputBHOriginal;
-      f.commitInputCode = c.commitInputCodeBH;
+      f.commitInput = &S::CommitInput_CN;
+      f.commitInputOriginal = &S::CommitInput_BHOriginal;
+      f.commitInputCode = &S::CommitInputCode_BH;
       f.inputInvalid = &S::InputInvalid_BH;
       return 0;
     default:

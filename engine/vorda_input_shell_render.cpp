@@ -198,7 +198,7 @@ int VordaInputShellImpl::MakeCandidateCode_PYPhone(u16* run, u32 room, u32& leng
     m_functions.commitInputCode = &VordaInputShellImpl::CommitInputCode_STUB;
     return MakeCandidateCode_PYQwerty(run, room, length);
   }
-  m_functions.commitInputCode = m_commitEntries.commitInputCodePYPhone;
+  m_functions.commitInputCode = &VordaInputShellImpl::CommitInputCode_PYPhone;
   const u32 codes = m_codeBuffer.CodeCount();
   if (m_eInputType == INPUT_ENGLISH && codes > 0) {
     // The key right after the syllable filters (the last one when they
@@ -222,7 +222,7 @@ int VordaInputShellImpl::MakeCandidateCode_Digit(u16* run, u32 room, u32& length
     m_functions.commitInputCode = &VordaInputShellImpl::CommitInputCode_STUB;
     return MakeCandidateCode_PYQwerty(run, room, length);
   }
-  m_functions.commitInputCode = m_commitEntries.commitInputCodeDigit;
+  m_functions.commitInputCode = &VordaInputShellImpl::CommitInputCode_Digit;
   return WriteBar(m_digitBar, run, room, length);
 }
 

@@ -1,65 +1,84 @@
 // The shell's numbered settings and its dedicated setters.
 //
-// One row per key: either the shell keeps the value itself (SetShellSetting,
-// with the key handling) or the engine's setter takes it. A key outside the
-// table changes nothing, whatever its sign.
+// Each key either is kept by the shell itself (SetShellSetting, with the key
+// handling) or goes to the engine's setter. A key outside 0 to
+// e_settingLast changes nothing, whatever its sign.
 #include "engine/vorda_input_shell_impl.h"
 
 namespace {
 
-using t_apply = int (*)(VordaInputShellImpl& shell, int value);
-
-struct t_settingRow {
-  VordaInputShellImpl::e_shellSetting key;
-  t_apply apply;
-};
-
 int Truth(bool b) { return b ? 1 : 0; }
-
-int Shell(VordaInputShellImpl& s, int key, int value) { return s.SetShellSetting(key, value); }
-
-// Indexed by key: row i holds key i.
-const t_settingRow* SettingRows() {
-  using S = VordaInputShellImpl;
-  static const t_settingRow rows[S::e_settingLast + 1] = {
-      {S::e_settingNone0, [](S&, int) { return 0; }},
-      {S::e_settingNone1, [](S&, int) { return 0; }},
-      {S::e_settingFuzzy, [](S& s, int v) { s.SetFuzzy(static_cast<u32>(v)); return 0; }},
-      {S::e_settingAssociationRounds, [](S& s, int v) { return Shell(s, S::e_settingAssociationRounds, v); }},
-      {S::e_settingEnSort, [](S& s, int v) { s.SetEnSortType(static_cast<u32>(v)); return 0; }},
-      {S::e_settingEditMode, [](S& s, int v) { return Shell(s, S::e_settingEditMode, v); }},
-      {S::e_settingTraditional, [](S& s, int v) { (void)s.SetTraditional(v != 0); return 0; }},
-      {S::e_settingFullJian, [](S& s, int v) { return Shell(s, S::e_settingFullJian, v); }},
-      {S::e_settingCapsLock, [](S& s, int v) { return Shell(s, S::e_settingCapsLock, v); }},
-      {S::e_settingWholeSentence, [](S& s, int v) { return Shell(s, S::e_settingWholeSentence, v); }},
-      {S::e_settingCloud, [](S& s, int v) { (void)s.SetCloud(v != 0); return 0; }},
-      {S::e_settingPageSize, [](S& s, int v) { return Shell(s, S::e_settingPageSize, v); }},
-      {S::e_settingAssociationLimit, [](S& s, int v) { return Shell(s, S::e_settingAssociationLimit, v); }},
-      {S::e_settingFloatPageCache, [](S& s, int v) { return Shell(s, S::e_settingFloatPageCache, v); }},
-      {S::e_settingHybrid, [](S& s, int v) { s.SetHybrid(v != 0); return 0; }},
-      {S::e_settingRareWords, [](S& s, int v) { (void)s.SetRareWords(v != 0); return 0; }},
-      {S::e_settingNameMode, [](S& s, int v) { (void)s.SetNameMode(v != 0); return 0; }},
-      {S::e_settingContextAdjust, [](S& s, int v) { (void)s.SetContextAwareAdjust(v != 0); return 0; }},
-      {S::e_settingBigram, [](S& s, int v) { return Truth(s.SetBigram(v != 0)); }},
-      {S::e_setting26KeyCorrect, [](S& s, int v) { return s.Apply26KeyCorrect(v != 0); }},
-      {S::e_setting9KeyCorrect, [](S& s, int v) { (void)s.Set9KeyCorrect(v != 0); return 0; }},
-      {S::e_settingLetterPrediction, [](S& s, int v) { (void)s.SetPyInputPrediction(v != 0); return 0; }},
-      {S::e_settingAddressIdentify, [](S& s, int v) { return Truth(s.SetAddressIdentify(v != 0)); }},
-      {S::e_settingExtDict, [](S& s, int v) { return Truth(s.SetExtDict(v != 0)); }},
-      {S::e_settingUrlMail, [](S& s, int v) { (void)s.SetUrlMail(v != 0); return 0; }},
-      {S::e_settingChatApp, [](S& s, int v) { (void)s.SetChatApp(v != 0); return 0; }},
-      {S::e_settingInstantMsg, [](S& s, int v) { (void)s.SetInstantMsgOn(v != 0); return 0; }},
-      {S::e_setting9KeySplitWord, [](S& s, int v) { s.Set9KeySplitWordOpen(v != 0); return 0; }},
-  };
-  return rows;
-}
 
 }  // namespace
 
 int VordaInputShellImpl::SetParameter(int id, int value) {
-  if (id < 0 || id > e_settingLast) return 0;
-  const t_settingRow& row = SettingRows()[id];
-  return row.apply(*this, value);
+  const bool on = value != 0;
+  switch (id) {
+    case e_settingNone0:
+    case e_settingNone1:
+      return 0;
+    case e_settingFuzzy:
+      SetFuzzy(static_cast<u32>(value));
+      return 0;
+    case e_settingEnSort:
+      SetEnSortType(static_cast<u32>(value));
+      return 0;
+    case e_settingAssociationRounds:
+    case e_settingEditMode:
+    case e_settingFullJian:
+    case e_settingCapsLock:
+    case e_settingWholeSentence:
+    case e_settingPageSize:
+    case e_settingAssociationLimit:
+    case e_settingFloatPageCache:
+      return SetShellSetting(id, value);
+    case e_settingTraditional:
+      (void)SetTraditional(on);
+      return 0;
+    case e_settingCloud:
+      (void)SetCloud(on);
+      return 0;
+    case e_settingHybrid:
+      SetHybrid(on);
+      return 0;
+    case e_settingRareWords:
+      (void)SetRareWords(on);
+      return 0;
+    case e_settingNameMode:
+      (void)SetNameMode(on);
+      return 0;
+    case e_settingContextAdjust:
+      (void)SetContextAwareAdjust(on);
+      return 0;
+    case e_settingBigram:
+      return Truth(SetBigram(on));
+    case e_setting26KeyCorrect:
+      return Apply26KeyCorrect(on);
+    case e_setting9KeyCorrect:
+      (void)Set9KeyCorrect(on);
+      return 0;
+    case e_settingLetterPrediction:
+      (void)SetPyInputPrediction(on);
+      return 0;
+    case e_settingAddressIdentify:
+      return Truth(SetAddressIdentify(on));
+    case e_settingExtDict:
+      return Truth(SetExtDict(on));
+    case e_settingUrlMail:
+      (void)SetUrlMail(on);
+      return 0;
+    case e_settingChatApp:
+      (void)SetChatApp(on);
+      return 0;
+    case e_settingInstantMsg:
+      (void)SetInstantMsgOn(on);
+      return 0;
+    case e_setting9KeySplitWord:
+      Set9KeySplitWordOpen(on);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 int VordaInputShellImpl::Apply26KeyCorrect(bool on) {

@@ -17,13 +17,9 @@ namespace {
 using Log = std::vector<std::u16string>;
 
 // Records what the controller asks of the engine and the adaptation
-// singletons; answers nothing but "learnt" and "the trigger words exist".
+// singletons; answers nothing but "the trigger words exist".
 class t_recordingHost final : public i_coreControllerHost {
  public:
-  bool LearnWord(const CVordaCoreWordBuffer& w, bool) override {
-    log.push_back(u"learn " + std::u16string(w.Word()));
-    return true;
-  }
   void RestoreWord() override { log.push_back(u"restore"); }
   void SetAboveContext(const CVordaCoreWordBuffer& w, int mode) override {
     log.push_back(u"above " + std::u16string(w.Word()) + (mode == 1 ? u"" : u" half"));
@@ -53,6 +49,21 @@ class t_recordingHost final : public i_coreControllerHost {
   bool triggers = true;
 };
 
+// Records each word the controller learns in the host's log, beside what it
+// asks of the host; answers "learnt".
+class t_recordingLearner final : public t_wordLearner {
+ public:
+  explicit t_recordingLearner(Log& log) : t_wordLearner(ms_pNoManager), m_log(log) {}
+  bool LearnWord(const CVordaCoreWordBuffer& w, bool) override {
+    m_log.push_back(u"learn " + std::u16string(w.Word()));
+    return true;
+  }
+
+ private:
+  static inline CInputManager* ms_pNoManager = nullptr;
+  Log& m_log;
+};
+
 // One step of a scenario: a commit (word and the syllables shown for it,
 // with the input end positions when they are not those of full pinyin) or
 // a key name.
@@ -74,7 +85,7 @@ class CoreControllerTest : public ::testing::Test {
     t_parameters* p = t_parameters::GetInstance();
     p->SetKeyboardType(KEYBOARD_26KEY);
     p->SetInputType(INPUT_PINYIN);
-    m_controller.reset(new t_VordaCoreController(&m_host));
+    m_controller.reset(new t_VordaCoreController(&m_host, m_learner));
   }
   void TearDown() override {
     m_controller.reset();
@@ -113,6 +124,7 @@ class CoreControllerTest : public ::testing::Test {
   t_candBuilder m_cands;
   std::vector<std::unique_ptr<CVordaCoreResult>> m_pages;
   t_recordingHost m_host;
+  t_recordingLearner m_learner{m_host.log};
   std::unique_ptr<t_VordaCoreController> m_controller;
 };
 
@@ -242,7 +254,7 @@ TEST_F(CoreControllerTest, KeyAndCommitSequences) {
     SCOPED_TRACE(r.name);
     m_host.log.clear();
     m_host.keyboard = r.keyboard;
-    m_controller.reset(new t_VordaCoreController(&m_host));
+    m_controller.reset(new t_VordaCoreController(&m_host, m_learner));
     RunAll(r.steps);
     EXPECT_EQ(m_host.log, r.want);
     EXPECT_EQ(m_controller->NewestSlot(), r.newest);
@@ -269,7 +281,7 @@ TEST_F(CoreControllerTest, OneCharacterWordWithoutSegments) {
   // Typed text: a character with an id and no display pinyin.
   for (int slot : {2, 0}) {
     SCOPED_TRACE(slot);
-    m_controller.reset(new t_VordaCoreController(&m_host));
+    m_controller.reset(new t_VordaCoreController(&m_host, m_learner));
     if (slot == 0) RunAll({Commit(u"我们", {"wo", "men"}), Commit(u"好", {"hao"})});
     CVordaCoreWordBuffer typed;
     ASSERT_EQ(typed.Append(u"a", nullptr, CVordaCoreWordBuffer::e_appendLetters), 1);
@@ -340,7 +352,7 @@ TEST_F(CoreControllerTest, SpliceStaysWithinTheRoomOfAWord) {
 
   // Delete one character and retype 24: each splice would pass 24 units, so
   // each retype is a plain commit and no slot grows.
-  m_controller.reset(new t_VordaCoreController(&m_host));
+  m_controller.reset(new t_VordaCoreController(&m_host, m_learner));
   RunAll({Commit(word, syllables)});
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
@@ -353,7 +365,7 @@ TEST_F(CoreControllerTest, SpliceStaysWithinTheRoomOfAWord) {
 
   // A retype that would pass 24 units is a plain commit: the shortened word
   // is learnt, then the retyped one.
-  m_controller.reset(new t_VordaCoreController(&m_host));
+  m_controller.reset(new t_VordaCoreController(&m_host, m_learner));
   RunAll({Commit(word, syllables), Key(u"backspace")});
   m_host.log.clear();
   RunAll({Commit(u"你你", {"ni", "ni"})});
@@ -450,7 +462,7 @@ TEST_F(CoreControllerTest, InputTypesAndKeyboards) {
   EXPECT_FALSE(m_controller->HandleUserInput(1, nullptr, nullptr, false));
   EXPECT_TRUE(m_controller->HandleUserInput(7, nullptr, nullptr, false));
 
-  t_VordaCoreController orphan(nullptr);
+  t_VordaCoreController orphan(nullptr, m_learner);
   EXPECT_FALSE(orphan.HandleUserInput(0, nullptr, &w, false));
   EXPECT_FALSE(orphan.Clear());
 }

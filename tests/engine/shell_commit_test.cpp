@@ -38,7 +38,7 @@ class t_commitShell : public t_cannedShell {
   // A pinyin bar of n syllables, its commit entry in the table.
   void PinyinBar(int n) {
     for (int i = 0; i < n; ++i) (void)m_pinyinBar.AddElement(static_cast<u16>('a' + i));
-    m_functions.commitInputCode = m_commitEntries.commitInputCodePYPhone;
+    m_functions.commitInputCode = &t_commitShell::CommitInputCode_PYPhone;
   }
   const CVordaCoreWordBuffer& CommitWord() const { return m_commitWord; }
   std::u16string Composing() const {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "adapt/single_word_adjust.h"
 #include "celldict/cell_dict_registration.h"
 #include "celldict/uud_file.h"
 #include "dict/py_tree.h"
@@ -138,6 +139,23 @@ TEST_F(ShellForwardsSampleTest, ATypedCandidateHasItsDiagnosticTextAndItsWordIts
   EXPECT_EQ(shell.GetTextPinyin(readings, 16, U(u"你好")), 0);
   EXPECT_EQ(Str(readings), u"ni'hao");
   EXPECT_EQ(shell.GetTextPinyin(readings, 6, U(u"你好")), -1) << "six units and a terminator do not fit";
+  shell.Release();
+}
+
+// The session registers the detector's query as it opens: the typed
+// candidate's diagnostic text says whether the user types character by
+// character, as the detector made with the user dictionaries judges.
+TEST_F(ShellForwardsSampleTest, DiagnosticTextReadsTheSingleCharacterUserDetector) {
+  VordaInputShellImpl shell(U(u"/sys"), U(m_userFolder.c_str()));
+  ASSERT_EQ(shell.SetInputType(INPUT_PINYIN), 0);
+  (void)shell.SetKeyboardType(KEYBOARD_26KEY);
+  for (char16_t c : std::u16string(u"nihao")) (void)shell.Compose(c, c, 0);
+  const t_singleWordAdjust* detector = t_singleWordAdjust::Existing();
+  ASSERT_NE(detector, nullptr) << "made with the user dictionaries";
+  u16 info[CVordaCoreResult::sc_nMinInfoCapacity];
+  ASSERT_GT(shell.GetResultElementInfo(0, info, CVordaCoreResult::sc_nMinInfoCapacity), 0);
+  const std::u16string line = detector->IsSingleWordUser() ? u"\n单字用户：是" : u"\n单字用户：否";
+  EXPECT_NE(Str(info).find(line), std::u16string::npos) << "no detector line in the diagnostic text";
   shell.Release();
 }
 
