@@ -340,8 +340,13 @@ CVordaCoreResultElement::CVordaCoreResultElement(const t_candEntry* entry, const
 bool CVordaCoreResultElement::MakesTheSameStrings(const t_candEntry& entry, const t_candEntry& other) {
   const int n = other.GetPyWordCount();
   if (entry.GetPyWordCount() != n) return false;
+  // GetPyShowStr(i) of a syllable i < n is the array's slot i.
+  u16* const* a = entry.m_ppPyShowStrs;
+  u16* const* b = other.m_ppPyShowStrs;
+  if (n == 0 || (!a && !b)) return true;
+  if (!a || !b) return false;
   for (int i = 0; i < n; ++i)
-    if ((entry.GetPyShowStr(i) != nullptr) != (other.GetPyShowStr(i) != nullptr)) return false;
+    if ((a[i] != nullptr) != (b[i] != nullptr)) return false;
   return true;
 }
 
