@@ -801,11 +801,13 @@ CVordaCoreResult& CVordaCoreResult::operator=(const CVordaCoreResult& other) {
 void CVordaCoreResult::FreeEntries() {
   if (m_bOwnsEntries && m_ppEntries) {
     for (int i = 0; i < m_nCount; ++i) {
-      delete m_ppEntries[i];
+      // The destructor frees what a malloc copy owns.
+      if (m_ppEntries[i]) m_ppEntries[i]->~t_candEntry();
       m_ppEntries[i] = nullptr;
     }
   }
   m_bOwnsEntries = false;
+  m_recordHeap.Reset();
 }
 
 void CVordaCoreResult::ClearResultStack() {
@@ -876,17 +878,26 @@ bool CVordaCoreResult::Copy(const CVordaCoreResult& other) {
   // The elements of the other page are made there first: a record's own
   // texts are read only by its first element.
   auto& source = const_cast<CVordaCoreResult&>(other);
+  // The records are copied into the record arena, but for English words:
+  // only a malloc copy keeps the mark that their text has lost its length
+  // byte, which the element and a further copy read.
+  auto get = [](void* heap, size_t n) { return static_cast<t_resultHeap*>(heap)->Alloc(n); };
   for (int i = 0; i < other.m_nCount; ++i) {
     const t_candEntry* from = other.m_ppEntries[i];
     if (!from) continue;
-    t_candEntry* e = new (std::nothrow) t_candEntry();
-    if (!e || !from->Dup(*e)) {
-      delete e;
+    void* mem = m_recordHeap.Alloc(sizeof(t_candEntry));
+    if (!mem) {
       ClearResult();
       return false;
     }
+    t_candEntry* e = new (mem) t_candEntry();
     m_ppEntries[i] = e;
     m_nCount = i + 1;
+    const bool copied = IsEnglishType(from->m_eDictType) ? from->Dup(*e) : from->Dup(*e, get, &m_recordHeap);
+    if (!copied) {
+      ClearResult();
+      return false;
+    }
   }
   m_nCount = other.m_nCount;
   if (m_nCount <= 0) return true;

@@ -223,4 +223,8 @@ class CVordaCoreResult {
   // Made by Copy in the arena; null on a page the input manager filled.
   t_pinyinBasis* m_pBasis = nullptr;
   t_resultHeap m_heap;
+  // The records a copy owns, on the pool of m_heap (which is made before
+  // this arena and destroyed after it); reset with the records, not with
+  // the elements.
+  t_resultHeap m_recordHeap{&m_heap};
 };

@@ -39,6 +39,17 @@ struct t_heapMem {
   }
 };
 
+struct t_getMem {
+  void* (*m_pGet)(void*, size_t);
+  void* m_pContext;
+  bool m_bFailed = false;
+  void* Get(size_t n) {
+    void* p = m_pGet(m_pContext, n);
+    if (!p) m_bFailed = true;
+    return p;
+  }
+};
+
 template <class Mem>
 void* CopyBytes(Mem& mem, const void* src, size_t n, size_t zeroTail) {
   u8* p = static_cast<u8*>(mem.Get(n + zeroTail));
@@ -360,6 +371,19 @@ bool t_candEntry::Dup(t_candEntry& dst, t_heap& heap) const {
   dst.m_bOwnsData = 0;
   t_heapMem mem{heap};
   if (DeepCopy(dst, mem)) return true;
+  dst.Clear();
+  dst.DropPointers();
+  return false;
+}
+
+bool t_candEntry::Dup(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const {
+  if (&dst == this) return true;
+  t_candEntry old;
+  dst.HandOwnedTo(old);
+  dst.DropPointers();
+  dst.m_bOwnsData = 0;
+  t_getMem mem{get, context};
+  if (get && DeepCopy(dst, mem)) return true;
   dst.Clear();
   dst.DropPointers();
   return false;
