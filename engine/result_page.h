@@ -8,7 +8,8 @@
 // they stay valid until the next conversion. Elements are made on first
 // access; their texts live in the page's own arena, so that a page of
 // elements costs no general-heap allocation once the arena has warmed up.
-// A copy of a page duplicates its records and elements and shares nothing.
+// A copy of a page duplicates its records (into an arena of its own, English
+// ones with malloc) and elements and shares nothing.
 // It keeps what its pinyin strings are made from (the input and the
 // syllables the network gives after each node, as they were when it was
 // copied), so that the strings nobody has read yet are made when they are
