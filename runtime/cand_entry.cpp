@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "runtime/byte_cursor.h"
 #include "runtime/str16.h"
@@ -378,8 +379,9 @@ bool t_candEntry::Dup(t_candEntry& dst, t_heap& heap) const {
 
 bool t_candEntry::Dup(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const {
   if (&dst == this) return true;
-  t_candEntry old;
-  dst.HandOwnedTo(old);
+  // As above; a record that owns nothing (a fresh one, mostly) needs no holder.
+  std::optional<t_candEntry> old;
+  if (dst.m_bOwnsData) dst.HandOwnedTo(old.emplace());
   dst.DropPointers();
   dst.m_bOwnsData = 0;
   t_getMem mem{get, context};
