@@ -189,6 +189,112 @@ e_singleWordUser QuerySingleWordUser() {
 }
 
 // ---------------------------------------------------------------------------
+// The pinyin basis
+
+// One step of the syllables after a candidate: whether they go on at a node
+// and, when they do, the most probable syllable there and the input units
+// it stands for.
+struct t_restStep {
+  bool known = false;
+  bool go = false;
+  u16 id = c_nSymbolId;
+  int step = 0;
+  int len = 0;
+  const u16* text = nullptr;
+};
+
+struct t_pinyinBasis {
+  t_resultHeap* heap = nullptr;
+  u16 input[c_nMaxInputUnits + 1] = {};
+  int inputLen = 0;
+  int nodes = 0;
+  bool splitOne = false;
+  bool doublePinyin = false;
+  // By node; a step is read from the network the first time it is needed.
+  t_restStep steps[c_nMaxInputUnits + 1];
+};
+
+struct CVordaCoreResultElement::t_input {
+  const u16* input;
+  int len;
+  int nodes;
+  bool splitOne;
+  bool doublePinyin;
+};
+
+namespace {
+
+// Reads the step at node from the network into s, its text into piece (of
+// sc_nBackPyUnits units).
+void ReadRestStep(const i_resultSyllableSource& source, int node, int inputLen, t_restStep& s, u16* piece) {
+  s = t_restStep{};
+  s.known = true;
+  if (t_parameters::GetInstance()->CalSlideMatchCompLen(node, true) >= inputLen) return;
+  piece[0] = 0;
+  int pyId = c_nSymbolId;
+  const int step = source.GetMaxPrBackPyStr(node, piece, pyId);
+  if (step <= 0) return;
+  piece[i_resultSyllableSource::sc_nBackPyUnits - 1] = 0;
+  s.go = true;
+  s.step = step;
+  s.id = pyId >= 0 && pyId <= 0xFFFF ? static_cast<u16>(pyId) : c_nSymbolId;
+  s.len = s_strlen16(piece);
+  s.text = piece;
+}
+
+// The step at node: the basis's, read into it on first use (into live when
+// the basis cannot keep its text), or read now into live without a basis.
+const t_restStep* RestStep(const i_resultSyllableSource& source, t_pinyinBasis* basis, int node, int inputLen,
+                           t_restStep& live, u16* piece) {
+  if (basis && basis->steps[node].known) return &basis->steps[node];
+  ReadRestStep(source, node, inputLen, live, piece);
+  if (!basis) return &live;
+  if (live.len > 0) {
+    u16* text = basis->heap->DupStrToSz(piece, static_cast<size_t>(live.len));
+    if (!text) return &live;
+    live.text = text;
+  }
+  basis->steps[node] = live;
+  return &basis->steps[node];
+}
+
+// A basis in heap: other's when given, else the current input's.
+t_pinyinBasis* MakeBasis(t_resultHeap& heap, const t_pinyinBasis* other) {
+  void* mem = heap.Alloc(sizeof(t_pinyinBasis));
+  if (!mem) return nullptr;
+  auto* b = new (mem) t_pinyinBasis();
+  b->heap = &heap;
+  if (other) {
+    std::memcpy(b->input, other->input, sizeof b->input);
+    b->inputLen = other->inputLen;
+    b->nodes = other->nodes;
+    b->splitOne = other->splitOne;
+    b->doublePinyin = other->doublePinyin;
+    for (int i = 0; i <= c_nMaxInputUnits; ++i) {
+      const t_restStep& s = other->steps[i];
+      if (!s.known) continue;
+      t_restStep& d = b->steps[i];
+      d = s;
+      if (s.len > 0) {
+        d.text = heap.DupStrToSz(s.text, static_cast<size_t>(s.len));
+        if (!d.text) d = t_restStep{};
+      }
+    }
+    return b;
+  }
+  const t_parameters* params = t_parameters::GetInstance();
+  b->inputLen = params->GetInputLength();
+  std::memcpy(b->input, params->GetInputStr(), sizeof(u16) * static_cast<size_t>(b->inputLen));
+  b->input[b->inputLen] = 0;
+  b->nodes = static_cast<int>(params->GetPynetNodeCount());
+  b->splitOne = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
+  b->doublePinyin = params->IsSpKeyboardType();
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // CVordaCoreResultElement
 
 CVordaCoreResultElement::CVordaCoreResultElement(const i_resultSyllableSource* source, const t_candEntry* entry,
@@ -198,22 +304,68 @@ CVordaCoreResultElement::CVordaCoreResultElement(const i_resultSyllableSource* s
 }
 
 CVordaCoreResultElement::CVordaCoreResultElement(const t_candEntry* entry, const CVordaCoreResultElement& other,
-                                                 int legendSize, t_resultHeap& heap)
+                                                 int legendSize, t_pinyinBasis* basis, t_resultHeap& heap)
     : m_pSource(other.m_pSource),
       m_pEntry(entry),
       m_nIndexInResult(other.m_nIndexInResult),
       m_nLegendSize(legendSize > 0 ? legendSize : 0),
       m_pHeap(&heap) {
   auto dup = [&heap](const u16* s) { return s ? heap.DupStrToSz(s, static_cast<size_t>(s_strlen16(s))) : nullptr; };
-  m_pWord = dup(other.m_pWord);
+  // The word's length is known, and it is what WordLength() answers.
+  if (other.m_pWord) m_pWord = heap.DupStrToSz(other.m_pWord, static_cast<size_t>(other.m_nWordUnits));
   m_nWordUnits = m_pWord ? other.m_nWordUnits : 0;
   if (entry && entry->IsCandCloudSmile()) m_pCloudSmileText = dup(other.m_pCloudSmileText);
-  // The other's strings are made now, while the state they are made from
-  // is the one its page was converted in.
-  if (other.m_pEntry) {
-    m_pPinyin0 = dup(other.Pinyin(e_pinyinShown));
-    m_pPinyin1 = dup(other.Pinyin(e_pinyinAsTyped));
-    m_pPinyin2 = dup(other.Pinyin(e_pinyinNoSep));
+  if (!other.m_pEntry) return;
+  // A string other has made is copied. One it has not is made on first
+  // read, from the copy's record and the basis, which hold what other would
+  // have made it from; without them it is made from other now.
+  const bool later = entry && basis && MakesTheSameStrings(*entry, *other.m_pEntry);
+  u16** texts[3] = {&m_pPinyin0, &m_pPinyin1, &m_pPinyin2};
+  for (int kind = e_pinyinShown; kind <= e_pinyinNoSep; ++kind) {
+    const u8 bit = static_cast<u8>(1u << kind);
+    if (later && (other.m_uPinyinPending & bit))
+      m_uPinyinPending = static_cast<u8>(m_uPinyinPending | bit);
+    else
+      *texts[kind] = dup(other.Pinyin(kind));
+  }
+  if (m_uPinyinPending) {
+    m_pBasis = basis;
+    PrepareRest();
+  }
+}
+
+bool CVordaCoreResultElement::MakesTheSameStrings(const t_candEntry& entry, const t_candEntry& other) {
+  const int n = other.GetPyWordCount();
+  if (entry.GetPyWordCount() != n) return false;
+  // GetPyShowStr(i) of a syllable i < n is the array's slot i.
+  u16* const* a = entry.m_ppPyShowStrs;
+  u16* const* b = other.m_ppPyShowStrs;
+  if (n == 0 || (!a && !b)) return true;
+  if (!a || !b) return false;
+  for (int i = 0; i < n; ++i)
+    if ((a[i] != nullptr) != (b[i] != nullptr)) return false;
+  return true;
+}
+
+CVordaCoreResultElement::t_input CVordaCoreResultElement::Input() const {
+  if (m_pBasis)
+    return {m_pBasis->input, m_pBasis->inputLen, m_pBasis->nodes, m_pBasis->splitOne, m_pBasis->doublePinyin};
+  const t_parameters* params = t_parameters::GetInstance();
+  return {params->GetInputStr(), params->GetInputLength(), static_cast<int>(params->GetPynetNodeCount()),
+          params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES, params->IsSpKeyboardType()};
+}
+
+void CVordaCoreResultElement::PrepareRest() const {
+  if (!m_pSource || !m_pBasis || !m_pEntry) return;
+  const t_input in = Input();
+  const int n = m_pEntry->GetPyWordCount();
+  int node = n > 0 ? m_pEntry->GetSlidePySegment(n - 1) : 0;
+  u16 piece[i_resultSyllableSource::sc_nBackPyUnits];
+  t_restStep live;
+  while (node >= 0 && node < in.nodes && node < c_nMaxInputUnits + 1) {
+    const t_restStep* s = RestStep(*m_pSource, m_pBasis, node, in.len, live, piece);
+    if (!s->go) break;
+    node += s->step;
   }
 }
 
@@ -302,11 +454,11 @@ u16* CVordaCoreResultElement::NewPyStr(int type, t_resultHeap& heap) const {
 
 void CVordaCoreResultElement::Decode(t_text& out, bool separators) const {
   t_textRoom room{out.m_p, out.m_nLen, out.m_nCap};
-  const t_parameters* params = t_parameters::GetInstance();
-  const u16* input = params->GetInputStr();
-  const int inputLen = params->GetInputLength();
+  const t_input in = Input();
+  const u16* input = in.input;
+  const int inputLen = in.len;
   auto apostropheAt = [&](int i) { return i >= 0 && i < inputLen && input[i] == c_uApostrophe; };
-  const bool doublePinyin = params->IsSpKeyboardType();
+  const bool doublePinyin = in.doublePinyin;
   const int n = m_pEntry->GetPyWordCount();
   u16 previousId = 0;
   bool any = false;
@@ -415,9 +567,9 @@ void CVordaCoreResultElement::RestoreDigitPy(t_text& out, bool separators) const
   const u8* mark = Mark(0);
   if (!mark) return;
   const int pos = mark[1] >> 2;
-  const t_parameters* params = t_parameters::GetInstance();
-  if (pos >= params->GetInputLength()) return;
-  const u16 letter = Trans9KeyTo26Key(params->GetInputStr()[pos]);
+  const t_input in = Input();
+  if (pos >= in.len) return;
+  const u16 letter = Trans9KeyTo26Key(in.input[pos]);
   const int t = TextIndexOfPos(out, pos, separators);
   if (t < 0) return;
   // The inverse of the correction: the letter of the key the user typed.
@@ -443,47 +595,39 @@ void CVordaCoreResultElement::RestoreDigitPy(t_text& out, bool separators) const
 
 void CVordaCoreResultElement::AddRest(t_text& out, bool separators) const {
   if (!m_pSource) return;
-  const t_parameters* params = t_parameters::GetInstance();
-  const u16* input = params->GetInputStr();
-  const int inputLen = params->GetInputLength();
-  const int nodes = static_cast<int>(params->GetPynetNodeCount());
-  const bool splitOne = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
+  const t_input in = Input();
   t_textRoom room{out.m_p, out.m_nLen, out.m_nCap};
   const int n = m_pEntry->GetPyWordCount();
   int node = n > 0 ? m_pEntry->GetSlidePySegment(n - 1) : 0;
   u16 previousId = n > 0 ? m_pEntry->GetPyId(n - 1) : c_nSymbolId;
+  u16 piece[i_resultSyllableSource::sc_nBackPyUnits];
+  t_restStep live;
   // Every step moves forward by at least one node. A swipe adds the nodes of
   // every path it may mean: the rest ends where the input does, not where
   // the other paths' nodes end.
-  while (node >= 0 && node < nodes && node < c_nMaxInputUnits + 1 &&
-         params->CalSlideMatchCompLen(node, true) < inputLen) {
-    u16 piece[i_resultSyllableSource::sc_nBackPyUnits];
-    piece[0] = 0;
-    int pyId = c_nSymbolId;
-    const int step = m_pSource->GetMaxPrBackPyStr(node, piece, pyId);
-    if (step <= 0) break;
-    piece[i_resultSyllableSource::sc_nBackPyUnits - 1] = 0;
-    const u16 id = pyId >= 0 && pyId <= 0xFFFF ? static_cast<u16>(pyId) : c_nSymbolId;
-    const int len = s_strlen16(piece);
+  while (node >= 0 && node < in.nodes && node < c_nMaxInputUnits + 1) {
+    const t_restStep* s = RestStep(*m_pSource, m_pBasis, node, in.len, live, piece);
+    if (!s->go) break;
+    const u16 id = s->id;
+    const int len = s->len;
     if (len > 0) {
       bool sep = separators && room.m_nLen > 0 && CheckAddSep(previousId, id);
-      if (splitOne && node < inputLen && input[node] == c_uApostrophe) sep = false;
-      if (room.LastIs(c_uApostrophe) || piece[0] == c_uApostrophe) sep = false;
+      if (in.splitOne && node < in.len && in.input[node] == c_uApostrophe) sep = false;
+      if (room.LastIs(c_uApostrophe) || s->text[0] == c_uApostrophe) sep = false;
       if (room.Fits(len + (sep ? 1 : 0))) {
         if (sep) (void)room.PutUnit(c_uApostrophe);
-        (void)room.Put(piece, len);
+        (void)room.Put(s->text, len);
       }
     }
     previousId = id;
-    node += step;
+    node += s->step;
   }
   out.m_nLen = room.m_nLen;
 }
 
 void CVordaCoreResultElement::AddLastSep(t_text& out) const {
-  const t_parameters* params = t_parameters::GetInstance();
-  const int inputLen = params->GetInputLength();
-  if (inputLen <= 0 || params->GetInputStr()[inputLen - 1] != c_uApostrophe) return;
+  const t_input in = Input();
+  if (in.len <= 0 || in.input[in.len - 1] != c_uApostrophe) return;
   t_textRoom room{out.m_p, out.m_nLen, out.m_nCap};
   if (!room.LastIs(c_uApostrophe)) (void)room.PutUnit(c_uApostrophe);
   out.m_nLen = room.m_nLen;
@@ -654,15 +798,18 @@ CVordaCoreResult& CVordaCoreResult::operator=(const CVordaCoreResult& other) {
 void CVordaCoreResult::FreeEntries() {
   if (m_bOwnsEntries && m_ppEntries) {
     for (int i = 0; i < m_nCount; ++i) {
-      delete m_ppEntries[i];
+      // The destructor frees what a malloc copy owns.
+      if (m_ppEntries[i]) m_ppEntries[i]->~t_candEntry();
       m_ppEntries[i] = nullptr;
     }
   }
   m_bOwnsEntries = false;
+  m_recordHeap.Reset();
 }
 
 void CVordaCoreResult::ClearResultStack() {
   m_ppElements = nullptr;
+  m_pBasis = nullptr;
   m_heap.Reset();
 }
 
@@ -728,17 +875,26 @@ bool CVordaCoreResult::Copy(const CVordaCoreResult& other) {
   // The elements of the other page are made there first: a record's own
   // texts are read only by its first element.
   auto& source = const_cast<CVordaCoreResult&>(other);
+  // The records are copied into the record arena, but for English words:
+  // only a malloc copy keeps the mark that their text has lost its length
+  // byte, which the element and a further copy read.
+  auto get = [](void* heap, size_t n) { return static_cast<t_resultHeap*>(heap)->Alloc(n); };
   for (int i = 0; i < other.m_nCount; ++i) {
     const t_candEntry* from = other.m_ppEntries[i];
     if (!from) continue;
-    t_candEntry* e = new (std::nothrow) t_candEntry();
-    if (!e || !from->Dup(*e)) {
-      delete e;
+    void* mem = m_recordHeap.Alloc(sizeof(t_candEntry));
+    if (!mem) {
       ClearResult();
       return false;
     }
+    t_candEntry* e = new (mem) t_candEntry();
     m_ppEntries[i] = e;
     m_nCount = i + 1;
+    const bool copied = IsEnglishType(from->m_eDictType) ? from->Dup(*e) : from->Dup(*e, get, &m_recordHeap);
+    if (!copied) {
+      ClearResult();
+      return false;
+    }
   }
   m_nCount = other.m_nCount;
   if (m_nCount <= 0) return true;
@@ -747,6 +903,8 @@ bool CVordaCoreResult::Copy(const CVordaCoreResult& other) {
     ClearResult();
     return false;
   }
+  // Without a basis (the arena ran out) every string is made at the copy.
+  m_pBasis = MakeBasis(m_heap, other.m_pBasis);
   for (int i = 0; i < m_nCount; ++i) {
     m_ppElements[i] = nullptr;
     const CVordaCoreResultElement* from = source.Element(i);
@@ -755,7 +913,7 @@ bool CVordaCoreResult::Copy(const CVordaCoreResult& other) {
       ClearResult();
       return false;
     }
-    m_ppElements[i] = new (mem) CVordaCoreResultElement(m_ppEntries[i], *from, m_nLegendSize, m_heap);
+    m_ppElements[i] = new (mem) CVordaCoreResultElement(m_ppEntries[i], *from, m_nLegendSize, m_pBasis, m_heap);
   }
   return true;
 }

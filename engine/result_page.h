@@ -8,7 +8,12 @@
 // they stay valid until the next conversion. Elements are made on first
 // access; their texts live in the page's own arena, so that a page of
 // elements costs no general-heap allocation once the arena has warmed up.
-// A copy of a page duplicates its records and elements and shares nothing.
+// A copy of a page duplicates its records (into an arena of its own, English
+// ones with malloc) and elements and shares nothing.
+// It keeps what its pinyin strings are made from (the input and the
+// syllables the network gives after each node, as they were when it was
+// copied), so that the strings nobody has read yet are made when they are
+// first read, the same as if they had been made at the copy.
 #pragma once
 
 #include "engine/result_syllable_source.h"
@@ -19,6 +24,9 @@
 
 // Arena of a page's elements and their texts.
 using t_resultHeap = t_heapT<4096, 8>;
+
+// The input and syllable texts a copied page makes its pinyin strings from.
+struct t_pinyinBasis;
 
 // Correction mark types (bits 0-1 of a mark's second byte).
 enum e_correctMarkType : u32 {
@@ -47,8 +55,11 @@ class CVordaCoreResultElement final : public t_compCandElement {
   CVordaCoreResultElement(const i_resultSyllableSource* source, const t_candEntry* entry, int legendSize,
                           t_resultHeap& heap);
   // Deep copy of other's texts into heap, over entry (the copy's own record).
+  // The strings other has not made yet are made from entry and basis when
+  // first read; basis is the copy page's, made from the state other's
+  // strings are made from.
   CVordaCoreResultElement(const t_candEntry* entry, const CVordaCoreResultElement& other, int legendSize,
-                          t_resultHeap& heap);
+                          t_pinyinBasis* basis, t_resultHeap& heap);
   CVordaCoreResultElement(const CVordaCoreResultElement&) = delete;
   CVordaCoreResultElement& operator=(const CVordaCoreResultElement&) = delete;
 
@@ -109,7 +120,16 @@ class CVordaCoreResultElement final : public t_compCandElement {
     int m_nLen;
     int m_nCap;  // units, terminator included
   };
+  struct t_input;
   void CreateParam(t_resultHeap& heap);
+  // The input the strings are made from: the basis's, else the current one.
+  t_input Input() const;
+  // Whether entry, a copy of other's record, makes the strings other's
+  // would: the copy of a record keeps the syllables' show strings up to the
+  // first one missing.
+  static bool MakesTheSameStrings(const t_candEntry& entry, const t_candEntry& other);
+  // Fills the basis with the syllables after the candidate's last one.
+  void PrepareRest() const;
   void MakeWord(t_resultHeap& heap);
   u16* NewPyStr(int type, t_resultHeap& heap) const;
   void Decode(t_text& out, bool separators) const;
@@ -136,6 +156,7 @@ class CVordaCoreResultElement final : public t_compCandElement {
   mutable u16* m_pPinyin1 = nullptr;
   mutable u16* m_pPinyin2 = nullptr;
   mutable u8 m_uPinyinPending = 0;
+  t_pinyinBasis* m_pBasis = nullptr;  // null: the current input and network
   int m_nIndexInResult = 0;
   int m_nLegendSize = 0;
   t_resultHeap* m_pHeap = nullptr;  // the page's arena
@@ -200,5 +221,11 @@ class CVordaCoreResult {
   u16 m_aEnMatchCount[sc_nEnMatchCounts] = {};
   // Records the array can take without a new allocation.
   int m_nAllocated = 0;
+  // Made by Copy in the arena; null on a page the input manager filled.
+  t_pinyinBasis* m_pBasis = nullptr;
   t_resultHeap m_heap;
+  // The records a copy owns, on the pool of m_heap (which is made before
+  // this arena and destroyed after it); reset with the records, not with
+  // the elements.
+  t_resultHeap m_recordHeap{&m_heap};
 };

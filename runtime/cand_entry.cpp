@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "runtime/byte_cursor.h"
 #include "runtime/str16.h"
@@ -34,6 +35,17 @@ struct t_heapMem {
   bool m_bFailed = false;
   void* Get(size_t n) {
     void* p = m_heap.Alloc(n);
+    if (!p) m_bFailed = true;
+    return p;
+  }
+};
+
+struct t_getMem {
+  void* (*m_pGet)(void*, size_t);
+  void* m_pContext;
+  bool m_bFailed = false;
+  void* Get(size_t n) {
+    void* p = m_pGet(m_pContext, n);
     if (!p) m_bFailed = true;
     return p;
   }
@@ -360,6 +372,20 @@ bool t_candEntry::Dup(t_candEntry& dst, t_heap& heap) const {
   dst.m_bOwnsData = 0;
   t_heapMem mem{heap};
   if (DeepCopy(dst, mem)) return true;
+  dst.Clear();
+  dst.DropPointers();
+  return false;
+}
+
+bool t_candEntry::Dup(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const {
+  if (&dst == this) return true;
+  // As above; a record that owns nothing (a fresh one, mostly) needs no holder.
+  std::optional<t_candEntry> old;
+  if (dst.m_bOwnsData) dst.HandOwnedTo(old.emplace());
+  dst.DropPointers();
+  dst.m_bOwnsData = 0;
+  t_getMem mem{get, context};
+  if (get && DeepCopy(dst, mem)) return true;
   dst.Clear();
   dst.DropPointers();
   return false;

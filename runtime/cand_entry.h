@@ -195,6 +195,9 @@ struct t_candEntry {
   // Deep copy into dst with pieces of heap; dst owns nothing. False when the
   // arena ran out: dst is then cleared to type 0 with no pointers.
   bool Dup(t_candEntry& dst, t_heap& heap) const;
+  // As the heap form, with pieces from get(context, bytes), null when it ran
+  // out: for arenas of other block sizes.
+  bool Dup(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const;
   // Records src's type among the merged duplicates (at most 10); a src of type
   // 28 or 29 also leaves its word in slot 0 or 1.
   void Inherit(const t_candEntry* src);

@@ -21,6 +21,7 @@ void t_parameters::DestroyInstance() {
 void t_parameters::SetInputType(InputType t) {
   m_eInputType = t;
   m_szInput[0] = 0;
+  m_nInputLength = 0;
 }
 
 int t_parameters::SetInputStr(const u16* s) {
@@ -36,10 +37,9 @@ int t_parameters::SetInputStr(const u16* s) {
     m_szInput[i] = c;
   }
   m_szInput[i] = 0;
+  m_nInputLength = i;
   return 1;
 }
-
-int t_parameters::GetInputLength() const { return s_strlen16(m_szInput); }
 
 u16 t_parameters::GetInputChar(unsigned i) const {
   return i < static_cast<unsigned>(GetInputLength()) ? m_szInput[i] : 0;

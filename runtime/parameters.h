@@ -53,7 +53,8 @@ class t_parameters {
   int SetInputStr(const u16* s);
   const u16* GetInputStr() const { return m_szInput; }
   const u16* GetLastInputStr() const { return m_szLastInput; }
-  int GetInputLength() const;
+  // Kept with the string: the conversion asks it for every arc and record.
+  int GetInputLength() const { return m_nInputLength; }
   u16 GetInputChar(unsigned i) const;
   int GetInputLengthWithoutSeg() const;
 
@@ -174,6 +175,7 @@ class t_parameters {
   EKeyboardType m_eLastKeyboardType = KEYBOARD_NONE;
   InputType m_eInputType = INPUT_NONE;
   u16 m_szInput[c_nMaxInputUnits + 1] = {};
+  int m_nInputLength = 0;  // units of m_szInput
   u16 m_szLastInput[c_nMaxInputUnits + 1] = {};
   u32 m_nLastSyllableFilterEnd = 0;
   bool m_bLastSentence = false;

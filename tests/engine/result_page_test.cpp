@@ -154,18 +154,35 @@ TEST_F(ResultTest, ThePinyinStringsAreTheSameInWhateverOrderTheyAreFirstRead) {
 TEST_F(ResultTest, ACopyTakesThePinyinOfItsSourceAsTheSourceWouldHaveMadeIt) {
   SetInput(u"nihao", KEYBOARD_26KEY);
   const u16 ni = SyllableId("ni"), hao = SyllableId("hao");
+  m_source.m_rest[2] = {u"hao", hao, 3};
+  const t_candFields whole = t_candFields().Type(e_dictSys).Word(u"你好").PyIds({ni, hao}).Segments({2, 5});
   CVordaCoreResult page(&m_source);
-  Fill(page, {m_cands.Make(t_candFields().Type(e_dictSys).Word(u"你好").PyIds({ni, hao}).Segments({2, 5}))});
+  Fill(page, {m_cands.Make(whole),
+              // the network's rest follows it
+              m_cands.Make(t_candFields(whole).Word(u"你").PyIds({ni}).Segments({2})),
+              // a show string after a syllable without one, which a copy of
+              // the record does not keep
+              m_cands.Make(t_candFields(whole).ShowStrs({u"", u"h"}))});
   CVordaCoreResult copy(page);  // no pinyin of the source read before the copy
+  CVordaCoreResult copyOfCopy(copy);
   page.ClearResult();
-  // A later input does not change what the copy shows: its strings were made
-  // for the input its page was converted from.
+  // A later input and network do not change what the copies show: their
+  // strings are those of the input their page was converted from.
   t_parameters::DestroyInstance();
   SetInput(u"nihao'", KEYBOARD_26KEY, INPUT_PINYIN, 5);  // made now, the pinyin would end in a separator
-  ASSERT_NE(copy.Element(0), nullptr);
-  EXPECT_EQ(Str(copy.Element(0)->Pinyin(e_pinyinShown)), u"ni'hao");
-  EXPECT_EQ(Str(copy.Element(0)->Pinyin(e_pinyinNoSep)), u"nihao");
-  EXPECT_EQ(copy.Element(0)->Pinyin(e_pinyinAsTyped), nullptr);
+  m_source.m_rest[2] = {u"hu", SyllableId("hu"), 3};
+  const std::u16string shown[] = {u"ni'hao", u"ni'hao", u"ni'h"};
+  const std::u16string plain[] = {u"nihao", u"nihao", u"nih"};
+  for (CVordaCoreResult* p : {&copy, &copyOfCopy}) {
+    SCOPED_TRACE(p == &copy ? "the copy" : "the copy of the copy");
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(p->Element(i), nullptr);
+      EXPECT_EQ(Str(p->Element(i)->Pinyin(e_pinyinShown)), shown[i]);
+      EXPECT_EQ(Str(p->Element(i)->Pinyin(e_pinyinNoSep)), plain[i]);
+      EXPECT_EQ(p->Element(i)->Pinyin(e_pinyinAsTyped), nullptr);
+    }
+  }
 }
 
 TEST_F(ResultTest, WithoutASourceSyllablesHaveNoTextAndNothingFollows) {

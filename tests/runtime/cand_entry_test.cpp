@@ -218,6 +218,31 @@ TEST(CandEntry, HeapDupOwnsNothing) {
   ASSERT_TRUE(src.Dup(owning, heap));
   EXPECT_EQ(owning.m_bOwnsData, 0);
   ExpectDeepCopy(src, owning);
+
+  // The getter form copies the same from any arena, and one that runs out
+  // leaves a cleared record.
+  t_heapT<4096, 8> small;
+  auto get = [](void* h, size_t n) { return static_cast<t_heapT<4096, 8>*>(h)->Alloc(n); };
+  t_candEntry got;
+  ASSERT_TRUE(src.Dup(got, get, &small));
+  EXPECT_EQ(got.m_bOwnsData, 0);
+  ExpectDeepCopy(src, got);
+  struct t_room {
+    alignas(8) u8 bytes[64];
+    size_t used = 0;
+  } room;
+  auto scarce = [](void* r, size_t n) -> void* {
+    auto* at = static_cast<t_room*>(r);
+    n = (n + 7) & ~size_t{7};
+    if (at->used + n > sizeof at->bytes) return nullptr;
+    at->used += n;
+    return at->bytes + at->used - n;
+  };
+  t_candEntry cut;
+  EXPECT_FALSE(src.Dup(cut, scarce, &room));
+  EXPECT_EQ(cut.m_eDictType, e_dictNone);
+  EXPECT_EQ(cut.m_pWord, nullptr);
+  EXPECT_EQ(cut.m_ppPyShowStrs, nullptr);
 }
 
 TEST(CandEntry, FlatCopySharesPointersWithoutOwning) {
