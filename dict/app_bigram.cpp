@@ -17,46 +17,46 @@ bool t_appBigram::LoadAppDict() {
   Reset();
   u16 path[t_DictFolderPath::c_nCapacity];
   if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_abg.bin")) {
-    m_eError = e_abgNoPath;
+    m_eRefusal = e_refusedNoPath;
     return false;
   }
   if (!m_image.OpenFile(path, u"mem_appbigram_dic")) {
-    m_eError = e_abgNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_abgOk) {
-    const e_attachError why = m_eError;
+  m_eRefusal = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
+  if (m_eRefusal != e_accepted) {
+    const e_refusal why = m_eRefusal;
     Reset();
-    m_eError = why;
+    m_eRefusal = why;
     return false;
   }
   m_bLoaded = true;
   return true;
 }
 
-t_appBigram::e_attachError t_appBigram::Verify(t_byteCursor cur) {
+t_appBigram::e_refusal t_appBigram::Verify(t_byteCursor cur) {
   u32 format, outer;
   if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffFormat, format) || !cur.U32At(c_nOffOuterCount, outer))
-    return e_abgShortHeader;
-  if (format != c_nFormat) return e_abgFormat;
+    return e_refusedShortHeader;
+  if (format != c_nFormat) return e_refusedFormat;
   t_byteSpan outers;
-  if (!cur.SpanAt(c_nDataStart, outer, c_nOuterSize, outers)) return e_abgOuterOutside;
+  if (!cur.SpanAt(c_nDataStart, outer, c_nOuterSize, outers)) return e_refusedOuterOutside;
   for (u32 i = 0; i < outer; ++i) {
     const u8* o = outers.m_pData + size_t{i} * c_nOuterSize;
     if (i > 0 && ReadLe32(o + c_nOuterOffUuid) <= ReadLe32(o - c_nOuterSize + c_nOuterOffUuid))
-      return e_abgOuterUnsorted;
+      return e_refusedOuterUnsorted;
     t_byteSpan inner;
     if (!cur.SpanAt(c_nDataStart + ReadLe16(o + c_nOuterOffList), ReadLe16(o + c_nOuterOffCount), c_nInnerSize, inner))
-      return e_abgInnerOutside;
+      return e_refusedInnerOutside;
     for (size_t k = 1; k < inner.m_nSize / c_nInnerSize; ++k)
       if ((ReadLe32(inner.m_pData + k * c_nInnerSize) & c_nUuidMask) <=
           (ReadLe32(inner.m_pData + (k - 1) * c_nInnerSize) & c_nUuidMask))
-        return e_abgInnerUnsorted;
+        return e_refusedInnerUnsorted;
   }
   m_nOuterCount = outer;
   m_pData = cur.Data() + c_nDataStart;
-  return e_abgOk;
+  return e_accepted;
 }
 
 u32 t_appBigram::SearchAppBigram(u32 firstUuid, u32 secondUuid) const {

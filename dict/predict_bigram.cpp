@@ -4,17 +4,17 @@
 
 using namespace n_predictLayout;
 
-const char* t_predictBigram::AttachErrorText(e_attachError e) {
+const char* t_predictBigram::RefusalText(e_refusal e) {
   switch (e) {
-    case e_predOk: return "attached";
-    case e_predNoBlock: return "the block cannot be opened";
-    case e_predShortHeader: return "fewer bytes than the header";
-    case e_predHeaderSize: return "the header size field is not 36";
-    case e_predFormat: return "the format field is not 60";
-    case e_predRecordSize: return "the index record size is not 8";
-    case e_predIndexOutside: return "the index runs past the file";
-    case e_predUnsorted: return "index keys not strictly ascending";
-    case e_predEntryOutside: return "a key's entries run past the entry data";
+    case e_accepted: return "attached";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedHeaderSize: return "the header size field is not 36";
+    case e_refusedFormat: return "the format field is not 60";
+    case e_refusedRecordSize: return "the index record size is not 8";
+    case e_refusedIndexOutside: return "the index runs past the file";
+    case e_refusedUnsorted: return "index keys not strictly ascending";
+    case e_refusedEntryOutside: return "a key's entries run past the entry data";
   }
   return "unknown";
 }
@@ -38,50 +38,50 @@ void t_predictBigram::Reset() {
 bool t_predictBigram::Attach(const u16* path, const u16* blockName) {
   Reset();
   if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eError = e_predNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_predOk) {
-    const e_attachError why = m_eError;
+  m_eRefusal = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
+  if (m_eRefusal != e_accepted) {
+    const e_refusal why = m_eRefusal;
     Reset();
-    m_eError = why;
+    m_eRefusal = why;
     return false;
   }
   m_bLoaded = true;
   return true;
 }
 
-t_predictBigram::e_attachError t_predictBigram::Verify(t_byteCursor cur) {
+t_predictBigram::e_refusal t_predictBigram::Verify(t_byteCursor cur) {
   t_byteSpan head;
-  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return e_predShortHeader;
+  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return e_refusedShortHeader;
   std::memcpy(m_aHeader, head.m_pData, c_nHeaderSize);
   u16 headerSize, format;
   u32 count, recSize;
   if (!cur.U16At(c_nOffHeaderSize, headerSize) || !cur.U16At(c_nOffFormat, format) ||
       !cur.U32At(c_nOffEntryCount, count) || !cur.U32At(c_nOffIndexRecordSize, recSize))
-    return e_predShortHeader;
-  if (headerSize != c_nHeaderSize) return e_predHeaderSize;
-  if (format != c_nFormat) return e_predFormat;
-  if (recSize != c_nIndexRecordSize) return e_predRecordSize;
+    return e_refusedShortHeader;
+  if (headerSize != c_nHeaderSize) return e_refusedHeaderSize;
+  if (format != c_nFormat) return e_refusedFormat;
+  if (recSize != c_nIndexRecordSize) return e_refusedRecordSize;
   t_byteSpan index;
-  if (!cur.SpanAt(c_nHeaderSize, count, c_nIndexRecordSize, index)) return e_predIndexOutside;
+  if (!cur.SpanAt(c_nHeaderSize, count, c_nIndexRecordSize, index)) return e_refusedIndexOutside;
   const size_t dataStart = c_nHeaderSize + index.m_nSize;
   m_pIndex = index.m_pData;
-  if (!cur.SubAt(dataStart, cur.Size() - dataStart, m_entryData)) return e_predIndexOutside;
+  if (!cur.SubAt(dataStart, cur.Size() - dataStart, m_entryData)) return e_refusedIndexOutside;
   for (u32 i = 0; i < count; ++i) {
     const u8* rec = m_pIndex + size_t{i} * c_nIndexRecordSize;
     if (i > 0 && ReadLe32(rec + c_nRecOffKey) <= ReadLe32(rec - c_nIndexRecordSize + c_nRecOffKey))
-      return e_predUnsorted;
+      return e_refusedUnsorted;
     size_t pos = ReadLe24(rec + c_nRecOffOffset);
     for (int e = 0; e < rec[c_nRecOffCount]; ++e) {
       size_t size;
-      if (!DecodeEntry(pos, nullptr, size)) return e_predEntryOutside;
+      if (!DecodeEntry(pos, nullptr, size)) return e_refusedEntryOutside;
       pos += size;
     }
   }
   m_nEntries = count;
-  return e_predOk;
+  return e_accepted;
 }
 
 bool t_predictBigram::DecodeEntry(size_t pos, t_preBigInfo* info, size_t& size) const {

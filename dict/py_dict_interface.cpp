@@ -220,7 +220,7 @@ bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const cha
   switch (step) {
     case e_stepRand: {
       const bool a = m_pRandData && path && m_pRandData->Attach(path);
-      why = Why(m_pRandData, path, [this] { return t_RandDataReader::AttachErrorText(m_pRandData->GetAttachError()); });
+      why = Why(m_pRandData, path, [this] { return t_RandDataReader::RefusalText(m_pRandData->GetRefusal()); });
       return a;
     }
     case e_stepSysDict: {
@@ -232,13 +232,13 @@ bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const cha
     case e_stepTimeAware: {
       t_timeAwareDict* d = t_timeAwareDict::Instance();
       const bool a = d && path && d->Attach(path, U(u"mem_timeaware_dic"));
-      why = Why(d, path, [d] { return t_timeAwareDict::AttachErrorText(d->GetAttachError()); });
+      why = Why(d, path, [d] { return t_timeAwareDict::RefusalText(d->GetRefusal()); });
       return a;
     }
     case e_stepSingleAssoc: {
       t_singleWordAssociate* d = t_singleWordAssociate::Instance();
       const bool a = d && path && d->Attach(path, U(u"mem_singleword_associate_dic"));
-      why = Why(d, path, [d] { return t_singleWordAssociate::AttachErrorText(d->GetAttachError()); });
+      why = Why(d, path, [d] { return t_singleWordAssociate::RefusalText(d->GetRefusal()); });
       return a;
     }
     case e_stepPredict:
@@ -248,29 +248,29 @@ bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const cha
       if (!slot) slot = new (std::nothrow) t_predictBigram();
       t_predictBigram* d = slot;
       const bool a = d && path && d->Attach(path, U(predict ? u"mem_prebigram_dic" : u"mem_general_trigger_dic"));
-      why = Why(d, path, [d] { return t_predictBigram::AttachErrorText(d->GetAttachError()); });
+      why = Why(d, path, [d] { return t_predictBigram::RefusalText(d->GetRefusal()); });
       return a;
     }
     case e_stepUi: {
       const bool a = m_pUi && path && m_pUi->Attach(path);
-      why = Why(m_pUi, path, [this] { return t_lumo_Ui::AttachErrorText(m_pUi->GetAttachError()); });
+      why = Why(m_pUi, path, [this] { return t_lumo_Ui::RefusalText(m_pUi->GetRefusal()); });
       return a;
     }
     case e_stepSwSys: {
       const bool a = m_pSysSingleWord && path && m_pSysSingleWord->Attach(path);
       why = Why(m_pSysSingleWord, path,
-                [this] { return t_sysDict_SingleWord::AttachErrorText(m_pSysSingleWord->GetAttachError()); });
+                [this] { return t_sysDict_SingleWord::RefusalText(m_pSysSingleWord->GetRefusal()); });
       return a;
     }
     case e_stepSplitInput: {
       const bool a = m_pSplitInput && path && m_pSplitInput->Attach(path, U(u"mem_splitinput_dic"));
-      why = Why(m_pSplitInput, path, [this] { return CSmileDictReader::AttachErrorText(m_pSplitInput->GetAttachError()); });
+      why = Why(m_pSplitInput, path, [this] { return CSmileDictReader::RefusalText(m_pSplitInput->GetRefusal()); });
       return a;
     }
     case e_stepTb: {
       const bool a = m_pUnicodeIndex && path && m_pUnicodeIndex->Attach(path);
       why = Why(m_pUnicodeIndex, path,
-                [this] { return CTableUnicodeIndex::AttachErrorText(m_pUnicodeIndex->GetAttachError()); });
+                [this] { return CTableUnicodeIndex::RefusalText(m_pUnicodeIndex->GetRefusal()); });
       return a;
     }
     case e_stepPyTree: {
@@ -290,7 +290,7 @@ bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const cha
       const bool a =
           m_pCellReader && m_pRandData && path && m_pCellReader->Attach(path, U(u"mem_cell_dic"), m_pRandData, m_pUi);
       why = Why(m_pCellReader, path,
-                [this] { return CSingleWordDictReader::AttachErrorText(m_pCellReader->GetAttachError()); });
+                [this] { return CSingleWordDictReader::RefusalText(m_pCellReader->GetRefusal()); });
       return a;
     }
     case e_stepCommonFamily: {

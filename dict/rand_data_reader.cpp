@@ -2,11 +2,11 @@
 
 #include "dict/char_tables_layout.h"
 
-const char* t_RandDataReader::AttachErrorText(e_attachError e) {
+const char* t_RandDataReader::RefusalText(e_refusal e) {
   switch (e) {
-    case e_randOk: return "attached";
-    case e_randNoBlock: return "the block cannot be opened";
-    case e_randEmpty: return "not one whole value";
+    case e_accepted: return "attached";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedEmpty: return "not one whole value";
   }
   return "unknown";
 }
@@ -15,16 +15,16 @@ bool t_RandDataReader::Attach(const u16* path) {
   m_image.Destroy();
   m_nCount = 0;
   if (!path || !m_image.OpenFile(path, u"RandData")) {
-    m_eError = e_randNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
   const size_t count = m_image.GetSize() / n_randLayout::c_nValueSize;
   if (count == 0) {
     m_image.Destroy();
-    m_eError = e_randEmpty;
+    m_eRefusal = e_refusedEmpty;
     return false;
   }
   m_nCount = count > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(count);
-  m_eError = e_randOk;
+  m_eRefusal = e_accepted;
   return true;
 }

@@ -8,10 +8,10 @@
 
 class t_RandDataReader {
  public:
-  enum e_attachError {
-    e_randOk = 0,
-    e_randNoBlock,  // the block cannot be opened
-    e_randEmpty,    // not one whole value
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoBlock,  // the block cannot be opened
+    e_refusedEmpty,    // not one whole value
   };
 
   t_RandDataReader() = default;
@@ -26,8 +26,8 @@ class t_RandDataReader {
     m_nCount = 0;
   }
   bool IsAttached() const { return m_nCount != 0; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
 
   // The image's first byte (its values little-endian u32), null when not
   // attached; GetCount values may be read from it.
@@ -43,5 +43,5 @@ class t_RandDataReader {
  private:
   t_fileMapping m_image;
   u32 m_nCount = 0;
-  e_attachError m_eError = e_randNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
 };

@@ -29,21 +29,21 @@ u32 ReadLe24(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[
 
 }  // namespace
 
-const char* CSingleWordDictReader::AttachErrorText(e_attachError e) {
+const char* CSingleWordDictReader::RefusalText(e_refusal e) {
   switch (e) {
-    case e_cellOk: return "attached";
-    case e_cellNoBlock: return "the block cannot be opened";
-    case e_cellPathTooLong: return "the path or block name does not fit 511 units";
-    case e_cellShortHeader: return "fewer bytes than the header";
-    case e_cellVersion: return "version / 10,000,000 is not 60";
-    case e_cellDataOutside: return "the data area runs past the file";
-    case e_cellPyIndexOutside: return "the pinyin index runs past the file";
-    case e_cellPyIndexBad: return "a list end lies below the one before it or past the data area";
-    case e_cellEntryBad: return "a word list does not end with its last entry";
-    case e_cellBucketCount: return "code entries without exactly 4096 buckets";
-    case e_cellCodeTableOutside: return "the buckets or the code entries run past the file";
-    case e_cellCodeOutside: return "a code entry's position lies past the data area";
-    case e_cellTrailOutside: return "the trailing records run past the file";
+    case e_accepted: return "attached";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedPathTooLong: return "the path or block name does not fit 511 units";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedVersion: return "version / 10,000,000 is not 60";
+    case e_refusedDataOutside: return "the data area runs past the file";
+    case e_refusedPyIndexOutside: return "the pinyin index runs past the file";
+    case e_refusedPyIndexBad: return "a list end lies below the one before it or past the data area";
+    case e_refusedEntryBad: return "a word list does not end with its last entry";
+    case e_refusedBucketCount: return "code entries without exactly 4096 buckets";
+    case e_refusedCodeTableOutside: return "the buckets or the code entries run past the file";
+    case e_refusedCodeOutside: return "a code entry's position lies past the data area";
+    case e_refusedTrailOutside: return "the trailing records run past the file";
   }
   return "unknown";
 }
@@ -70,26 +70,26 @@ bool CSingleWordDictReader::Attach(const u16* path, const u16* blockName, const 
                                    const t_lumo_Ui* ui) {
   Reset();
   if (!path || !blockName) {
-    m_eError = e_cellNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
   // The names may be the remembered ones themselves.
   u16 pathCopy[c_nPathCapacity], blockCopy[c_nPathCapacity];
   if (!CopyName(pathCopy, path) || !CopyName(blockCopy, blockName)) {
-    m_eError = e_cellPathTooLong;
+    m_eRefusal = e_refusedPathTooLong;
     return false;
   }
   (void)CopyName(m_szPath, pathCopy);
   (void)CopyName(m_szBlockName, blockCopy);
   if (!m_image.OpenFile(pathCopy, blockCopy)) {
-    m_eError = e_cellNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_cellOk) {
-    const e_attachError why = m_eError;
+  m_eRefusal = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
+  if (m_eRefusal != e_accepted) {
+    const e_refusal why = m_eRefusal;
     Reset();
-    m_eError = why;
+    m_eRefusal = why;
     return false;
   }
   m_bAttached = true;
@@ -111,44 +111,44 @@ bool CSingleWordDictReader::Reattach(const t_RandDataReader* randData, const t_l
   return Attach(path, c_szCellBlockName, randData, ui);
 }
 
-CSingleWordDictReader::e_attachError CSingleWordDictReader::Verify(t_byteCursor cur) {
+CSingleWordDictReader::e_refusal CSingleWordDictReader::Verify(t_byteCursor cur) {
   u32 version, pyOff, p, bucketOff, b, codeOff, e, dataOff, d, trail;
   if (!cur.U32At(c_nOffVersion, version) || !cur.U32At(c_nOffPyIndex, pyOff) || !cur.U32At(c_nOffPyCount, p) ||
       !cur.U32At(c_nOffBuckets, bucketOff) || !cur.U32At(c_nOffBucketCount, b) || !cur.U32At(c_nOffCodes, codeOff) ||
       !cur.U32At(c_nOffCodeCount, e) || !cur.U32At(c_nOffData, dataOff) || !cur.U32At(c_nOffDataLength, d) ||
       !cur.U32At(c_nOffTrailCount, trail))
-    return e_cellShortHeader;
+    return e_refusedShortHeader;
   // The version rule holds for every block name.
-  if (version / c_nVersionDivisor != c_nVersionMajor) return e_cellVersion;
-  if (!cur.SubAt(dataOff, d, m_data)) return e_cellDataOutside;
+  if (version / c_nVersionDivisor != c_nVersionMajor) return e_refusedVersion;
+  if (!cur.SubAt(dataOff, d, m_data)) return e_refusedDataOutside;
   (void)cur.SubAt(dataOff, cur.Size() - dataOff, m_afterData);
   t_byteSpan index;
-  if (!cur.SpanAt(pyOff, p, 4, index)) return e_cellPyIndexOutside;
+  if (!cur.SpanAt(pyOff, p, 4, index)) return e_refusedPyIndexOutside;
   m_pPyIndex = index.m_pData;
   m_nPyCount = p;
   u32 prev = 0;
   for (u32 i = 0; i < p; ++i) {
     const u32 end = ReadLe32(m_pPyIndex + 4 * i);
-    if (end < prev || end > d) return e_cellPyIndexBad;
+    if (end < prev || end > d) return e_refusedPyIndexBad;
     for (u32 pos = prev; pos < end;) {
       int chars;
       u16 value;
-      if (!GetWordEntry(pos, chars, value) || WordEntrySize(chars) > end - pos) return e_cellEntryBad;
+      if (!GetWordEntry(pos, chars, value) || WordEntrySize(chars) > end - pos) return e_refusedEntryBad;
       pos += static_cast<u32>(WordEntrySize(chars));
     }
     prev = end;
   }
   if (e != 0) {
-    if (b != c_nBucketCount) return e_cellBucketCount;
+    if (b != c_nBucketCount) return e_refusedBucketCount;
     t_byteSpan buckets, codes;
-    if (!cur.SpanAt(bucketOff, b, 2, buckets) || !cur.SpanAt(codeOff, e, 4, codes)) return e_cellCodeTableOutside;
+    if (!cur.SpanAt(bucketOff, b, 2, buckets) || !cur.SpanAt(codeOff, e, 4, codes)) return e_refusedCodeTableOutside;
     m_pCodeBuckets = buckets.m_pData;
     m_pCodes = codes.m_pData;
     m_nCodeCount = e;
     for (u32 i = 0; i < e; ++i) {
       const u32 v = ReadLe32(m_pCodes + 4 * i);
       const u32 pos = (v & c_nPosLowMask) | (((v >> c_nPosHighShift) & c_nPosHighMask) << 20);
-      if (pos > d) return e_cellCodeOutside;
+      if (pos > d) return e_refusedCodeOutside;
     }
   }
   // A table whose pinyin index starts inside the eleventh word (as the older
@@ -156,9 +156,9 @@ CSingleWordDictReader::e_attachError CSingleWordDictReader::Verify(t_byteCursor 
   // trailing records; the word is the first index entry.
   if (pyOff < c_nOffTrailCount + 4) trail = 0;
   if (trail != 0 && !m_afterData.Has(2 * u64{d} + (u64{trail} - 1) * c_nTrailStride, c_nTrailRead))
-    return e_cellTrailOutside;
+    return e_refusedTrailOutside;
   m_nTrailCount = trail;
-  return e_cellOk;
+  return e_accepted;
 }
 
 bool CSingleWordDictReader::GetWordEntry(u32 pos, int& chars, u16& value) const {

@@ -22,20 +22,20 @@ class t_lumo_Ui;
 
 class CSingleWordDictReader {
  public:
-  enum e_attachError {
-    e_cellOk = 0,
-    e_cellNoBlock,           // the block cannot be opened
-    e_cellPathTooLong,       // the path or block name does not fit 511 units
-    e_cellShortHeader,       // fewer bytes than the header
-    e_cellVersion,           // version / 10,000,000 is not 60
-    e_cellDataOutside,       // the data area runs past the file
-    e_cellPyIndexOutside,    // the pinyin index runs past the file
-    e_cellPyIndexBad,        // a list end lies below the one before it or past the data area
-    e_cellEntryBad,          // a word list does not end with its last entry
-    e_cellBucketCount,       // code entries without exactly 4096 buckets
-    e_cellCodeTableOutside,  // the buckets or the code entries run past the file
-    e_cellCodeOutside,       // a code entry's position lies past the data area
-    e_cellTrailOutside,      // the trailing records run past the file
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoBlock,           // the block cannot be opened
+    e_refusedPathTooLong,       // the path or block name does not fit 511 units
+    e_refusedShortHeader,       // fewer bytes than the header
+    e_refusedVersion,           // version / 10,000,000 is not 60
+    e_refusedDataOutside,       // the data area runs past the file
+    e_refusedPyIndexOutside,    // the pinyin index runs past the file
+    e_refusedPyIndexBad,        // a list end lies below the one before it or past the data area
+    e_refusedEntryBad,          // a word list does not end with its last entry
+    e_refusedBucketCount,       // code entries without exactly 4096 buckets
+    e_refusedCodeTableOutside,  // the buckets or the code entries run past the file
+    e_refusedCodeOutside,       // a code entry's position lies past the data area
+    e_refusedTrailOutside,      // the trailing records run past the file
   };
   // Why an attached table has no hash set.
   enum e_hashState {
@@ -61,8 +61,8 @@ class CSingleWordDictReader {
   // path was remembered.
   [[nodiscard]] bool Reattach(const t_RandDataReader* randData, const t_lumo_Ui* ui);
   void Reset();
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   e_hashState GetHashState() const { return m_eHash; }
 
   bool IsValidDict() const { return m_bAttached && m_nPyCount != 0; }
@@ -108,7 +108,7 @@ class CSingleWordDictReader {
     u32 capacity;
   };
 
-  e_attachError Verify(t_byteCursor cur);
+  e_refusal Verify(t_byteCursor cur);
   bool ListOf(u32 pyId, u32& start, u32& end) const;
   int CodePosition(u16 code, u32& pos) const;
   // End of a code's data: the position of the next code that has an entry,
@@ -120,7 +120,7 @@ class CSingleWordDictReader {
 
   t_fileMapping m_image;
   bool m_bAttached = false;
-  e_attachError m_eError = e_cellNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   e_hashState m_eHash = e_hashNotAsked;
   u32 m_nPyCount = 0;
   u32 m_nCodeCount = 0;

@@ -2,16 +2,16 @@
 
 using namespace n_swSysLayout;
 
-const char* t_sysDict_SingleWord::AttachErrorText(e_attachError e) {
+const char* t_sysDict_SingleWord::RefusalText(e_refusal e) {
   switch (e) {
-    case e_swOk: return "attached";
-    case e_swAlreadyAttached: return "an image is attached already";
-    case e_swNoBlock: return "the block cannot be opened";
-    case e_swShortHeader: return "fewer bytes than the header";
-    case e_swVersion: return "version / 10,000,000 is not 60";
-    case e_swStartsOutside: return "the start indexes run past the file";
-    case e_swStartsDescend: return "a start index lies below the one before it";
-    case e_swEntriesOutside: return "the entries run past the file";
+    case e_accepted: return "attached";
+    case e_refusedAlreadyAttached: return "an image is attached already";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedVersion: return "version / 10,000,000 is not 60";
+    case e_refusedStartsOutside: return "the start indexes run past the file";
+    case e_refusedStartsDescend: return "a start index lies below the one before it";
+    case e_refusedEntriesOutside: return "the entries run past the file";
   }
   return "unknown";
 }
@@ -25,32 +25,32 @@ void t_sysDict_SingleWord::Detach() {
 
 bool t_sysDict_SingleWord::Attach(const u16* path) {
   if (m_bAttached) {
-    m_eError = e_swAlreadyAttached;
+    m_eRefusal = e_refusedAlreadyAttached;
     return false;
   }
   Detach();
   if (!path || !m_image.OpenFile(path, u"mem_single_sys_dic")) {
-    m_eError = e_swNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
   const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
   u32 version = 0, n = 0;
   t_byteSpan starts, entries;
-  m_eError = e_swOk;
+  m_eRefusal = e_accepted;
   if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffVersion, version) || !cur.U32At(c_nOffPyCount, n)) {
-    m_eError = e_swShortHeader;
+    m_eRefusal = e_refusedShortHeader;
   } else if (version / c_nVersionDivisor != c_nVersionMajor) {
-    m_eError = e_swVersion;
+    m_eRefusal = e_refusedVersion;
   } else if (n >= 0xFFFF || !cur.SpanAt(c_nOffStarts, u64{n} + 1, 2, starts)) {
-    m_eError = e_swStartsOutside;
+    m_eRefusal = e_refusedStartsOutside;
   } else {
-    for (u32 i = 1; i <= n && m_eError == e_swOk; ++i)
-      if (ReadLe16(starts.m_pData + 2 * i) < ReadLe16(starts.m_pData + 2 * (i - 1))) m_eError = e_swStartsDescend;
-    if (m_eError == e_swOk &&
+    for (u32 i = 1; i <= n && m_eRefusal == e_accepted; ++i)
+      if (ReadLe16(starts.m_pData + 2 * i) < ReadLe16(starts.m_pData + 2 * (i - 1))) m_eRefusal = e_refusedStartsDescend;
+    if (m_eRefusal == e_accepted &&
         !cur.SpanAt(c_nOffStarts + starts.m_nSize, ReadLe16(starts.m_pData + 2 * n), c_nEntrySize, entries))
-      m_eError = e_swEntriesOutside;
+      m_eRefusal = e_refusedEntriesOutside;
   }
-  if (m_eError != e_swOk) {
+  if (m_eRefusal != e_accepted) {
     Detach();
     return false;
   }

@@ -12,15 +12,15 @@
 
 class t_sysDict_SingleWord {
  public:
-  enum e_attachError {
-    e_swOk = 0,
-    e_swAlreadyAttached,  // an image is attached already
-    e_swNoBlock,          // the block cannot be opened
-    e_swShortHeader,      // fewer bytes than the header
-    e_swVersion,          // version / 10,000,000 is not 60
-    e_swStartsOutside,    // the start indexes run past the file
-    e_swStartsDescend,    // a start index lies below the one before it
-    e_swEntriesOutside,   // the entries run past the file
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedAlreadyAttached,  // an image is attached already
+    e_refusedNoBlock,          // the block cannot be opened
+    e_refusedShortHeader,      // fewer bytes than the header
+    e_refusedVersion,          // version / 10,000,000 is not 60
+    e_refusedStartsOutside,    // the start indexes run past the file
+    e_refusedStartsDescend,    // a start index lies below the one before it
+    e_refusedEntriesOutside,   // the entries run past the file
   };
 
   t_sysDict_SingleWord() = default;
@@ -33,8 +33,8 @@ class t_sysDict_SingleWord {
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
   bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   u32 GetPyCount() const { return m_nPyCount; }
 
   // The entries of pyId: their number, with entries at the first 3-byte
@@ -54,7 +54,7 @@ class t_sysDict_SingleWord {
  private:
   t_fileMapping m_image;
   bool m_bAttached = false;
-  e_attachError m_eError = e_swNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   const u8* m_pStarts = nullptr;
   const u8* m_pEntries = nullptr;

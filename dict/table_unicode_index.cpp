@@ -2,12 +2,12 @@
 
 using namespace n_tbLayout;
 
-const char* CTableUnicodeIndex::AttachErrorText(e_attachError e) {
+const char* CTableUnicodeIndex::RefusalText(e_refusal e) {
   switch (e) {
-    case e_tbOk: return "attached";
-    case e_tbNoBlock: return "the block cannot be opened";
-    case e_tbShortIndex: return "fewer bytes than the per-character index";
-    case e_tbListOutside: return "a character's list runs past the list table";
+    case e_accepted: return "attached";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortIndex: return "fewer bytes than the per-character index";
+    case e_refusedListOutside: return "a character's list runs past the list table";
   }
   return "unknown";
 }
@@ -17,25 +17,25 @@ bool CTableUnicodeIndex::Attach(const u16* path) {
   m_bAttached = false;
   m_cur = t_byteCursor();
   if (!path || !m_image.OpenFile(path, u"mem_tb_dic")) {
-    m_eError = e_tbNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
   const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
-  m_eError = e_tbOk;
-  if (!cur.Has(0, c_nOffLists)) m_eError = e_tbShortIndex;
-  for (size_t i = 0; m_eError == e_tbOk && i < c_nCharCount; ++i) {
+  m_eRefusal = e_accepted;
+  if (!cur.Has(0, c_nOffLists)) m_eRefusal = e_refusedShortIndex;
+  for (size_t i = 0; m_eRefusal == e_accepted && i < c_nCharCount; ++i) {
     const u16 v = ReadLe16(cur.Data() + c_nOffIndex + 2 * i);
     if (!(v & c_nListBit)) continue;
     const size_t first = c_nOffLists + size_t{static_cast<u16>(v & c_nListMask)} * c_nPairSize;
     u16 head;
     if (!cur.U16At(first + 2, head)) {
-      m_eError = e_tbListOutside;
+      m_eRefusal = e_refusedListOutside;
       break;
     }
     t_byteSpan pairs;
-    if (!cur.SpanAt(first, head >> c_nPairCountShift, c_nPairSize, pairs)) m_eError = e_tbListOutside;
+    if (!cur.SpanAt(first, head >> c_nPairCountShift, c_nPairSize, pairs)) m_eRefusal = e_refusedListOutside;
   }
-  if (m_eError != e_tbOk) {
+  if (m_eRefusal != e_accepted) {
     m_image.Destroy();
     return false;
   }

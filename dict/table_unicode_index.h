@@ -11,11 +11,11 @@
 
 class CTableUnicodeIndex {
  public:
-  enum e_attachError {
-    e_tbOk = 0,
-    e_tbNoBlock,       // the block cannot be opened
-    e_tbShortIndex,    // fewer bytes than the per-character index
-    e_tbListOutside,   // a character's list runs past the list table
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoBlock,       // the block cannot be opened
+    e_refusedShortIndex,    // fewer bytes than the per-character index
+    e_refusedListOutside,   // a character's list runs past the list table
   };
   // Readings one character can have in the list table.
   static constexpr int c_nMaxIndexes = n_tbLayout::c_nMaxPairs;
@@ -28,8 +28,8 @@ class CTableUnicodeIndex {
   // Maps path under "mem_tb_dic" and verifies it.
   [[nodiscard]] bool Attach(const u16* path);
   bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
 
   // Writes the indexes of c into indexes (room for capacity) and answers how
   // many it wrote:
@@ -43,6 +43,6 @@ class CTableUnicodeIndex {
  private:
   t_fileMapping m_image;
   bool m_bAttached = false;
-  e_attachError m_eError = e_tbNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   t_byteCursor m_cur;
 };

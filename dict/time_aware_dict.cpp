@@ -2,11 +2,11 @@
 
 #include <new>
 
-const char* t_timeAwareDict::AttachErrorText(e_attachError e) {
+const char* t_timeAwareDict::RefusalText(e_refusal e) {
   switch (e) {
-    case e_tamOk: return "attached";
-    case e_tamNoBlock: return "the block cannot be opened";
-    case e_tamTable: return "the hashed key table fails its check";
+    case e_accepted: return "attached";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedTable: return "the hashed key table fails its check";
   }
   return "unknown";
 }
@@ -34,17 +34,17 @@ bool t_timeAwareDict::Attach(const u16* path, const u16* blockName) {
   Reset();
   m_eTableError = t_hashKeyTable::e_hkOk;
   if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eError = e_tamNoBlock;
+    m_eRefusal = e_refusedNoBlock;
     return false;
   }
   m_eTableError = m_table.Verify(t_byteSpan{m_image.GetData(), m_image.GetSize()}, t_hashKeyTable::e_keyByOffset,
                                  c_nValueSize);
   if (m_eTableError != t_hashKeyTable::e_hkOk) {
     Reset();
-    m_eError = e_tamTable;
+    m_eRefusal = e_refusedTable;
     return false;
   }
-  m_eError = e_tamOk;
+  m_eRefusal = e_accepted;
   m_bLoaded = true;
   return true;
 }

@@ -17,10 +17,10 @@ class t_timeAwareDict {
   // Longest word looked up; a longer one is absent.
   static constexpr int c_nMaxWordUnits = t_hashKeyTable::c_nMaxKeyUnits - 1;
 
-  enum e_attachError {
-    e_tamOk = 0,
-    e_tamNoBlock,  // the block cannot be opened
-    e_tamTable,    // the hashed key table fails its check (GetTableError tells which)
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoBlock,  // the block cannot be opened
+    e_refusedTable,    // the hashed key table fails its check (GetTableError tells which)
   };
 
   // The process-wide table; null only when memory is exhausted.
@@ -36,8 +36,8 @@ class t_timeAwareDict {
   [[nodiscard]] bool Attach(const u16* path, const u16* blockName);
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   t_hashKeyTable::e_verifyError GetTableError() const { return m_eTableError; }
 
   // The frequency of word[0..length) under tag: c_nNotLoaded when word is
@@ -52,6 +52,6 @@ class t_timeAwareDict {
   t_fileMapping m_image;
   t_hashKeyTable m_table;
   bool m_bLoaded = false;
-  e_attachError m_eError = e_tamNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   t_hashKeyTable::e_verifyError m_eTableError = t_hashKeyTable::e_hkOk;
 };
