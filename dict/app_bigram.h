@@ -6,6 +6,7 @@
 
 #include "dict/app_bigram_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -28,12 +29,13 @@ class t_appBigram {
   t_appBigram(const t_appBigram&) = delete;
   t_appBigram& operator=(const t_appBigram&) = delete;
 
-  // When not loaded, maps lumo_abg.bin of the system folder under
-  // "mem_appbigram_dic" and verifies it; resets on refusal.
+  // When not loaded, maps lumo_abg.bin of the system folder under its block
+  // and verifies it; resets on refusal.
   [[nodiscard]] bool LoadAppDict();
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal r);
 
   // The inner entry (uuid and flags) of the pair, matched on the low 20 bits
   // of secondUuid; 0 when absent or not loaded.
@@ -53,7 +55,13 @@ class t_appBigram {
 
  private:
   static int Bit(u32 e, int bit) { return static_cast<int>((e >> bit) & 1); }
-  e_refusal Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
 
   t_fileMapping m_image;
   bool m_bLoaded = false;

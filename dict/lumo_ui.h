@@ -6,6 +6,7 @@
 
 #include "dict/char_tables_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -18,6 +19,7 @@ class t_lumo_Ui {
  public:
   enum e_refusal {
     e_accepted = 0,
+    e_refusedNoPath,         // no path
     e_refusedNoBlock,        // the block cannot be opened
     e_refusedShortHeader,    // fewer bytes than the header
     e_refusedNoPinyin,       // no pinyin id (P = 0) or more than 16-bit ids
@@ -33,11 +35,11 @@ class t_lumo_Ui {
   t_lumo_Ui(const t_lumo_Ui&) = delete;
   t_lumo_Ui& operator=(const t_lumo_Ui&) = delete;
 
-  // Maps path under "test_mem_lumo_ui" (dropping a previous image), verifies
+  // Maps path under the slot's block (dropping a previous image), verifies
   // it and builds the code-to-pinyin-id array.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
-  bool IsAttached() const { return m_bAttached; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   static const char* RefusalText(e_refusal e);
 
@@ -56,10 +58,14 @@ class t_lumo_Ui {
   u16 GetCodeFromUnicode(u16 unicode, int pyId) const;
 
  private:
-  e_refusal Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why);
+  void Reset() { Detach(); }
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   u32 m_nCodeCount = 0;

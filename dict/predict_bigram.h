@@ -11,6 +11,7 @@
 
 #include "dict/predict_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -26,6 +27,7 @@ class t_predictBigram {
  public:
   enum e_refusal {
     e_accepted = 0,
+    e_refusedNoPath,   // no path or block name
     e_refusedNoBlock,         // the block cannot be opened
     e_refusedShortHeader,     // fewer bytes than the header
     e_refusedHeaderSize,      // the header size field is not 36
@@ -63,7 +65,13 @@ class t_predictBigram {
   int FindBigramPredict(u32 key, t_preBigInfo* out, int max) const;
 
  private:
-  e_refusal Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
   // Decodes the entry at pos of the entry data; false when it does not fit.
   bool DecodeEntry(size_t pos, t_preBigInfo* info, size_t& size) const;
 

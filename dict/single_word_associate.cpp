@@ -2,11 +2,14 @@
 
 #include <new>
 
+#include "dict/mapped_table_attach.h"
+
 using namespace n_shwLayout;
 
 const char* t_singleWordAssociate::RefusalText(e_refusal e) {
   switch (e) {
     case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path or block name";
     case e_refusedNoBlock: return "the block cannot be opened";
     case e_refusedShortCounts: return "fewer bytes than the count table";
     case e_refusedTable: return "the hashed key table fails its check";
@@ -37,36 +40,26 @@ void t_singleWordAssociate::Reset() {
 
 bool t_singleWordAssociate::Attach(const u16* path, const u16* blockName) {
   if (m_bLoaded) return true;
-  Reset();
   m_eTableError = t_hashKeyTable::e_hkOk;
-  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eRefusal = e_refusedNoBlock;
-    return false;
-  }
-  const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
+  return AttachMappedTable(*this, path, blockName, e_slotSingleAssoc);
+}
+
+bool t_singleWordAssociate::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   t_byteCursor tableCur;
-  m_eRefusal = e_accepted;
-  if (!cur.SubAt(c_nOffTable, cur.Size() < c_nOffTable ? 0 : cur.Size() - c_nOffTable, tableCur)) {
-    m_eRefusal = e_refusedShortCounts;
-  } else {
-    m_eTableError =
-        m_table.Verify(t_byteSpan{tableCur.Data(), tableCur.Size()}, t_hashKeyTable::e_keyChar, c_nValueSize);
-    if (m_eTableError != t_hashKeyTable::e_hkOk) m_eRefusal = e_refusedTable;
-  }
-  for (size_t i = 0; m_eRefusal == e_accepted && i < c_nCountTableSize; ++i) {
+  if (!cur.SubAt(c_nOffTable, cur.Size() < c_nOffTable ? 0 : cur.Size() - c_nOffTable, tableCur))
+    return Refuse(e_refusedShortCounts);
+  m_eTableError = m_table.Verify(t_byteSpan{tableCur.Data(), tableCur.Size()}, t_hashKeyTable::e_keyChar, c_nValueSize);
+  if (m_eTableError != t_hashKeyTable::e_hkOk) return Refuse(e_refusedTable);
+  for (size_t i = 0; i < c_nCountTableSize; ++i) {
     const u8 count = cur.Data()[i];
     if (count == 0) continue;
     const u8* value = m_table.FindChar(static_cast<u16>(c_nFirstChar + i));
     t_byteSpan list;
-    if (value && !tableCur.SpanAt(ReadLe32(value), count, c_nWordIdSize, list)) m_eRefusal = e_refusedListOutside;
-  }
-  if (m_eRefusal != e_accepted) {
-    Reset();
-    return false;
+    if (value && !tableCur.SpanAt(ReadLe32(value), count, c_nWordIdSize, list)) return Refuse(e_refusedListOutside);
   }
   m_tableBytes = t_byteSpan{tableCur.Data(), tableCur.Size()};
   m_pCounts = cur.Data();
-  m_bLoaded = true;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "dict/char_tables_layout.h"
 #include "dict/hash_key_table.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -15,6 +16,7 @@ class t_singleWordAssociate {
  public:
   enum e_refusal {
     e_accepted = 0,
+    e_refusedNoPath,    // no path or block name
     e_refusedNoBlock,       // the block cannot be opened
     e_refusedShortCounts,   // fewer bytes than the count table
     e_refusedTable,         // the hashed key table fails its check (GetTableError tells which)
@@ -48,6 +50,14 @@ class t_singleWordAssociate {
   static int GetMaxAssociateNum() { return c_nMaxAssociateNum; }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+
   static t_singleWordAssociate* m_singleWordAssociate;
 
   t_fileMapping m_image;

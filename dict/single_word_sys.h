@@ -7,6 +7,7 @@
 
 #include "dict/char_tables_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -15,6 +16,7 @@ class t_sysDict_SingleWord {
   enum e_refusal {
     e_accepted = 0,
     e_refusedAlreadyAttached,  // an image is attached already
+    e_refusedNoPath,           // no path
     e_refusedNoBlock,          // the block cannot be opened
     e_refusedShortHeader,      // fewer bytes than the header
     e_refusedVersion,          // version / 10,000,000 is not 60
@@ -28,11 +30,11 @@ class t_sysDict_SingleWord {
   t_sysDict_SingleWord(const t_sysDict_SingleWord&) = delete;
   t_sysDict_SingleWord& operator=(const t_sysDict_SingleWord&) = delete;
 
-  // Maps path under "mem_single_sys_dic" and verifies it; false when an
-  // image is already attached.
+  // Maps path under the slot's block and verifies it; false when an image
+  // is already attached.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
-  bool IsAttached() const { return m_bAttached; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   static const char* RefusalText(e_refusal e);
   u32 GetPyCount() const { return m_nPyCount; }
@@ -52,8 +54,17 @@ class t_sysDict_SingleWord {
   }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+  void Reset() { Detach(); }
+
   t_fileMapping m_image;
-  bool m_bAttached = false;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   const u8* m_pStarts = nullptr;

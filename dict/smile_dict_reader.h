@@ -12,6 +12,7 @@
 
 #include "dict/smile_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -19,6 +20,7 @@ class CSmileDictReader {
  public:
   enum e_refusal {
     e_accepted = 0,
+    e_refusedNoPath,   // no path or block name
     e_refusedNoBlock,           // the block cannot be opened
     e_refusedShortHeader,       // fewer bytes than the header
     e_refusedVersion,           // version / 10,000,000 is not 60
@@ -44,7 +46,7 @@ class CSmileDictReader {
   // empty.
   [[nodiscard]] bool Attach(const u16* path, const u16* blockName);
   void Reset();
-  bool IsAttached() const { return m_bAttached; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   static const char* RefusalText(e_refusal e);
 
@@ -80,20 +82,26 @@ class CSmileDictReader {
   // or to the end of the entry data.
   bool GetResult(u16 code, u32& data, u32& length) const;
   // The entry data and its length; null and 0 when not attached.
-  const u8* GetDictData() const { return m_bAttached ? m_data.Data() : nullptr; }
-  u32 GetDictDataSize() const { return m_bAttached ? static_cast<u32>(m_data.Size()) : 0; }
+  const u8* GetDictData() const { return m_bLoaded ? m_data.Data() : nullptr; }
+  u32 GetDictDataSize() const { return m_bLoaded ? static_cast<u32>(m_data.Size()) : 0; }
   // Positions of the entries of the list of pyString's first id whose pinyin
   // string is longer than pyString and starts with it; at most
   // min(capacity, 120). false when there are none.
   bool SearchCandBySubLstrPyId(const u16* pyString, u32* offsets, int capacity, int& count) const;
 
  private:
-  e_refusal Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
   // The list range of pyId without the attached check; false when empty.
   bool ListOf(u32 pyId, u32& start, u32& end) const;
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   u32 m_nCodeCount = 0;

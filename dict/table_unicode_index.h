@@ -6,6 +6,7 @@
 
 #include "dict/char_tables_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -13,6 +14,7 @@ class CTableUnicodeIndex {
  public:
   enum e_refusal {
     e_accepted = 0,
+    e_refusedNoPath,        // no path
     e_refusedNoBlock,       // the block cannot be opened
     e_refusedShortIndex,    // fewer bytes than the per-character index
     e_refusedListOutside,   // a character's list runs past the list table
@@ -25,9 +27,10 @@ class CTableUnicodeIndex {
   CTableUnicodeIndex(const CTableUnicodeIndex&) = delete;
   CTableUnicodeIndex& operator=(const CTableUnicodeIndex&) = delete;
 
-  // Maps path under "mem_tb_dic" and verifies it.
+  // Maps path under the slot's block (dropping a previous image) and
+  // verifies it.
   [[nodiscard]] bool Attach(const u16* path);
-  bool IsAttached() const { return m_bAttached; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   static const char* RefusalText(e_refusal e);
 
@@ -41,8 +44,21 @@ class CTableUnicodeIndex {
   int UnicodeToIndex(u16 c, int* indexes, int capacity, int pyId, int base) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+  void Reset() {
+    m_image.Destroy();
+    m_bLoaded = false;
+    m_cur = t_byteCursor();
+  }
+
   t_fileMapping m_image;
-  bool m_bAttached = false;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_refusedNoBlock;
   t_byteCursor m_cur;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dict/hash_key_table.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -19,6 +20,7 @@ class t_timeAwareDict {
 
   enum e_refusal {
     e_accepted = 0,
+    e_refusedNoPath,   // no path or block name
     e_refusedNoBlock,  // the block cannot be opened
     e_refusedTable,    // the hashed key table fails its check (GetTableError tells which)
   };
@@ -47,6 +49,14 @@ class t_timeAwareDict {
   static u16 GetEmphaticTag() { return c_nEmphaticTag; }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+
   static t_timeAwareDict* m_timeAwareDict;
 
   t_fileMapping m_image;
