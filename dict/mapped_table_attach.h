@@ -52,3 +52,19 @@ bool AttachSlotTable(Table& t, const u16* folder, e_dataFileSlot slot) {
   const bool fits = folder && CombinePath(path, c_nPathUnits, folder, DataFileName16(slot));
   return AttachMappedTable(t, fits ? path : nullptr, DataFileBlock(slot), slot);
 }
+
+// The same for a reader that tells a missing folder (e_refusedNoFolder) from
+// a path that does not fit (e_refusedPathTooLong); its e_refusedNoPath is
+// e_refusedNoFolder, since the path and block it passes on are never null.
+template <class Table>
+bool AttachFolderTable(Table& t, const u16* folder, e_dataFileSlot slot) {
+  constexpr int c_nPathUnits = 512;
+  u16 path[c_nPathUnits];
+  if (!folder || !CombinePath(path, c_nPathUnits, folder, DataFileName16(slot))) {
+    t.Reset();
+    (void)t.Refuse(folder ? Table::e_refusedPathTooLong : Table::e_refusedNoFolder);
+    LogAttachRefusal(DataFileName(slot), Table::RefusalText(t.m_eRefusal));
+    return false;
+  }
+  return AttachMappedTable(t, path, DataFileBlock(slot), slot);
+}
