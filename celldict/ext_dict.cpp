@@ -16,8 +16,6 @@ using namespace n_extImageLayout;
 
 namespace {
 
-
-
 // Units of a zero-terminated path below cap; -1 when it reaches cap.
 int PathUnits(const u16* p, int cap) {
   for (int i = 0; i < cap; ++i)

@@ -1,7 +1,6 @@
 #include "dict/app_bigram.h"
 
 #include "dict/dict_folder_path.h"
-
 #include "dict/mapped_table_attach.h"
 
 using namespace n_appBigramLayout;

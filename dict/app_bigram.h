@@ -14,14 +14,14 @@ class t_appBigram {
  public:
   enum e_refusal {
     e_accepted = 0,
-    e_refusedNoPath,          // the system folder and the file name do not fit a path
-    e_refusedNoBlock,         // the block cannot be opened
-    e_refusedShortHeader,     // fewer bytes than the header
-    e_refusedFormat,          // the format field is not 1
-    e_refusedOuterOutside,    // the outer entries run past the file
-    e_refusedOuterUnsorted,   // outer uuids not strictly ascending
-    e_refusedInnerOutside,    // an inner list runs past the file
-    e_refusedInnerUnsorted,   // an inner list's uuids not strictly ascending
+    e_refusedNoPath,         // the system folder and the file name do not fit a path
+    e_refusedNoBlock,        // the block cannot be opened
+    e_refusedShortHeader,    // fewer bytes than the header
+    e_refusedFormat,         // the format field is not 1
+    e_refusedOuterOutside,   // the outer entries run past the file
+    e_refusedOuterUnsorted,  // outer uuids not strictly ascending
+    e_refusedInnerOutside,   // an inner list runs past the file
+    e_refusedInnerUnsorted,  // an inner list's uuids not strictly ascending
   };
 
   t_appBigram() = default;

@@ -14,7 +14,6 @@ using namespace n_bigramLayout;
 
 namespace {
 
-
 i16 SaturateI16(i32 v) {
   if (v > 32767) return 32767;
   if (v < -32768) return -32768;
@@ -67,7 +66,8 @@ void t_Bigram::Reset() {
 
 bool t_Bigram::LoadBigram() {
   if (!m_bLoaded) {
-    (void)AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotBigram);  // resets and logs when refused
+    // Resets and logs when refused.
+    (void)AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotBigram);
   }
   // The uuid array comes from its cache when there is one; without it the
   // caller builds one for GetLeftCount() uuids.

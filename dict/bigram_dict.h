@@ -11,8 +11,8 @@
 #pragma once
 
 #include "dict/bigram_layout.h"
-#include "runtime/heap.h"
 #include "runtime/data_file_slots.h"
+#include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "dict/cagram_layout.h"
-#include "runtime/hybrid.h"
 #include "runtime/data_file_slots.h"
+#include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 

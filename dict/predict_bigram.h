@@ -27,15 +27,15 @@ class t_predictBigram {
  public:
   enum e_refusal {
     e_accepted = 0,
-    e_refusedNoPath,   // no path or block name
-    e_refusedNoBlock,         // the block cannot be opened
-    e_refusedShortHeader,     // fewer bytes than the header
-    e_refusedHeaderSize,      // the header size field is not 36
-    e_refusedFormat,          // the format field is not 60
-    e_refusedRecordSize,      // the index record size is not 8
-    e_refusedIndexOutside,    // the index runs past the file
-    e_refusedUnsorted,        // index keys not strictly ascending
-    e_refusedEntryOutside,    // a key's entries run past the entry data
+    e_refusedNoPath,        // no path or block name
+    e_refusedNoBlock,       // the block cannot be opened
+    e_refusedShortHeader,   // fewer bytes than the header
+    e_refusedHeaderSize,    // the header size field is not 36
+    e_refusedFormat,        // the format field is not 60
+    e_refusedRecordSize,    // the index record size is not 8
+    e_refusedIndexOutside,  // the index runs past the file
+    e_refusedUnsorted,      // index keys not strictly ascending
+    e_refusedEntryOutside,  // a key's entries run past the entry data
   };
 
   // The prediction table and the general trigger table; the dictionary

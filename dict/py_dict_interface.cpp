@@ -154,7 +154,9 @@ t_answer AttachPredictTable(t_predictBigram*& table, const u16* path, const u16*
 // names its file and block (runtime/data_file_slots.h).
 const t_pyDictInterface::t_dataFileRow t_pyDictInterface::sc_aDataFiles[] = {
     {e_stepRand, e_slotRand, e_sysFolder, true, nullptr,
-     [](S& f, const u16* path, const u16*) { return Answer(f.m_pRandData, f.m_pRandData && f.m_pRandData->Attach(path)); }},
+     [](S& f, const u16* path, const u16*) {
+       return Answer(f.m_pRandData, f.m_pRandData && f.m_pRandData->Attach(path));
+     }},
     {e_stepSysDict, e_slotSysDict, e_sysFolder, true, nullptr,
      [](S&, const u16* path, const u16*) {
        t_sysDict* d = t_sysDict::Instance();

@@ -16,11 +16,11 @@ class t_singleWordAssociate {
  public:
   enum e_refusal {
     e_accepted = 0,
-    e_refusedNoPath,    // no path or block name
-    e_refusedNoBlock,       // the block cannot be opened
-    e_refusedShortCounts,   // fewer bytes than the count table
-    e_refusedTable,         // the hashed key table fails its check (GetTableError tells which)
-    e_refusedListOutside,   // a character's word list runs past the table
+    e_refusedNoPath,       // no path or block name
+    e_refusedNoBlock,      // the block cannot be opened
+    e_refusedShortCounts,  // fewer bytes than the count table
+    e_refusedTable,        // the hashed key table fails its check (GetTableError tells which)
+    e_refusedListOutside,  // a character's word list runs past the table
   };
   static constexpr int c_nMaxAssociateNum = 11;
 

@@ -130,7 +130,8 @@ bool CSingleWordDictReader::Verify(const u8* data, size_t size) {
   if (e != 0) {
     if (b != c_nBucketCount) return Refuse(e_refusedBucketCount);
     t_byteSpan buckets, codes;
-    if (!cur.SpanAt(bucketOff, b, 2, buckets) || !cur.SpanAt(codeOff, e, 4, codes)) return Refuse(e_refusedCodeTableOutside);
+    if (!cur.SpanAt(bucketOff, b, 2, buckets) || !cur.SpanAt(codeOff, e, 4, codes))
+      return Refuse(e_refusedCodeTableOutside);
     m_pCodeBuckets = buckets.m_pData;
     m_pCodes = codes.m_pData;
     m_nCodeCount = e;

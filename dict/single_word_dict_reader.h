@@ -25,7 +25,7 @@ class CSingleWordDictReader {
  public:
   enum e_refusal {
     e_accepted = 0,
-    e_refusedNoPath,         // no path or block name
+    e_refusedNoPath,            // no path or block name
     e_refusedNoBlock,           // the block cannot be opened
     e_refusedPathTooLong,       // the path or block name does not fit 511 units
     e_refusedShortHeader,       // fewer bytes than the header

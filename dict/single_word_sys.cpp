@@ -40,7 +40,8 @@ bool t_sysDict_SingleWord::Verify(const u8* data, size_t size) {
   if (version / c_nVersionDivisor != c_nVersionMajor) return Refuse(e_refusedVersion);
   if (n >= 0xFFFF || !cur.SpanAt(c_nOffStarts, u64{n} + 1, 2, starts)) return Refuse(e_refusedStartsOutside);
   for (u32 i = 1; i <= n; ++i)
-    if (ReadLe16(starts.m_pData + 2 * i) < ReadLe16(starts.m_pData + 2 * (i - 1))) return Refuse(e_refusedStartsDescend);
+    if (ReadLe16(starts.m_pData + 2 * i) < ReadLe16(starts.m_pData + 2 * (i - 1)))
+      return Refuse(e_refusedStartsDescend);
   if (!cur.SpanAt(c_nOffStarts + starts.m_nSize, ReadLe16(starts.m_pData + 2 * n), c_nEntrySize, entries))
     return Refuse(e_refusedEntriesOutside);
   m_nPyCount = n;

@@ -64,7 +64,8 @@ bool CSmileDictReader::Verify(const u8* data, size_t size) {
   if (e != 0) {
     if (b != c_nBucketCount) return Refuse(e_refusedBucketCount);
     t_byteSpan buckets, codes;
-    if (!cur.SpanAt(bucketOff, b, 4, buckets) || !cur.SpanAt(codeOff, e, 4, codes)) return Refuse(e_refusedCodeTableOutside);
+    if (!cur.SpanAt(bucketOff, b, 4, buckets) || !cur.SpanAt(codeOff, e, 4, codes))
+      return Refuse(e_refusedCodeTableOutside);
     for (u32 i = 0; i < b; ++i) {
       const u32 first = ReadLe32(buckets.m_pData + 4 * i);
       if (first > e || (i > 0 && first < ReadLe32(buckets.m_pData + 4 * (i - 1)))) return Refuse(e_refusedBucketsBad);

@@ -20,7 +20,7 @@ class CSmileDictReader {
  public:
   enum e_refusal {
     e_accepted = 0,
-    e_refusedNoPath,   // no path or block name
+    e_refusedNoPath,            // no path or block name
     e_refusedNoBlock,           // the block cannot be opened
     e_refusedShortHeader,       // fewer bytes than the header
     e_refusedVersion,           // version / 10,000,000 is not 60

@@ -14,10 +14,10 @@ class CTableUnicodeIndex {
  public:
   enum e_refusal {
     e_accepted = 0,
-    e_refusedNoPath,        // no path
-    e_refusedNoBlock,       // the block cannot be opened
-    e_refusedShortIndex,    // fewer bytes than the per-character index
-    e_refusedListOutside,   // a character's list runs past the list table
+    e_refusedNoPath,       // no path
+    e_refusedNoBlock,      // the block cannot be opened
+    e_refusedShortIndex,   // fewer bytes than the per-character index
+    e_refusedListOutside,  // a character's list runs past the list table
   };
   // Readings one character can have in the list table.
   static constexpr int c_nMaxIndexes = n_tbLayout::c_nMaxPairs;

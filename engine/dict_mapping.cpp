@@ -150,7 +150,9 @@ int DictFileMapping::MmapFile(unsigned slot, const u16* folder) {
 
   u16 path[kPathUnits];
   char narrow[kPathBytes];
-  if (!CombinePath(path, kPathUnits, folder, DataFileName16(static_cast<e_dataFileSlot>(slot))) || !NarrowPathUtf8(path, narrow, sizeof narrow)) return 0;
+  if (!CombinePath(path, kPathUnits, folder, DataFileName16(static_cast<e_dataFileSlot>(slot))) ||
+      !NarrowPathUtf8(path, narrow, sizeof narrow))
+    return 0;
 
   // Without blocking: a FIFO under a data file's name is refused below, not waited on.
   const int fd = open(narrow, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
