@@ -248,6 +248,7 @@ const t_pyDictInterface::t_dataFileRow t_pyDictInterface::sc_aDataFiles[] = {
        return {all, "a pair dictionary cannot be created"};
      }},
 };
+
 const char* t_pyDictInterface::RowName(const t_dataFileRow& r) {
   return r.m_szPart ? r.m_szPart : DataFileName(r.m_eSlot);
 }
