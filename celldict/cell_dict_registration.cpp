@@ -70,6 +70,7 @@ class t_extDictAdapter : public i_extDict {
   bool AttachBuilt() override { return m_dict.AttachBuilt(); }
   void UnLoadExtDict() override { m_dict.UnLoadExtDict(); }
   bool IsLoaded() const override { return m_dict.IsLoaded(); }
+  const char* GetRefusalText() const override { return t_extDict_ng::RefusalText(m_dict.GetRefusal()); }
   int MatchPrefixStage1(const u8* ids, const s_idStage* ranges, bool& more, int& count,
                         int* inputIndexes) override {
     return m_dict.MatchPrefixStage1(ids, ranges, more, count, inputIndexes);

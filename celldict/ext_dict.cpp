@@ -8,14 +8,13 @@
 #include "dict/usr_dict.h"
 #include "runtime/byte_writer.h"
 #include "runtime/core_log.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/dict_base_provider.h"
 #include "runtime/lstring.h"
 
 using namespace n_extImageLayout;
 
 namespace {
-
-const u16 c_szExtBlockName[] = u"mem_ext_dict";
 
 // Units of a zero-terminated path below cap; -1 when it reaches cap.
 int PathUnits(const u16* p, int cap) {
@@ -106,14 +105,14 @@ bool t_extDict_ng::Attach(const u16* path, const u16* blockName) {
   m_prevBlock.Destroy();
   if (!m_block.OpenFile(m_szImagePath, blockName)) {
     m_eBlockRefusal = m_block.GetRefusal();
-    LogAttachRefusal("lumo_ext.bin", RefusalText(e_refusedNoBlock));
+    LogAttachRefusal(DataFileName(e_slotExt), RefusalText(e_refusedNoBlock));
     return Refuse(e_refusedNoBlock);
   }
   t_extImageVerifier v;
   if (!v.Verify(m_block.GetData(), m_block.GetSize())) {
     m_nImageError = v.GetError();
     m_block.Destroy();
-    LogAttachRefusal("lumo_ext.bin", RefusalText(e_refusedImage));
+    LogAttachRefusal(DataFileName(e_slotExt), RefusalText(e_refusedImage));
     return Refuse(e_refusedImage);
   }
   m_pImage = m_block.GetData();
@@ -126,7 +125,7 @@ bool t_extDict_ng::Attach(const u16* path, const u16* blockName) {
 
 bool t_extDict_ng::Reattach() {
   if (m_szImagePath[0] == 0) return Refuse(e_refusedNoPath);
-  return Attach(m_szImagePath, c_szExtBlockName);
+  return Attach(m_szImagePath, DataFileBlock(e_slotExt));
 }
 
 void t_extDict_ng::ReleaseBuildNodes() {
@@ -138,8 +137,8 @@ bool t_extDict_ng::AttachBuilt() {
   if (!m_bBuilt.exchange(false, std::memory_order_acq_rel)) return false;
   (void)ReloadDataFile(m_szBuiltPath);
   // The old block is given back first: under the same name it would be shared.
-  if (Attach(m_szBuiltPath, c_szExtBlockName)) return true;
-  LogAttachRefusal("lumo_ext.bin", "the new image did not attach");
+  if (Attach(m_szBuiltPath, DataFileBlock(e_slotExt))) return true;
+  LogAttachRefusal(DataFileName(e_slotExt), "the new image did not attach");
   return false;
 }
 

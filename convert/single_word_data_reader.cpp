@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dict/mapped_table_attach.h"
 #include "runtime/core_log.h"
 
 using namespace n_bhLayout;
@@ -90,7 +91,7 @@ bool CSingleWordDataReader::Refuse(e_refusal why) {
 
 void CSingleWordDataReader::Detach() {
   m_image.Destroy();
-  m_bAttached = false;
+  m_bLoaded = false;
   m_nKept = m_nVersion = m_nBitsPerCode = m_nRareThreshold = 0;
   m_nOffPrimary = m_nOffSecondary = m_nOffItems = 0;
   m_pPrimary = m_pSecondary = m_pItems = nullptr;
@@ -98,21 +99,7 @@ void CSingleWordDataReader::Detach() {
 }
 
 bool CSingleWordDataReader::Attach(const u16* path) {
-  Detach();
-  if (!path) return Refuse(e_refusedNoPath);
-  if (!m_image.OpenFile(path, u"mem_bh_sys_dic")) {
-    LogAttachRefusal("lumo_bh.bin", RefusalText(e_refusedNoBlock));
-    return Refuse(e_refusedNoBlock);
-  }
-  const e_refusal why = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (why != e_accepted) {
-    Detach();
-    LogAttachRefusal("lumo_bh.bin", RefusalText(why));
-    return Refuse(why);
-  }
-  m_bAttached = true;
-  m_eRefusal = e_accepted;
-  return true;
+  return AttachMappedTable(*this, path, DataFileBlock(e_slotStroke), e_slotStroke);
 }
 
 u16 CSingleWordDataReader::Key(u32 i) const { return ReadLe16(m_pPrimary + c_nPrimaryRecordSize * i + c_nPrimaryOffKey); }
@@ -123,22 +110,23 @@ u32 CSingleWordDataReader::ItemStart(u32 i) const {
 }
 u16 CSingleWordDataReader::SecondaryUnit(u32 i) const { return ReadLe16(m_pSecondary + 2 * size_t{i}); }
 
-CSingleWordDataReader::e_refusal CSingleWordDataReader::Verify(t_byteCursor cur) {
+bool CSingleWordDataReader::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   u32 bits, prim, sec, items;
   if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffKept, m_nKept) || !cur.U32At(c_nOffVersion, m_nVersion) ||
       !cur.U32At(c_nOffBitsPerCode, bits) || !cur.U32At(c_nOffPrimary, prim) || !cur.U32At(c_nOffSecondary, sec) ||
       !cur.U32At(c_nOffItems, items) || !cur.U32At(c_nOffRareThreshold, m_nRareThreshold))
-    return e_refusedShortHeader;
-  if (m_nVersion / c_nVersionDivisor != c_nVersionMajor) return e_refusedVersion;
-  if (bits != static_cast<u32>(c_nBitsPerCode)) return e_refusedBitsPerCode;
+    return Refuse(e_refusedShortHeader);
+  if (m_nVersion / c_nVersionDivisor != c_nVersionMajor) return Refuse(e_refusedVersion);
+  if (bits != static_cast<u32>(c_nBitsPerCode)) return Refuse(e_refusedBitsPerCode);
   m_nBitsPerCode = bits;
-  if (prim < c_nHeaderSize || sec < prim || items < sec) return e_refusedTableOrder;
-  if (u64{items} > cur.Size()) return e_refusedTablePastEnd;
-  if ((sec - prim) % c_nPrimaryRecordSize != 0 || sec == prim) return e_refusedPrimarySize;
-  if ((sec - prim) / c_nPrimaryRecordSize > c_nMaxPrimaryRecords) return e_refusedPrimaryCount;
-  if ((items - sec) % 2 != 0) return e_refusedSecondarySize;
-  if ((cur.Size() - items) % c_nItemSize != 0) return e_refusedItemsSize;
-  if ((cur.Size() - items) / 2 > c_nMaxItemUnits) return e_refusedItemCount;
+  if (prim < c_nHeaderSize || sec < prim || items < sec) return Refuse(e_refusedTableOrder);
+  if (u64{items} > cur.Size()) return Refuse(e_refusedTablePastEnd);
+  if ((sec - prim) % c_nPrimaryRecordSize != 0 || sec == prim) return Refuse(e_refusedPrimarySize);
+  if ((sec - prim) / c_nPrimaryRecordSize > c_nMaxPrimaryRecords) return Refuse(e_refusedPrimaryCount);
+  if ((items - sec) % 2 != 0) return Refuse(e_refusedSecondarySize);
+  if ((cur.Size() - items) % c_nItemSize != 0) return Refuse(e_refusedItemsSize);
+  if ((cur.Size() - items) / 2 > c_nMaxItemUnits) return Refuse(e_refusedItemCount);
   m_nOffPrimary = prim;
   m_nOffSecondary = sec;
   m_nOffItems = items;
@@ -154,10 +142,10 @@ CSingleWordDataReader::e_refusal CSingleWordDataReader::Verify(t_byteCursor cur)
   bool anyLink = false;
   for (u32 i = 0; i < m_nPrimaryCount; ++i) {
     const u16 key = Key(i);
-    if (!ValidCodeUnit(key, false)) return e_refusedKeyCodes;
-    if (i > 0 && key <= Key(i - 1)) return e_refusedKeyOrder;
+    if (!ValidCodeUnit(key, false)) return Refuse(e_refusedKeyCodes);
+    if (i > 0 && key <= Key(i - 1)) return Refuse(e_refusedKeyOrder);
     const u32 start = ItemStart(i);
-    if (start % c_nItemUnits != 0 || start < prevStart || start > m_nItemUnits) return e_refusedItemStart;
+    if (start % c_nItemUnits != 0 || start < prevStart || start > m_nItemUnits) return Refuse(e_refusedItemStart);
     prevStart = start;
   }
   for (u32 i = 0; i < m_nPrimaryCount; ++i) {
@@ -167,13 +155,13 @@ CSingleWordDataReader::e_refusal CSingleWordDataReader::Verify(t_byteCursor cur)
     if (s < c_nCodesPerUnit) {
       // The keys that begin with a shorter key follow it directly (they sort
       // after it and before any other), so the link must end exactly them.
-      if (link <= i || link > m_nPrimaryCount) return e_refusedShortLink;
-      if (link - 1 > i && Prefix(Key(link - 1), s) != key) return e_refusedShortLink;
-      if (link < m_nPrimaryCount && Prefix(Key(link), s) == key) return e_refusedShortLink;
+      if (link <= i || link > m_nPrimaryCount) return Refuse(e_refusedShortLink);
+      if (link - 1 > i && Prefix(Key(link - 1), s) != key) return Refuse(e_refusedShortLink);
+      if (link < m_nPrimaryCount && Prefix(Key(link), s) == key) return Refuse(e_refusedShortLink);
       continue;
     }
     if (link == c_nNoSecondary) continue;
-    if (link >= m_nSecondaryUnits || (anyLink && link <= prevLink)) return e_refusedSecondaryLink;
+    if (link >= m_nSecondaryUnits || (anyLink && link <= prevLink)) return Refuse(e_refusedSecondaryLink);
     anyLink = true;
     prevLink = link;
   }
@@ -188,22 +176,22 @@ CSingleWordDataReader::e_refusal CSingleWordDataReader::Verify(t_byteCursor cur)
     while (pos < end) {
       u32 count = 0;
       while (pos + count < end && !(SecondaryUnit(pos + count) & c_nMarkerBit)) ++count;
-      if (pos + count >= end) return e_refusedEntryUnterminated;
-      if (count == 0 || count > c_nMaxFurtherUnits) return e_refusedEntryUnits;
+      if (pos + count >= end) return Refuse(e_refusedEntryUnterminated);
+      if (count == 0 || count > c_nMaxFurtherUnits) return Refuse(e_refusedEntryUnits);
       // Every unit but the last holds five strokes.
       for (u32 k = 0; k < count; ++k)
-        if (!ValidCodeUnit(SecondaryUnit(pos + k), k + 1 < count)) return e_refusedEntryUnits;
+        if (!ValidCodeUnit(SecondaryUnit(pos + k), k + 1 < count)) return Refuse(e_refusedEntryUnits);
       const u8* units = m_pSecondary + 2 * size_t{pos};
       const u32 first = SecondaryUnit(pos + count) & c_nMarkerIndexMask;
-      if (first > groupItems || (prevUnits && first < prevFirst)) return e_refusedMarkerIndex;
-      if (prevUnits && CompareLe(prevUnits, prevCount, units, count) >= 0) return e_refusedEntryOrder;
+      if (first > groupItems || (prevUnits && first < prevFirst)) return Refuse(e_refusedMarkerIndex);
+      if (prevUnits && CompareLe(prevUnits, prevCount, units, count) >= 0) return Refuse(e_refusedEntryOrder);
       prevUnits = units;
       prevCount = count;
       prevFirst = first;
       pos += count + 1;
     }
   }
-  return e_accepted;
+  return true;
 }
 
 bool CSingleWordDataReader::SecondaryRange(u32 i, u32& begin, u32& end) const {
@@ -270,7 +258,7 @@ int CSingleWordDataReader::Compare(const u16* a, const u16* b, int n) {
 }
 
 bool CSingleWordDataReader::FindIndexByInput(u16 key, int& index) const {
-  if (!m_bAttached) {
+  if (!m_bLoaded) {
     index = 0;
     return false;
   }
@@ -290,7 +278,7 @@ bool CSingleWordDataReader::GetResult(const u16* strokes, int n, CSingleWordData
   longer.Clear();
   perfect.SetPerfect(true);
   longer.SetPerfect(false);
-  if (!m_bAttached || !strokes || n < 1 || n > c_nMaxStrokes) return false;
+  if (!m_bLoaded || !strokes || n < 1 || n > c_nMaxStrokes) return false;
   u16 packed[c_nMaxUnits];
   for (int i = 0; i < n; ++i)
     if (CodeOfStroke(strokes[i]) == 0 || CodeOfStroke(strokes[i]) == c_nWildcardCode) return false;
@@ -393,7 +381,7 @@ bool CSingleWordDataReader::GetResultForQcount(const u16* strokes, int n, CSingl
   longer.Clear();
   perfect.SetPerfect(true);
   longer.SetPerfect(false);
-  if (!m_bAttached || !strokes || n < 1 || n > c_nMaxStrokes) return false;
+  if (!m_bLoaded || !strokes || n < 1 || n > c_nMaxStrokes) return false;
   u16 pattern[c_nMaxStrokes];
   int concrete = n;  // strokes before the first wildcard
   for (int i = 0; i < n; ++i) {

@@ -12,6 +12,7 @@
 
 #include "convert/bh_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -102,7 +103,7 @@ class CSingleWordDataReader {
   // when it cannot be mapped or fails verification.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
-  bool IsAttached() const { return m_bAttached; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
 
@@ -127,18 +128,21 @@ class CSingleWordDataReader {
                                         CSingleWordDataSearchResult& longer, t_strokeCharBits* bits,
                                         t_heap& heap) const;
 
-  u32 GetRareThreshold() const { return m_bAttached ? m_nRareThreshold : 0; }
-  u32 GetVersion() const { return m_bAttached ? m_nVersion : 0; }
-  u32 GetBitsPerCode() const { return m_bAttached ? m_nBitsPerCode : 0; }
-  u32 GetKept() const { return m_bAttached ? m_nKept : 0; }
-  int GetPrimaryCount() const { return m_bAttached ? static_cast<int>(m_nPrimaryCount) : 0; }
-  u32 GetItemCount() const { return m_bAttached ? m_nItemUnits / static_cast<u32>(n_bhLayout::c_nItemUnits) : 0; }
+  u32 GetRareThreshold() const { return m_bLoaded ? m_nRareThreshold : 0; }
+  u32 GetVersion() const { return m_bLoaded ? m_nVersion : 0; }
+  u32 GetBitsPerCode() const { return m_bLoaded ? m_nBitsPerCode : 0; }
+  u32 GetKept() const { return m_bLoaded ? m_nKept : 0; }
+  int GetPrimaryCount() const { return m_bLoaded ? static_cast<int>(m_nPrimaryCount) : 0; }
+  u32 GetItemCount() const { return m_bLoaded ? m_nItemUnits / static_cast<u32>(n_bhLayout::c_nItemUnits) : 0; }
 
  private:
   struct t_collector;
 
   bool Refuse(e_refusal why);
-  e_refusal Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  void Reset() { Detach(); }
 
   u16 Key(u32 i) const;
   u16 Link(u32 i) const;
@@ -156,7 +160,7 @@ class CSingleWordDataReader {
   bool ReadEntry(u32 pos, u32 end, const u8*& units, u32& count, u32& firstItem, u32& next) const;
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_refusedNoPath;
   u32 m_nKept = 0;
   u32 m_nVersion = 0;

@@ -2,6 +2,7 @@
 
 #include "dict/address_identify_layout.h"
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
 #include "runtime/str16.h"
@@ -50,53 +51,34 @@ bool t_cmAddressIdentify::Set(bool on) {
   return Attach(t_DictFolderPath::ms_szSysDictFolderPath);
 }
 
-bool t_cmAddressIdentify::Attach(const u16* folder) {
-  Reset();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  bool ok = false;
-  if (!folder || !CombinePath(path, t_DictFolderPath::c_nCapacity, folder, u"lumo_name.bin")) {
-    Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, u"Local\\mem_addressidentify_dic")) {
-    Refuse(e_refusedNoBlock);
-  } else {
-    const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
-    u16 headerSize, famSize, secSize;
-    u32 families, seconds;
-    t_byteSpan famSpan, secSpan;
-    if (!cur.Has(0, c_nHeaderSize) || !cur.U16At(c_nOffHeaderSize, headerSize) ||
-        !cur.U32At(c_nOffFamilyCount, families) || !cur.U32At(c_nOffSecondCount, seconds) ||
-        !cur.U16At(c_nOffFamilyRecSize, famSize) || !cur.U16At(c_nOffSecondRecSize, secSize)) {
-      Refuse(e_refusedShortHeader);
-    } else if (headerSize != c_nHeaderSize) {
-      Refuse(e_refusedHeaderSize);
-    } else if (famSize < c_nMinFamilyRecSize || secSize < c_nMinSecondRecSize) {
-      Refuse(e_refusedRecordSize);
-    } else if (!cur.SpanAt(c_nHeaderSize, families, famSize, famSpan) ||
-               !cur.SpanAt(c_nHeaderSize + famSpan.m_nSize, seconds, secSize, secSpan)) {
-      Refuse(e_refusedPastEnd);
-    } else {
-      ok = true;
-      for (u32 i = 0; ok && i < families; ++i) {
-        const u8* r = famSpan.m_pData + size_t{famSize} * i;
-        const u32 start = r[c_nFamOffStart] | (r[c_nFamOffStart + 1] << 8) | (u32{r[c_nFamOffStart + 2]} << 16);
-        const u32 count = ReadLe16(r + c_nFamOffCount);
-        if (start > seconds || count > seconds - start) ok = Refuse(e_refusedRunPastEnd);
-      }
-      m_pFamilies = famSpan.m_pData;
-      m_pSeconds = secSpan.m_pData;
-      m_nFamilyCount = families;
-      m_nSecondCount = seconds;
-      m_nFamilyRecSize = famSize;
-      m_nSecondRecSize = secSize;
-    }
+bool t_cmAddressIdentify::Attach(const u16* folder) { return AttachSlotTable(*this, folder, e_slotAddress); }
+
+bool t_cmAddressIdentify::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  u16 headerSize, famSize, secSize;
+  u32 families, seconds;
+  t_byteSpan famSpan, secSpan;
+  if (!cur.Has(0, c_nHeaderSize) || !cur.U16At(c_nOffHeaderSize, headerSize) ||
+      !cur.U32At(c_nOffFamilyCount, families) || !cur.U32At(c_nOffSecondCount, seconds) ||
+      !cur.U16At(c_nOffFamilyRecSize, famSize) || !cur.U16At(c_nOffSecondRecSize, secSize))
+    return Refuse(e_refusedShortHeader);
+  if (headerSize != c_nHeaderSize) return Refuse(e_refusedHeaderSize);
+  if (famSize < c_nMinFamilyRecSize || secSize < c_nMinSecondRecSize) return Refuse(e_refusedRecordSize);
+  if (!cur.SpanAt(c_nHeaderSize, families, famSize, famSpan) ||
+      !cur.SpanAt(c_nHeaderSize + famSpan.m_nSize, seconds, secSize, secSpan))
+    return Refuse(e_refusedPastEnd);
+  for (u32 i = 0; i < families; ++i) {
+    const u8* r = famSpan.m_pData + size_t{famSize} * i;
+    const u32 start = r[c_nFamOffStart] | (r[c_nFamOffStart + 1] << 8) | (u32{r[c_nFamOffStart + 2]} << 16);
+    const u32 count = ReadLe16(r + c_nFamOffCount);
+    if (start > seconds || count > seconds - start) return Refuse(e_refusedRunPastEnd);
   }
-  if (!ok) {
-    Reset();
-    LogAttachRefusal("lumo_name.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
+  m_pFamilies = famSpan.m_pData;
+  m_pSeconds = secSpan.m_pData;
+  m_nFamilyCount = families;
+  m_nSecondCount = seconds;
+  m_nFamilyRecSize = famSize;
+  m_nSecondRecSize = secSize;
   return true;
 }
 

@@ -4,6 +4,7 @@
 // 0 while the table is not loaded.
 #pragma once
 
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -54,6 +55,11 @@ class t_cmAddressIdentify {
   bool FindRight(u16 c, u32 first, u32 last) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  template <class Table>
+  friend bool AttachSlotTable(Table& t, const u16* folder, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
 
   u16 m_szTitles[c_nTitleCount + 1];

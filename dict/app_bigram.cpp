@@ -1,9 +1,24 @@
 #include "dict/app_bigram.h"
 
 #include "dict/dict_folder_path.h"
-#include "runtime/str16.h"
+#include "dict/mapped_table_attach.h"
 
 using namespace n_appBigramLayout;
+
+const char* t_appBigram::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "the system folder and the file name do not fit a path";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedFormat: return "the format field is not 1";
+    case e_refusedOuterOutside: return "the outer entries run past the file";
+    case e_refusedOuterUnsorted: return "outer uuids not strictly ascending";
+    case e_refusedInnerOutside: return "an inner list runs past the file";
+    case e_refusedInnerUnsorted: return "an inner list's uuids not strictly ascending";
+  }
+  return "unknown";
+}
 
 void t_appBigram::Reset() {
   m_image.Destroy();
@@ -14,49 +29,32 @@ void t_appBigram::Reset() {
 
 bool t_appBigram::LoadAppDict() {
   if (m_bLoaded) return true;
-  Reset();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_abg.bin")) {
-    m_eError = e_abgNoPath;
-    return false;
-  }
-  if (!m_image.OpenFile(path, u"mem_appbigram_dic")) {
-    m_eError = e_abgNoBlock;
-    return false;
-  }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_abgOk) {
-    const e_attachError why = m_eError;
-    Reset();
-    m_eError = why;
-    return false;
-  }
-  m_bLoaded = true;
-  return true;
+  return AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotAppBigram);
 }
 
-t_appBigram::e_attachError t_appBigram::Verify(t_byteCursor cur) {
+bool t_appBigram::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   u32 format, outer;
   if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffFormat, format) || !cur.U32At(c_nOffOuterCount, outer))
-    return e_abgShortHeader;
-  if (format != c_nFormat) return e_abgFormat;
+    return Refuse(e_refusedShortHeader);
+  if (format != c_nFormat) return Refuse(e_refusedFormat);
   t_byteSpan outers;
-  if (!cur.SpanAt(c_nDataStart, outer, c_nOuterSize, outers)) return e_abgOuterOutside;
+  if (!cur.SpanAt(c_nDataStart, outer, c_nOuterSize, outers)) return Refuse(e_refusedOuterOutside);
   for (u32 i = 0; i < outer; ++i) {
     const u8* o = outers.m_pData + size_t{i} * c_nOuterSize;
     if (i > 0 && ReadLe32(o + c_nOuterOffUuid) <= ReadLe32(o - c_nOuterSize + c_nOuterOffUuid))
-      return e_abgOuterUnsorted;
+      return Refuse(e_refusedOuterUnsorted);
     t_byteSpan inner;
     if (!cur.SpanAt(c_nDataStart + ReadLe16(o + c_nOuterOffList), ReadLe16(o + c_nOuterOffCount), c_nInnerSize, inner))
-      return e_abgInnerOutside;
+      return Refuse(e_refusedInnerOutside);
     for (size_t k = 1; k < inner.m_nSize / c_nInnerSize; ++k)
       if ((ReadLe32(inner.m_pData + k * c_nInnerSize) & c_nUuidMask) <=
           (ReadLe32(inner.m_pData + (k - 1) * c_nInnerSize) & c_nUuidMask))
-        return e_abgInnerUnsorted;
+        return Refuse(e_refusedInnerUnsorted);
   }
   m_nOuterCount = outer;
   m_pData = cur.Data() + c_nDataStart;
-  return e_abgOk;
+  return true;
 }
 
 u32 t_appBigram::SearchAppBigram(u32 firstUuid, u32 secondUuid) const {

@@ -6,21 +6,22 @@
 
 #include "dict/app_bigram_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class t_appBigram {
  public:
-  enum e_attachError {
-    e_abgOk = 0,
-    e_abgNoPath,          // the system folder and the file name do not fit a path
-    e_abgNoBlock,         // the block cannot be opened
-    e_abgShortHeader,     // fewer bytes than the header
-    e_abgFormat,          // the format field is not 1
-    e_abgOuterOutside,    // the outer entries run past the file
-    e_abgOuterUnsorted,   // outer uuids not strictly ascending
-    e_abgInnerOutside,    // an inner list runs past the file
-    e_abgInnerUnsorted,   // an inner list's uuids not strictly ascending
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,         // the system folder and the file name do not fit a path
+    e_refusedNoBlock,        // the block cannot be opened
+    e_refusedShortHeader,    // fewer bytes than the header
+    e_refusedFormat,         // the format field is not 1
+    e_refusedOuterOutside,   // the outer entries run past the file
+    e_refusedOuterUnsorted,  // outer uuids not strictly ascending
+    e_refusedInnerOutside,   // an inner list runs past the file
+    e_refusedInnerUnsorted,  // an inner list's uuids not strictly ascending
   };
 
   t_appBigram() = default;
@@ -28,12 +29,13 @@ class t_appBigram {
   t_appBigram(const t_appBigram&) = delete;
   t_appBigram& operator=(const t_appBigram&) = delete;
 
-  // When not loaded, maps lumo_abg.bin of the system folder under
-  // "mem_appbigram_dic" and verifies it; resets on refusal.
+  // When not loaded, maps lumo_abg.bin of the system folder under its block
+  // and verifies it; resets on refusal.
   [[nodiscard]] bool LoadAppDict();
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
-  e_attachError GetAttachError() const { return m_eError; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal r);
 
   // The inner entry (uuid and flags) of the pair, matched on the low 20 bits
   // of secondUuid; 0 when absent or not loaded.
@@ -53,11 +55,17 @@ class t_appBigram {
 
  private:
   static int Bit(u32 e, int bit) { return static_cast<int>((e >> bit) & 1); }
-  e_attachError Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
 
   t_fileMapping m_image;
   bool m_bLoaded = false;
-  e_attachError m_eError = e_abgNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nOuterCount = 0;
   const u8* m_pData = nullptr;  // the data start
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dict/app_category_layout.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
 #include "runtime/str16.h"
@@ -37,50 +38,31 @@ void t_appCategoryList::Detach() {
 }
 
 bool t_appCategoryList::Attach(const u16* path) {
-  Detach();
-  bool ok = false;
-  if (!path) {
-    Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, u"mem_lumo_appid")) {
-    Refuse(e_refusedNoBlock);
-  } else {
-    const size_t size = m_image.GetSize();
-    const t_byteCursor cur(m_image.GetData(), size);
-    u32 headerSize, lengths, total;
-    t_byteSpan starts;
-    if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffHeaderSize, headerSize) ||
-        !cur.U32At(c_nOffLengthCount, lengths) || !cur.U32At(c_nOffRecordTotal, total)) {
-      Refuse(e_refusedShortHeader);
-    } else if (headerSize != c_nHeaderSize) {
-      Refuse(e_refusedHeaderSize);
-    } else if (lengths == 0) {
-      Refuse(e_refusedNoLengths);
-    } else if (total == 0) {
-      Refuse(e_refusedNoRecords);
-    } else if (!cur.SpanAt(c_nHeaderSize, lengths, c_nStartSize, starts)) {
-      Refuse(e_refusedStartsPastEnd);
-    } else {
-      const size_t area = size - RecordAreaOffset(lengths);
-      ok = true;
-      u32 prev = 0;
-      for (u32 i = 0; ok && i < lengths; ++i) {
-        const u32 s = ReadLe32(starts.m_pData + c_nStartSize * i);
-        if (s < prev || s > area) ok = Refuse(e_refusedStartOrder);
-        prev = s;
-      }
-      m_pStarts = starts.m_pData;
-      m_pRecords = starts.m_pData + starts.m_nSize;
-      m_nAreaSize = static_cast<u32>(area);
-      m_nLengths = lengths;
-    }
+  return AttachMappedTable(*this, path, DataFileBlock(e_slotAppCategory), e_slotAppCategory);
+}
+
+bool t_appCategoryList::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  u32 headerSize, lengths, total;
+  t_byteSpan starts;
+  if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffHeaderSize, headerSize) ||
+      !cur.U32At(c_nOffLengthCount, lengths) || !cur.U32At(c_nOffRecordTotal, total))
+    return Refuse(e_refusedShortHeader);
+  if (headerSize != c_nHeaderSize) return Refuse(e_refusedHeaderSize);
+  if (lengths == 0) return Refuse(e_refusedNoLengths);
+  if (total == 0) return Refuse(e_refusedNoRecords);
+  if (!cur.SpanAt(c_nHeaderSize, lengths, c_nStartSize, starts)) return Refuse(e_refusedStartsPastEnd);
+  const size_t area = size - RecordAreaOffset(lengths);
+  u32 prev = 0;
+  for (u32 i = 0; i < lengths; ++i) {
+    const u32 s = ReadLe32(starts.m_pData + c_nStartSize * i);
+    if (s < prev || s > area) return Refuse(e_refusedStartOrder);
+    prev = s;
   }
-  if (!ok) {
-    Detach();
-    LogAttachRefusal("lumo_aid.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
+  m_pStarts = starts.m_pData;
+  m_pRecords = starts.m_pData + starts.m_nSize;
+  m_nAreaSize = static_cast<u32>(area);
+  m_nLengths = lengths;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dict/app_category.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -41,7 +42,11 @@ class t_appCategoryList {
   u8 GetAppCategoryID(const u16* name) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
+  void Reset() { Detach(); }
 
   t_fileMapping m_image;
   const u8* m_pStarts = nullptr;

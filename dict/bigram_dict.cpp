@@ -14,9 +14,6 @@ using namespace n_bigramLayout;
 
 namespace {
 
-constexpr const char* c_szFile = "lumo_bigram.bin";
-constexpr int c_nPathUnits = 512;
-
 i16 SaturateI16(i32 v) {
   if (v > 32767) return 32767;
   if (v < -32768) return -32768;
@@ -69,14 +66,8 @@ void t_Bigram::Reset() {
 
 bool t_Bigram::LoadBigram() {
   if (!m_bLoaded) {
-    u16 path[c_nPathUnits];
-    if (CombinePath(path, c_nPathUnits, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_bigram.bin")) {
-      (void)Attach(path, u"mem_gram_dic");  // resets and logs when refused
-    } else {
-      Reset();
-      (void)Refuse(e_refusedNoPath);
-      LogAttachRefusal(c_szFile, RefusalText(m_eRefusal));
-    }
+    // Resets and logs when refused.
+    (void)AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotBigram);
   }
   // The uuid array comes from its cache when there is one; without it the
   // caller builds one for GetLeftCount() uuids.
@@ -90,7 +81,8 @@ int t_Bigram::UnloadBigram() {
 }
 
 bool t_Bigram::Attach(const u16* path, const u16* blockName) {
-  return AttachMappedTable(*this, path, blockName, c_szFile);
+  if (m_bLoaded) return true;
+  return AttachMappedTable(*this, path, blockName, e_slotBigram);
 }
 
 bool t_Bigram::Verify(const u8* data, size_t size) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "dict/bigram_layout.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -99,7 +100,7 @@ class t_Bigram {
 
  private:
   template <class Table>
-  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, const char* file);
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
   struct t_lists {
     u32 m_nStart = 0;
     u32 m_nFirst = 0;

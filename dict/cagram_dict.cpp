@@ -10,8 +10,6 @@ using namespace n_cagramLayout;
 
 namespace {
 
-constexpr const char* c_szFile = "lumo_cagram.bin";
-constexpr int c_nPathUnits = 512;
 // Keys store second and third ids in 16 bits; a larger id matches no entry.
 constexpr u32 c_nMaxKeyId = 0xFFFF;
 
@@ -51,13 +49,7 @@ void t_cagram::Reset() {
 
 bool t_cagram::LoadCagram() {
   if (m_bLoaded) return true;
-  u16 path[c_nPathUnits];
-  if (CombinePath(path, c_nPathUnits, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_cagram.bin"))
-    return Attach(path, u"mem_cagram_dic");  // resets and logs when refused
-  Reset();
-  (void)Refuse(e_refusedNoPath);
-  LogAttachRefusal(c_szFile, RefusalText(m_eRefusal));
-  return false;
+  return AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotCagram);
 }
 
 int t_cagram::UnLoadCagram() {
@@ -66,7 +58,8 @@ int t_cagram::UnLoadCagram() {
 }
 
 bool t_cagram::Attach(const u16* path, const u16* blockName) {
-  return AttachMappedTable(*this, path, blockName, c_szFile);
+  if (m_bLoaded) return true;
+  return AttachMappedTable(*this, path, blockName, e_slotCagram);
 }
 
 bool t_cagram::Verify(const u8* data, size_t size) {

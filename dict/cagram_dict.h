@@ -10,6 +10,7 @@
 #pragma once
 
 #include "dict/cagram_layout.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -59,7 +60,7 @@ class t_cagram {
 
  private:
   template <class Table>
-  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, const char* file);
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
   bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
   void Reset();

@@ -45,13 +45,15 @@ class i_extDict {
   // read-only under blockName; sets the loaded flag on success. false (flag
   // cleared) for a null path or an image that cannot be opened or is refused.
   virtual bool Attach(const u16* path, const u16* blockName) = 0;
-  // Attach again with the stored path and block "mem_ext_dict"; false when
+  // Attach again with the stored path and the slot's block; false when
   // no path is stored.
   virtual bool Reattach() = 0;
   // Clears the loaded data and releases the image.
   virtual void UnLoadExtDict() = 0;
   // The loaded flag; every caller tests it before any lookup below.
   virtual bool IsLoaded() const = 0;
+  // Why the last Attach or Reattach refused the image, in words.
+  virtual const char* GetRefusalText() const = 0;
 
   // The input records (at most 256, into inputIndexes; their number in
   // count) of words whose pinyin matches the id ranges (ids: an n_lstring

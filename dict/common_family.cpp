@@ -1,6 +1,7 @@
 #include "dict/common_family.h"
 
 #include "dict/common_family_layout.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
 
@@ -31,35 +32,19 @@ void t_commonFamily::Detach() {
 }
 
 bool t_commonFamily::Attach(const u16* path) {
-  Detach();
-  bool ok = false;
-  if (!path) {
-    Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, u"mem_lumo_cf")) {
-    Refuse(e_refusedNoBlock);
-  } else {
-    const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
-    u32 off, count;
-    t_byteSpan chars;
-    if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffArray, off) || !cur.U32At(c_nOffCount, count)) {
-      Refuse(e_refusedShortHeader);
-    } else if (count < 1) {
-      Refuse(e_refusedNoChars);
-    } else if (!cur.SpanAt(off, count, c_nCharSize, chars)) {
-      Refuse(e_refusedPastEnd);
-    } else {
-      m_pChars = chars.m_pData;
-      m_nCount = count;
-      ok = true;
-    }
-  }
-  if (!ok) {
-    Detach();
-    LogAttachRefusal("lumo_cf.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
+  return AttachMappedTable(*this, path, DataFileBlock(e_slotCommonFamily), e_slotCommonFamily);
+}
+
+bool t_commonFamily::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  u32 off, count;
+  t_byteSpan chars;
+  if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffArray, off) || !cur.U32At(c_nOffCount, count))
+    return Refuse(e_refusedShortHeader);
+  if (count < 1) return Refuse(e_refusedNoChars);
+  if (!cur.SpanAt(off, count, c_nCharSize, chars)) return Refuse(e_refusedPastEnd);
+  m_pChars = chars.m_pData;
+  m_nCount = count;
   return true;
 }
 

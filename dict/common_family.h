@@ -1,6 +1,7 @@
 // The common family-name characters (lumo_cf.bin, dict/common_family_layout.h).
 #pragma once
 
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -30,7 +31,11 @@ class t_commonFamily {
   bool IsCommonFamily(const u16* text) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
+  void Reset() { Detach(); }
 
   t_fileMapping m_image;
   const u8* m_pChars = nullptr;

@@ -2,19 +2,22 @@
 
 #include <cstdlib>
 
+#include "dict/mapped_table_attach.h"
+
 using namespace n_uiLayout;
 
-const char* t_lumo_Ui::AttachErrorText(e_attachError e) {
+const char* t_lumo_Ui::RefusalText(e_refusal e) {
   switch (e) {
-    case e_uiOk: return "attached";
-    case e_uiNoBlock: return "the block cannot be opened";
-    case e_uiShortHeader: return "fewer bytes than the header";
-    case e_uiNoPinyin: return "no pinyin id (P = 0) or more than 16-bit ids";
-    case e_uiTooManyCodes: return "more codes than 16-bit codes can name";
-    case e_uiTablesOutside: return "the end or code table runs past the file";
-    case e_uiEndsDescend: return "an end lies below the one before it";
-    case e_uiEndsMismatch: return "the last end is not the code count";
-    case e_uiNoMemory: return "the code-to-pinyin-id array could not be allocated";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedNoPinyin: return "no pinyin id (P = 0) or more than 16-bit ids";
+    case e_refusedTooManyCodes: return "more codes than 16-bit codes can name";
+    case e_refusedTablesOutside: return "the end or code table runs past the file";
+    case e_refusedEndsDescend: return "an end lies below the one before it";
+    case e_refusedEndsMismatch: return "the last end is not the code count";
+    case e_refusedNoMemory: return "the code-to-pinyin-id array could not be allocated";
   }
   return "unknown";
 }
@@ -23,46 +26,39 @@ void t_lumo_Ui::Detach() {
   m_image.Destroy();
   std::free(m_pCodePyId);
   m_pCodePyId = nullptr;
-  m_bAttached = false;
+  m_bLoaded = false;
   m_nPyCount = m_nCodeCount = 0;
   m_pEnds = m_pCodes = nullptr;
 }
 
 bool t_lumo_Ui::Attach(const u16* path) {
-  Detach();
-  if (!path || !m_image.OpenFile(path, u"test_mem_lumo_ui")) {
-    m_eError = e_uiNoBlock;
-    return false;
-  }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_uiOk) {
-    const e_attachError why = m_eError;
-    Detach();
-    m_eError = why;
-    return false;
-  }
-  m_bAttached = true;
-  return true;
+  return AttachMappedTable(*this, path, DataFileBlock(e_slotUi), e_slotUi);
 }
 
-t_lumo_Ui::e_attachError t_lumo_Ui::Verify(t_byteCursor cur) {
+bool t_lumo_Ui::Refuse(e_refusal why) {
+  m_eRefusal = why;
+  return false;
+}
+
+bool t_lumo_Ui::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   u32 p, c;
   if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffPyCount, p) || !cur.U32At(c_nOffCodeCount, c))
-    return e_uiShortHeader;
-  if (p == 0 || p > 0xFFFF) return e_uiNoPinyin;
-  if (c > 0xFFFF) return e_uiTooManyCodes;
+    return Refuse(e_refusedShortHeader);
+  if (p == 0 || p > 0xFFFF) return Refuse(e_refusedNoPinyin);
+  if (c > 0xFFFF) return Refuse(e_refusedTooManyCodes);
   t_byteSpan ends, codes;
   if (!cur.SpanAt(c_nOffEnds, p, 2, ends) || !cur.SpanAt(c_nOffEnds + ends.m_nSize, c, 2, codes))
-    return e_uiTablesOutside;
+    return Refuse(e_refusedTablesOutside);
   u32 prev = 0;
   for (u32 i = 0; i < p; ++i) {
     const u32 e = ReadLe16(ends.m_pData + 2 * i);
-    if (e < prev) return e_uiEndsDescend;
+    if (e < prev) return Refuse(e_refusedEndsDescend);
     prev = e;
   }
-  if (prev != c) return e_uiEndsMismatch;
+  if (prev != c) return Refuse(e_refusedEndsMismatch);
   m_pCodePyId = static_cast<u16*>(std::malloc((c + 1) * sizeof(u16)));
-  if (!m_pCodePyId) return e_uiNoMemory;
+  if (!m_pCodePyId) return Refuse(e_refusedNoMemory);
   // Walk the codes with the pinyin id whose range holds them.
   u32 py = 0;
   for (u32 code = 0; code < c; ++code) {
@@ -73,17 +69,17 @@ t_lumo_Ui::e_attachError t_lumo_Ui::Verify(t_byteCursor cur) {
   m_nCodeCount = c;
   m_pEnds = ends.m_pData;
   m_pCodes = codes.m_pData;
-  return e_uiOk;
+  return true;
 }
 
 bool t_lumo_Ui::GetUnicodeFromCode(u32 code, u16& unicode) const {
-  if (!m_bAttached || code >= m_nCodeCount) return false;
+  if (!m_bLoaded || code >= m_nCodeCount) return false;
   unicode = ReadLe16(m_pCodes + 2 * code);
   return true;
 }
 
 bool t_lumo_Ui::convertPyId(int pyId, t_lumo_Scope* scope) const {
-  if (!m_bAttached || !scope || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
+  if (!m_bLoaded || !scope || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
   scope->start = pyId == 0 ? 0 : ReadLe16(m_pEnds + 2 * (pyId - 1));
   scope->end = ReadLe16(m_pEnds + 2 * pyId);
   return true;
@@ -100,7 +96,7 @@ bool t_lumo_Ui::convertPyIdArray(const u16* pyIds, t_lumo_Scope* scopes, int n) 
 }
 
 u16 t_lumo_Ui::GetPyidFromCode(u32 code) const {
-  if (!m_bAttached || code >= m_nCodeCount) return 0xFFFF;
+  if (!m_bLoaded || code >= m_nCodeCount) return 0xFFFF;
   return m_pCodePyId[code];
 }
 

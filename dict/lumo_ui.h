@@ -6,6 +6,7 @@
 
 #include "dict/char_tables_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -16,16 +17,17 @@ struct t_lumo_Scope {
 
 class t_lumo_Ui {
  public:
-  enum e_attachError {
-    e_uiOk = 0,
-    e_uiNoBlock,        // the block cannot be opened
-    e_uiShortHeader,    // fewer bytes than the header
-    e_uiNoPinyin,       // no pinyin id (P = 0) or more than 16-bit ids
-    e_uiTooManyCodes,   // more codes than 16-bit codes can name
-    e_uiTablesOutside,  // the end or code table runs past the file
-    e_uiEndsDescend,    // an end lies below the one before it
-    e_uiEndsMismatch,   // the last end is not the code count
-    e_uiNoMemory,       // the code-to-pinyin-id array could not be allocated
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,         // no path
+    e_refusedNoBlock,        // the block cannot be opened
+    e_refusedShortHeader,    // fewer bytes than the header
+    e_refusedNoPinyin,       // no pinyin id (P = 0) or more than 16-bit ids
+    e_refusedTooManyCodes,   // more codes than 16-bit codes can name
+    e_refusedTablesOutside,  // the end or code table runs past the file
+    e_refusedEndsDescend,    // an end lies below the one before it
+    e_refusedEndsMismatch,   // the last end is not the code count
+    e_refusedNoMemory,       // the code-to-pinyin-id array could not be allocated
   };
 
   t_lumo_Ui() = default;
@@ -33,13 +35,13 @@ class t_lumo_Ui {
   t_lumo_Ui(const t_lumo_Ui&) = delete;
   t_lumo_Ui& operator=(const t_lumo_Ui&) = delete;
 
-  // Maps path under "test_mem_lumo_ui" (dropping a previous image), verifies
+  // Maps path under the slot's block (dropping a previous image), verifies
   // it and builds the code-to-pinyin-id array.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
-  bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  bool IsAttached() const { return m_bLoaded; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
 
   // C, the number of codes; 0 when not attached.
   u32 GetDataSize() const { return m_nCodeCount; }
@@ -56,11 +58,15 @@ class t_lumo_Ui {
   u16 GetCodeFromUnicode(u16 unicode, int pyId) const;
 
  private:
-  e_attachError Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why);
+  void Reset() { Detach(); }
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
-  e_attachError m_eError = e_uiNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   u32 m_nCodeCount = 0;
   const u8* m_pEnds = nullptr;

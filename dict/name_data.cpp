@@ -1,6 +1,7 @@
 #include "dict/name_data.h"
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/name_data_layout.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
@@ -39,58 +40,33 @@ bool t_NameData::LoadNameData(int mode) {
   if (mode == 0) return false;
   if (m_bLoaded) return true;
   m_nMode = mode;
-  // A path as long as the folder may be: the folder holds up to 512 units.
-  u16 path[t_DictFolderPath::c_nCapacity];
-  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_ndata.bin")) {
-    Reset();
-    Refuse(e_refusedNoPath);
-    LogAttachRefusal("lumo_ndata.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  return Attach(path, u"mem_name_data_dic");
+  return AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotNameData);
 }
 
 bool t_NameData::Attach(const u16* path, const u16* blockName) {
-  Reset();
-  bool ok = false;
-  if (!path || !blockName) {
-    Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, blockName)) {
-    Refuse(e_refusedNoBlock);
-  } else {
-    const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
-    u32 scores, records;
-    i32 def;
-    t_byteSpan scoreSpan, recordSpan;
-    if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffScoreCount, scores) ||
-        !cur.U32At(c_nOffRecordCount, records) || !cur.I32At(c_nOffDefaultScore, def)) {
-      Refuse(e_refusedShortHeader);
-    } else if (scores > c_nMaxScores) {
-      Refuse(e_refusedScoreCount);
-    } else if (!cur.SpanAt(c_nHeaderSize, scores, c_nScoreSize, scoreSpan) ||
-               !cur.SpanAt(RecordsOffset(scores), records, c_nRecordSize, recordSpan)) {
-      Refuse(e_refusedPastEnd);
-    } else {
-      ok = true;
-      for (u32 i = 0; ok && i < records; ++i)
-        if (ReadLe32(recordSpan.m_pData + c_nRecordSize * i + c_nRecOffScoreIndex) >= scores)
-          ok = Refuse(e_refusedScoreIndex);
-      if (ok) {
-        for (u32 i = 0; i < scores; ++i) m_aScores[i] = static_cast<i16>(ReadLe16(scoreSpan.m_pData + c_nScoreSize * i));
-        m_nScoreCount = scores;
-        m_pRecords = recordSpan.m_pData;
-        m_nRecordCount = records;
-        m_nDefaultScore = def;
-      }
-    }
-  }
-  if (!ok) {
-    Reset();
-    LogAttachRefusal("lumo_ndata.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
+  return AttachMappedTable(*this, path, blockName, e_slotNameData);
+}
+
+bool t_NameData::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  u32 scores, records;
+  i32 def;
+  t_byteSpan scoreSpan, recordSpan;
+  if (!cur.Has(0, c_nHeaderSize) || !cur.U32At(c_nOffScoreCount, scores) || !cur.U32At(c_nOffRecordCount, records) ||
+      !cur.I32At(c_nOffDefaultScore, def))
+    return Refuse(e_refusedShortHeader);
+  if (scores > c_nMaxScores) return Refuse(e_refusedScoreCount);
+  if (!cur.SpanAt(c_nHeaderSize, scores, c_nScoreSize, scoreSpan) ||
+      !cur.SpanAt(RecordsOffset(scores), records, c_nRecordSize, recordSpan))
+    return Refuse(e_refusedPastEnd);
+  for (u32 i = 0; i < records; ++i)
+    if (ReadLe32(recordSpan.m_pData + c_nRecordSize * i + c_nRecOffScoreIndex) >= scores)
+      return Refuse(e_refusedScoreIndex);
+  for (u32 i = 0; i < scores; ++i) m_aScores[i] = static_cast<i16>(ReadLe16(scoreSpan.m_pData + c_nScoreSize * i));
+  m_nScoreCount = scores;
+  m_pRecords = recordSpan.m_pData;
+  m_nRecordCount = records;
+  m_nDefaultScore = def;
   return true;
 }
 

@@ -5,6 +5,7 @@
 // table that is not loaded answers the default score, 0.
 #pragma once
 
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -39,6 +40,9 @@ class t_NameData {
   i32 FindNameScore(u32 id) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
   void Reset();
 

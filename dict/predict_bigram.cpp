@@ -2,19 +2,22 @@
 
 #include <cstring>
 
+#include "dict/mapped_table_attach.h"
+
 using namespace n_predictLayout;
 
-const char* t_predictBigram::AttachErrorText(e_attachError e) {
+const char* t_predictBigram::RefusalText(e_refusal e) {
   switch (e) {
-    case e_predOk: return "attached";
-    case e_predNoBlock: return "the block cannot be opened";
-    case e_predShortHeader: return "fewer bytes than the header";
-    case e_predHeaderSize: return "the header size field is not 36";
-    case e_predFormat: return "the format field is not 60";
-    case e_predRecordSize: return "the index record size is not 8";
-    case e_predIndexOutside: return "the index runs past the file";
-    case e_predUnsorted: return "index keys not strictly ascending";
-    case e_predEntryOutside: return "a key's entries run past the entry data";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path or block name";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedHeaderSize: return "the header size field is not 36";
+    case e_refusedFormat: return "the format field is not 60";
+    case e_refusedRecordSize: return "the index record size is not 8";
+    case e_refusedIndexOutside: return "the index runs past the file";
+    case e_refusedUnsorted: return "index keys not strictly ascending";
+    case e_refusedEntryOutside: return "a key's entries run past the entry data";
   }
   return "unknown";
 }
@@ -36,52 +39,42 @@ void t_predictBigram::Reset() {
 }
 
 bool t_predictBigram::Attach(const u16* path, const u16* blockName) {
-  Reset();
-  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eError = e_predNoBlock;
-    return false;
-  }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_predOk) {
-    const e_attachError why = m_eError;
-    Reset();
-    m_eError = why;
-    return false;
-  }
-  m_bLoaded = true;
-  return true;
+  // The prediction table and the general trigger table share this reader.
+  const bool trigger = path && FindDataFileSlot16(path) == static_cast<int>(e_slotTrigger);
+  return AttachMappedTable(*this, path, blockName, trigger ? e_slotTrigger : e_slotPredict);
 }
 
-t_predictBigram::e_attachError t_predictBigram::Verify(t_byteCursor cur) {
+bool t_predictBigram::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   t_byteSpan head;
-  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return e_predShortHeader;
+  if (!cur.SpanAt(0, 1, c_nHeaderSize, head)) return Refuse(e_refusedShortHeader);
   std::memcpy(m_aHeader, head.m_pData, c_nHeaderSize);
   u16 headerSize, format;
   u32 count, recSize;
   if (!cur.U16At(c_nOffHeaderSize, headerSize) || !cur.U16At(c_nOffFormat, format) ||
       !cur.U32At(c_nOffEntryCount, count) || !cur.U32At(c_nOffIndexRecordSize, recSize))
-    return e_predShortHeader;
-  if (headerSize != c_nHeaderSize) return e_predHeaderSize;
-  if (format != c_nFormat) return e_predFormat;
-  if (recSize != c_nIndexRecordSize) return e_predRecordSize;
+    return Refuse(e_refusedShortHeader);
+  if (headerSize != c_nHeaderSize) return Refuse(e_refusedHeaderSize);
+  if (format != c_nFormat) return Refuse(e_refusedFormat);
+  if (recSize != c_nIndexRecordSize) return Refuse(e_refusedRecordSize);
   t_byteSpan index;
-  if (!cur.SpanAt(c_nHeaderSize, count, c_nIndexRecordSize, index)) return e_predIndexOutside;
+  if (!cur.SpanAt(c_nHeaderSize, count, c_nIndexRecordSize, index)) return Refuse(e_refusedIndexOutside);
   const size_t dataStart = c_nHeaderSize + index.m_nSize;
   m_pIndex = index.m_pData;
-  if (!cur.SubAt(dataStart, cur.Size() - dataStart, m_entryData)) return e_predIndexOutside;
+  if (!cur.SubAt(dataStart, cur.Size() - dataStart, m_entryData)) return Refuse(e_refusedIndexOutside);
   for (u32 i = 0; i < count; ++i) {
     const u8* rec = m_pIndex + size_t{i} * c_nIndexRecordSize;
     if (i > 0 && ReadLe32(rec + c_nRecOffKey) <= ReadLe32(rec - c_nIndexRecordSize + c_nRecOffKey))
-      return e_predUnsorted;
+      return Refuse(e_refusedUnsorted);
     size_t pos = ReadLe24(rec + c_nRecOffOffset);
     for (int e = 0; e < rec[c_nRecOffCount]; ++e) {
       size_t size;
-      if (!DecodeEntry(pos, nullptr, size)) return e_predEntryOutside;
+      if (!DecodeEntry(pos, nullptr, size)) return Refuse(e_refusedEntryOutside);
       pos += size;
     }
   }
   m_nEntries = count;
-  return e_predOk;
+  return true;
 }
 
 bool t_predictBigram::DecodeEntry(size_t pos, t_preBigInfo* info, size_t& size) const {

@@ -11,6 +11,7 @@
 
 #include "dict/predict_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -24,16 +25,17 @@ struct t_preBigInfo {
 
 class t_predictBigram {
  public:
-  enum e_attachError {
-    e_predOk = 0,
-    e_predNoBlock,         // the block cannot be opened
-    e_predShortHeader,     // fewer bytes than the header
-    e_predHeaderSize,      // the header size field is not 36
-    e_predFormat,          // the format field is not 60
-    e_predRecordSize,      // the index record size is not 8
-    e_predIndexOutside,    // the index runs past the file
-    e_predUnsorted,        // index keys not strictly ascending
-    e_predEntryOutside,    // a key's entries run past the entry data
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,        // no path or block name
+    e_refusedNoBlock,       // the block cannot be opened
+    e_refusedShortHeader,   // fewer bytes than the header
+    e_refusedHeaderSize,    // the header size field is not 36
+    e_refusedFormat,        // the format field is not 60
+    e_refusedRecordSize,    // the index record size is not 8
+    e_refusedIndexOutside,  // the index runs past the file
+    e_refusedUnsorted,      // index keys not strictly ascending
+    e_refusedEntryOutside,  // a key's entries run past the entry data
   };
 
   // The prediction table and the general trigger table; the dictionary
@@ -50,8 +52,8 @@ class t_predictBigram {
   [[nodiscard]] bool Attach(const u16* path, const u16* blockName);
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   u32 GetEntryCount() const { return m_nEntries; }
 
   // Binary search of the index records low .. high (clamped to the index):
@@ -63,13 +65,19 @@ class t_predictBigram {
   int FindBigramPredict(u32 key, t_preBigInfo* out, int max) const;
 
  private:
-  e_attachError Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
   // Decodes the entry at pos of the entry data; false when it does not fit.
   bool DecodeEntry(size_t pos, t_preBigInfo* info, size_t& size) const;
 
   t_fileMapping m_image;
   bool m_bLoaded = false;
-  e_attachError m_eError = e_predNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u8 m_aHeader[n_predictLayout::c_nHeaderSize] = {};
   u32 m_nEntries = 0;
   const u8* m_pIndex = nullptr;

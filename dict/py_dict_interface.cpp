@@ -25,6 +25,7 @@
 #include "dict/traditional_convert_engine.h"
 #include "dict/url_email_dict.h"
 #include "dict/usr_dict_services.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/data_files_name.h"
 #include "runtime/lstring.h"
 #include "runtime/parameters.h"
@@ -62,18 +63,6 @@ class t_facadeTextServices final : public i_usrDictTextServices {
 };
 
 namespace {
-
-const u16* U(const char16_t* s) { return reinterpret_cast<const u16*>(s); }
-
-
-// Why a table did not attach: no reader, no path that fits, or the reader's
-// own reason (read only when there was a reader and a path to try).
-template <class T, class F>
-const char* Why(const T* reader, const u16* path, F readerReason) {
-  if (!reader) return "no memory";
-  if (!path) return "the path does not fit";
-  return readerReason();
-}
 
 bool InChat() {
   const t_parameters* p = t_parameters::GetInstance();
@@ -143,186 +132,147 @@ void t_pyDictInterface::Record(e_attachStep step, const char* name, bool require
 
 namespace {
 
-enum e_dataFolder { e_sysFolder, e_usrFolder, e_noFile };
-
-// One table the facade attaches: its file (or what the step makes), where the
-// file lives and whether the facade can work without it.
-struct t_dataFileRow {
-  t_pyDictInterface::e_attachStep step;
-  const char* name;
-  e_dataFolder folder;
-  bool required;
-};
-
 using S = t_pyDictInterface;
-// The tables in the fixed order they attach: the cell table reads the random
-// numbers and the character codes, so both come before it.
-constexpr t_dataFileRow c_aDataFiles[] = {
-    {S::e_stepRand, "rand.bin", e_sysFolder, true},
-    {S::e_stepSysDict, "lumo_sys.bin", e_sysFolder, true},
-    {S::e_stepTimeAware, "lumo_tam.bin", e_sysFolder, true},
-    {S::e_stepSingleAssoc, "lumo_shw.bin", e_sysFolder, true},
-    {S::e_stepPredict, "lumo_pred.bin", e_sysFolder, true},
-    {S::e_stepTrigger, "lumo_asso_trigger.bin", e_sysFolder, false},
-    {S::e_stepUi, "lumo_ui.bin", e_sysFolder, true},
-    {S::e_stepSwSys, "lumo_sw_sys.bin", e_sysFolder, true},
-    {S::e_stepSplitInput, "lumo_splt.bin", e_sysFolder, true},
-    {S::e_stepTb, "lumo_tb.bin", e_sysFolder, true},
-    {S::e_stepPyTree, "lumo_py.bin", e_noFile, true},  // loaded with the syllable tree
-    {S::e_stepExt, "lumo_ext.bin", e_usrFolder, false},
-    {S::e_stepCell, "lumo_cell.bin", e_usrFolder, false},
-    {S::e_stepCommonFamily, "lumo_cf.bin", e_sysFolder, false},
-    {S::e_stepAppCategory, "lumo_aid.bin", e_sysFolder, false},
-    {S::e_stepUsrDicts, "user dictionaries", e_noFile, true},
-    {S::e_stepInputStr, "lumo_InputStr.bin", e_sysFolder, false},
-    {S::e_stepPicBigram, "picture pair dictionaries", e_noFile, true},
-};
-static_assert(sizeof c_aDataFiles / sizeof c_aDataFiles[0] == S::e_stepCount, "one row a step");
+using t_answer = S::t_attachAnswer;
 
-constexpr bool RowsInStepOrder() {
-  for (int i = 0; i < S::e_stepCount; ++i)
-    if (c_aDataFiles[i].step != i) return false;
-  return true;
+// What a reader told: attached, or its own named reason.
+template <class R>
+t_answer Answer(const R* reader, bool attached) {
+  if (!reader) return {false, "no memory"};
+  return {attached, R::RefusalText(reader->GetRefusal())};
 }
-static_assert(RowsInStepOrder(), "the rows follow the steps");
 
-// The row's file in its folder; false for a row without a file or a path that
-// does not fit.
-bool RowPath(const t_dataFileRow& r, u16 (&out)[512]) {
-  if (r.folder == e_noFile) return false;
-  u16 name[64] = {};
-  for (int i = 0; r.name[i]; ++i) {
-    if (i + 1 >= 64) return false;
-    name[i] = static_cast<u8>(r.name[i]);
-  }
-  const u16* folder =
-      r.folder == e_sysFolder ? t_DictFolderPath::ms_szSysDictFolderPath : t_DictFolderPath::ms_szUsrDictFolderPath;
-  return t_dataFilesName::catPathAndName(folder, name, out, 512) != 0;
+t_answer AttachPredictTable(t_predictBigram*& table, const u16* path, const u16* block) {
+  if (!table) table = new (std::nothrow) t_predictBigram();
+  return Answer(table, table && table->Attach(path, block));
 }
 
 }  // namespace
 
-bool t_pyDictInterface::LoadDict() {
-  bool ok = true;
-  for (const t_dataFileRow& r : c_aDataFiles) {
-    u16 path[512] = {};
-    const bool havePath = RowPath(r, path);
-    const char* why = nullptr;
-    const bool attached = AttachStep(r.step, havePath ? path : nullptr, why);
-    if (!attached && !why) why = r.folder != e_noFile && !havePath ? "the path does not fit" : "missing or refused";
-    Record(r.step, r.name, r.required, attached, why);
-    if (r.required && !attached) ok = false;
-  }
-  return ok;
+// The tables in the fixed order they attach: the cell table reads the random
+// numbers and the character codes, so both come before it. A row's slot
+// names its file and block (runtime/data_file_slots.h).
+const t_pyDictInterface::t_dataFileRow t_pyDictInterface::sc_aDataFiles[] = {
+    {e_stepRand, e_slotRand, e_sysFolder, true, nullptr,
+     [](S& f, const u16* path, const u16*) {
+       return Answer(f.m_pRandData, f.m_pRandData && f.m_pRandData->Attach(path));
+     }},
+    {e_stepSysDict, e_slotSysDict, e_sysFolder, true, nullptr,
+     [](S&, const u16* path, const u16*) {
+       t_sysDict* d = t_sysDict::Instance();
+       return Answer(d, d && d->Attach(path));
+     }},
+    {e_stepTimeAware, e_slotTimeAware, e_sysFolder, true, nullptr,
+     [](S&, const u16* path, const u16* block) {
+       t_timeAwareDict* d = t_timeAwareDict::Instance();
+       return Answer(d, d && d->Attach(path, block));
+     }},
+    {e_stepSingleAssoc, e_slotSingleAssoc, e_sysFolder, true, nullptr,
+     [](S&, const u16* path, const u16* block) {
+       t_singleWordAssociate* d = t_singleWordAssociate::Instance();
+       return Answer(d, d && d->Attach(path, block));
+     }},
+    {e_stepPredict, e_slotPredict, e_sysFolder, true, nullptr,
+     [](S&, const u16* path, const u16* block) {
+       return AttachPredictTable(t_predictBigram::m_pPredictBigram, path, block);
+     }},
+    {e_stepTrigger, e_slotTrigger, e_sysFolder, false, nullptr,
+     [](S&, const u16* path, const u16* block) {
+       return AttachPredictTable(t_predictBigram::m_pGeneralTrigger, path, block);
+     }},
+    {e_stepUi, e_slotUi, e_sysFolder, true, nullptr,
+     [](S& f, const u16* path, const u16*) { return Answer(f.m_pUi, f.m_pUi && f.m_pUi->Attach(path)); }},
+    {e_stepSwSys, e_slotSwSys, e_sysFolder, true, nullptr,
+     [](S& f, const u16* path, const u16*) {
+       return Answer(f.m_pSysSingleWord, f.m_pSysSingleWord && f.m_pSysSingleWord->Attach(path));
+     }},
+    {e_stepSplitInput, e_slotSplitInput, e_sysFolder, true, nullptr,
+     [](S& f, const u16* path, const u16* block) {
+       return Answer(f.m_pSplitInput, f.m_pSplitInput && f.m_pSplitInput->Attach(path, block));
+     }},
+    {e_stepTb, e_slotTb, e_sysFolder, true, nullptr,
+     [](S& f, const u16* path, const u16*) {
+       return Answer(f.m_pUnicodeIndex, f.m_pUnicodeIndex && f.m_pUnicodeIndex->Attach(path));
+     }},
+    // Loaded with the syllable tree; the step asks that it is.
+    {e_stepPyTree, e_slotPyTree, e_noFile, true, nullptr,
+     [](S&, const u16*, const u16*) {
+       const t_pyTree* t = t_pyTree::GetInstance();
+       return Answer(t, t && t->IsLoaded());
+     }},
+    // The path is kept for LoadExtDict even when this attach fails.
+    {e_stepExt, e_slotExt, e_usrFolder, false, nullptr,
+     [](S& f, const u16* path, const u16* block) -> t_answer {
+       if (path) {
+         std::memcpy(f.m_szExtDictPath, path, sizeof f.m_szExtDictPath);
+       } else {
+         f.m_szExtDictPath[0] = 0;
+       }
+       if (!f.m_pExtDict) return {false, "no extension dictionary service"};
+       const bool attached = path && f.m_pExtDict->Attach(f.m_szExtDictPath, block);
+       return {attached, f.m_pExtDict->GetRefusalText()};
+     }},
+    {e_stepCell, e_slotCell, e_usrFolder, false, nullptr,
+     [](S& f, const u16* path, const u16* block) -> t_answer {
+       if (!f.m_pRandData) return {false, "no memory"};
+       return Answer(f.m_pCellReader, f.m_pCellReader && f.m_pCellReader->Attach(path, block, f.m_pRandData, f.m_pUi));
+     }},
+    {e_stepCommonFamily, e_slotCommonFamily, e_sysFolder, false, nullptr,
+     [](S& f, const u16* path, const u16*) {
+       return Answer(f.m_pCommonFamily, f.m_pCommonFamily && f.m_pCommonFamily->Attach(path));
+     }},
+    {e_stepAppCategory, e_slotAppCategory, e_sysFolder, false, nullptr,
+     [](S& f, const u16* path, const u16*) {
+       return Answer(f.m_pAppCategory, f.m_pAppCategory && f.m_pAppCategory->Attach(path));
+     }},
+    {e_stepUsrDicts, c_eNoSlot, e_noFile, true, "user dictionaries",
+     [](S& f, const u16*, const u16*) -> t_answer {
+       if (!f.m_pUsrDict) return {false, "no memory"};
+       return {f.m_pUsrDict->Create(), "a user dictionary cannot be created"};
+     }},
+    // Plain text, read whole by the coder.
+    {e_stepInputStr, e_slotInputStr, e_sysFolder, false, nullptr,
+     [](S&, const u16* path, const u16*) -> t_answer {
+       t_InputStrCoder* c = t_InputStrCoder::Instance();
+       if (!c) return {false, "no memory"};
+       if (!path || !c->SetDictPath(path)) return {false, "the path does not fit"};
+       return {c->InitInputStrCoder() == 1, "the file cannot be opened or read"};
+     }},
+    {e_stepPicBigram, c_eNoSlot, e_noFile, true, "picture pair dictionaries",
+     [](S& f, const u16*, const u16*) -> t_answer {
+       const e_UsrBigramType types[4] = {e_usrBigramPic, e_usrBigramPicUsr, e_usrBigramPicUsrChat,
+                                         e_usrBigramCloudSmile};
+       bool all = true;
+       for (int i = 0; i < 4; ++i)
+         if (!f.m_apPicBigram[i] || !f.m_apPicBigram[i]->LoadDict(types[i])) all = false;
+       return {all, "a pair dictionary cannot be created"};
+     }},
+};
+
+const char* t_pyDictInterface::RowName(const t_dataFileRow& r) {
+  return r.m_szPart ? r.m_szPart : DataFileName(r.m_eSlot);
 }
 
-bool t_pyDictInterface::AttachStep(e_attachStep step, const u16* path, const char*& why) {
-  switch (step) {
-    case e_stepRand: {
-      const bool a = m_pRandData && path && m_pRandData->Attach(path);
-      why = Why(m_pRandData, path, [this] { return t_RandDataReader::AttachErrorText(m_pRandData->GetAttachError()); });
-      return a;
-    }
-    case e_stepSysDict: {
-      t_sysDict* d = t_sysDict::Instance();
-      const bool a = d && path && d->Attach(path);
-      why = Why(d, path, [d] { return t_sysDict::RefusalText(d->GetRefusal()); });
-      return a;
-    }
-    case e_stepTimeAware: {
-      t_timeAwareDict* d = t_timeAwareDict::Instance();
-      const bool a = d && path && d->Attach(path, U(u"mem_timeaware_dic"));
-      why = Why(d, path, [d] { return t_timeAwareDict::AttachErrorText(d->GetAttachError()); });
-      return a;
-    }
-    case e_stepSingleAssoc: {
-      t_singleWordAssociate* d = t_singleWordAssociate::Instance();
-      const bool a = d && path && d->Attach(path, U(u"mem_singleword_associate_dic"));
-      why = Why(d, path, [d] { return t_singleWordAssociate::AttachErrorText(d->GetAttachError()); });
-      return a;
-    }
-    case e_stepPredict:
-    case e_stepTrigger: {
-      const bool predict = step == e_stepPredict;
-      t_predictBigram*& slot = predict ? t_predictBigram::m_pPredictBigram : t_predictBigram::m_pGeneralTrigger;
-      if (!slot) slot = new (std::nothrow) t_predictBigram();
-      t_predictBigram* d = slot;
-      const bool a = d && path && d->Attach(path, U(predict ? u"mem_prebigram_dic" : u"mem_general_trigger_dic"));
-      why = Why(d, path, [d] { return t_predictBigram::AttachErrorText(d->GetAttachError()); });
-      return a;
-    }
-    case e_stepUi: {
-      const bool a = m_pUi && path && m_pUi->Attach(path);
-      why = Why(m_pUi, path, [this] { return t_lumo_Ui::AttachErrorText(m_pUi->GetAttachError()); });
-      return a;
-    }
-    case e_stepSwSys: {
-      const bool a = m_pSysSingleWord && path && m_pSysSingleWord->Attach(path);
-      why = Why(m_pSysSingleWord, path,
-                [this] { return t_sysDict_SingleWord::AttachErrorText(m_pSysSingleWord->GetAttachError()); });
-      return a;
-    }
-    case e_stepSplitInput: {
-      const bool a = m_pSplitInput && path && m_pSplitInput->Attach(path, U(u"mem_splitinput_dic"));
-      why = Why(m_pSplitInput, path, [this] { return CSmileDictReader::AttachErrorText(m_pSplitInput->GetAttachError()); });
-      return a;
-    }
-    case e_stepTb: {
-      const bool a = m_pUnicodeIndex && path && m_pUnicodeIndex->Attach(path);
-      why = Why(m_pUnicodeIndex, path,
-                [this] { return CTableUnicodeIndex::AttachErrorText(m_pUnicodeIndex->GetAttachError()); });
-      return a;
-    }
-    case e_stepPyTree: {
-      t_pyTree* t = t_pyTree::GetInstance();
-      why = t ? t_pyTree::RefusalText(t->GetRefusal()) : "no memory";
-      return t && t->IsLoaded();
-    }
-    case e_stepExt:
-      if (path) {
-        std::memcpy(m_szExtDictPath, path, sizeof m_szExtDictPath);
-      } else {
-        m_szExtDictPath[0] = 0;
-      }
-      if (!m_pExtDict) why = "no extension dictionary service";
-      return path && m_pExtDict && m_pExtDict->Attach(m_szExtDictPath, U(u"mem_ext_dict"));
-    case e_stepCell: {
-      const bool a =
-          m_pCellReader && m_pRandData && path && m_pCellReader->Attach(path, U(u"mem_cell_dic"), m_pRandData, m_pUi);
-      why = Why(m_pCellReader, path,
-                [this] { return CSingleWordDictReader::AttachErrorText(m_pCellReader->GetAttachError()); });
-      return a;
-    }
-    case e_stepCommonFamily: {
-      const bool a = m_pCommonFamily && path && m_pCommonFamily->Attach(path);
-      why = Why(m_pCommonFamily, path, [this] { return t_commonFamily::RefusalText(m_pCommonFamily->GetRefusal()); });
-      return a;
-    }
-    case e_stepAppCategory: {
-      const bool a = m_pAppCategory && path && m_pAppCategory->Attach(path);
-      why = Why(m_pAppCategory, path, [this] { return t_appCategoryList::RefusalText(m_pAppCategory->GetRefusal()); });
-      return a;
-    }
-    case e_stepUsrDicts:
-      why = "a user dictionary cannot be created";
-      return m_pUsrDict && m_pUsrDict->Create();
-    case e_stepInputStr: {
-      t_InputStrCoder* c = t_InputStrCoder::Instance();
-      return c && path && c->SetDictPath(path) && c->InitInputStrCoder() == 1;
-    }
-    case e_stepPicBigram: {
-      bool a = true;
-      const e_UsrBigramType types[4] = {e_usrBigramPic, e_usrBigramPicUsr, e_usrBigramPicUsrChat,
-                                        e_usrBigramCloudSmile};
-      for (int i = 0; i < 4; ++i)
-        if (!m_apPicBigram[i] || !m_apPicBigram[i]->LoadDict(types[i])) a = false;
-      why = "a pair dictionary cannot be created";
-      return a;
-    }
-    case e_stepCount:
-      break;
+bool t_pyDictInterface::RowPath(const t_dataFileRow& r, u16 (&out)[t_dataFilesName::kPathCapacity]) {
+  if (r.m_eFolder == e_noFile) return false;
+  const u16* folder = r.m_eFolder == e_sysFolder ? t_DictFolderPath::ms_szSysDictFolderPath
+                                                 : t_DictFolderPath::ms_szUsrDictFolderPath;
+  return t_dataFilesName::catPathAndName(folder, DataFileName16(r.m_eSlot), out, t_dataFilesName::kPathCapacity) != 0;
+}
+
+bool t_pyDictInterface::LoadDict() {
+  static_assert(sizeof sc_aDataFiles / sizeof sc_aDataFiles[0] == e_stepCount, "one row a step");
+  bool ok = true;
+  for (const t_dataFileRow& r : sc_aDataFiles) {
+    u16 path[t_dataFilesName::kPathCapacity] = {};
+    const bool havePath = RowPath(r, path);
+    const u16* block = r.m_eSlot == c_eNoSlot ? nullptr : DataFileBlock(r.m_eSlot);
+    t_attachAnswer a = r.m_pAttach(*this, havePath ? path : nullptr, block);
+    if (!a.m_bAttached && r.m_eFolder != e_noFile && !havePath) a.m_szWhy = "the path does not fit";
+    Record(r.m_eStep, RowName(r), r.m_bRequired, a.m_bAttached, a.m_szWhy);
+    if (r.m_bRequired && !a.m_bAttached) ok = false;
   }
-  return false;
+  return ok;
 }
 
 bool t_pyDictInterface::SetBigram(bool on) {
@@ -374,7 +324,7 @@ bool t_pyDictInterface::SetAppEnv(const u16* appName) {
 }
 
 bool t_pyDictInterface::LoadExtDict() {
-  return m_pExtDict && m_szExtDictPath[0] && m_pExtDict->Attach(m_szExtDictPath, U(u"mem_ext_dict"));
+  return m_pExtDict && m_szExtDictPath[0] && m_pExtDict->Attach(m_szExtDictPath, DataFileBlock(e_slotExt));
 }
 
 int t_pyDictInterface::UnLoadExtDict() {

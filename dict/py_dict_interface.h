@@ -25,6 +25,7 @@
 #include "dict/usr_bigram_dict.h"
 #include "dict/usr_dict_set.h"
 #include "runtime/cand_entry.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
@@ -71,6 +72,11 @@ class t_pyDictInterface {
     e_stepInputStr,         // lumo_InputStr.bin (optional)
     e_stepPicBigram,        // the four picture and emoticon pair dictionaries
     e_stepCount,
+  };
+  // What one step's reader told LoadDict.
+  struct t_attachAnswer {
+    bool m_bAttached;
+    const char* m_szWhy;  // the reader's own reason
   };
   struct t_attachRecord {
     const char* m_szName = "";  // file (or part) of the step
@@ -250,10 +256,29 @@ class t_pyDictInterface {
   t_heap* GetHeap() const { return m_pHeap; }
 
  private:
+  // Where a step's file lives; e_noFile for a step that makes its part.
+  enum e_dataFolder { e_sysFolder, e_usrFolder, e_noFile };
+  static constexpr e_dataFileSlot c_eNoSlot = e_slotCount;
+  // One table of LoadDict: its step, its data file (the slot names the file
+  // and its block), the folder, whether LoadDict can succeed without it, the
+  // name of a step without a file, and the reader that attaches it from path
+  // (null when it has no file or the path does not fit) and block.
+  struct t_dataFileRow {
+    e_attachStep m_eStep;
+    e_dataFileSlot m_eSlot;
+    e_dataFolder m_eFolder;
+    bool m_bRequired;
+    const char* m_szPart;
+    t_attachAnswer (*m_pAttach)(t_pyDictInterface& facade, const u16* path, const u16* block);
+  };
+  // In attach order, each step once (see the .cpp).
+  static const t_dataFileRow sc_aDataFiles[];
+  static const char* RowName(const t_dataFileRow& r);
+  // The row's file in its folder; false for a row without a file or a path
+  // that does not fit.
+  static bool RowPath(const t_dataFileRow& r, u16 (&out)[512]);
+
   void Record(e_attachStep step, const char* name, bool required, bool attached, const char* why);
-  // Attaches the table of one step from path (null when it has no file or its
-  // path does not fit); why is set to the table's reason when it has one.
-  bool AttachStep(e_attachStep step, const u16* path, const char*& why);
   // The readings of each character of word (len units) into readings and
   // counts; false when no reading table is usable.
   bool CharReadings(const u16* word, int len, u16 (*readings)[sc_nMaxCharReadings], int* counts) const;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/py_tree_layout.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/core_log.h"
@@ -66,25 +67,7 @@ bool t_pyTree::Refuse(e_refusal why) {
 }
 
 bool t_pyTree::Attach(const u16* folder) {
-  Detach();
-  u16 path[512];
-  bool ok;
-  if (!folder) {
-    ok = Refuse(e_refusedNoFolder);
-  } else if (!CombinePath(path, 512, folder, u"lumo_py.bin")) {
-    ok = Refuse(e_refusedPathTooLong);
-  } else if (!m_image.OpenFile(path, u"mem_pinyin_dic")) {
-    ok = Refuse(e_refusedNoBlock);
-  } else {
-    ok = Verify(m_image.GetData(), m_image.GetSize());
-  }
-  if (!ok) {
-    Detach();
-    LogAttachRefusal("lumo_py.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
+  if (!AttachFolderTable(*this, folder, e_slotPyTree)) return false;
   m_nAttachSerial = ++ms_nAttachSerials;
   return true;
 }

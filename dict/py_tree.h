@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -95,7 +96,16 @@ class t_pyTree {
   bool GetSpelling(u16 id, char* out, int capacity) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  template <class Table>
+  friend bool AttachFolderTable(Table& t, const u16* folder, e_dataFileSlot slot);
+  template <class Table>
+  friend bool AttachSlotTable(Table& t, const u16* folder, e_dataFileSlot slot);
   bool Verify(const u8* data, size_t size);
+  // The path and block passed on are never null: no path is no folder.
+  static constexpr e_refusal e_refusedNoPath = e_refusedNoFolder;
+  void Reset() { Detach(); }
   // The refusal funnel: records why and answers false.
   bool Refuse(e_refusal why);
   // Offsets were verified at attach; the compare keeps a node read inside the

@@ -1,30 +1,25 @@
 #include "dict/rand_data_reader.h"
 
 #include "dict/char_tables_layout.h"
+#include "dict/mapped_table_attach.h"
 
-const char* t_RandDataReader::AttachErrorText(e_attachError e) {
+const char* t_RandDataReader::RefusalText(e_refusal e) {
   switch (e) {
-    case e_randOk: return "attached";
-    case e_randNoBlock: return "the block cannot be opened";
-    case e_randEmpty: return "not one whole value";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedEmpty: return "not one whole value";
   }
   return "unknown";
 }
 
 bool t_RandDataReader::Attach(const u16* path) {
-  m_image.Destroy();
-  m_nCount = 0;
-  if (!path || !m_image.OpenFile(path, u"RandData")) {
-    m_eError = e_randNoBlock;
-    return false;
-  }
-  const size_t count = m_image.GetSize() / n_randLayout::c_nValueSize;
-  if (count == 0) {
-    m_image.Destroy();
-    m_eError = e_randEmpty;
-    return false;
-  }
+  return AttachMappedTable(*this, path, DataFileBlock(e_slotRand), e_slotRand);
+}
+
+bool t_RandDataReader::Verify(const u8*, size_t size) {
+  const size_t count = size / n_randLayout::c_nValueSize;
+  if (count == 0) return Refuse(e_refusedEmpty);
   m_nCount = count > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(count);
-  m_eError = e_randOk;
   return true;
 }

@@ -3,15 +3,17 @@
 #pragma once
 
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class t_RandDataReader {
  public:
-  enum e_attachError {
-    e_randOk = 0,
-    e_randNoBlock,  // the block cannot be opened
-    e_randEmpty,    // not one whole value
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,   // no path
+    e_refusedNoBlock,  // the block cannot be opened
+    e_refusedEmpty,    // not one whole value
   };
 
   t_RandDataReader() = default;
@@ -19,15 +21,17 @@ class t_RandDataReader {
   t_RandDataReader(const t_RandDataReader&) = delete;
   t_RandDataReader& operator=(const t_RandDataReader&) = delete;
 
-  // Maps path under "RandData"; trailing bytes short of a value are ignored.
+  // Maps path under the slot's block (dropping a previous image); trailing
+  // bytes short of a value are ignored.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach() {
     m_image.Destroy();
     m_nCount = 0;
+    m_bLoaded = false;
   }
-  bool IsAttached() const { return m_nCount != 0; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  bool IsAttached() const { return m_bLoaded; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
 
   // The image's first byte (its values little-endian u32), null when not
   // attached; GetCount values may be read from it.
@@ -41,7 +45,17 @@ class t_RandDataReader {
   }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+  void Reset() { Detach(); }
+
   t_fileMapping m_image;
   u32 m_nCount = 0;
-  e_attachError m_eError = e_randNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
 };

@@ -2,15 +2,18 @@
 
 #include <new>
 
+#include "dict/mapped_table_attach.h"
+
 using namespace n_shwLayout;
 
-const char* t_singleWordAssociate::AttachErrorText(e_attachError e) {
+const char* t_singleWordAssociate::RefusalText(e_refusal e) {
   switch (e) {
-    case e_shwOk: return "attached";
-    case e_shwNoBlock: return "the block cannot be opened";
-    case e_shwShortCounts: return "fewer bytes than the count table";
-    case e_shwTable: return "the hashed key table fails its check";
-    case e_shwListOutside: return "a character's word list runs past the table";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path or block name";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortCounts: return "fewer bytes than the count table";
+    case e_refusedTable: return "the hashed key table fails its check";
+    case e_refusedListOutside: return "a character's word list runs past the table";
   }
   return "unknown";
 }
@@ -37,36 +40,26 @@ void t_singleWordAssociate::Reset() {
 
 bool t_singleWordAssociate::Attach(const u16* path, const u16* blockName) {
   if (m_bLoaded) return true;
-  Reset();
   m_eTableError = t_hashKeyTable::e_hkOk;
-  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eError = e_shwNoBlock;
-    return false;
-  }
-  const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
+  return AttachMappedTable(*this, path, blockName, e_slotSingleAssoc);
+}
+
+bool t_singleWordAssociate::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   t_byteCursor tableCur;
-  m_eError = e_shwOk;
-  if (!cur.SubAt(c_nOffTable, cur.Size() < c_nOffTable ? 0 : cur.Size() - c_nOffTable, tableCur)) {
-    m_eError = e_shwShortCounts;
-  } else {
-    m_eTableError =
-        m_table.Verify(t_byteSpan{tableCur.Data(), tableCur.Size()}, t_hashKeyTable::e_keyChar, c_nValueSize);
-    if (m_eTableError != t_hashKeyTable::e_hkOk) m_eError = e_shwTable;
-  }
-  for (size_t i = 0; m_eError == e_shwOk && i < c_nCountTableSize; ++i) {
+  if (!cur.SubAt(c_nOffTable, cur.Size() < c_nOffTable ? 0 : cur.Size() - c_nOffTable, tableCur))
+    return Refuse(e_refusedShortCounts);
+  m_eTableError = m_table.Verify(t_byteSpan{tableCur.Data(), tableCur.Size()}, t_hashKeyTable::e_keyChar, c_nValueSize);
+  if (m_eTableError != t_hashKeyTable::e_hkOk) return Refuse(e_refusedTable);
+  for (size_t i = 0; i < c_nCountTableSize; ++i) {
     const u8 count = cur.Data()[i];
     if (count == 0) continue;
     const u8* value = m_table.FindChar(static_cast<u16>(c_nFirstChar + i));
     t_byteSpan list;
-    if (value && !tableCur.SpanAt(ReadLe32(value), count, c_nWordIdSize, list)) m_eError = e_shwListOutside;
-  }
-  if (m_eError != e_shwOk) {
-    Reset();
-    return false;
+    if (value && !tableCur.SpanAt(ReadLe32(value), count, c_nWordIdSize, list)) return Refuse(e_refusedListOutside);
   }
   m_tableBytes = t_byteSpan{tableCur.Data(), tableCur.Size()};
   m_pCounts = cur.Data();
-  m_bLoaded = true;
   return true;
 }
 

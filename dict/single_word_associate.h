@@ -8,17 +8,19 @@
 #include "dict/char_tables_layout.h"
 #include "dict/hash_key_table.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class t_singleWordAssociate {
  public:
-  enum e_attachError {
-    e_shwOk = 0,
-    e_shwNoBlock,       // the block cannot be opened
-    e_shwShortCounts,   // fewer bytes than the count table
-    e_shwTable,         // the hashed key table fails its check (GetTableError tells which)
-    e_shwListOutside,   // a character's word list runs past the table
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,       // no path or block name
+    e_refusedNoBlock,      // the block cannot be opened
+    e_refusedShortCounts,  // fewer bytes than the count table
+    e_refusedTable,        // the hashed key table fails its check (GetTableError tells which)
+    e_refusedListOutside,  // a character's word list runs past the table
   };
   static constexpr int c_nMaxAssociateNum = 11;
 
@@ -34,8 +36,8 @@ class t_singleWordAssociate {
   [[nodiscard]] bool Attach(const u16* path, const u16* blockName);
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   t_hashKeyTable::e_verifyError GetTableError() const { return m_eTableError; }
 
   // The count of c with list at its word ids (read them with GetWordId); 0
@@ -48,6 +50,14 @@ class t_singleWordAssociate {
   static int GetMaxAssociateNum() { return c_nMaxAssociateNum; }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+
   static t_singleWordAssociate* m_singleWordAssociate;
 
   t_fileMapping m_image;
@@ -55,6 +65,6 @@ class t_singleWordAssociate {
   t_byteSpan m_tableBytes;
   const u8* m_pCounts = nullptr;
   bool m_bLoaded = false;
-  e_attachError m_eError = e_shwNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   t_hashKeyTable::e_verifyError m_eTableError = t_hashKeyTable::e_hkOk;
 };

@@ -3,15 +3,13 @@
 #include <cstdlib>
 
 #include "dict/lumo_ui.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/rand_data_reader.h"
 #include "runtime/str16.h"
 
 using namespace n_cellLayout;
 
 namespace {
-
-constexpr const u16* c_szCellFileName = u"lumo_cell.bin";
-constexpr const u16* c_szCellBlockName = u"mem_cell_dic";
 
 bool EndsWith(const u16* s, const u16* suffix) {
   const int n = s_strlen16(s), m = s_strlen16(suffix);
@@ -29,21 +27,22 @@ u32 ReadLe24(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[
 
 }  // namespace
 
-const char* CSingleWordDictReader::AttachErrorText(e_attachError e) {
+const char* CSingleWordDictReader::RefusalText(e_refusal e) {
   switch (e) {
-    case e_cellOk: return "attached";
-    case e_cellNoBlock: return "the block cannot be opened";
-    case e_cellPathTooLong: return "the path or block name does not fit 511 units";
-    case e_cellShortHeader: return "fewer bytes than the header";
-    case e_cellVersion: return "version / 10,000,000 is not 60";
-    case e_cellDataOutside: return "the data area runs past the file";
-    case e_cellPyIndexOutside: return "the pinyin index runs past the file";
-    case e_cellPyIndexBad: return "a list end lies below the one before it or past the data area";
-    case e_cellEntryBad: return "a word list does not end with its last entry";
-    case e_cellBucketCount: return "code entries without exactly 4096 buckets";
-    case e_cellCodeTableOutside: return "the buckets or the code entries run past the file";
-    case e_cellCodeOutside: return "a code entry's position lies past the data area";
-    case e_cellTrailOutside: return "the trailing records run past the file";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path or block name";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedPathTooLong: return "the path or block name does not fit 511 units";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedVersion: return "version / 10,000,000 is not 60";
+    case e_refusedDataOutside: return "the data area runs past the file";
+    case e_refusedPyIndexOutside: return "the pinyin index runs past the file";
+    case e_refusedPyIndexBad: return "a list end lies below the one before it or past the data area";
+    case e_refusedEntryBad: return "a word list does not end with its last entry";
+    case e_refusedBucketCount: return "code entries without exactly 4096 buckets";
+    case e_refusedCodeTableOutside: return "the buckets or the code entries run past the file";
+    case e_refusedCodeOutside: return "a code entry's position lies past the data area";
+    case e_refusedTrailOutside: return "the trailing records run past the file";
   }
   return "unknown";
 }
@@ -58,7 +57,7 @@ void CSingleWordDictReader::FreeHash() {
 void CSingleWordDictReader::Reset() {
   FreeHash();
   m_image.Destroy();
-  m_bAttached = false;
+  m_bLoaded = false;
   m_eHash = e_hashNotAsked;
   m_nPyCount = m_nCodeCount = m_nTrailCount = 0;
   m_pPyIndex = m_pCodeBuckets = m_pCodes = nullptr;
@@ -68,32 +67,21 @@ void CSingleWordDictReader::Reset() {
 
 bool CSingleWordDictReader::Attach(const u16* path, const u16* blockName, const t_RandDataReader* randData,
                                    const t_lumo_Ui* ui) {
-  Reset();
-  if (!path || !blockName) {
-    m_eError = e_cellNoBlock;
-    return false;
-  }
   // The names may be the remembered ones themselves.
   u16 pathCopy[c_nPathCapacity], blockCopy[c_nPathCapacity];
-  if (!CopyName(pathCopy, path) || !CopyName(blockCopy, blockName)) {
-    m_eError = e_cellPathTooLong;
-    return false;
-  }
-  (void)CopyName(m_szPath, pathCopy);
-  (void)CopyName(m_szBlockName, blockCopy);
-  if (!m_image.OpenFile(pathCopy, blockCopy)) {
-    m_eError = e_cellNoBlock;
-    return false;
-  }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_cellOk) {
-    const e_attachError why = m_eError;
+  const bool named = path && blockName;
+  if (named && (!CopyName(pathCopy, path) || !CopyName(blockCopy, blockName))) {
     Reset();
-    m_eError = why;
+    (void)Refuse(e_refusedPathTooLong);
+    LogAttachRefusal(DataFileName(e_slotCell), RefusalText(m_eRefusal));
     return false;
   }
-  m_bAttached = true;
-  if (EndsWith(pathCopy, c_szCellFileName) && randData && randData->IsAttached() && ui && ui->IsAttached()) {
+  if (named) {
+    (void)CopyName(m_szPath, pathCopy);
+    (void)CopyName(m_szBlockName, blockCopy);
+  }
+  if (!AttachMappedTable(*this, named ? pathCopy : nullptr, named ? blockCopy : nullptr, e_slotCell)) return false;
+  if (EndsWith(pathCopy, DataFileName16(e_slotCell)) && randData && randData->IsAttached() && ui && ui->IsAttached()) {
     m_eHash = BuildHash(*randData, *ui);
     if (m_eHash == e_hashBuilt) {
       m_pRand = randData;
@@ -108,47 +96,49 @@ bool CSingleWordDictReader::Reattach(const t_RandDataReader* randData, const t_l
   if (!m_szPath[0] || !m_szBlockName[0]) return false;
   u16 path[c_nPathCapacity];
   (void)CopyName(path, m_szPath);
-  return Attach(path, c_szCellBlockName, randData, ui);
+  return Attach(path, DataFileBlock(e_slotCell), randData, ui);
 }
 
-CSingleWordDictReader::e_attachError CSingleWordDictReader::Verify(t_byteCursor cur) {
+bool CSingleWordDictReader::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   u32 version, pyOff, p, bucketOff, b, codeOff, e, dataOff, d, trail;
   if (!cur.U32At(c_nOffVersion, version) || !cur.U32At(c_nOffPyIndex, pyOff) || !cur.U32At(c_nOffPyCount, p) ||
       !cur.U32At(c_nOffBuckets, bucketOff) || !cur.U32At(c_nOffBucketCount, b) || !cur.U32At(c_nOffCodes, codeOff) ||
       !cur.U32At(c_nOffCodeCount, e) || !cur.U32At(c_nOffData, dataOff) || !cur.U32At(c_nOffDataLength, d) ||
       !cur.U32At(c_nOffTrailCount, trail))
-    return e_cellShortHeader;
+    return Refuse(e_refusedShortHeader);
   // The version rule holds for every block name.
-  if (version / c_nVersionDivisor != c_nVersionMajor) return e_cellVersion;
-  if (!cur.SubAt(dataOff, d, m_data)) return e_cellDataOutside;
+  if (version / c_nVersionDivisor != c_nVersionMajor) return Refuse(e_refusedVersion);
+  if (!cur.SubAt(dataOff, d, m_data)) return Refuse(e_refusedDataOutside);
   (void)cur.SubAt(dataOff, cur.Size() - dataOff, m_afterData);
   t_byteSpan index;
-  if (!cur.SpanAt(pyOff, p, 4, index)) return e_cellPyIndexOutside;
+  if (!cur.SpanAt(pyOff, p, 4, index)) return Refuse(e_refusedPyIndexOutside);
   m_pPyIndex = index.m_pData;
   m_nPyCount = p;
   u32 prev = 0;
   for (u32 i = 0; i < p; ++i) {
     const u32 end = ReadLe32(m_pPyIndex + 4 * i);
-    if (end < prev || end > d) return e_cellPyIndexBad;
+    if (end < prev || end > d) return Refuse(e_refusedPyIndexBad);
     for (u32 pos = prev; pos < end;) {
       int chars;
       u16 value;
-      if (!GetWordEntry(pos, chars, value) || WordEntrySize(chars) > end - pos) return e_cellEntryBad;
+      if (!GetWordEntry(pos, chars, value) || WordEntrySize(chars) > end - pos) return Refuse(e_refusedEntryBad);
       pos += static_cast<u32>(WordEntrySize(chars));
     }
     prev = end;
   }
   if (e != 0) {
-    if (b != c_nBucketCount) return e_cellBucketCount;
+    if (b != c_nBucketCount) return Refuse(e_refusedBucketCount);
     t_byteSpan buckets, codes;
-    if (!cur.SpanAt(bucketOff, b, 2, buckets) || !cur.SpanAt(codeOff, e, 4, codes)) return e_cellCodeTableOutside;
+    if (!cur.SpanAt(bucketOff, b, 2, buckets) || !cur.SpanAt(codeOff, e, 4, codes))
+      return Refuse(e_refusedCodeTableOutside);
     m_pCodeBuckets = buckets.m_pData;
     m_pCodes = codes.m_pData;
     m_nCodeCount = e;
     for (u32 i = 0; i < e; ++i) {
       const u32 v = ReadLe32(m_pCodes + 4 * i);
       const u32 pos = (v & c_nPosLowMask) | (((v >> c_nPosHighShift) & c_nPosHighMask) << 20);
-      if (pos > d) return e_cellCodeOutside;
+      if (pos > d) return Refuse(e_refusedCodeOutside);
     }
   }
   // A table whose pinyin index starts inside the eleventh word (as the older
@@ -156,9 +146,9 @@ CSingleWordDictReader::e_attachError CSingleWordDictReader::Verify(t_byteCursor 
   // trailing records; the word is the first index entry.
   if (pyOff < c_nOffTrailCount + 4) trail = 0;
   if (trail != 0 && !m_afterData.Has(2 * u64{d} + (u64{trail} - 1) * c_nTrailStride, c_nTrailRead))
-    return e_cellTrailOutside;
+    return Refuse(e_refusedTrailOutside);
   m_nTrailCount = trail;
-  return e_cellOk;
+  return true;
 }
 
 bool CSingleWordDictReader::GetWordEntry(u32 pos, int& chars, u16& value) const {
@@ -184,7 +174,7 @@ bool CSingleWordDictReader::ListOf(u32 pyId, u32& start, u32& end) const {
 }
 
 bool CSingleWordDictReader::GetPyResult(int pyId, u32& data, u32& length) const {
-  if (!m_bAttached || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
+  if (!m_bLoaded || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
   u32 start, end;
   if (!ListOf(static_cast<u32>(pyId), start, end)) return false;
   data = start;
@@ -193,7 +183,7 @@ bool CSingleWordDictReader::GetPyResult(int pyId, u32& data, u32& length) const 
 }
 
 int CSingleWordDictReader::CodePosition(u16 code, u32& pos) const {
-  if (!m_bAttached || m_nCodeCount == 0) return 0;
+  if (!m_bLoaded || m_nCodeCount == 0) return 0;
   const u32 bucket = code & c_nBucketMask;
   const u32 first = ReadLe16(m_pCodeBuckets + 2 * bucket);
   u32 last = bucket + 1 < c_nBucketCount ? ReadLe16(m_pCodeBuckets + 2 * (bucket + 1)) : m_nCodeCount;
@@ -250,7 +240,7 @@ int CSingleWordDictReader::GetSingleWordFirstStroke(u16 code) const {
 }
 
 bool CSingleWordDictReader::GetPreRData(const u8*& data, u32 i, bool& flagA, bool& flagB) const {
-  if (!m_bAttached || i >= m_nTrailCount) return false;
+  if (!m_bLoaded || i >= m_nTrailCount) return false;
   const size_t at = 2 * m_data.Size() + size_t{i} * c_nTrailStride;
   if (!m_afterData.Has(at, c_nTrailRead)) return false;
   const u8* rec = m_afterData.Data() + at;

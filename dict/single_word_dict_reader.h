@@ -14,6 +14,7 @@
 
 #include "dict/cell_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -22,20 +23,21 @@ class t_lumo_Ui;
 
 class CSingleWordDictReader {
  public:
-  enum e_attachError {
-    e_cellOk = 0,
-    e_cellNoBlock,           // the block cannot be opened
-    e_cellPathTooLong,       // the path or block name does not fit 511 units
-    e_cellShortHeader,       // fewer bytes than the header
-    e_cellVersion,           // version / 10,000,000 is not 60
-    e_cellDataOutside,       // the data area runs past the file
-    e_cellPyIndexOutside,    // the pinyin index runs past the file
-    e_cellPyIndexBad,        // a list end lies below the one before it or past the data area
-    e_cellEntryBad,          // a word list does not end with its last entry
-    e_cellBucketCount,       // code entries without exactly 4096 buckets
-    e_cellCodeTableOutside,  // the buckets or the code entries run past the file
-    e_cellCodeOutside,       // a code entry's position lies past the data area
-    e_cellTrailOutside,      // the trailing records run past the file
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,            // no path or block name
+    e_refusedNoBlock,           // the block cannot be opened
+    e_refusedPathTooLong,       // the path or block name does not fit 511 units
+    e_refusedShortHeader,       // fewer bytes than the header
+    e_refusedVersion,           // version / 10,000,000 is not 60
+    e_refusedDataOutside,       // the data area runs past the file
+    e_refusedPyIndexOutside,    // the pinyin index runs past the file
+    e_refusedPyIndexBad,        // a list end lies below the one before it or past the data area
+    e_refusedEntryBad,          // a word list does not end with its last entry
+    e_refusedBucketCount,       // code entries without exactly 4096 buckets
+    e_refusedCodeTableOutside,  // the buckets or the code entries run past the file
+    e_refusedCodeOutside,       // a code entry's position lies past the data area
+    e_refusedTrailOutside,      // the trailing records run past the file
   };
   // Why an attached table has no hash set.
   enum e_hashState {
@@ -61,11 +63,11 @@ class CSingleWordDictReader {
   // path was remembered.
   [[nodiscard]] bool Reattach(const t_RandDataReader* randData, const t_lumo_Ui* ui);
   void Reset();
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   e_hashState GetHashState() const { return m_eHash; }
 
-  bool IsValidDict() const { return m_bAttached && m_nPyCount != 0; }
+  bool IsValidDict() const { return m_bLoaded && m_nPyCount != 0; }
   bool HasHash() const { return m_pBuckets != nullptr; }
 
   // Byte range in the data area of pyId's list; false when pyId is not
@@ -87,8 +89,8 @@ class CSingleWordDictReader {
   int GetSingleWordFirstStroke(u16 code) const;
   // Trailing record i; false past the records or the file.
   bool GetPreRData(const u8*& data, u32 i, bool& flagA, bool& flagB) const;
-  const u8* GetDictData() const { return m_bAttached ? m_data.Data() : nullptr; }
-  u32 GetDictDataSize() const { return m_bAttached ? static_cast<u32>(m_data.Size()) : 0; }
+  const u8* GetDictData() const { return m_bLoaded ? m_data.Data() : nullptr; }
+  u32 GetDictDataSize() const { return m_bLoaded ? static_cast<u32>(m_data.Size()) : 0; }
 
   // The value stored for a prefix hash, 0 when absent (or without a set).
   u16 FindHash(u32 hash) const;
@@ -108,7 +110,13 @@ class CSingleWordDictReader {
     u32 capacity;
   };
 
-  e_attachError Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
   bool ListOf(u32 pyId, u32& start, u32& end) const;
   int CodePosition(u16 code, u32& pos) const;
   // End of a code's data: the position of the next code that has an entry,
@@ -119,8 +127,8 @@ class CSingleWordDictReader {
   void FreeHash();
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
-  e_attachError m_eError = e_cellNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   e_hashState m_eHash = e_hashNotAsked;
   u32 m_nPyCount = 0;
   u32 m_nCodeCount = 0;

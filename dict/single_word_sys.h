@@ -7,20 +7,22 @@
 
 #include "dict/char_tables_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class t_sysDict_SingleWord {
  public:
-  enum e_attachError {
-    e_swOk = 0,
-    e_swAlreadyAttached,  // an image is attached already
-    e_swNoBlock,          // the block cannot be opened
-    e_swShortHeader,      // fewer bytes than the header
-    e_swVersion,          // version / 10,000,000 is not 60
-    e_swStartsOutside,    // the start indexes run past the file
-    e_swStartsDescend,    // a start index lies below the one before it
-    e_swEntriesOutside,   // the entries run past the file
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedAlreadyAttached,  // an image is attached already
+    e_refusedNoPath,           // no path
+    e_refusedNoBlock,          // the block cannot be opened
+    e_refusedShortHeader,      // fewer bytes than the header
+    e_refusedVersion,          // version / 10,000,000 is not 60
+    e_refusedStartsOutside,    // the start indexes run past the file
+    e_refusedStartsDescend,    // a start index lies below the one before it
+    e_refusedEntriesOutside,   // the entries run past the file
   };
 
   t_sysDict_SingleWord() = default;
@@ -28,13 +30,13 @@ class t_sysDict_SingleWord {
   t_sysDict_SingleWord(const t_sysDict_SingleWord&) = delete;
   t_sysDict_SingleWord& operator=(const t_sysDict_SingleWord&) = delete;
 
-  // Maps path under "mem_single_sys_dic" and verifies it; false when an
-  // image is already attached.
+  // Maps path under the slot's block and verifies it; false when an image
+  // is already attached.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
-  bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  bool IsAttached() const { return m_bLoaded; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   u32 GetPyCount() const { return m_nPyCount; }
 
   // The entries of pyId: their number, with entries at the first 3-byte
@@ -52,9 +54,18 @@ class t_sysDict_SingleWord {
   }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+  void Reset() { Detach(); }
+
   t_fileMapping m_image;
-  bool m_bAttached = false;
-  e_attachError m_eError = e_swNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   const u8* m_pStarts = nullptr;
   const u8* m_pEntries = nullptr;

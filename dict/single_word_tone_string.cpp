@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/py_tone_string.h"
 #include "dict/sw_tone_layout.h"
 #include "dict/sys_dict.h"
@@ -58,28 +59,7 @@ void CSingleWordToneString::Detach() {
   m_nFirstCode = m_nCount = 0;
 }
 
-bool CSingleWordToneString::Attach(const u16* folder) {
-  Detach();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  bool ok;
-  if (!folder) {
-    ok = Refuse(e_refusedNoFolder);
-  } else if (!CombinePath(path, t_DictFolderPath::c_nCapacity, folder, u"lumo_sw_ts.bin")) {
-    ok = Refuse(e_refusedPathTooLong);
-  } else if (!m_image.OpenFile(path, u"mem_sw_tone")) {
-    ok = Refuse(e_refusedNoBlock);
-  } else {
-    ok = Verify(m_image.GetData(), m_image.GetSize());
-  }
-  if (!ok) {
-    Detach();
-    LogAttachRefusal("lumo_sw_ts.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
-  return true;
-}
+bool CSingleWordToneString::Attach(const u16* folder) { return AttachFolderTable(*this, folder, e_slotSwTone); }
 
 bool CSingleWordToneString::Verify(const u8* data, size_t size) {
   const t_byteCursor cur(data, size);

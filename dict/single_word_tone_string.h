@@ -8,6 +8,7 @@
 // having no term and tone strings come back empty.
 #pragma once
 
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -75,7 +76,16 @@ class CSingleWordToneString {
   static bool IsRare(u16 code);
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  template <class Table>
+  friend bool AttachFolderTable(Table& t, const u16* folder, e_dataFileSlot slot);
+  template <class Table>
+  friend bool AttachSlotTable(Table& t, const u16* folder, e_dataFileSlot slot);
   bool Verify(const u8* data, size_t size);
+  // The path and block passed on are never null: no path is no folder.
+  static constexpr e_refusal e_refusedNoPath = e_refusedNoFolder;
+  void Reset() { Detach(); }
   bool Refuse(e_refusal why);
 
   static CSingleWordToneString* ms_pInstance;

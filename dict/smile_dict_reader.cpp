@@ -1,90 +1,82 @@
 #include "dict/smile_dict_reader.h"
 
+#include "dict/mapped_table_attach.h"
+
 using namespace n_smileLayout;
 
-const char* CSmileDictReader::AttachErrorText(e_attachError e) {
+const char* CSmileDictReader::RefusalText(e_refusal e) {
   switch (e) {
-    case e_smOk: return "attached";
-    case e_smNoBlock: return "the block cannot be opened";
-    case e_smShortHeader: return "fewer bytes than the header";
-    case e_smVersion: return "version / 10,000,000 is not 60";
-    case e_smDataOutside: return "the entry data runs past the file";
-    case e_smTooManyPinyin: return "more pinyin ids than 449";
-    case e_smPyIndexOutside: return "the pinyin index runs past the file";
-    case e_smListOutside: return "a list position lies past the entry data";
-    case e_smEntryBad: return "a list does not end with its last entry, or a candidate is over 127 units";
-    case e_smBucketCount: return "code entries without exactly 4096 buckets";
-    case e_smCodeTableOutside: return "the bucket table or the code entries run past the file";
-    case e_smBucketsBad: return "a bucket starts below the one before it or past the entries";
-    case e_smCodeOutside: return "a code entry's position lies past the entry data";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path or block name";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortHeader: return "fewer bytes than the header";
+    case e_refusedVersion: return "version / 10,000,000 is not 60";
+    case e_refusedDataOutside: return "the entry data runs past the file";
+    case e_refusedTooManyPinyin: return "more pinyin ids than 449";
+    case e_refusedPyIndexOutside: return "the pinyin index runs past the file";
+    case e_refusedListOutside: return "a list position lies past the entry data";
+    case e_refusedEntryBad: return "a list does not end with its last entry, or a candidate is over 127 units";
+    case e_refusedBucketCount: return "code entries without exactly 4096 buckets";
+    case e_refusedCodeTableOutside: return "the bucket table or the code entries run past the file";
+    case e_refusedBucketsBad: return "a bucket starts below the one before it or past the entries";
+    case e_refusedCodeOutside: return "a code entry's position lies past the entry data";
   }
   return "unknown";
 }
 
 void CSmileDictReader::Reset() {
   m_image.Destroy();
-  m_bAttached = false;
+  m_bLoaded = false;
   m_nPyCount = m_nCodeCount = 0;
   m_pPyIndex = m_pBuckets = m_pCodes = nullptr;
   m_data = t_byteCursor();
 }
 
 bool CSmileDictReader::Attach(const u16* path, const u16* blockName) {
-  Reset();
-  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eError = e_smNoBlock;
-    return false;
-  }
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_smOk) {
-    const e_attachError why = m_eError;
-    Reset();
-    m_eError = why;
-    return false;
-  }
-  m_bAttached = true;
-  return true;
+  return AttachMappedTable(*this, path, blockName, e_slotSplitInput);
 }
 
-CSmileDictReader::e_attachError CSmileDictReader::Verify(t_byteCursor cur) {
+bool CSmileDictReader::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
   u32 version, pyOff, p, bucketOff, b, codeOff, e, dataOff, dataLen;
   if (!cur.U32At(c_nOffVersion, version) || !cur.U32At(c_nOffPyIndex, pyOff) || !cur.U32At(c_nOffPyCount, p) ||
       !cur.U32At(c_nOffBuckets, bucketOff) || !cur.U32At(c_nOffBucketCount, b) || !cur.U32At(c_nOffCodes, codeOff) ||
       !cur.U32At(c_nOffCodeCount, e) || !cur.U32At(c_nOffData, dataOff) || !cur.U32At(c_nOffDataLength, dataLen))
-    return e_smShortHeader;
-  if (version / c_nVersionDivisor != c_nVersionMajor) return e_smVersion;
-  if (!cur.SubAt(dataOff, dataLen, m_data)) return e_smDataOutside;
-  if (p > c_nMaxPyCount) return e_smTooManyPinyin;
+    return Refuse(e_refusedShortHeader);
+  if (version / c_nVersionDivisor != c_nVersionMajor) return Refuse(e_refusedVersion);
+  if (!cur.SubAt(dataOff, dataLen, m_data)) return Refuse(e_refusedDataOutside);
+  if (p > c_nMaxPyCount) return Refuse(e_refusedTooManyPinyin);
   t_byteSpan index;
-  if (!cur.SpanAt(pyOff, p, 4, index)) return e_smPyIndexOutside;
+  if (!cur.SpanAt(pyOff, p, 4, index)) return Refuse(e_refusedPyIndexOutside);
   m_pPyIndex = index.m_pData;
   m_nPyCount = p;
   for (u32 i = 0; i < p; ++i)
-    if (ReadLe32(m_pPyIndex + 4 * i) > dataLen) return e_smListOutside;
+    if (ReadLe32(m_pPyIndex + 4 * i) > dataLen) return Refuse(e_refusedListOutside);
   for (u32 i = 0; i < p; ++i) {
     u32 pos, end;
     if (!ListOf(i, pos, end)) continue;
     while (pos < end) {
       const u32 size = GetEntrySize(pos);
-      if (size == 0 || size > end - pos) return e_smEntryBad;
+      if (size == 0 || size > end - pos) return Refuse(e_refusedEntryBad);
       pos += size;
     }
   }
   if (e != 0) {
-    if (b != c_nBucketCount) return e_smBucketCount;
+    if (b != c_nBucketCount) return Refuse(e_refusedBucketCount);
     t_byteSpan buckets, codes;
-    if (!cur.SpanAt(bucketOff, b, 4, buckets) || !cur.SpanAt(codeOff, e, 4, codes)) return e_smCodeTableOutside;
+    if (!cur.SpanAt(bucketOff, b, 4, buckets) || !cur.SpanAt(codeOff, e, 4, codes))
+      return Refuse(e_refusedCodeTableOutside);
     for (u32 i = 0; i < b; ++i) {
       const u32 first = ReadLe32(buckets.m_pData + 4 * i);
-      if (first > e || (i > 0 && first < ReadLe32(buckets.m_pData + 4 * (i - 1)))) return e_smBucketsBad;
+      if (first > e || (i > 0 && first < ReadLe32(buckets.m_pData + 4 * (i - 1)))) return Refuse(e_refusedBucketsBad);
     }
     for (u32 i = 0; i < e; ++i)
-      if ((ReadLe32(codes.m_pData + 4 * i) & c_nCodePosMask) > dataLen) return e_smCodeOutside;
+      if ((ReadLe32(codes.m_pData + 4 * i) & c_nCodePosMask) > dataLen) return Refuse(e_refusedCodeOutside);
     m_pBuckets = buckets.m_pData;
     m_pCodes = codes.m_pData;
     m_nCodeCount = e;
   }
-  return e_smOk;
+  return true;
 }
 
 bool CSmileDictReader::ListOf(u32 pyId, u32& start, u32& end) const {
@@ -103,7 +95,7 @@ bool CSmileDictReader::ListOf(u32 pyId, u32& start, u32& end) const {
 }
 
 bool CSmileDictReader::GetPyResult(int pyId, u32& data, u32& length) const {
-  if (!m_bAttached || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
+  if (!m_bLoaded || pyId < 0 || static_cast<u32>(pyId) >= m_nPyCount) return false;
   u32 start, end;
   if (!ListOf(static_cast<u32>(pyId), start, end)) return false;
   data = start;
@@ -113,7 +105,7 @@ bool CSmileDictReader::GetPyResult(int pyId, u32& data, u32& length) const {
 
 bool CSmileDictReader::GetPyIdsAndCand(u32 pos, u16* pyString, int pyCapacity, u16* cand, int candCapacity,
                                        u16& value) const {
-  if (!m_bAttached || !pyString || !cand || GetEntrySize(pos) == 0) return false;
+  if (!m_bLoaded || !pyString || !cand || GetEntrySize(pos) == 0) return false;
   const u8* p = m_data.Data() + pos;
   const int n = p[0] >> c_nIdCountShift;
   const int m = ReadLe16(p + 2 + 2 * n);
@@ -135,7 +127,7 @@ bool CSmileDictReader::IsPrefix(const u16* a, const u16* b) {
 }
 
 int CSmileDictReader::GetDataOffset(u16 code) const {
-  if (!m_bAttached || m_nCodeCount == 0) return -1;
+  if (!m_bLoaded || m_nCodeCount == 0) return -1;
   const u32 bucket = code & c_nBucketMask;
   const u32 first = ReadLe32(m_pBuckets + 4 * bucket);
   const u32 last = bucket + 1 < c_nBucketCount ? ReadLe32(m_pBuckets + 4 * (bucket + 1)) : m_nCodeCount;

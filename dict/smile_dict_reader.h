@@ -12,25 +12,27 @@
 
 #include "dict/smile_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class CSmileDictReader {
  public:
-  enum e_attachError {
-    e_smOk = 0,
-    e_smNoBlock,           // the block cannot be opened
-    e_smShortHeader,       // fewer bytes than the header
-    e_smVersion,           // version / 10,000,000 is not 60
-    e_smDataOutside,       // the entry data runs past the file
-    e_smTooManyPinyin,     // more pinyin ids than 449
-    e_smPyIndexOutside,    // the pinyin index runs past the file
-    e_smListOutside,       // a list position lies past the entry data
-    e_smEntryBad,          // a list does not end with its last entry, or a candidate is over 127 units
-    e_smBucketCount,       // code entries without exactly 4096 buckets
-    e_smCodeTableOutside,  // the bucket table or the code entries run past the file
-    e_smBucketsBad,        // a bucket starts below the one before it or past the entries
-    e_smCodeOutside,       // a code entry's position lies past the entry data
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,            // no path or block name
+    e_refusedNoBlock,           // the block cannot be opened
+    e_refusedShortHeader,       // fewer bytes than the header
+    e_refusedVersion,           // version / 10,000,000 is not 60
+    e_refusedDataOutside,       // the entry data runs past the file
+    e_refusedTooManyPinyin,     // more pinyin ids than 449
+    e_refusedPyIndexOutside,    // the pinyin index runs past the file
+    e_refusedListOutside,       // a list position lies past the entry data
+    e_refusedEntryBad,          // a list does not end with its last entry, or a candidate is over 127 units
+    e_refusedBucketCount,       // code entries without exactly 4096 buckets
+    e_refusedCodeTableOutside,  // the bucket table or the code entries run past the file
+    e_refusedBucketsBad,        // a bucket starts below the one before it or past the entries
+    e_refusedCodeOutside,       // a code entry's position lies past the entry data
   };
   // Most positions SearchCandBySubLstrPyId reports.
   static constexpr int c_nMaxSearchResults = 120;
@@ -44,9 +46,9 @@ class CSmileDictReader {
   // empty.
   [[nodiscard]] bool Attach(const u16* path, const u16* blockName);
   void Reset();
-  bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  bool IsAttached() const { return m_bLoaded; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
 
   // The list of pyId: its position and byte length. false when pyId is not
   // below P, when its position equals the one before it (no list) or when the
@@ -80,21 +82,27 @@ class CSmileDictReader {
   // or to the end of the entry data.
   bool GetResult(u16 code, u32& data, u32& length) const;
   // The entry data and its length; null and 0 when not attached.
-  const u8* GetDictData() const { return m_bAttached ? m_data.Data() : nullptr; }
-  u32 GetDictDataSize() const { return m_bAttached ? static_cast<u32>(m_data.Size()) : 0; }
+  const u8* GetDictData() const { return m_bLoaded ? m_data.Data() : nullptr; }
+  u32 GetDictDataSize() const { return m_bLoaded ? static_cast<u32>(m_data.Size()) : 0; }
   // Positions of the entries of the list of pyString's first id whose pinyin
   // string is longer than pyString and starts with it; at most
   // min(capacity, 120). false when there are none.
   bool SearchCandBySubLstrPyId(const u16* pyString, u32* offsets, int capacity, int& count) const;
 
  private:
-  e_attachError Verify(t_byteCursor cur);
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
   // The list range of pyId without the attached check; false when empty.
   bool ListOf(u32 pyId, u32& start, u32& end) const;
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
-  e_attachError m_eError = e_smNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nPyCount = 0;
   u32 m_nCodeCount = 0;
   const u8* m_pPyIndex = nullptr;

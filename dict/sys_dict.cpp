@@ -8,6 +8,7 @@
 #include "dict/stroke_index.h"
 #include "dict/sys_tree.h"
 #include "runtime/core_log.h"
+#include "runtime/data_file_slots.h"
 
 using namespace n_sysDictLayout;
 
@@ -178,14 +179,14 @@ bool t_sysDict::Attach(const u16* path) {
   bool ok;
   if (!path) {
     ok = Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, u"mem_new_sys_dic")) {
+  } else if (!m_image.OpenFile(path, DataFileBlock(e_slotSysDict))) {
     ok = Refuse(e_refusedNoBlock);
   } else {
     ok = Verify(t_byteSpan{m_image.GetData(), m_image.GetSize()});
   }
   if (!ok) {
     Reset();
-    LogAttachRefusal("lumo_sys.bin", RefusalText(m_eRefusal));
+    LogAttachRefusal(DataFileName(e_slotSysDict), RefusalText(m_eRefusal));
     return false;
   }
   m_eRefusal = e_accepted;

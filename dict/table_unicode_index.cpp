@@ -1,46 +1,37 @@
 #include "dict/table_unicode_index.h"
 
+#include "dict/mapped_table_attach.h"
+
 using namespace n_tbLayout;
 
-const char* CTableUnicodeIndex::AttachErrorText(e_attachError e) {
+const char* CTableUnicodeIndex::RefusalText(e_refusal e) {
   switch (e) {
-    case e_tbOk: return "attached";
-    case e_tbNoBlock: return "the block cannot be opened";
-    case e_tbShortIndex: return "fewer bytes than the per-character index";
-    case e_tbListOutside: return "a character's list runs past the list table";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedShortIndex: return "fewer bytes than the per-character index";
+    case e_refusedListOutside: return "a character's list runs past the list table";
   }
   return "unknown";
 }
 
 bool CTableUnicodeIndex::Attach(const u16* path) {
-  m_image.Destroy();
-  m_bAttached = false;
-  m_cur = t_byteCursor();
-  if (!path || !m_image.OpenFile(path, u"mem_tb_dic")) {
-    m_eError = e_tbNoBlock;
-    return false;
-  }
-  const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
-  m_eError = e_tbOk;
-  if (!cur.Has(0, c_nOffLists)) m_eError = e_tbShortIndex;
-  for (size_t i = 0; m_eError == e_tbOk && i < c_nCharCount; ++i) {
+  return AttachMappedTable(*this, path, DataFileBlock(e_slotTb), e_slotTb);
+}
+
+bool CTableUnicodeIndex::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  if (!cur.Has(0, c_nOffLists)) return Refuse(e_refusedShortIndex);
+  for (size_t i = 0; i < c_nCharCount; ++i) {
     const u16 v = ReadLe16(cur.Data() + c_nOffIndex + 2 * i);
     if (!(v & c_nListBit)) continue;
     const size_t first = c_nOffLists + size_t{static_cast<u16>(v & c_nListMask)} * c_nPairSize;
     u16 head;
-    if (!cur.U16At(first + 2, head)) {
-      m_eError = e_tbListOutside;
-      break;
-    }
+    if (!cur.U16At(first + 2, head)) return Refuse(e_refusedListOutside);
     t_byteSpan pairs;
-    if (!cur.SpanAt(first, head >> c_nPairCountShift, c_nPairSize, pairs)) m_eError = e_tbListOutside;
-  }
-  if (m_eError != e_tbOk) {
-    m_image.Destroy();
-    return false;
+    if (!cur.SpanAt(first, head >> c_nPairCountShift, c_nPairSize, pairs)) return Refuse(e_refusedListOutside);
   }
   m_cur = cur;
-  m_bAttached = true;
   return true;
 }
 
@@ -54,7 +45,7 @@ int CTableUnicodeIndex::UnicodeToIndex(u16 c, int* indexes, int capacity, int py
     indexes[0] = base + ((c | 0x20) - u'a');
     return 1;
   }
-  if (!m_bAttached || c < c_nFirstChar || c > c_nLastChar) return 0;
+  if (!m_bLoaded || c < c_nFirstChar || c > c_nLastChar) return 0;
   const u16 v = ReadLe16(m_cur.Data() + c_nOffIndex + 2 * size_t{static_cast<u16>(c - c_nFirstChar)});
   if (v == 0) {
     if (c != c_nSpecialChar) return 0;

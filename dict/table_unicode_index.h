@@ -6,16 +6,18 @@
 
 #include "dict/char_tables_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class CTableUnicodeIndex {
  public:
-  enum e_attachError {
-    e_tbOk = 0,
-    e_tbNoBlock,       // the block cannot be opened
-    e_tbShortIndex,    // fewer bytes than the per-character index
-    e_tbListOutside,   // a character's list runs past the list table
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,       // no path
+    e_refusedNoBlock,      // the block cannot be opened
+    e_refusedShortIndex,   // fewer bytes than the per-character index
+    e_refusedListOutside,  // a character's list runs past the list table
   };
   // Readings one character can have in the list table.
   static constexpr int c_nMaxIndexes = n_tbLayout::c_nMaxPairs;
@@ -25,11 +27,12 @@ class CTableUnicodeIndex {
   CTableUnicodeIndex(const CTableUnicodeIndex&) = delete;
   CTableUnicodeIndex& operator=(const CTableUnicodeIndex&) = delete;
 
-  // Maps path under "mem_tb_dic" and verifies it.
+  // Maps path under the slot's block (dropping a previous image) and
+  // verifies it.
   [[nodiscard]] bool Attach(const u16* path);
-  bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  bool IsAttached() const { return m_bLoaded; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
 
   // Writes the indexes of c into indexes (room for capacity) and answers how
   // many it wrote:
@@ -41,8 +44,21 @@ class CTableUnicodeIndex {
   int UnicodeToIndex(u16 c, int* indexes, int capacity, int pyId, int base) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+  void Reset() {
+    m_image.Destroy();
+    m_bLoaded = false;
+    m_cur = t_byteCursor();
+  }
+
   t_fileMapping m_image;
-  bool m_bAttached = false;
-  e_attachError m_eError = e_tbNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   t_byteCursor m_cur;
 };

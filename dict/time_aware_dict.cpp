@@ -2,11 +2,14 @@
 
 #include <new>
 
-const char* t_timeAwareDict::AttachErrorText(e_attachError e) {
+#include "dict/mapped_table_attach.h"
+
+const char* t_timeAwareDict::RefusalText(e_refusal e) {
   switch (e) {
-    case e_tamOk: return "attached";
-    case e_tamNoBlock: return "the block cannot be opened";
-    case e_tamTable: return "the hashed key table fails its check";
+    case e_accepted: return "attached";
+    case e_refusedNoPath: return "no path or block name";
+    case e_refusedNoBlock: return "the block cannot be opened";
+    case e_refusedTable: return "the hashed key table fails its check";
   }
   return "unknown";
 }
@@ -31,22 +34,13 @@ void t_timeAwareDict::Reset() {
 
 bool t_timeAwareDict::Attach(const u16* path, const u16* blockName) {
   if (m_bLoaded) return true;
-  Reset();
   m_eTableError = t_hashKeyTable::e_hkOk;
-  if (!path || !blockName || !m_image.OpenFile(path, blockName)) {
-    m_eError = e_tamNoBlock;
-    return false;
-  }
-  m_eTableError = m_table.Verify(t_byteSpan{m_image.GetData(), m_image.GetSize()}, t_hashKeyTable::e_keyByOffset,
-                                 c_nValueSize);
-  if (m_eTableError != t_hashKeyTable::e_hkOk) {
-    Reset();
-    m_eError = e_tamTable;
-    return false;
-  }
-  m_eError = e_tamOk;
-  m_bLoaded = true;
-  return true;
+  return AttachMappedTable(*this, path, blockName, e_slotTimeAware);
+}
+
+bool t_timeAwareDict::Verify(const u8* data, size_t size) {
+  m_eTableError = m_table.Verify(t_byteSpan{data, size}, t_hashKeyTable::e_keyByOffset, c_nValueSize);
+  return m_eTableError == t_hashKeyTable::e_hkOk || Refuse(e_refusedTable);
 }
 
 u32 t_timeAwareDict::GetTimeAwareFreq(const u16* word, int length, u16 tag) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dict/hash_key_table.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
@@ -17,10 +18,11 @@ class t_timeAwareDict {
   // Longest word looked up; a longer one is absent.
   static constexpr int c_nMaxWordUnits = t_hashKeyTable::c_nMaxKeyUnits - 1;
 
-  enum e_attachError {
-    e_tamOk = 0,
-    e_tamNoBlock,  // the block cannot be opened
-    e_tamTable,    // the hashed key table fails its check (GetTableError tells which)
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,   // no path or block name
+    e_refusedNoBlock,  // the block cannot be opened
+    e_refusedTable,    // the hashed key table fails its check (GetTableError tells which)
   };
 
   // The process-wide table; null only when memory is exhausted.
@@ -36,8 +38,8 @@ class t_timeAwareDict {
   [[nodiscard]] bool Attach(const u16* path, const u16* blockName);
   void Reset();
   bool IsLoaded() const { return m_bLoaded; }
-  e_attachError GetAttachError() const { return m_eError; }
-  static const char* AttachErrorText(e_attachError e);
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  static const char* RefusalText(e_refusal e);
   t_hashKeyTable::e_verifyError GetTableError() const { return m_eTableError; }
 
   // The frequency of word[0..length) under tag: c_nNotLoaded when word is
@@ -47,11 +49,19 @@ class t_timeAwareDict {
   static u16 GetEmphaticTag() { return c_nEmphaticTag; }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
+    return false;
+  }
+
   static t_timeAwareDict* m_timeAwareDict;
 
   t_fileMapping m_image;
   t_hashKeyTable m_table;
   bool m_bLoaded = false;
-  e_attachError m_eError = e_tamNoBlock;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   t_hashKeyTable::e_verifyError m_eTableError = t_hashKeyTable::e_hkOk;
 };

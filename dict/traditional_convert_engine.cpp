@@ -87,28 +87,28 @@ bool CTraditionalConvertEngine::Attach(const u16* folder) {
     ok = Refuse(e_refusedNoFolder);
     rev = RefuseReverse(e_refusedNoFolder);
   } else {
-    if (!CombinePath(path, t_DictFolderPath::c_nCapacity, folder, u"trid.bin")) {
+    if (!CombinePath(path, t_DictFolderPath::c_nCapacity, folder, DataFileName16(e_slotTraditional))) {
       ok = Refuse(e_refusedPathTooLong);
-    } else if (!m_image.OpenFile(path, u"mem_trid")) {
+    } else if (!m_image.OpenFile(path, DataFileBlock(e_slotTraditional))) {
       ok = Refuse(e_refusedNoBlock);
     } else {
       ok = Verify(m_image.GetData(), m_image.GetSize());
     }
-    if (!CombinePath(reversePath, t_DictFolderPath::c_nCapacity, folder, u"trid_to_sim.bin")) {
+    if (!CombinePath(reversePath, t_DictFolderPath::c_nCapacity, folder, DataFileName16(e_slotTradToSim))) {
       rev = RefuseReverse(e_refusedPathTooLong);
-    } else if (!m_reverseImage.OpenFile(reversePath, u"mem_trid_to_sim")) {
+    } else if (!m_reverseImage.OpenFile(reversePath, DataFileBlock(e_slotTradToSim))) {
       rev = RefuseReverse(e_refusedNoBlock);
     } else {
       rev = VerifyReverse(m_reverseImage.GetData(), m_reverseImage.GetSize());
     }
   }
   if (!ok) {
-    LogAttachRefusal("trid.bin", RefusalText(m_eRefusal));
+    LogAttachRefusal(DataFileName(e_slotTraditional), RefusalText(m_eRefusal));
     Detach();
     return false;
   }
   if (!rev) {
-    LogAttachRefusal("trid_to_sim.bin", RefusalText(m_eReverseRefusal));
+    LogAttachRefusal(DataFileName(e_slotTradToSim), RefusalText(m_eReverseRefusal));
     m_reverseImage.Destroy();
     m_pPairs = nullptr;
     m_nPairs = 0;

@@ -11,6 +11,7 @@
 // the mapped images and allocate nothing but ConvertWord's result.
 #pragma once
 
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"

@@ -89,10 +89,10 @@ bool t_UrlMailDict::AttachSection(u32 sectionOffset, bool second) {
   ClearBlocks();
   u16 path[t_DictFolderPath::c_nCapacity];
   if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath,
-                   reinterpret_cast<const u16*>(u"lumo_um.bin")))
+                   DataFileName16(e_slotUrlMail)))
     return Refuse(e_refusedNoFile);
   m_image.Destroy();
-  if (!m_image.OpenFile(path, reinterpret_cast<const u16*>(u"mem_lumo_um"))) return Refuse(e_refusedNoFile);
+  if (!m_image.OpenFile(path, DataFileBlock(e_slotUrlMail))) return Refuse(e_refusedNoFile);
   const t_byteCursor cur(m_image.GetData(), m_image.GetSize());
   u32 hasFreq = 0, urlWords = 0;
   if (!cur.U32At(c_nOffWord0, m_aWord[0]) || !cur.U32At(c_nOffDataOffset, m_aWord[1]) ||

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "runtime/cand_entry.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"

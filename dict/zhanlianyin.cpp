@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/zhanlianyin_layout.h"
 #include "runtime/core_log.h"
 #include "runtime/hash_map.h"
@@ -99,48 +100,28 @@ void t_zhanlianyin::Detach() {
 
 bool t_zhanlianyin::Init() { return Attach(t_DictFolderPath::ms_szSysDictFolderPath); }
 
-bool t_zhanlianyin::Attach(const u16* folder) {
-  Detach();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  bool ok = false;
-  if (!folder || !CombinePath(path, t_DictFolderPath::c_nCapacity, folder, u"lumo_zly.bin")) {
-    Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, u"mem_zhanlianyin_table")) {
-    Refuse(e_refusedNoBlock);
-  } else {
-    const t_byteCursor cur = Image();
-    u32 k, a, b;
-    t_byteSpan buckets;
-    if (!cur.U32At(c_nOffBucketCount, k) || !cur.U32At(c_nOffKeyPartSize, a) ||
-        !cur.U32At(c_nOffValuePartSize, b) || !cur.Has(0, c_nHeaderSize)) {
-      Refuse(e_refusedShortHeader);
-    } else if (k == 0) {
-      Refuse(e_refusedNoBuckets);
-    } else if (a < c_nMinPartSize || b < c_nMinPartSize || a > 0xFFFF || b > 0xFFFF) {
-      Refuse(e_refusedPartSize);
-    } else if (!cur.SpanAt(c_nHeaderSize, k, c_nBucketSize, buckets)) {
-      Refuse(e_refusedBucketsPastEnd);
-    } else {
-      ok = true;
-      for (u32 i = 0; ok && i < k; ++i) {
-        const u8* bk = buckets.m_pData + c_nBucketSize * i;
-        const i16 n = static_cast<i16>(ReadLe16(bk + c_nBucketOffCount));
-        t_byteSpan entries;
-        if (n > 0 && !cur.SpanAt(ReadLe32(bk + c_nBucketOffFirst), static_cast<size_t>(n), size_t{a} + b, entries))
-          ok = Refuse(e_refusedEntriesPastEnd);
-      }
-      m_nBuckets = k;
-      m_nKeyPart = a;
-      m_nStride = a + b;
-    }
+bool t_zhanlianyin::Attach(const u16* folder) { return AttachSlotTable(*this, folder, e_slotZhanlianyin); }
+
+bool t_zhanlianyin::Verify(const u8* data, size_t size) {
+  const t_byteCursor cur(data, size);
+  u32 k, a, b;
+  t_byteSpan buckets;
+  if (!cur.U32At(c_nOffBucketCount, k) || !cur.U32At(c_nOffKeyPartSize, a) || !cur.U32At(c_nOffValuePartSize, b) ||
+      !cur.Has(0, c_nHeaderSize))
+    return Refuse(e_refusedShortHeader);
+  if (k == 0) return Refuse(e_refusedNoBuckets);
+  if (a < c_nMinPartSize || b < c_nMinPartSize || a > 0xFFFF || b > 0xFFFF) return Refuse(e_refusedPartSize);
+  if (!cur.SpanAt(c_nHeaderSize, k, c_nBucketSize, buckets)) return Refuse(e_refusedBucketsPastEnd);
+  for (u32 i = 0; i < k; ++i) {
+    const u8* bk = buckets.m_pData + c_nBucketSize * i;
+    const i16 n = static_cast<i16>(ReadLe16(bk + c_nBucketOffCount));
+    t_byteSpan entries;
+    if (n > 0 && !cur.SpanAt(ReadLe32(bk + c_nBucketOffFirst), static_cast<size_t>(n), size_t{a} + b, entries))
+      return Refuse(e_refusedEntriesPastEnd);
   }
-  if (!ok) {
-    Detach();
-    LogAttachRefusal("lumo_zly.bin", RefusalText(m_eRefusal));
-    return false;
-  }
-  m_eRefusal = e_accepted;
-  m_bLoaded = true;
+  m_nBuckets = k;
+  m_nKeyPart = a;
+  m_nStride = a + b;
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "runtime/byte_cursor.h"
 #include "runtime/cand_entry.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -92,7 +93,13 @@ class t_zhanlianyin {
   t_byteCursor Image() const { return t_byteCursor(m_image.GetData(), m_image.GetSize()); }
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  template <class Table>
+  friend bool AttachSlotTable(Table& t, const u16* folder, e_dataFileSlot slot);
+  bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
+  void Reset() { Detach(); }
   void DropKept();
 
   static t_zhanlianyin* ms_pInstance;

@@ -148,17 +148,11 @@ int DictFileMapping::MmapFile(unsigned slot, const u16* folder) {
   Unmap(slot);
   if (!folder || !folder[0]) return 0;
 
-  u16 name[32];
-  const char* prefix = g_szDataFileSlotPrefix[slot];
-  int k = 0;
-  for (const char* p = prefix; *p; ++p) name[k++] = static_cast<u16>(*p);
-  name[k++] = u'b';
-  name[k++] = u'i';
-  name[k++] = u'n';
-  name[k] = 0;
   u16 path[kPathUnits];
   char narrow[kPathBytes];
-  if (!CombinePath(path, kPathUnits, folder, name) || !NarrowPathUtf8(path, narrow, sizeof narrow)) return 0;
+  if (!CombinePath(path, kPathUnits, folder, DataFileName16(static_cast<e_dataFileSlot>(slot))) ||
+      !NarrowPathUtf8(path, narrow, sizeof narrow))
+    return 0;
 
   // Without blocking: a FIFO under a data file's name is refused below, not waited on.
   const int fd = open(narrow, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

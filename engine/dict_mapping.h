@@ -29,12 +29,14 @@ struct file_res_info_t {
 
 // The slot mapped from the cell-dictionary folder: a packed image never
 // stands in for it.
-constexpr unsigned kCellSlot = 2;
-constexpr unsigned kBigramSlot = 13;
-constexpr unsigned kExtDictSlot = 18;
-constexpr unsigned kBhSerDataSlot = 35;
-constexpr unsigned kSysSerDataSlot = 36;
-constexpr unsigned kBigramSerDataSlot = 37;
+constexpr unsigned kCellSlot = e_slotCell;
+// The slots the engine maps again on its own: from their own folders, or
+// when a setting switches them.
+constexpr unsigned kBigramSlot = e_slotBigram;
+constexpr unsigned kExtDictSlot = e_slotExt;
+constexpr unsigned kBhSerDataSlot = e_slotBhSerData;
+constexpr unsigned kSysSerDataSlot = e_slotSysSerData;
+constexpr unsigned kBigramSerDataSlot = e_slotBigramSerData;
 
 // The package span.
 class DictMapping {

@@ -1,4 +1,4 @@
-// The names of the engine's data files and the records that describe each
+// The names of the user folder's files and the records that describe each
 // user dictionary: its file, the names of its two memory blocks and its three
 // size limits. Nothing writes the table after construction; every name points
 // to a 16-bit string literal, so names stay valid after the table is destroyed.
@@ -34,11 +34,8 @@ class t_dataFilesName {
   static int catPathAndName(const u16* folder, const u16* name, u16* out, int capacity);
 
   // The two older key-correction files of the user folder, read once at
-  // start, and three system files. The facade's tables name their own files
-  // (c_aDataFiles in dict/py_dict_interface.cpp).
-  const u16* const m_szPredFile = u"lumo_pred.bin";
-  const u16* const m_szSysFile = u"lumo_sys.bin";
-  const u16* const m_szTridToSimFile = u"trid_to_sim.bin";
+  // start. The data files the engine maps are named in one table
+  // (runtime/data_file_slots.h).
   const u16* const m_szUsrJpdataFile = u"lumo_usr_jpdata.bin";
   const u16* const m_szUsrJpdata9KeyFile = u"lumo_usr_jpdata_9key.bin";
 

@@ -164,7 +164,7 @@ TEST_F(t_cellTableTest, WordsStoredAndReadBack) {
   // The run-time reader accepts the table and finds the words.
   m_provider.SetFile("lumo_cell.bin", m_out);
   CSingleWordDictReader reader;
-  ASSERT_TRUE(reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr)) << reader.GetAttachError();
+  ASSERT_TRUE(reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr)) << reader.GetRefusal();
   u32 data = 0, length = 0;
   ASSERT_TRUE(reader.GetPyResult(Py("zhong"), data, length));
   EXPECT_EQ(length, 22u);
@@ -189,7 +189,7 @@ TEST_F(t_cellTableUnderATest, ATableWithWordsUnderTheFirstSyllableReadsBack) {
   ASSERT_NE(W(40), 0u) << "the first index entry stands where an eleventh header word would";
   m_provider.SetFile("lumo_cell.bin", m_out);
   CSingleWordDictReader reader;
-  ASSERT_TRUE(reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr)) << reader.GetAttachError();
+  ASSERT_TRUE(reader.Attach(u"/x/lumo_cell.bin", u"mem_cell_dic", nullptr, nullptr)) << reader.GetRefusal();
   u32 data = 0, length = 0;
   ASSERT_TRUE(reader.GetPyResult(Py("a"), data, length));
   EXPECT_EQ(data, 0u);

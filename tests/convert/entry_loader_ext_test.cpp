@@ -53,6 +53,7 @@ class t_fakeExtDict : public i_extDict {
   bool Reattach() override { return true; }
   void UnLoadExtDict() override { loaded = false; }
   bool IsLoaded() const override { return loaded; }
+  const char* GetRefusalText() const override { return "attached"; }
   int MatchPrefixStage1(const u8*, const s_idStage*, bool&, int&, int*) override { return -1; }
   int SearchCandBySubLstrPyInput(const u16*, int&, int*&, t_heap&) override { return 0; }
   int GetCandsByInputIndex(int, u16*&, u16**&, int*&, int*&, t_heap&) override { return 0; }

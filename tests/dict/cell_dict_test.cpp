@@ -259,31 +259,31 @@ TEST_F(t_cellDictTest, CorruptImagesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_cellShortHeader},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
       {"version, checked under the cell block name too", [](std::vector<u8>& i) { Put32(i, c_nOffVersion, 12345); },
-       E::e_cellVersion},
+       E::e_refusedVersion},
       {"data past the end", [](std::vector<u8>& i) { Put32(i, c_nOffDataLength, static_cast<u32>(i.size())); },
-       E::e_cellDataOutside},
-      {"index past the end", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, 1u << 28); }, E::e_cellPyIndexOutside},
+       E::e_refusedDataOutside},
+      {"index past the end", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, 1u << 28); }, E::e_refusedPyIndexOutside},
       {"list end descends",
-       [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffPyIndex) + 4 * Py("zuo"), 1); }, E::e_cellPyIndexBad},
+       [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffPyIndex) + 4 * Py("zuo"), 1); }, E::e_refusedPyIndexBad},
       {"list end past the data",
        [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffPyIndex) + 4 * Py("zuo"), Get32(i, c_nOffDataLength) + 1); },
-       E::e_cellPyIndexBad},
+       E::e_refusedPyIndexBad},
       {"list ends inside a word",
        [](std::vector<u8>& i) {
          const size_t at = Get32(i, c_nOffPyIndex) + 4 * Py("wo");
          Put32(i, at, Get32(i, at) - 1);
        },
-       E::e_cellEntryBad},
-      {"bucket count", [](std::vector<u8>& i) { Put32(i, c_nOffBucketCount, 4095); }, E::e_cellBucketCount},
-      {"trailing records past the end", [](std::vector<u8>& i) { Put32(i, c_nOffTrailCount, 4); }, E::e_cellTrailOutside},
+       E::e_refusedEntryBad},
+      {"bucket count", [](std::vector<u8>& i) { Put32(i, c_nOffBucketCount, 4095); }, E::e_refusedBucketCount},
+      {"trailing records past the end", [](std::vector<u8>& i) { Put32(i, c_nOffTrailCount, 4); }, E::e_refusedTrailOutside},
       {"code entries past the end", [](std::vector<u8>& i) { Put32(i, c_nOffCodeCount, 1u << 28); },
-       E::e_cellCodeTableOutside},
+       E::e_refusedCodeTableOutside},
       {"code position past the data",
-       [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffCodes), MakeCodeEntry(0xE111, 0xFFFFFF)); }, E::e_cellCodeOutside},
+       [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffCodes), MakeCodeEntry(0xE111, 0xFFFFFF)); }, E::e_refusedCodeOutside},
   };
   for (const t_row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -291,7 +291,7 @@ TEST_F(t_cellDictTest, CorruptImagesAreRefused) {
     row.damage(img);
     CSingleWordDictReader r;
     EXPECT_FALSE(AttachImage(r, img));
-    EXPECT_EQ(r.GetAttachError(), row.why);
+    EXPECT_EQ(r.GetRefusal(), row.why);
     EXPECT_FALSE(r.IsValidDict());
     EXPECT_FALSE(r.HasHash());
     u32 pos, len;

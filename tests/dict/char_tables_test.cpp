@@ -136,14 +136,14 @@ TEST_F(t_charTablesTest, CorruptCodeTablesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_uiShortHeader},
-      {"no pinyin ids", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, 0); }, E::e_uiNoPinyin},
-      {"too many codes", [](std::vector<u8>& i) { Put32(i, c_nOffCodeCount, 0x10000); }, E::e_uiTooManyCodes},
-      {"code table past the end", [](std::vector<u8>& i) { Put32(i, c_nOffCodeCount, 7); }, E::e_uiTablesOutside},
-      {"ends descend", [](std::vector<u8>& i) { Put16(i, c_nOffEnds + 2 * 1, 2); }, E::e_uiEndsDescend},
-      {"last end short of the codes", [](std::vector<u8>& i) { Put16(i, c_nOffEnds + 2 * 3, 5); }, E::e_uiEndsMismatch},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
+      {"no pinyin ids", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, 0); }, E::e_refusedNoPinyin},
+      {"too many codes", [](std::vector<u8>& i) { Put32(i, c_nOffCodeCount, 0x10000); }, E::e_refusedTooManyCodes},
+      {"code table past the end", [](std::vector<u8>& i) { Put32(i, c_nOffCodeCount, 7); }, E::e_refusedTablesOutside},
+      {"ends descend", [](std::vector<u8>& i) { Put16(i, c_nOffEnds + 2 * 1, 2); }, E::e_refusedEndsDescend},
+      {"last end short of the codes", [](std::vector<u8>& i) { Put16(i, c_nOffEnds + 2 * 3, 5); }, E::e_refusedEndsMismatch},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -151,7 +151,7 @@ TEST_F(t_charTablesTest, CorruptCodeTablesAreRefused) {
     r.damage(img);
     t_lumo_Ui ui;
     EXPECT_FALSE(AttachUi(ui, img));
-    EXPECT_EQ(ui.GetAttachError(), r.why);
+    EXPECT_EQ(ui.GetRefusal(), r.why);
     EXPECT_EQ(ui.GetDataSize(), 0u);
     t_lumo_Scope s;
     EXPECT_FALSE(ui.convertPyId(0, &s));
@@ -202,13 +202,13 @@ TEST_F(t_charTablesTest, CorruptIndexTablesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"index cut", [](std::vector<u8>& i) { i.resize(c_nOffLists - 1); }, E::e_tbShortIndex},
-      {"list past the table", [](std::vector<u8>& i) { i.pop_back(); }, E::e_tbListOutside},
+      {"index cut", [](std::vector<u8>& i) { i.resize(c_nOffLists - 1); }, E::e_refusedShortIndex},
+      {"list past the table", [](std::vector<u8>& i) { i.pop_back(); }, E::e_refusedListOutside},
       {"list start past the table",
        [](std::vector<u8>& i) { Put16(i, c_nOffIndex + 2 * (u'好' - c_nFirstChar), c_nListBit | 500); },
-       E::e_tbListOutside},
+       E::e_refusedListOutside},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -216,7 +216,7 @@ TEST_F(t_charTablesTest, CorruptIndexTablesAreRefused) {
     r.damage(img);
     CTableUnicodeIndex tb;
     EXPECT_FALSE(AttachTb(tb, img));
-    EXPECT_EQ(tb.GetAttachError(), r.why);
+    EXPECT_EQ(tb.GetRefusal(), r.why);
     int out[4];
     EXPECT_EQ(tb.UnicodeToIndex(u'中', out, 4, -1, 0), 0);
     EXPECT_EQ(tb.UnicodeToIndex(u'7', out, 4, -1, 0), 1);  // letters and digits need no table
@@ -227,7 +227,7 @@ TEST_F(t_charTablesTest, SingleCharactersByReading) {
   t_sysDict_SingleWord sw;
   ASSERT_TRUE(AttachSw(sw, SwImage()));
   EXPECT_FALSE(sw.Attach(u"/sys/lumo_sw_sys.bin"));  // attached already
-  EXPECT_EQ(sw.GetAttachError(), t_sysDict_SingleWord::e_swAlreadyAttached);
+  EXPECT_EQ(sw.GetRefusal(), t_sysDict_SingleWord::e_refusedAlreadyAttached);
   EXPECT_TRUE(sw.IsAttached());
   const u8* e = nullptr;
   ASSERT_EQ(sw.GetChars(0, e), 2);
@@ -248,13 +248,13 @@ TEST_F(t_charTablesTest, CorruptSingleCharacterTablesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_swShortHeader},
-      {"version", [](std::vector<u8>& i) { Put32(i, c_nOffVersion, 590000000); }, E::e_swVersion},
-      {"starts past the end", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, 40000); }, E::e_swStartsOutside},
-      {"starts descend", [](std::vector<u8>& i) { Put16(i, c_nOffStarts + 2 * 2, 1); }, E::e_swStartsDescend},
-      {"entries past the end", [](std::vector<u8>& i) { i.pop_back(); }, E::e_swEntriesOutside},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
+      {"version", [](std::vector<u8>& i) { Put32(i, c_nOffVersion, 590000000); }, E::e_refusedVersion},
+      {"starts past the end", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, 40000); }, E::e_refusedStartsOutside},
+      {"starts descend", [](std::vector<u8>& i) { Put16(i, c_nOffStarts + 2 * 2, 1); }, E::e_refusedStartsDescend},
+      {"entries past the end", [](std::vector<u8>& i) { i.pop_back(); }, E::e_refusedEntriesOutside},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -262,7 +262,7 @@ TEST_F(t_charTablesTest, CorruptSingleCharacterTablesAreRefused) {
     r.damage(img);
     t_sysDict_SingleWord sw;
     EXPECT_FALSE(AttachSw(sw, img));
-    EXPECT_EQ(sw.GetAttachError(), r.why);
+    EXPECT_EQ(sw.GetRefusal(), r.why);
     const u8* e;
     EXPECT_EQ(sw.GetChars(0, e), 0);
   }
@@ -294,16 +294,16 @@ TEST_F(t_charTablesTest, CorruptAssociationTablesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
     t_hashKeyTable::e_verifyError table;
   } rows[] = {
-      {"counts cut", [](std::vector<u8>& i) { i.resize(c_nCountTableSize - 1); }, E::e_shwShortCounts,
+      {"counts cut", [](std::vector<u8>& i) { i.resize(c_nCountTableSize - 1); }, E::e_refusedShortCounts,
        t_hashKeyTable::e_hkOk},
       {"no buckets", [](std::vector<u8>& i) { Put32(i, c_nOffTable + n_hashKeyLayout::c_nOffBucketCount, 0); },
-       E::e_shwTable, t_hashKeyTable::e_hkNoBuckets},
+       E::e_refusedTable, t_hashKeyTable::e_hkNoBuckets},
       {"value part too small", [](std::vector<u8>& i) { Put32(i, c_nOffTable + n_hashKeyLayout::c_nOffValuePart, 2); },
-       E::e_shwTable, t_hashKeyTable::e_hkValuePartSmall},
-      {"a list past the end", [](std::vector<u8>& i) { i[u'我' - c_nFirstChar] = 200; }, E::e_shwListOutside,
+       E::e_refusedTable, t_hashKeyTable::e_hkValuePartSmall},
+      {"a list past the end", [](std::vector<u8>& i) { i[u'我' - c_nFirstChar] = 200; }, E::e_refusedListOutside,
        t_hashKeyTable::e_hkOk},
   };
   for (const t_row& r : rows) {
@@ -312,7 +312,7 @@ TEST_F(t_charTablesTest, CorruptAssociationTablesAreRefused) {
     r.damage(img);
     t_singleWordAssociate a;
     EXPECT_FALSE(AttachShw(a, img));
-    EXPECT_EQ(a.GetAttachError(), r.why);
+    EXPECT_EQ(a.GetRefusal(), r.why);
     EXPECT_EQ(a.GetTableError(), r.table);
     const u8* list;
     EXPECT_EQ(a.GetSingleWordAssociate(u'我', list), 0);
@@ -333,7 +333,7 @@ TEST_F(t_charTablesTest, RandomNumbers) {
   EXPECT_FALSE(r.GetValue(10, v));
   m_provider.SetFile("rand.bin", {1, 2, 3});
   EXPECT_FALSE(r.Attach(u"/sys/rand.bin"));
-  EXPECT_EQ(r.GetAttachError(), t_RandDataReader::e_randEmpty);
+  EXPECT_EQ(r.GetRefusal(), t_RandDataReader::e_refusedEmpty);
   EXPECT_EQ(r.GetCount(), 0u);
 }
 

@@ -153,18 +153,18 @@ TEST_F(t_predictTablesTest, CorruptPredictionTablesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_predShortHeader},
-      {"header size", [](std::vector<u8>& i) { Put16(i, c_nOffHeaderSize, 40); }, E::e_predHeaderSize},
-      {"format", [](std::vector<u8>& i) { Put16(i, c_nOffFormat, 61); }, E::e_predFormat},
-      {"record size", [](std::vector<u8>& i) { Put32(i, c_nOffIndexRecordSize, 12); }, E::e_predRecordSize},
-      {"index past the end", [](std::vector<u8>& i) { Put32(i, c_nOffEntryCount, 0x40000000); }, E::e_predIndexOutside},
-      {"keys out of order", [&](std::vector<u8>& i) { Put32(i, rec(0, c_nRecOffKey), 250); }, E::e_predUnsorted},
-      {"equal keys", [&](std::vector<u8>& i) { Put32(i, rec(1, c_nRecOffKey), 100); }, E::e_predUnsorted},
-      {"entries past the data", [&](std::vector<u8>& i) { i[rec(0, c_nRecOffCount)] = 255; }, E::e_predEntryOutside},
-      {"offset past the data", [&](std::vector<u8>& i) { i[rec(1, c_nRecOffOffset + 2)] = 0xFF; }, E::e_predEntryOutside},
-      {"last entry cut", [](std::vector<u8>& i) { i.pop_back(); }, E::e_predEntryOutside},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
+      {"header size", [](std::vector<u8>& i) { Put16(i, c_nOffHeaderSize, 40); }, E::e_refusedHeaderSize},
+      {"format", [](std::vector<u8>& i) { Put16(i, c_nOffFormat, 61); }, E::e_refusedFormat},
+      {"record size", [](std::vector<u8>& i) { Put32(i, c_nOffIndexRecordSize, 12); }, E::e_refusedRecordSize},
+      {"index past the end", [](std::vector<u8>& i) { Put32(i, c_nOffEntryCount, 0x40000000); }, E::e_refusedIndexOutside},
+      {"keys out of order", [&](std::vector<u8>& i) { Put32(i, rec(0, c_nRecOffKey), 250); }, E::e_refusedUnsorted},
+      {"equal keys", [&](std::vector<u8>& i) { Put32(i, rec(1, c_nRecOffKey), 100); }, E::e_refusedUnsorted},
+      {"entries past the data", [&](std::vector<u8>& i) { i[rec(0, c_nRecOffCount)] = 255; }, E::e_refusedEntryOutside},
+      {"offset past the data", [&](std::vector<u8>& i) { i[rec(1, c_nRecOffOffset + 2)] = 0xFF; }, E::e_refusedEntryOutside},
+      {"last entry cut", [](std::vector<u8>& i) { i.pop_back(); }, E::e_refusedEntryOutside},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -172,7 +172,7 @@ TEST_F(t_predictTablesTest, CorruptPredictionTablesAreRefused) {
     r.damage(img);
     t_predictBigram p;
     EXPECT_FALSE(AttachPred(p, img));
-    EXPECT_EQ(p.GetAttachError(), r.why);
+    EXPECT_EQ(p.GetRefusal(), r.why);
     t_preBigInfo out[8];
     EXPECT_EQ(p.FindBigramPredict(100, out, 8), 0);
   }
@@ -224,19 +224,19 @@ TEST_F(t_predictTablesTest, CorruptAppPairTablesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_abgShortHeader},
-      {"format", [](std::vector<u8>& i) { Put32(i, c_nOffFormat, 2); }, E::e_abgFormat},
-      {"outer past the end", [](std::vector<u8>& i) { Put32(i, c_nOffOuterCount, 1000); }, E::e_abgOuterOutside},
-      {"outer out of order", [&](std::vector<u8>& i) { Put32(i, outer(1, c_nOuterOffUuid), 5); }, E::e_abgOuterUnsorted},
-      {"inner past the end", [&](std::vector<u8>& i) { Put16(i, outer(1, c_nOuterOffCount), 2); }, E::e_abgInnerOutside},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
+      {"format", [](std::vector<u8>& i) { Put32(i, c_nOffFormat, 2); }, E::e_refusedFormat},
+      {"outer past the end", [](std::vector<u8>& i) { Put32(i, c_nOffOuterCount, 1000); }, E::e_refusedOuterOutside},
+      {"outer out of order", [&](std::vector<u8>& i) { Put32(i, outer(1, c_nOuterOffUuid), 5); }, E::e_refusedOuterUnsorted},
+      {"inner past the end", [&](std::vector<u8>& i) { Put16(i, outer(1, c_nOuterOffCount), 2); }, E::e_refusedInnerOutside},
       {"inner out of order",
        [&](std::vector<u8>& i) {
          const size_t list = c_nDataStart + Get16(i, outer(0, c_nOuterOffList));
          Put32(i, list, 0xFFFFF);
        },
-       E::e_abgInnerUnsorted},
+       E::e_refusedInnerUnsorted},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -244,7 +244,7 @@ TEST_F(t_predictTablesTest, CorruptAppPairTablesAreRefused) {
     r.damage(img);
     t_appBigram a;
     EXPECT_FALSE(AttachAbg(a, img));
-    EXPECT_EQ(a.GetAttachError(), r.why);
+    EXPECT_EQ(a.GetRefusal(), r.why);
     EXPECT_EQ(a.SearchAppBigram(10, 7), 0u);
   }
 }
@@ -300,7 +300,7 @@ TEST_F(t_predictTablesTest, CorruptTimeAwareTablesAreRefused) {
     r.damage(img);
     t_timeAwareDict t;
     EXPECT_FALSE(AttachTam(t, img));
-    EXPECT_EQ(t.GetAttachError(), t_timeAwareDict::e_tamTable);
+    EXPECT_EQ(t.GetRefusal(), t_timeAwareDict::e_refusedTable);
     EXPECT_EQ(t.GetTableError(), r.why);
     EXPECT_EQ(t.GetTimeAwareFreq(word, 2, 3), t_timeAwareDict::c_nNotLoaded);
   }

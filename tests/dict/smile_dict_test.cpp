@@ -179,35 +179,35 @@ TEST_F(t_smileDictTest, CorruptImagesAreRefused) {
   struct t_row {
     const char* name;
     std::function<void(std::vector<u8>&)> damage;
-    E::e_attachError why;
+    E::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_smShortHeader},
-      {"version", [](std::vector<u8>& i) { Put32(i, c_nOffVersion, 610000000); }, E::e_smVersion},
-      {"data past the end", [](std::vector<u8>& i) { i.pop_back(); }, E::e_smDataOutside},
-      {"too many pinyin ids", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, c_nMaxPyCount + 1); }, E::e_smTooManyPinyin},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
+      {"version", [](std::vector<u8>& i) { Put32(i, c_nOffVersion, 610000000); }, E::e_refusedVersion},
+      {"data past the end", [](std::vector<u8>& i) { i.pop_back(); }, E::e_refusedDataOutside},
+      {"too many pinyin ids", [](std::vector<u8>& i) { Put32(i, c_nOffPyCount, c_nMaxPyCount + 1); }, E::e_refusedTooManyPinyin},
       {"index past the end", [](std::vector<u8>& i) { Put32(i, c_nOffPyIndex, static_cast<u32>(i.size()) - 8); },
-       E::e_smPyIndexOutside},
+       E::e_refusedPyIndexOutside},
       {"list past the data",
        [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffPyIndex) + 4 * Py("zuo"), Get32(i, c_nOffDataLength) + 1); },
-       E::e_smListOutside},
+       E::e_refusedListOutside},
       {"candidate of 128 units",
        [](std::vector<u8>& i) {
          const size_t list = Get32(i, c_nOffData) + Get32(i, Get32(i, c_nOffPyIndex) + 4 * Py("xiao"));
          i.at(list + CandLengthOffset(1)) = 128;  // the first entry has one id
        },
-       E::e_smEntryBad},
+       E::e_refusedEntryBad},
       {"list ends inside an entry",
        [](std::vector<u8>& i) {
          const size_t at = Get32(i, c_nOffPyIndex) + 4 * Py("xin");  // the list after "xiao" ends there
          Put32(i, at, Get32(i, at) - 1);
        },
-       E::e_smEntryBad},
-      {"bucket count", [](std::vector<u8>& i) { Put32(i, c_nOffBucketCount, 1024); }, E::e_smBucketCount},
+       E::e_refusedEntryBad},
+      {"bucket count", [](std::vector<u8>& i) { Put32(i, c_nOffBucketCount, 1024); }, E::e_refusedBucketCount},
       {"code entries past the end", [](std::vector<u8>& i) { Put32(i, c_nOffCodeCount, 1u << 28); },
-       E::e_smCodeTableOutside},
-      {"buckets descend", [&](std::vector<u8>& i) { Put32(i, bucketsAt(i) + 4 * 5, 3); }, E::e_smBucketsBad},
+       E::e_refusedCodeTableOutside},
+      {"buckets descend", [&](std::vector<u8>& i) { Put32(i, bucketsAt(i) + 4 * 5, 3); }, E::e_refusedBucketsBad},
       {"code position past the data",
-       [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffCodes), c_nCodePosMask); }, E::e_smCodeOutside},
+       [](std::vector<u8>& i) { Put32(i, Get32(i, c_nOffCodes), c_nCodePosMask); }, E::e_refusedCodeOutside},
   };
   for (const t_row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -215,7 +215,7 @@ TEST_F(t_smileDictTest, CorruptImagesAreRefused) {
     row.damage(img);
     CSmileDictReader r;
     EXPECT_FALSE(AttachImage(r, img));
-    EXPECT_EQ(r.GetAttachError(), row.why);
+    EXPECT_EQ(r.GetRefusal(), row.why);
     u32 pos, len;
     EXPECT_FALSE(r.GetPyResult(Py("xiao"), pos, len));
     EXPECT_EQ(r.GetDataOffset(0x1234), -1);

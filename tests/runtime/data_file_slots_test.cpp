@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(DataFileSlots, SlotIsChosenByTheFileNameNotItsFolder) {
   struct Row {
     const char* path;
@@ -25,4 +27,21 @@ TEST(DataFileSlots, SlotIsChosenByTheFileNameNotItsFolder) {
   }
   EXPECT_EQ(FindDataFileSlot(nullptr), -1);
   EXPECT_EQ(FindDataFileSlot16(u"/s/lumo_zly.bin"), 34);
+}
+
+TEST(DataFileSlots, EachFileIsNamedOnceAndSelectsItsOwnSlot) {
+  for (unsigned i = 0; i < kDataFileSlotCount; ++i) {
+    const t_dataFileSlot& r = DataFileSlot(static_cast<e_dataFileSlot>(i));
+    SCOPED_TRACE(r.m_szFile);
+    EXPECT_EQ(r.m_eSlot, i);
+    EXPECT_EQ(FindDataFileSlot(r.m_szFile), static_cast<int>(i));
+    EXPECT_EQ(FindDataFileSlot16(r.m_szFile16), static_cast<int>(i));
+    // Two files under one block name would share one block.
+    for (unsigned j = 0; j < i; ++j) {
+      const u16* other = DataFileBlock(static_cast<e_dataFileSlot>(j));
+      if (r.m_szBlock && other) {
+        EXPECT_NE(std::u16string(r.m_szBlock), std::u16string(other));
+      }
+    }
+  }
 }

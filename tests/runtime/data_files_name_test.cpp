@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data_file_slots.h"
+
 namespace {
 
 std::u16string S(const u16* s) { return s ? std::u16string(s) : std::u16string(); }
@@ -12,9 +14,11 @@ std::u16string S(const u16* s) { return s ? std::u16string(s) : std::u16string()
 TEST(DataFilesName, NamesAndUserDictionaryRecords) {
   t_dataFilesName* names = t_dataFilesName::getInstance();
   ASSERT_NE(names, nullptr);
-  EXPECT_EQ(S(names->m_szPredFile), u"lumo_pred.bin");
-  EXPECT_EQ(S(names->m_szSysFile), u"lumo_sys.bin");
-  EXPECT_EQ(S(names->m_szTridToSimFile), u"trid_to_sim.bin");
+  // The data files the engine maps are named by the one slot table.
+  EXPECT_EQ(S(DataFileName16(e_slotPredict)), u"lumo_pred.bin");
+  EXPECT_EQ(S(DataFileName16(e_slotSysDict)), u"lumo_sys.bin");
+  EXPECT_EQ(S(DataFileName16(e_slotTradToSim)), u"trid_to_sim.bin");
+  EXPECT_EQ(S(names->m_szUsrJpdataFile), u"lumo_usr_jpdata.bin");
   EXPECT_EQ(S(names->m_szUsrJpdata9KeyFile), u"lumo_usr_jpdata_9key.bin");
 
   struct Row {
@@ -42,11 +46,11 @@ TEST(DataFilesName, NamesAndUserDictionaryRecords) {
 }
 
 TEST(DataFilesName, DestroyInstanceThenGetInstanceGivesAFreshTable) {
-  const u16* sys = t_dataFilesName::getInstance()->m_szSysFile;
+  const u16* jp = t_dataFilesName::getInstance()->m_szUsrJpdataFile;
   EXPECT_EQ(t_dataFilesName::getInstance(), t_dataFilesName::getInstance());
   t_dataFilesName::destroyInstance();
   t_dataFilesName::destroyInstance();  // twice is harmless
-  EXPECT_EQ(S(sys), u"lumo_sys.bin");  // the names outlive the table
+  EXPECT_EQ(S(jp), u"lumo_usr_jpdata.bin");  // the names outlive the table
   t_dataFilesName* fresh = t_dataFilesName::getInstance();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(S(fresh->m_usrDictInfo[11].m_szFileName), u"lumo_smile.bin");

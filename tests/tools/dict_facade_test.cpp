@@ -158,7 +158,6 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
     const char* file;
     t_step step;
     bool required;
-    bool namesItsReason = true;  // else the facade's generic text
   } rows[] = {
       {"rand.bin", t_step::e_stepRand, true},
       {"lumo_sys.bin", t_step::e_stepSysDict, true},
@@ -190,9 +189,7 @@ TEST_F(DictFacadeTest, EachTableMissingOrCorruptIsLeftOut) {
         EXPECT_EQ(f.LoadDict(), !r.required);
         EXPECT_FALSE(f.GetAttachRecord(r.step).m_bAttached);
         EXPECT_STRNE(f.GetAttachRecord(r.step).m_szWhy, "");
-        if (r.namesItsReason) {
-          EXPECT_STRNE(f.GetAttachRecord(r.step).m_szWhy, "missing or refused");
-        }
+        EXPECT_STRNE(f.GetAttachRecord(r.step).m_szWhy, "missing or refused");
         if (r.step == t_step::e_stepUi) {
           EXPECT_STREQ(f.GetAttachRecord(r.step).m_szWhy, corrupt ? "fewer bytes than the header" : "the block cannot be opened");
         }
