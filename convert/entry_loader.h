@@ -356,6 +356,9 @@ class t_entryLoader {
   u16 m_aTradAlt[sc_nTradAlt] = {};
   u16 m_nTradAltCount = 0;
   u32 m_aSysWordIds[sc_nMaxSysWordIds] = {};
+  // The ranking fields of the system word addSysEntry weighs before it
+  // builds the word: never offered, never held by an array.
+  t_candEntry m_sysProbe;
   t_correctList m_aCorrect[e_correctKinds];
   i32 m_nFirstPageUsr[4] = {};
   FirstStrokeType m_eStrokeFilter = e_strokeNone;
