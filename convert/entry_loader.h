@@ -214,6 +214,9 @@ class t_entryLoader {
   // The per-syllable slide records of a slid match, when they cover the
   // candidate's syllables (its pinyin ids set first).
   static void SetEntrySlideInfo(t_candEntry* e, const t_pysArc* arc);
+  // The probe record (m_sysProbe) with the ranking fields a record taken
+  // from an array's pool has before an adder fills it.
+  t_candEntry& FreshProbe();
   // The cost of a system word; false drops it. freq is its stored frequency.
   bool CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 appMask, int chars, const t_pysArc* arc);
 
@@ -356,8 +359,8 @@ class t_entryLoader {
   u16 m_aTradAlt[sc_nTradAlt] = {};
   u16 m_nTradAltCount = 0;
   u32 m_aSysWordIds[sc_nMaxSysWordIds] = {};
-  // The ranking fields of the system word addSysEntry weighs before it
-  // builds the word: never offered, never held by an array.
+  // The ranking fields of a word an adder weighs before it builds the
+  // word (FreshProbe): never offered, never held by an array.
   t_candEntry m_sysProbe;
   t_correctList m_aCorrect[e_correctKinds];
   i32 m_nFirstPageUsr[4] = {};

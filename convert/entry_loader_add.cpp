@@ -265,6 +265,22 @@ bool t_entryLoader::Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* ar
 
 // ---- System words ----------------------------------------------------------------
 
+t_candEntry& t_entryLoader::FreshProbe() {
+  t_candEntry& q = m_sysProbe;
+  q.m_uWordAttr = 0;
+  q.m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  q.m_eFreqType = e_freqPlain;
+  q.m_pWord = nullptr;
+  q.m_nWordBytes = 0;
+  q.m_pLinkArc = nullptr;
+  q.m_pSlideInfo = nullptr;
+  q.m_uCaAdjust = 0;
+  q.m_uCaUsrScored = 0;
+  q.m_uCaNgram = 0;
+  q.m_nAssocLevel = t_candEntry::sc_nNoFreq;
+  return q;
+}
+
 bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc,
                                 bool restrict) {
   const t_sysTree* tree = m_sources.sysTree;
@@ -294,23 +310,20 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
   bool placed = false;
-  t_sysDict::t_wordInfo info;
   // Under a short prefix nearly every word of nearly every match ranks below
   // a full page. Before a word is decoded and given a record, its ranking
   // fields alone are weighed the way the full build below weighs it (the
   // same fields, the same cost, the same array test): a word that cannot
   // enter ends the match there, as it always did, for the cost of reading
   // its frequency. A word that may enter is built in full and weighed again.
-  t_candEntry& probe = m_sysProbe;
   t_sysDict::t_wordRank rank;
   for (int k = 0; k < n; ++k) {
     const u32 id = m_aSysWordIds[k];
     if (!corrected) {
-      // A record that cannot be read is passed over, below as here.
+      // A record that cannot be read is passed over, here as below.
       if (!dict->GetSysWordRank(id, rank) || rank.pyCount == 0 || rank.pyCount > 64) continue;
+      t_candEntry& probe = FreshProbe();
       probe.m_uWordAttr = rank.flag;
-      probe.m_nUsrFreq = t_candEntry::sc_nNoFreq;
-      probe.m_eFreqType = e_freqPlain;
       probe.m_eDictType = e_dictSys;
       probe.m_fScore = p;
       probe.m_uArcMatchType = arc->matchType;
@@ -318,13 +331,6 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       probe.m_nWordBytes = 2 * rank.pyCount;
       probe.m_pPyIds = const_cast<u8*>(arc->pPyIds);
       probe.m_pPySegments = const_cast<u8*>(arc->pPySegments);
-      probe.m_pWord = nullptr;
-      probe.m_pLinkArc = nullptr;
-      probe.m_pSlideInfo = nullptr;
-      probe.m_uCaAdjust = 0;
-      probe.m_uCaUsrScored = 0;
-      probe.m_uCaNgram = 0;
-      probe.m_nAssocLevel = t_candEntry::sc_nNoFreq;
       SetEntrySlideInfo(&probe, arc);
       SetEntryCompMatchLen(&probe, endNode, false);
       if (!CalcSysEntryScore(&probe, id, rank.freq, rank.acaId, rank.pyCount, arc)) continue;
@@ -333,6 +339,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     t_candEntry* e = array->GetObject();
     if (!e) break;
     e->ClearSingleInfo();
+    t_sysDict::t_wordInfo info;
     // A record that cannot be read is passed over.
     if (!dict->GetSysWord(id, info, INPUT_PINYIN) || info.pyCount == 0 || info.pyCount > 64) {
       GiveBack(array, e);
