@@ -1,6 +1,7 @@
 // The adders of the candidate loader: system and user words, numbers,
 // quantifiers and symbols, the version entry, the nine-key digits and the
 // traditional alternatives of a converted word.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -304,8 +305,13 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   int want = arc->wordCount;
   if (want > sc_nMaxSysWordIds) want = sc_nMaxSysWordIds;
   if (want <= 0) return false;
-  const int n = tree->GetOffset(static_cast<u32>(arc->stage), m_aSysWordIds, want);
+  const u32 stage = static_cast<u32>(arc->stage);
+  const int n = std::min(tree->GetOffsetNum(stage), want);
   m_nProbableNum += n;
+  // Most matches end at their first word or two: the rest of the ids are
+  // read when the walk gets to them.
+  constexpr int c_nFirstIds = 4;
+  int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, std::min(n, c_nFirstIds)) : 0;
   if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(e_pysSys, params.GetAppCategoryID());
   const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
@@ -318,6 +324,8 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   // its frequency. A word that may enter is built in full and weighed again.
   t_sysDict::t_wordRank rank;
   for (int k = 0; k < n; ++k) {
+    if (k == fetched) fetched += tree->GetOffset(stage, m_aSysWordIds + k, n - k, k);
+    if (k >= fetched) break;
     const u32 id = m_aSysWordIds[k];
     if (!corrected) {
       // A record that cannot be read is passed over, here as below.
