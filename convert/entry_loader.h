@@ -16,6 +16,7 @@
 #include "convert/entry_loader_shown.h"
 #include "decode/pys_list.h"
 #include "dict/app_category.h"
+#include "dict/sys_dict.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
@@ -362,6 +363,9 @@ class t_entryLoader {
   // The ranking fields of a word an adder weighs before it builds the
   // word (FreshProbe): never offered, never held by an array.
   t_candEntry m_sysProbe;
+  // The decoded record of the system word being built; every field it is
+  // read for is written by each decode.
+  t_sysDict::t_wordInfo m_sysWord;
   t_correctList m_aCorrect[e_correctKinds];
   i32 m_nFirstPageUsr[4] = {};
   FirstStrokeType m_eStrokeFilter = e_strokeNone;

@@ -347,7 +347,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     t_candEntry* e = array->GetObject();
     if (!e) break;
     e->ClearSingleInfo();
-    t_sysDict::t_wordInfo info;
+    t_sysDict::t_wordInfo& info = m_sysWord;
     // A record that cannot be read is passed over.
     if (!dict->GetSysWord(id, info, INPUT_PINYIN) || info.pyCount == 0 || info.pyCount > 64) {
       GiveBack(array, e);
