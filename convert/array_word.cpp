@@ -409,7 +409,7 @@ int t_arrayWord::FindFixCandAt(const t_candEntry* e) const {
 bool t_arrayWord::CheckFull() const { return IsFull(); }
 
 bool t_arrayWord::CheckNeedNotAdd(const t_candEntry* e) const {
-  if (!e || m_nFreqCount < Limit() || m_nFreqCount == 0) return false;
+  if (!e || !IsFreqListFull()) return false;
   return CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0;
 }
 

@@ -308,10 +308,11 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   const u32 stage = static_cast<u32>(arc->stage);
   const int n = std::min(tree->GetOffsetNum(stage), want);
   m_nProbableNum += n;
-  // Most matches end at their first word or two: the rest of the ids are
-  // read when the walk gets to them.
+  // Against a full page most matches end at their first word or two: the
+  // rest of the ids are read when the walk gets to them.
   constexpr int c_nFirstIds = 4;
-  int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, std::min(n, c_nFirstIds)) : 0;
+  const int first = array->IsFreqListFull() ? std::min(n, c_nFirstIds) : n;
+  int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, first) : 0;
   if (i_candContextAdjuster* adj = CandContextAdjuster()) adj->SetArcContext(e_pysSys, params.GetAppCategoryID());
   const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + ComputeJpPenishScore(arc->matchType, params.GetKeyboardType()));
@@ -327,7 +328,8 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     if (k == fetched) fetched += tree->GetOffset(stage, m_aSysWordIds + k, n - k, k);
     if (k >= fetched) break;
     const u32 id = m_aSysWordIds[k];
-    if (!corrected) {
+    // Only a full page can turn a word away.
+    if (!corrected && array->IsFreqListFull()) {
       // A record that cannot be read is passed over, here as below.
       if (!dict->GetSysWordRank(id, rank) || rank.pyCount == 0 || rank.pyCount > 64) continue;
       t_candEntry& probe = FreshProbe();
