@@ -318,7 +318,14 @@ void t_arrayWord::RemoveCand(t_candEntry* e) {
 }
 
 void t_arrayWord::DeleteLastFreq() {
-  if (m_nFreqCount > 0) RemoveCand(m_ppFreq[m_nFreqCount - 1]);
+  // RemoveCand of the last entry, whose place in the lists is known: a full
+  // array drops one for nearly every word it takes.
+  if (m_nFreqCount <= 0) return;
+  t_candEntry* e = m_ppFreq[m_nFreqCount - 1];
+  EraseWord(WordIndexOf(e));
+  EraseFreq(m_nFreqCount - 1);
+  e->ClearSingleInfo();
+  m_pool.GiveBack(e);
 }
 
 t_candEntry* t_arrayWord::DeleteFix(int i) {
@@ -402,7 +409,7 @@ int t_arrayWord::FindFixCandAt(const t_candEntry* e) const {
 bool t_arrayWord::CheckFull() const { return IsFull(); }
 
 bool t_arrayWord::CheckNeedNotAdd(const t_candEntry* e) const {
-  if (!e || m_nFreqCount < Limit() || m_nFreqCount == 0) return false;
+  if (!e || !IsFreqListFull()) return false;
   return CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0;
 }
 

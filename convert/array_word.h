@@ -82,6 +82,9 @@ class t_arrayWord {
   // Queries.
   bool CheckFull() const;
   bool CheckNeedNotAdd(const t_candEntry* e) const;
+  // Whether CheckNeedNotAdd can answer true at all: the score-ordered list
+  // holds all it may.
+  bool IsFreqListFull() const { return m_nFreqCount > 0 && m_nFreqCount >= Limit(); }
   bool CheckFreqWord2Insert(const t_candEntry* e) const;
   int GetPageSize() const { return m_nCapacity; }
   int GetFreqEntryCount() const { return m_nFreqCount; }

@@ -17,6 +17,7 @@
 #include "convert/entry_loader_shown.h"
 #include "decode/pys_list.h"
 #include "dict/app_category.h"
+#include "dict/sys_dict.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
@@ -214,6 +215,9 @@ class t_entryLoader {
   // The per-syllable slide records of a slid match, when they cover the
   // candidate's syllables (its pinyin ids set first).
   static void SetEntrySlideInfo(t_candEntry* e, const t_pysArc* arc);
+  // The probe record (m_sysProbe) with the ranking fields a record taken
+  // from an array's pool has before an adder fills it.
+  t_candEntry& FreshProbe();
   // The cost of a system word; false drops it. freq is its stored frequency.
   bool CalcSysEntryScore(t_candEntry* e, u32 wordId, u16 freq, u8 appMask, int chars, const t_pysArc* arc);
 
@@ -356,6 +360,12 @@ class t_entryLoader {
   u16 m_aTradAlt[sc_nTradAlt] = {};
   u16 m_nTradAltCount = 0;
   u32 m_aSysWordIds[sc_nMaxSysWordIds] = {};
+  // The ranking fields of a word an adder weighs before it builds the
+  // word (FreshProbe): never offered, never held by an array.
+  t_candEntry m_sysProbe;
+  // The decoded record of the system word being built; every field it is
+  // read for is written by each decode.
+  t_sysDict::t_wordInfo m_sysWord;
   t_correctList m_aCorrect[e_correctKinds];
   i32 m_nFirstPageUsr[4] = {};
   FirstStrokeType m_eStrokeFilter = e_strokeNone;

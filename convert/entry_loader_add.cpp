@@ -1,6 +1,7 @@
 // The adders of the candidate loader: system and user words, numbers,
 // quantifiers and symbols, the version entry, the nine-key digits and the
 // traditional alternatives of a converted word.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -261,6 +262,22 @@ bool t_entryLoader::Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* ar
 
 // ---- System words ----------------------------------------------------------------
 
+t_candEntry& t_entryLoader::FreshProbe() {
+  t_candEntry& q = m_sysProbe;
+  q.m_uWordAttr = 0;
+  q.m_nUsrFreq = t_candEntry::sc_nNoFreq;
+  q.m_eFreqType = e_freqPlain;
+  q.m_pWord = nullptr;
+  q.m_nWordBytes = 0;
+  q.m_pLinkArc = nullptr;
+  q.m_pSlideInfo = nullptr;
+  q.m_uCaAdjust = 0;
+  q.m_uCaUsrScored = 0;
+  q.m_uCaNgram = 0;
+  q.m_nAssocLevel = t_candEntry::sc_nNoFreq;
+  return q;
+}
+
 bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc,
                                 bool restrict) {
   const t_sysTree* tree = m_sources.sysTree;
@@ -284,18 +301,51 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   int want = arc->wordCount;
   if (want > sc_nMaxSysWordIds) want = sc_nMaxSysWordIds;
   if (want <= 0) return false;
-  const int n = tree->GetOffset(static_cast<u32>(arc->stage), m_aSysWordIds, want);
+  const u32 stage = static_cast<u32>(arc->stage);
+  const int n = std::min(tree->GetOffsetNum(stage), want);
   m_nProbableNum += n;
+  // Against a full page most matches end at their first word or two: the
+  // rest of the ids are read when the walk gets to them.
+  constexpr int c_nFirstIds = 4;
+  const int first = array->IsFreqListFull() ? std::min(n, c_nFirstIds) : n;
+  int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, first) : 0;
   n_candRanking::SetRescoreContext(e_pysSys, params.GetAppCategoryID());
   const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()));
   bool placed = false;
-  t_sysDict::t_wordInfo info;
+  // Under a short prefix nearly every word of nearly every match ranks below
+  // a full page. Before a word is decoded and given a record, its ranking
+  // fields alone are weighed the way the full build below weighs it (the
+  // same fields, the same cost, the same array test): a word that cannot
+  // enter ends the match there, as it always did, for the cost of reading
+  // its frequency. A word that may enter is built in full and weighed again.
+  t_sysDict::t_wordRank rank;
   for (int k = 0; k < n; ++k) {
+    if (k == fetched) fetched += tree->GetOffset(stage, m_aSysWordIds + k, n - k, k);
+    if (k >= fetched) break;
+    const u32 id = m_aSysWordIds[k];
+    // Only a full page can turn a word away.
+    if (!corrected && array->IsFreqListFull()) {
+      // A record that cannot be read is passed over, here as below.
+      if (!dict->GetSysWordRank(id, rank) || rank.pyCount == 0 || rank.pyCount > 64) continue;
+      t_candEntry& probe = FreshProbe();
+      probe.m_uWordAttr = rank.flag;
+      probe.m_eDictType = e_dictSys;
+      probe.m_fScore = p;
+      probe.m_uArcMatchType = arc->matchType;
+      probe.m_eKeyboardType = params.GetKeyboardType();
+      probe.m_nWordBytes = 2 * rank.pyCount;
+      probe.m_pPyIds = const_cast<u8*>(arc->pPyIds);
+      probe.m_pPySegments = const_cast<u8*>(arc->pPySegments);
+      SetEntrySlideInfo(&probe, arc);
+      SetEntryCompMatchLen(&probe, endNode, false);
+      if (!CalcSysEntryScore(&probe, id, rank.freq, rank.acaId, rank.pyCount, arc)) continue;
+      if (array->CheckNeedNotAdd(&probe)) break;
+    }
     t_candEntry* e = array->GetObject();
     if (!e) break;
     e->ClearSingleInfo();
-    const u32 id = m_aSysWordIds[k];
+    t_sysDict::t_wordInfo& info = m_sysWord;
     // A record that cannot be read is passed over.
     if (!dict->GetSysWord(id, info, INPUT_PINYIN) || info.pyCount == 0 || info.pyCount > 64) {
       GiveBack(array, e);

@@ -95,6 +95,21 @@ bool t_entryLoader::AddRareWords(t_arrayWord* array, int endNode, float p, short
   for (int k = 0; k < arc->wordCount; ++k) {
     const i64 cost = base + k;
     if (PosFilterByFreq(arc->matchType, cost)) break;
+    // The array test below on the ranking fields alone, before a record is
+    // taken: a short prefix's full page turns most characters away here.
+    if (array->IsFreqListFull()) {
+      t_candEntry& probe = FreshProbe();
+      probe.m_eDictType = e_dictSys;
+      probe.m_fScore = p;
+      probe.m_sSortScore = SaturateSortScore(cost);
+      probe.m_uArcMatchType = arc->matchType;
+      probe.m_eKeyboardType = params.GetKeyboardType();
+      probe.m_pPyIds = const_cast<u8*>(arc->pPyIds);
+      probe.m_pPySegments = const_cast<u8*>(arc->pPySegments);
+      probe.m_nWordBytes = 2;
+      SetEntryCompMatchLen(&probe, endNode, false);
+      if (array->CheckNeedNotAdd(&probe)) break;
+    }
     t_candEntry* e = array->GetObject();
     if (!e) break;
     const u16 ch = t_sysDict_SingleWord::EntryChar(entries, k);

@@ -353,7 +353,7 @@ bool t_sysDict::LocateStroke(u32 id, t_location& loc) const {
 // one record and where each sits, so only the two optional values are
 // checked against the record's end: the sentence search reads many
 // characters a key.
-bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
+bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo* info, t_wordRank* rank) const {
   const u64 begin = u64{8} * bytePos;
   const u64 end = begin + u64{8} * m_nCharRecordSize;
   const u64 readable = std::max<u64>(m_nSingleTableSize, (end + 7) >> 3);
@@ -385,16 +385,23 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo& info) const {
   if (acaP == 1 && !take(e_fieldAcaValue, acaV)) return false;
   if (!take(e_fieldScaPresence, scaP)) return false;
   if (scaP != 0 && !take(e_fieldScaValue, scaV)) return false;
-  info.word[0] = static_cast<u16>(code);
-  info.word[1] = 0;
-  info.pyCount = 1;
-  info.pyIds[0] = static_cast<u16>(py);
-  info.freq = static_cast<u16>(freq);
-  info.flag = static_cast<u8>(m_pfnFlagConverter(flag));
-  info.firstStroke = static_cast<u8>(stroke);
-  info.uuid = uuid;
-  info.acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
-  info.scaId = scaP != 0 ? ClampU8(scaV + 1) : 0;
+  if (rank) {
+    rank->pyCount = 1;
+    rank->freq = static_cast<u16>(freq);
+    rank->flag = static_cast<u8>(m_pfnFlagConverter(flag));
+    rank->acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
+  }
+  if (!info) return true;
+  info->word[0] = static_cast<u16>(code);
+  info->word[1] = 0;
+  info->pyCount = 1;
+  info->pyIds[0] = static_cast<u16>(py);
+  info->freq = static_cast<u16>(freq);
+  info->flag = static_cast<u8>(m_pfnFlagConverter(flag));
+  info->firstStroke = static_cast<u8>(stroke);
+  info->uuid = uuid;
+  info->acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
+  info->scaId = scaP != 0 ? ClampU8(scaV + 1) : 0;
   return true;
 }
 
@@ -407,7 +414,8 @@ inline u32 t_sysDict::SingleField(u64 bytePos, int i) const {
 }
 
 t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass, int length, u64 startBit,
-                                            t_wordInfo* info, bool fullRecord, u64& endBit) const {
+                                            t_wordInfo* info, bool fullRecord, u64& endBit,
+                                            t_wordRank* rank) const {
   t_bitReader r(sec.m_pData, startBit, u64{8} * sec.m_nSize);
   const int bpc = static_cast<int>(m_aBitsPerChar[widthClass]);
   bool charsOk = true;
@@ -441,6 +449,12 @@ t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass
   }
   endBit = r.Pos();
   if (!charsOk) return e_readBadChar;
+  if (rank) {
+    rank->pyCount = static_cast<u16>(length);
+    rank->freq = static_cast<u16>(freq);
+    rank->flag = static_cast<u8>(flag);
+    rank->acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
+  }
   if (info) {
     info->word[length] = 0;
     info->pyCount = static_cast<u16>(length);
@@ -480,6 +494,15 @@ int t_sysDict::GetSysWord(u32 id, t_wordInfo& info, InputType type) const {
     return Decode(loc, info, false);
   }
   return 0;
+}
+
+int t_sysDict::GetSysWordRank(u32 id, t_wordRank& rank) const {
+  t_location loc;
+  if (!LocatePinyin(id, loc)) return 0;
+  if (loc.m_bSingle) return ReadSingle(loc.m_nBytePos, nullptr, &rank);
+  u64 end;
+  const u64 start = u64{8} * loc.m_nBytePos + static_cast<u64>(loc.m_nBitPos);
+  return ReadWord(*loc.m_pSection, loc.m_nWidthClass, loc.m_nLength, start, nullptr, true, end, &rank) == e_readOk;
 }
 
 u16 t_sysDict::GetSysWordLen(u32 id, InputType type) const {

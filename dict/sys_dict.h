@@ -38,6 +38,14 @@ class t_sysDict {
     t_wordInfo();
   };
 
+  // The fields a candidate is ranked by, without the characters.
+  struct t_wordRank {
+    u16 pyCount = 0;
+    u16 freq = 0;
+    u8 flag = 0;
+    u8 acaId = 0;
+  };
+
   // Receives the records of a walk; id is the record's pinyin-form id.
   class t_recordVisitor {
    public:
@@ -100,6 +108,11 @@ class t_sysDict {
   // table and an unused single-character record answer 0. On 0 the contents
   // of info are unspecified. The stroke form leaves flag, uuid, aca and sca 0.
   int GetSysWord(u32 id, t_wordInfo& info, InputType type) const;
+  // The ranking fields of a pinyin-form id as GetSysWord(id, info,
+  // INPUT_PINYIN) would give them, and 1 exactly when it would decode the
+  // record (every check of that read is made), without copying the
+  // characters out: a page asks it of many words it then leaves out.
+  int GetSysWordRank(u32 id, t_wordRank& rank) const;
   // Number of characters; c_nNoLength (65535) when the id names no record.
   u16 GetSysWordLen(u32 id, InputType type) const;
   // Frequency field of a pinyin-form id; c_nNoFreq (65535) when it names no record.
@@ -206,9 +219,13 @@ class t_sysDict {
   bool LocateStroke(u32 id, t_location& loc) const;
   bool ValidSingleBytePos(u64 p) const;
   int Decode(const t_location& loc, t_wordInfo& info, bool fullRecord) const;
+  // rank, when given, receives the ranking fields of a record read whole.
   e_readResult ReadWord(const t_section& sec, int widthClass, int length, u64 startBit, t_wordInfo* info,
-                        bool fullRecord, u64& endBit) const;
-  bool ReadSingle(u32 bytePos, t_wordInfo& info) const;
+                        bool fullRecord, u64& endBit, t_wordRank* rank = nullptr) const;
+  bool ReadSingle(u32 bytePos, t_wordInfo& info) const { return ReadSingle(bytePos, &info, nullptr); }
+  // The character's record into info, its ranking fields into rank, each
+  // when given.
+  bool ReadSingle(u32 bytePos, t_wordInfo* info, t_wordRank* rank) const;
   // Fixed field i (in the order of m_aSingleBit) of the character's record
   // at bytePos, which the caller has checked lies inside the table.
   u32 SingleField(u64 bytePos, int i) const;

@@ -471,11 +471,12 @@ int t_sysTree::GetOffsetNum(u32 pos) const {
   return ReadHeader(pos, h) ? static_cast<int>(HeaderIds(h)) : 0;
 }
 
-int t_sysTree::GetOffset(u32 pos, u32* ids, int max) const {
+int t_sysTree::GetOffset(u32 pos, u32* ids, int max, int first) const {
   u16 h;
-  if (!ids || max <= 0 || !ReadHeader(pos, h)) return 0;
-  const int n = std::min(static_cast<int>(HeaderIds(h)), max);
-  const u64 base = u64{pos} + RecordSize(HeaderChildren(h), 0);
+  if (!ids || max <= 0 || first < 0 || !ReadHeader(pos, h)) return 0;
+  const int n = std::min(static_cast<int>(HeaderIds(h)) - first, max);
+  if (n <= 0) return 0;
+  const u64 base = u64{pos} + RecordSize(HeaderChildren(h), 0) + u64{c_nEntrySize} * static_cast<u32>(first);
   const t_byteCursor cur(m_buffer.m_pData, m_buffer.m_nSize);
   t_byteSpan all;
   if (base <= m_buffer.m_nSize && cur.SpanAt(static_cast<size_t>(base), static_cast<size_t>(n), c_nEntrySize, all)) {

@@ -236,7 +236,9 @@ class t_sysTree {
   int GetChildNum(u32 pos) const;
   int GetOffsetNum(u32 pos) const;
   // Copies min(word-id count, max) ids; an id past the buffer reads as 0.
-  int GetOffset(u32 pos, u32* ids, int max) const;
+  int GetOffset(u32 pos, u32* ids, int max) const { return GetOffset(pos, ids, max, 0); }
+  // The same from the node's id number first on: ids[0] is id first.
+  int GetOffset(u32 pos, u32* ids, int max, int first) const;
 
   // The cache lumo_sys_serdata.bin (dict/sys_dict_index.cpp). Store: the
   // ready tree into folder, stamped with the system dictionary's version; an

@@ -80,6 +80,7 @@ class t_loaderTest : public n_sysDictTest::t_sysDictFixture {
     const char* py;
     u32 freq;
     u32 stroke;
+    int aca = -1;  // the app categories of the character, -1 none
   };
   struct t_word {
     std::u16string text;
@@ -124,6 +125,11 @@ class t_loaderTest : public n_sysDictTest::t_sysDictFixture {
       r.pyId = Py(c.py);
       r.freq = c.freq;
       r.firstStroke = c.stroke;
+      r.aca = c.aca;
+      if (c.aca >= 0) {
+        d.acaPresenceWidth = 1;
+        d.acaValueWidth = 8;
+      }
       d.chars.push_back(r);
       codes.push_back(c.code);
     }
@@ -391,6 +397,40 @@ TEST_F(t_loaderTest, TheAdjusterIsAskedWithKeyAndPenaltyAndNoneIsValid) {
   }
   NewArray(8);
   EXPECT_TRUE(m_loader->addSysEntry(m_array.get(), 2, 1.0f, 0, &SysArc({"hua", "ren"}), false));
+}
+
+// A page that is full ends a match at its first word that cannot enter,
+// before that word takes a record or reaches the adjuster; the word's cost is
+// the one it would be placed with, so a category that lowers it still lets
+// it in.
+TEST_F(t_loaderTest, AFullPageEndsAMatchAtItsFirstWordThatCannotEnter) {
+  BuildSys({{u'天', "tian", 90, 1}, {u'中', "zhong", 123, 2, 1}, {u'重', "zhong", 300, 3}}, {});
+  const struct {
+    const char* name;
+    u32 category;
+    int firstPageUsr;
+    std::vector<std::u16string> want;
+  } rows[] = {
+      {"plain costs: 123 against 100", 0, 0, {u"天"}},
+      {"the category scales 123 to 76", 1, 0, {u"中"}},
+      {"the category ranks it as a user word", 1, 10, {u"中"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_parameters::GetInstance()->SetAppCategoryID(r.category);
+    NewArray(2);  // one entry
+    m_loader->SetFirstPageUsr(0, r.firstPageUsr);
+    t_recordingAdjuster adj;
+    t_adjusterScope scope(&adj);
+    ASSERT_TRUE(m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &SysArc({"tian"}, ARC_WHOLE, 10), false));
+    const int seen = m_loader->GetProbableNum();
+    const bool placed = m_loader->addSysEntry(m_array.get(), 1, 1.0f, 0, &SysArc({"zhong"}), false);
+    EXPECT_EQ(placed, r.want[0] == u"中");
+    EXPECT_EQ(Words(), r.want);
+    EXPECT_EQ(m_loader->GetProbableNum(), seen + 2);  // both words of the match are counted
+    EXPECT_EQ(adj.sysCalls, placed ? 2 : 1);
+    EXPECT_EQ(m_array->GetPoolFree(), m_array->GetPoolCapacity() - 1);
+  }
 }
 
 TEST_F(t_loaderTest, UnreadableWordsAreSkipped) {

@@ -131,6 +131,20 @@ class t_collector : public t_sysDict::t_recordVisitor {
 
 class t_sysDictTest : public t_sysDictFixture {};
 
+// The ranking read answers as the full decode does, whatever the record:
+// the page weighs words by it and decodes only those it keeps.
+void ExpectRankAsDecoded(const t_sysDict& d, u32 id) {
+  t_sysDict::t_wordInfo info;
+  t_sysDict::t_wordRank rank;
+  const int decoded = d.GetSysWord(id, info, INPUT_PINYIN);
+  ASSERT_EQ(d.GetSysWordRank(id, rank), decoded);
+  if (!decoded) return;
+  EXPECT_EQ(rank.pyCount, info.pyCount);
+  EXPECT_EQ(rank.freq, info.freq);
+  EXPECT_EQ(rank.flag, info.flag);
+  EXPECT_EQ(rank.acaId, info.acaId);
+}
+
 TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
   for (const t_layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
@@ -145,6 +159,7 @@ TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
       const u32 id = img.charIds[i];
       SCOPED_TRACE(static_cast<int>(i));
       ASSERT_EQ(d.GetSysWord(id, info, INPUT_PINYIN), 1);
+      ExpectRankAsDecoded(d, id);
       EXPECT_EQ(info.word[0], c.code);
       EXPECT_EQ(info.word[1], 0);
       EXPECT_EQ(info.pyCount, 1);
@@ -175,6 +190,7 @@ TEST_F(t_sysDictTest, DecodesEveryRecordInEveryLayout) {
       const u32 id = img.wordIds[i];
       SCOPED_TRACE(static_cast<int>(i));
       ASSERT_EQ(d.GetSysWord(id, info, INPUT_PINYIN), 1);
+      ExpectRankAsDecoded(d, id);
       const int len = static_cast<int>(w.chars.size());
       ASSERT_EQ(info.pyCount, len);
       for (int k = 0; k < len; ++k) {
@@ -305,6 +321,8 @@ TEST_F(t_sysDictTest, IdsThatNameNoRecordAreNotFound) {
     EXPECT_EQ(d.GetSysWord(r.id, info, r.type), 0);
     EXPECT_EQ(d.GetSysWordLen(r.id, r.type), c_nNoLength);
     if (r.type == INPUT_PINYIN) {
+      t_sysDict::t_wordRank rank;
+      EXPECT_EQ(d.GetSysWordRank(r.id, rank), 0);
       EXPECT_EQ(d.GetSysWordFreq(r.id), c_nNoFreq);
       EXPECT_EQ(d.GetFlag(r.id, INPUT_PINYIN), 0);
       EXPECT_EQ(d.GetUuid(r.id, INPUT_PINYIN), 0u);
@@ -347,6 +365,7 @@ TEST_F(t_sysDictTest, CharacterRecordsAreCheckedInsideWords) {
   EXPECT_EQ(std::u16string(info.word), u"银行");
   EXPECT_EQ(info.pyIds[1], Py("hang"));
   EXPECT_EQ(d.GetSysWord(img.charIds[0], info, INPUT_PINYIN), 0);  // unused record
+  for (u32 id : {img.wordIds[0], img.wordIds[1], img.charIds[0], img.charIds[1]}) ExpectRankAsDecoded(d, id);
   // The walk passes over both the bad word and the unused record.
   t_collector walk;
   ASSERT_TRUE(d.WalkRecords(walk));
@@ -535,7 +554,7 @@ void ExerciseAttached(const t_sysDictImage& good) {
   std::vector<u32> ids = good.wordIds;
   ids.insert(ids.end(), good.charIds.begin(), good.charIds.end());
   for (u32 id : ids) {
-    (void)d.GetSysWord(id, info, INPUT_PINYIN);
+    ExpectRankAsDecoded(d, id);
     (void)d.GetSysWordLen(id, INPUT_PINYIN);
     (void)d.GetSysWordFreq(id);
     (void)d.GetFlag(id, INPUT_PINYIN);

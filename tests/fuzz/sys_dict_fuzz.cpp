@@ -70,6 +70,8 @@ void ExerciseDict(const std::vector<u32>& known, t_input& in) {
     (void)d.GetSysWordLen(id, INPUT_PINYIN);
     (void)d.GetSysWordLen(id, INPUT_STROKE);
     (void)d.GetSysWordFreq(id);
+    t_sysDict::t_wordRank rank;
+    (void)d.GetSysWordRank(id, rank);
     (void)d.GetFlag(id, INPUT_PINYIN);
     (void)d.GetUuid(id, INPUT_PINYIN);
     (void)d.GetScaInfo(id);
