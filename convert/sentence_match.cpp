@@ -214,21 +214,25 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
     const int max = several ? c_nRangeSearchWords : c_nSearchWords;
     const u16 ch = arc->text ? arc->text[0] : 0;
     if (!rec && several && m_pHalfCache) {
-      if (m_pHalfCache->IsItemInCache(first, end, ch)) {
+      const bool hit = m_pHalfCache->IsItemInCache(first, end, ch);
+      if (hit) {
         n = m_pHalfCache->GetItemInCache(first, end, ch, ids);
         found = true;
       } else {
         n = SearchSysDictByDmiV2(-1, first, end, ids, max, found);
         if (m_pHalfCache->NeedItemInCache(first)) (void)m_pHalfCache->PutItemInCache(first, end, ch, ids, n);
       }
+      LogCacheLookup(true, first, end, ch, hit, ids, n);
     } else if (!rec && !several && m_pItemCache) {
-      if (m_pItemCache->IsItemInCache(first)) {
+      const bool hit = m_pItemCache->IsItemInCache(first);
+      if (hit) {
         n = m_pItemCache->GetItemInCache(first, ids);
         found = true;
       } else {
         n = SearchSysDictByDmiV2(-1, first, end, ids, max, found);
         if (m_pItemCache->NeedItemInCache(first)) (void)m_pItemCache->PutItemInCache(first, ids, n);
       }
+      LogCacheLookup(false, first, end, ch, hit, ids, n);
     } else {
       n = SearchSysDictByDmiV2(d, first, end, ids, max, found);
     }
@@ -244,6 +248,66 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
           corrected ? 1 : 0, found ? 1 : 0);
   ++m_nDmiTotal;
   return 1;
+}
+
+void t_Sentence::LogCacheLookup(bool range, int first, int end, u16 ch, bool hit, const u32* ids, int n) {
+  if (!m_bLogLookups) return;
+  if (m_nLookupTotal >= c_nMaxCacheLookups) {
+    m_bLookupsFit = false;
+    return;
+  }
+  t_cacheLookup& l = m_aLookup[m_nLookupTotal++];
+  l.first = static_cast<u16>(first);
+  l.end = static_cast<u16>(end);
+  l.ch = ch;
+  l.range = range;
+  l.hit = hit;
+  l.count = static_cast<u8>(hit ? 0 : std::clamp(n, 0, c_nItemCacheIds));
+  std::copy(ids, ids + l.count, l.ids);
+}
+
+bool t_Sentence::ReplayCacheLookups(int p) {
+  const int first = m_aLookupEnd[p - 1];
+  const int last = m_aLookupEnd[p];
+  if (first == last) return true;
+  if (!m_pHalfCache || !m_pItemCache) return false;
+  // What the lookups before this one stored, as the caches would hold it:
+  // a letter's range slot, and the ids the one-id cache took.
+  struct t_slot {
+    bool set = false;
+    u16 first = 0;
+    u16 end = 0;
+    bool filled = false;
+  };
+  t_slot letter[t_HalfItemCache::c_nLetters];
+  u16 taken[c_nMaxCacheLookups];
+  int takenCount = 0;
+  for (int i = first; i < last; ++i) {
+    const t_cacheLookup& l = m_aLookup[i];
+    bool hit = false;
+    if (l.range) {
+      const bool valid = l.ch >= 'a' && l.ch <= 'z' && l.first < c_nItemCacheIdBound && l.end > l.first;
+      const t_slot* s = valid ? &letter[l.ch - 'a'] : nullptr;
+      hit = s && s->set ? s->filled && s->first == l.first && s->end == l.end
+                        : m_pHalfCache->IsItemInCache(l.first, l.end, l.ch);
+      if (hit != l.hit) return false;
+      if (!hit && valid) letter[l.ch - 'a'] = t_slot{true, l.first, l.end, l.count > 0};
+    } else {
+      hit = m_pItemCache->IsItemInCache(l.first) || std::find(taken, taken + takenCount, l.first) != taken + takenCount;
+      if (hit != l.hit) return false;
+      if (!hit && l.count > 0 && m_pItemCache->NeedItemInCache(l.first)) taken[takenCount++] = l.first;
+    }
+  }
+  for (int i = first; i < last; ++i) {
+    const t_cacheLookup& l = m_aLookup[i];
+    if (l.hit) continue;
+    if (l.range) {
+      if (m_pHalfCache->NeedItemInCache(l.first)) (void)m_pHalfCache->PutItemInCache(l.first, l.end, l.ch, l.ids, l.count);
+    } else if (m_pItemCache->NeedItemInCache(l.first)) {
+      (void)m_pItemCache->PutItemInCache(l.first, l.ids, l.count);
+    }
+  }
+  return true;
 }
 
 // ---- the system dictionary ----

@@ -251,13 +251,15 @@ TEST_F(t_sentenceTest, BeamKeepsTheCheapestExtensionsOfEachPredecessor) {
 TEST_F(t_sentenceTest, OneMoreLetterRecomputesFromTheLongestSyllableAtTheOldEnd) {
   ASSERT_NO_FATAL_FAILURE(Open(false));
   ASSERT_EQ(Convert("womenyiqiqu"), u"我们一起去");
-  const std::vector<std::vector<i32>> before = Scores(S(), 8);
-  const t_sentencePos kept = S().GetPos(8);
-  // The old input ends with qu (2 letters, 10-11): recomputed from 10.
+  const std::vector<std::vector<i32>> before = Scores(S(), 10);
+  const t_sentencePos kept = S().GetPos(10);
+  // The old input ends with qu (2 letters, 10-11): positions from 10 may
+  // change. Position 10 ends in the same arc q as before and is kept; 11,
+  // where qu no longer reaches the last node, is recomputed.
   (void)Convert("womenyiqiqux");
-  EXPECT_EQ(S().GetLastStartLevel(), 10);
-  EXPECT_EQ(Scores(S(), 8), before);
-  EXPECT_EQ(S().GetPos(8).firstNode, kept.firstNode);
+  EXPECT_EQ(S().GetLastStartLevel(), 11);
+  EXPECT_EQ(Scores(S(), 10), before);
+  EXPECT_EQ(S().GetPos(10).firstNode, kept.firstNode);
 }
 
 // The longest input the network takes, over a reading with many words:
@@ -340,7 +342,9 @@ TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
     incrementalRuns += S().GetLastStartLevel() > 1 ? 1 : 0;
   }
   EXPECT_GT(incrementalRuns, static_cast<int>(line.size()) / 2);
-  // Backspace, twice.
+  // Backspaces one by one through two syllables, and the letters typed again.
+  for (size_t k = line.size() - 1; k + 8 >= line.size(); --k) check(line.substr(0, k));
+  for (size_t k = line.size() - 7; k <= line.size(); ++k) check(line.substr(0, k));
   check(line.substr(0, line.size() - 1));
   check(line.substr(0, line.size() - 2));
   // A setting the nodes depend on: the next run starts afresh.
