@@ -50,8 +50,12 @@ constexpr u32 c_uRun26KeyPosCorrect = 0x4;
 constexpr u32 c_uRunNameMode = 0x8;
 constexpr u32 c_uRunSlideOpen = 0x10;
 
+// Pairs of a left word with at most this many are not kept in the memo.
+constexpr u32 c_nShortFollowers = 16;
+
 // The match bits the extension reads: a kept position's arcs may differ in
 // the others (a prefix that no longer reaches the last node).
+
 constexpr u32 c_uKeyedMatchBits = ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT | ARC_FUZZY | ARC_PER_UNIT;
 
 }  // namespace
@@ -444,7 +448,8 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   i16 score = 0;
   if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID)) {
     score = bigram.FindBigram(0, 0);
-  } else if (left == 0) {
+  } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
+    // A short list is searched in fewer steps than the memo is probed.
     score = bigram.FindFollowerBigram(memo.followers[w], right);
   } else {
     t_pairEntry& e = m_aPairEntry[((left * 0x9E3779B1u) ^ (right * 0x85EBCA77u)) >> (32 - c_nPairEntryBits)];
@@ -471,27 +476,31 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   const i64 wordCost = params.GetKeyboardType() == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
   const bool name = params.IsNameMode();
   const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
-  // A full list takes no extension of a cost at or above its last node's;
-  // when even the cheapest item with the lowest pair score reaches that,
-  // nothing of prev enters (name mode lowers costs and is not bounded so).
   const t_sentencePos& at = m_aPos[p];
-  if (!name && at.nodeCount >= capacity && look > 0) {
-    if (pairs.lowLook != look) {
-      pairs.lowLook = look;
-      pairs.lowCost = m_aItem[0].cost;
-      for (int i = 1; i < look; ++i) pairs.lowCost = std::min<i64>(pairs.lowCost, m_aItem[i].cost);
-    }
-    i64 low = std::min(static_cast<i64>(prev.score) + wordCost + pairs.lowCost, c_nCostMax);
-    if (bigram) low = std::max<i64>(low + pairs.low[PairSlot(*bigram, prev, pairs)], 1);
-    if (low >= m_aNode[at.firstNode + at.nodeCount - 1].score) return;
-  }
   const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
   const bool adds = slot >= 0;
+  if (pairs.sufLook != look) {
+    pairs.sufLook = look;
+    pairs.sufMin[look] = INT64_MAX / 4;
+    for (int i = look - 1; i >= 0; --i) pairs.sufMin[i] = std::min<i64>(pairs.sufMin[i + 1], m_aItem[i].cost);
+  }
 
   int slotItem[c_nLargeBeam];
   i64 slotCost[c_nLargeBeam];
   int used = 0;
   bool keep = false;
+  // A full list drops every extension of a cost at or above its last node's
+  // (the bound only falls while it fills), so of prev's beam only the items
+  // below it count: the beam keeps the cheapest of them, wherever the other
+  // items sat. Those are found from bounds with few lookups; when two of
+  // them cost the same, their order in the beam decides the list's order and
+  // the whole beam is picked instead.
+  if (!name && at.nodeCount >= capacity && look > 0 &&
+      PickBelowFull(prev, look, k, wordCost, m_aNode[at.firstNode + at.nodeCount - 1].score, slot, pairs, slotItem,
+                    slotCost, used)) {
+    InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
+    return;
+  }
   if (!adds && !name && !prev.IsLatin()) {
     if (pairs.scanLook != look) {
       pairs.scanLook = look;
@@ -519,6 +528,20 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   // only when that slot is replaced.
   int worst = -1;
   for (int i = used > 0 ? look : 0; i < look; ++i) {
+    // A full beam takes only a cost below its worst slot's, which only ever
+    // falls: once no later item can get there, none is looked at (name mode
+    // lowers costs and is not bounded so).
+    if (used >= k && !name) {
+      if (worst < 0) {
+        worst = 0;
+        for (int s = 1; s < used; ++s) {
+          if (slotCost[s] > slotCost[worst]) worst = s;
+        }
+      }
+      i64 bound = Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost);
+      if (adds) bound = std::min(std::max<i64>(bound + pairs.low[slot], 1), c_nCostMax);
+      if (bound >= slotCost[worst]) break;
+    }
     const tagTDataItem& item = m_aItem[i];
     // The whole sum saturates: a saturated score plus the word cost stays there.
     i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
@@ -566,6 +589,51 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     std::copy(slotItem, slotItem + used, pairs.beamItem);
   }
 
+  InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
+}
+
+bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
+                               t_pairScores& pairs, int* slotItem, i64* slotCost, int& used) {
+  const bool adds = slot >= 0;
+  const i64 low = adds ? pairs.low[slot] : 0;
+  auto lowest = [&](i64 cost) { return adds ? std::min(std::max<i64>(cost + low, 1), c_nCostMax) : cost; };
+  int good[c_nMaxItems];
+  i64 goodCost[c_nMaxItems];
+  int n = 0;
+  for (int i = 0; i < look; ++i) {
+    if (lowest(Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost)) >= bound) break;
+    const tagTDataItem& item = m_aItem[i];
+    i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
+    if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
+    if (lowest(cost) >= bound) continue;
+    if (adds) {
+      cost += PairScore(*m_dicts.bigram, slot, i, pairs);
+      if (cost < 1) cost = 2;
+    }
+    cost = Saturate(cost);
+    if (cost >= bound) continue;
+    for (int j = 0; j < n; ++j)
+      if (goodCost[j] == cost) return false;
+    good[n] = i;
+    goodCost[n] = cost;
+    ++n;
+  }
+  // The k cheapest, cheapest first; the costs differ from one another.
+  used = std::min(n, k);
+  for (int s = 0; s < used; ++s) {
+    int best = s;
+    for (int j = s + 1; j < n; ++j)
+      if (goodCost[j] < goodCost[best]) best = j;
+    std::swap(good[s], good[best]);
+    std::swap(goodCost[s], goodCost[best]);
+    slotItem[s] = good[s];
+    slotCost[s] = goodCost[s];
+  }
+  return true;
+}
+
+void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem,
+                                  const i64* slotCost, int used) {
   t_sentencePos& pos = m_aPos[p];
   for (int s = 0; s < used; ++s) {
     if (pos.firstNode + pos.nodeCount > c_nMaxNodes - 1) break;
@@ -573,8 +641,10 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     tagTMatrixNode* list = &m_aNode[pos.firstNode];
     const bool full = pos.nodeCount >= capacity;
     if (full && cost >= list[pos.nodeCount - 1].score) continue;
-    int at = 0;
-    while (at < pos.nodeCount && list[at].score <= cost) ++at;
+    // After the nodes of equal score.
+    const int at = static_cast<int>(
+        std::upper_bound(list, list + pos.nodeCount, cost, [](i32 c, const tagTMatrixNode& n) { return c < n.score; }) -
+        list);
     // A full list loses its last node; otherwise it grows by one.
     const int last = full ? pos.nodeCount - 1 : pos.nodeCount;
     for (int j = last; j > at; --j) list[j] = list[j - 1];

@@ -407,9 +407,9 @@ class t_Sentence {
     int beamWidth = 0;
     int beamUsed = 0;
     int beamItem[c_nLargeBeam] = {};
-    // The lowest cost among the items looked at (lowLook of them).
-    int lowLook = -1;
-    i64 lowCost = 0;
+    // The lowest cost among items i..sufLook-1.
+    int sufLook = -1;
+    i64 sufMin[c_nMaxItems + 1] = {};
   };
   // The memo slot of prev's word, made when it has none.
   int PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
@@ -437,6 +437,13 @@ class t_Sentence {
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
   void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
+  // The beam of prev when p's list is full with bound its last score: false
+  // when two items below the bound cost the same.
+  bool PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
+                     t_pairScores& pairs, int* slotItem, i64* slotCost, int& used);
+  // Inserts the kept extensions of prev, in slot order, into p's list.
+  void InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem, const i64* slotCost,
+                        int used);
   void SentenceConvertWord_DP();
   void CalculateSentenceInfo(const int* words, int n);
   void FillDmiLst(const tagTMatrixNode& node, int inputStart);
@@ -547,4 +554,22 @@ class t_Sentence {
   int m_nItemCount = 0;
   t_HalfItemCache* m_pHalfCache = nullptr;
   t_ItemCache* m_pItemCache = nullptr;
+
+  // The searches of the system dictionary made, kept until the caches are
+  // cleared: a new key searches again most chains the keys before searched
+  // (the positions it recomputes, and the same chains grown by another arc).
+  // Direct-mapped on the id ranges of the walk's levels; only chains of up
+  // to c_nMemoLevels levels are kept.
+  static constexpr int c_nMemoLevels = 8;
+  static constexpr int c_nSearchMemoBits = 9;
+  struct t_searchMemo {
+    u8 levels = 0;  // 0: empty
+    u8 count = 0;
+    bool found = false;
+    u8 max = 0;
+    u16 lo[c_nMemoLevels] = {};
+    u16 hi[c_nMemoLevels] = {};
+    u32 ids[c_nRangeSearchWords] = {};
+  };
+  t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries
 };

@@ -80,11 +80,13 @@ t_Sentence::t_Sentence(t_heap* heap) {
   if (m_pDmi) std::fill(m_pDmi, m_pDmi + c_nMaxDmi, tagTDictMatchInfo());
   m_pHalfCache = new (std::nothrow) t_HalfItemCache();
   m_pItemCache = new (std::nothrow) t_ItemCache();
+  m_pSearchMemo = new (std::nothrow) t_searchMemo[1 << c_nSearchMemoBits];
 }
 
 t_Sentence::~t_Sentence() {
   delete m_pHalfCache;
   delete m_pItemCache;
+  delete[] m_pSearchMemo;
 }
 
 t_Sentence::t_cacheStamp t_Sentence::StampOf(const t_sentenceDicts& dicts) const {
@@ -114,6 +116,7 @@ void t_Sentence::SetDicts(const t_sentenceDicts& dicts) {
 void t_Sentence::ClearItemCaches() {
   if (m_pHalfCache) m_pHalfCache->Clear();
   if (m_pItemCache) m_pItemCache->Clear();
+  if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
 }
 
 void t_Sentence::ResetMatchRecords() {
@@ -335,6 +338,20 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   }
   lo[k] = first;
   hi[k] = end;
+  // The same walk answers the same words: the tree and the dictionary are
+  // those of the memo until the caches are cleared.
+  t_searchMemo* memo = nullptr;
+  if (m_pSearchMemo && k < c_nMemoLevels) {
+    u32 h = 2166136261u ^ static_cast<u32>(max);
+    for (int i = 0; i <= k; ++i) h = ((h ^ lo[i]) * 16777619u ^ hi[i]) * 16777619u;
+    memo = &m_pSearchMemo[h >> (32 - c_nSearchMemoBits)];
+    if (memo->levels == k + 1 && memo->max == max && std::equal(lo, lo + k + 1, memo->lo) &&
+        std::equal(hi, hi + k + 1, memo->hi)) {
+      found = memo->found;
+      std::copy(memo->ids, memo->ids + memo->count, ids);
+      return memo->count;
+    }
+  }
 
   const tCompCandSys comp;
   t_topNByHeap<tag_tSortItem, tCompCandSys> heap(&comp);
@@ -369,6 +386,15 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   tag_tSortItem sorted[c_nRangeSearchWords];
   const int n = heap.GetSortedData(sorted);
   for (int i = 0; i < n; ++i) ids[i] = sorted[i].wordId;
+  if (memo) {
+    memo->levels = static_cast<u8>(k + 1);
+    memo->count = static_cast<u8>(n);
+    memo->found = found;
+    memo->max = static_cast<u8>(max);
+    std::copy(lo, lo + k + 1, memo->lo);
+    std::copy(hi, hi + k + 1, memo->hi);
+    std::copy(ids, ids + n, memo->ids);
+  }
   return n;
 }
 
