@@ -262,6 +262,36 @@ TEST_F(t_sentenceTest, OneMoreLetterRecomputesFromTheLongestSyllableAtTheOldEnd)
   EXPECT_EQ(S().GetPos(10).firstNode, kept.firstNode);
 }
 
+// A kept position is one whose recomputation would search as it did: the
+// caches answer a search that starts a word with fewer words than the
+// dictionary does, so a position whose lookups would now hit where they
+// missed (or miss where they hit) is recomputed.
+TEST_F(t_sentenceTest, PositionsAreKeptWhileTheirCacheLookupsAnswerAsBefore) {
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  struct t_row {
+    const char* name;
+    bool clear;
+    int start;
+  };
+  // The same input again recomputes from 10, the start of qu; the arcs of 10
+  // and 11 are the same.
+  const t_row rows[] = {{"caches kept", false, 12}, {"caches cleared", true, 11}};
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    S().ClearItemCaches();
+    (void)Fresh("womenyiqiqu");
+    // Position 11's lookup of qu now hits where it missed.
+    (void)Convert("womenyiqiqu");
+    EXPECT_EQ(S().GetLastStartLevel(), 11);
+    if (r.clear) S().ClearItemCaches();
+    const std::u16string incremental = Convert("womenyiqiqu");
+    EXPECT_EQ(S().GetLastStartLevel(), r.start);
+    const auto scores = Scores(S(), 11);
+    EXPECT_EQ(Fresh("womenyiqiqu"), incremental);
+    EXPECT_EQ(Scores(S(), 11), scores);
+  }
+}
+
 // The longest input the network takes, over a reading with many words:
 // everything stays inside the arrays and the result is consistent.
 TEST_F(t_sentenceTest, LongestInputStaysInsideTheArrays) {
