@@ -24,6 +24,7 @@
 #include "convert/top_n_by_heap.h"
 #include "decode/py_arc.h"
 #include "dict/bigram_dict.h"
+#include "dict/sys_dict.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
@@ -572,4 +573,28 @@ class t_Sentence {
     u32 ids[c_nRangeSearchWords] = {};
   };
   t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries
+
+  // What the items need of a system word, kept by id until the caches are
+  // cleared (direct-mapped), and what PickWord makes of it for one arc.
+  struct t_wordFacts {
+    u32 id = 0;
+    u32 uuid = 0;
+    u32 wordRef = 0;
+    u16 freq = 0;
+    u16 first = 0;        // the first character
+    u8 chars = 0;
+    u8 firstLatin = 0xFF;  // the first Latin letter or digit; 0xFF: none
+    u8 kind = 0;
+    bool allSame = true;
+    bool latin = false;
+    bool known = false;  // the entry holds the word of id
+    bool ok = false;     // the dictionary reads the word
+  };
+  static constexpr int c_nWordFactsBits = 11;
+  static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
+  // PickWord for a path without typed symbols; false when the word is not kept.
+  bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);
+  // Some character of the path's first length is typed as a symbol.
+  bool SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
+  t_wordFacts* m_pWordFacts = nullptr;  // 1 << c_nWordFactsBits entries
 };

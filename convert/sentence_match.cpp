@@ -81,12 +81,14 @@ t_Sentence::t_Sentence(t_heap* heap) {
   m_pHalfCache = new (std::nothrow) t_HalfItemCache();
   m_pItemCache = new (std::nothrow) t_ItemCache();
   m_pSearchMemo = new (std::nothrow) t_searchMemo[1 << c_nSearchMemoBits];
+  m_pWordFacts = new (std::nothrow) t_wordFacts[1 << c_nWordFactsBits];
 }
 
 t_Sentence::~t_Sentence() {
   delete m_pHalfCache;
   delete m_pItemCache;
   delete[] m_pSearchMemo;
+  delete[] m_pWordFacts;
 }
 
 t_Sentence::t_cacheStamp t_Sentence::StampOf(const t_sentenceDicts& dicts) const {
@@ -117,6 +119,7 @@ void t_Sentence::ClearItemCaches() {
   if (m_pHalfCache) m_pHalfCache->Clear();
   if (m_pItemCache) m_pItemCache->Clear();
   if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
+  if (m_pWordFacts) std::fill(m_pWordFacts, m_pWordFacts + (1 << c_nWordFactsBits), t_wordFacts());
 }
 
 void t_Sentence::ResetMatchRecords() {
@@ -440,32 +443,89 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   n = std::min(n, c_nMaxItems);
   if (t_parameters::GetInstance()->IsNameMode()) return FillNameItems(ids, length, n, penalty, corrected, d, arc);
   const int base = (penalty > 0 ? SENTENCE_ITEM_PENALTY : 0) | (corrected ? SENTENCE_ITEM_CORRECTED : 0);
+  // Without a symbol typed on the path no word is refused for its text:
+  // what the items need of a word is kept by id.
+  const bool symbols = SymbolOnPath(d, arc, length);
   t_wordPick pick;
   for (int i = 0; i < n; ++i) {
-    if (!PickWord(ids[i], length, d, arc, pick)) continue;
+    t_wordFacts f;
+    if (symbols || !m_pWordFacts) {
+      if (!PickWord(ids[i], length, d, arc, pick)) continue;
+      f = FactsOf(ids[i], pick.info);
+      f.chars = static_cast<u8>(pick.chars);
+      f.latin = pick.latin;
+      f.kind = static_cast<u8>(pick.kind);
+      f.wordRef = pick.wordRef;
+    } else if (!PickFacts(ids[i], length, arc, f)) {
+      continue;
+    }
     tagTDataItem* item = NextItem();
     if (!item) break;
-    const u16* w = pick.info.word;
-    const int chars = pick.chars;
-    const bool uuid = HasUuid(pick.info);
-    u32 cost = AddPenalty(pick.info.freq, penalty, length);
-    bool anyLatin = false;
-    bool allSame = true;
-    for (int c = 0; c < chars; ++c) {
-      anyLatin = anyLatin || IsLatin(w[c]);
-      allSame = allSame && w[c] == w[0];
-    }
-    if (chars == 1 && IsLatin(w[0])) cost = SatAdd(cost, c_nLatinCharCost);
+    const int chars = f.chars;
+    const bool uuid = f.uuid != 0;
+    u32 cost = AddPenalty(f.freq, penalty, length);
+    const bool anyLatin = f.firstLatin < chars;
+    const bool allSame = f.allSame;
+    const u16 w0 = f.first;
+    if (chars == 1 && IsLatin(w0)) cost = SatAdd(cost, c_nLatinCharCost);
     if (chars == 2 && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
     if (chars <= c_nMaxSameRun && allSame && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
     if (chars == 1 && cost <= c_nSingleCharCostBound) cost += c_nSingleCharCost;
     item->cost = static_cast<u16>(cost);
-    item->wordRef = pick.wordRef;
-    item->uuid = pick.info.uuid;
-    item->Set(chars, pick.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), pick.kind);
+    item->wordRef = f.wordRef;
+    item->uuid = f.uuid;
+    item->Set(chars, f.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), f.kind);
     ++m_nItemCount;
   }
   return m_nItemCount;
+}
+
+t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo& info) {
+  t_wordFacts f;
+  f.id = id;
+  f.freq = info.freq;
+  f.uuid = info.uuid;
+  const int chars = std::min<int>(info.pyCount, 64);
+  f.chars = static_cast<u8>(std::max(chars, 0));
+  f.first = info.word[0];
+  f.firstLatin = 0xFF;
+  f.allSame = true;
+  for (int c = 0; c < chars; ++c) {
+    if (f.firstLatin == 0xFF && IsLatin(info.word[c])) f.firstLatin = static_cast<u8>(c);
+    f.allSame = f.allSame && info.word[c] == info.word[0];
+  }
+  return f;
+}
+
+bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f) {
+  t_wordFacts& e = m_pWordFacts[(id * 0x9E3779B1u) >> (32 - c_nWordFactsBits)];
+  if (!e.known || e.id != id) {
+    if (!m_dicts.sysDict) return false;
+    t_sysDict::t_wordInfo info;
+    const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
+    e = read ? FactsOf(id, info) : t_wordFacts();
+    e.id = id;
+    e.known = true;
+    e.ok = read && e.chars > 0;
+  }
+  // What PickWord decides, from the kept facts.
+  if (!e.ok) return false;
+  f = e;
+  if (f.chars == 1 && arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId) {
+    const t_compInfo& comp = t_parameters::GetInstance()->GetCompInfo();
+    if (!(comp.GetFilterEnd(64, false) > arc->start || comp.GetInputMode(arc->start, false) == c_nInputModeDigit))
+      return false;
+  }
+  if (arc->Has(ARC_PER_UNIT) && f.chars == 1) {
+    f.kind = SENTENCE_WORD_SYMBOL;
+    f.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
+    f.latin = true;
+  } else {
+    f.kind = SENTENCE_WORD_SYS;
+    f.wordRef = id;
+    f.latin = f.firstLatin < std::min<int>(length, f.chars);
+  }
+  return true;
 }
 
 int t_Sentence::FillNameItems(u32* ids, int length, int n, float penalty, int corrected, const tagTDictMatchInfo* d,
@@ -510,8 +570,25 @@ int t_Sentence::FillNameItems(u32* ids, int length, int n, float penalty, int co
   return m_nItemCount;
 }
 
+bool t_Sentence::SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const {
+  if (!arc || length <= 0) return false;
+  if (static_cast<u16>(arc->pyIdFirst) == c_nSymbolId) return true;
+  int idx = -1;
+  if (d && m_pDmi && d >= m_pDmi && d < m_pDmi + m_nDmiTotal) idx = static_cast<int>(d - m_pDmi);
+  const tagTDictMatchInfo* cur = d;
+  for (int i = std::min(length, 64) - 2; i >= 0 && cur; --i) {
+    if (static_cast<u16>(cur->PyIdFirst()) == c_nSymbolId) return true;
+    idx = idx >= 0 ? PrevOf(idx) : -1;
+    cur = idx >= 0 ? &m_pDmi[idx] : nullptr;
+  }
+  return false;
+}
+
 bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const {
   if (!arc || !word || length <= 0) return false;
+  // Only the characters typed as symbols are compared with the word: a
+  // word with none (nearly every word) is never refused.
+  if (!SymbolOnPath(d, arc, length)) return false;
   constexpr int c_nMaxChars = 64;
   length = std::min(length, c_nMaxChars);
   u8 idStr[2 + 2 * c_nMaxChars];
@@ -521,9 +598,6 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
   const int wordStart = arc->start - (d ? d->InputLength() : 0);
   StoreLe16(idStr + 2 + 2 * (length - 1), static_cast<u16>(arc->pyIdFirst));
   StoreLe16(endStr + 2 + 2 * (length - 1), static_cast<u16>(arc->end));
-  // Only the characters typed as symbols are compared with the word: a
-  // word with none (nearly every word) is never refused.
-  bool anySymbol = static_cast<u16>(arc->pyIdFirst) == c_nSymbolId;
   // The index of d, to walk its chain; a record outside the area stands alone.
   int idx = -1;
   if (d && m_pDmi && d >= m_pDmi && d < m_pDmi + m_nDmiTotal) idx = static_cast<int>(d - m_pDmi);
@@ -539,9 +613,7 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
     }
     StoreLe16(idStr + 2 + 2 * i, id);
     StoreLe16(endStr + 2 + 2 * i, static_cast<u16>(std::max(end, 0)));
-    anySymbol = anySymbol || id == c_nSymbolId;
   }
-  if (!anySymbol) return false;
   u16 copy[c_nMaxChars + 1] = {};
   for (int i = 0; i < length && word[i]; ++i) copy[i] = word[i];
   return !t_parameters::GetInstance()->GetSameSymbol(idStr, endStr, copy, c_nMaxChars + 1);
