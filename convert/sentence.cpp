@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "convert/ct_adapt_seam.h"
 #include "convert/en_interface.h"
@@ -48,6 +49,14 @@ constexpr u32 c_uRun9KeyCorrect = 0x2;
 constexpr u32 c_uRun26KeyPosCorrect = 0x4;
 constexpr u32 c_uRunNameMode = 0x8;
 constexpr u32 c_uRunSlideOpen = 0x10;
+
+// Pairs of a left word with at most this many are not kept in the memo.
+constexpr u32 c_nShortFollowers = 16;
+
+// The match bits the extension reads: a kept position's arcs may differ in
+// the others (a prefix that no longer reaches the last node).
+
+constexpr u32 c_uKeyedMatchBits = ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT | ARC_FUZZY | ARC_PER_UNIT;
 
 }  // namespace
 
@@ -207,10 +216,13 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
       SentenceSpaceClear(level, level - nodeCount);
     }
   } else {
-    SentenceSpaceClear(level, back);
+    // The positions from level - back on whose arcs are those their nodes
+    // were computed from are kept as well.
+    const int from = FirstChangedPosition(level - back, std::min(nodeCount, m_nKeyedPositions));
+    const int to = std::max(level, nodeCount);
     InitSentenceResultSpace();
-    level -= back;
-    SentenceSpaceClear(level, level - nodeCount);
+    level = from;
+    SentenceSpaceClear(level, std::min(0, level - to));
   }
   m_nLastStartLevel = std::max(level, 1);
   if (!params.IsZhengJu()) {
@@ -226,16 +238,33 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   // Every position starts from the length of the best path just before it,
   // whether the run starts from scratch or from kept positions.
   m_nSentenceLen = GetSentenceLen(level - 1);
+  // English states are not part of the keys: their positions are never kept.
+  const bool keyed = !(m_dicts.en && m_dicts.en->GetStateCount() > 0);
+  m_nArcKeyTotal = level >= 2 ? m_aArcKeyEnd[level - 1] : 0;
+  m_nLookupTotal = level >= 2 ? m_aLookupEnd[level - 1] : 0;
   for (int p = level; p <= nodeCount; ++p) {
     PrepareExtend(p);
+    bool fits = true;
+    m_bLogLookups = true;
+    m_bLookupsFit = true;
     const t_heapLink& in = nodes[p].inArcs;
     for (auto pos = in.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      if (a->start < 0 || a->start >= p || a->end != p) continue;
-      if (PassArcFilter(*a)) SentenceExtend(const_cast<t_arcPy*>(a), p);
+      if (a->start < 0 || a->start >= p || a->end != p || !PassArcFilter(*a)) continue;
+      if (m_nArcKeyTotal < c_nMaxArcKeys) {
+        m_aArcKey[m_nArcKeyTotal++] = KeyOf(*a);
+      } else {
+        fits = false;
+      }
+      SentenceExtend(const_cast<t_arcPy*>(a), p);
     }
+    m_bLogLookups = false;
+    m_aArcKeyEnd[p] = static_cast<u16>(m_nArcKeyTotal);
+    m_aLookupEnd[p] = static_cast<u16>(m_nLookupTotal);
+    m_aArcKeyValid[p] = fits && keyed && m_bLookupsFit;
     m_nNodeTotal += m_aPos[p].nodeCount;
     m_nSentenceLen = GetSentenceLen(p);
   }
+  m_nKeyedPositions = nodeCount;
   m_nLastPos = 0;
   for (int p = nodeCount; p > 0; --p) {
     if (m_aPos[p].nodeCount > 0) {
@@ -250,6 +279,39 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
     m_nLastEndBack = std::max(m_nLastEndBack, std::max(a->letterCount, 1));
   m_runStamp = CurrentStamp();
   m_bHaveRun = true;
+}
+
+t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc) {
+  t_arcKey k;
+  k.matchType = arc.matchType & c_uKeyedMatchBits;
+  k.showCode = EncodeShowStr(arc.text);
+  k.pyIdFirst = arc.pyIdFirst;
+  k.pyIdEnd = arc.pyIdEnd;
+  k.text0 = arc.text ? arc.text[0] : 0;
+  k.start = static_cast<u8>(arc.start);
+  k.onlyReading = arc.onlyReading;
+  return k;
+}
+
+bool t_Sentence::SameArcKeys(int p) const {
+  if (!m_aArcKeyValid[p]) return false;
+  int k = m_aArcKeyEnd[p - 1];
+  const int end = m_aArcKeyEnd[p];
+  const t_heapLink& in = m_pNodes[p].inArcs;
+  for (auto pos = in.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
+    if (a->start < 0 || a->start >= p || a->end != p || !PassArcFilter(*a)) continue;
+    if (k >= end || !(KeyOf(*a) == m_aArcKey[k])) return false;
+    ++k;
+  }
+  return k == end;
+}
+
+int t_Sentence::FirstChangedPosition(int from, int to) {
+  from = std::max(from, 1);
+  to = std::min(to, c_nMaxPositions - 1);
+  for (int p = from; p <= to; ++p)
+    if (!SameArcKeys(p) || !ReplayCacheLookups(p)) return p;
+  return to + 1;
 }
 
 bool t_Sentence::PassArcFilter(const t_arcPy& arc) const {
@@ -339,12 +401,18 @@ void t_Sentence::EnModePenalty(const tagTMatrixNode& prev, const tagTDataItem& i
   }
 }
 
-const i16* t_Sentence::PairScores(const t_Bigram& bigram, const tagTMatrixNode& prev, int look,
-                                  t_pairScores& memo) const {
+void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
+  if (m_pPairBigram == &bigram && m_nPairSerial == bigram.GetImageSerial()) return;
+  std::fill(std::begin(m_aPairEntry), std::end(m_aPairEntry), t_pairEntry());
+  std::fill(std::begin(m_aLowEntry), std::end(m_aLowEntry), t_lowEntry());
+  m_pPairBigram = &bigram;
+  m_nPairSerial = bigram.GetImageSerial();
+}
+
+int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
   const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
   for (int w = 0; w < memo.count; ++w) {
-    if (memo.hasUuid[w] == hasUuid && (!hasUuid || memo.uuid[w] == prev.uuid) && memo.look[w] >= look)
-      return memo.add[w];
+    if (memo.hasUuid[w] == hasUuid && (!hasUuid || memo.uuid[w] == prev.uuid)) return w;
   }
   int w = memo.count;
   if (w < t_pairScores::c_nWords) {
@@ -353,17 +421,48 @@ const i16* t_Sentence::PairScores(const t_Bigram& bigram, const tagTMatrixNode& 
     w = memo.next;
     memo.next = (memo.next + 1) % t_pairScores::c_nWords;
   }
+  CheckPairTable(bigram);
   memo.hasUuid[w] = hasUuid;
   memo.uuid[w] = prev.uuid;
-  memo.look[w] = look;
-  const t_Bigram::t_followers followers = hasUuid ? bigram.Followers(prev.uuid) : t_Bigram::t_followers{};
-  const i16 noPair = bigram.FindBigram(0, 0);
-  for (int i = 0; i < look && i < c_nMaxItems; ++i) {
-    const tagTDataItem& item = m_aItem[i];
-    const bool pair = hasUuid && (item.Flags() & SENTENCE_ITEM_HAS_UUID);
-    memo.add[w][i] = pair ? bigram.FindFollowerBigram(followers, item.uuid) : noPair;
+  memo.done[w] = 0;
+  const i32 noPair = bigram.FindBigram(0, 0);
+  memo.low[w] = noPair;
+  memo.followers[w] = t_Bigram::t_followers{};
+  if (hasUuid && prev.uuid != 0) {
+    memo.followers[w] = bigram.Followers(prev.uuid);
+    t_lowEntry& e = m_aLowEntry[(prev.uuid * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
+    if (e.left != prev.uuid) {
+      e.left = prev.uuid;
+      e.low = bigram.LowestFollowerScore(memo.followers[w]);
+    }
+    memo.low[w] = e.low;
   }
-  return memo.add[w];
+  return w;
+}
+
+i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& memo) {
+  if ((memo.done[w] >> i) & 1) return memo.add[w][i];
+  const tagTDataItem& item = m_aItem[i];
+  const u32 left = memo.uuid[w];
+  const u32 right = item.uuid;
+  i16 score = 0;
+  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID)) {
+    score = bigram.FindBigram(0, 0);
+  } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
+    // A short list is searched in fewer steps than the memo is probed.
+    score = bigram.FindFollowerBigram(memo.followers[w], right);
+  } else {
+    t_pairEntry& e = m_aPairEntry[((left * 0x9E3779B1u) ^ (right * 0x85EBCA77u)) >> (32 - c_nPairEntryBits)];
+    if (e.left != left || e.right != right) {
+      e.left = left;
+      e.right = right;
+      e.score = bigram.FindFollowerBigram(memo.followers[w], right);
+    }
+    score = static_cast<i16>(e.score);
+  }
+  memo.add[w][i] = score;
+  memo.done[w] |= u64{1} << i;
+  return score;
 }
 
 void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pairScores& pairs) {
@@ -377,12 +476,31 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   const i64 wordCost = params.GetKeyboardType() == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
   const bool name = params.IsNameMode();
   const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
-  const i16* adds = bigram && !name ? PairScores(*bigram, prev, look, pairs) : nullptr;
+  const t_sentencePos& at = m_aPos[p];
+  const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
+  const bool adds = slot >= 0;
+  if (pairs.sufLook != look) {
+    pairs.sufLook = look;
+    pairs.sufMin[look] = INT64_MAX / 4;
+    for (int i = look - 1; i >= 0; --i) pairs.sufMin[i] = std::min<i64>(pairs.sufMin[i + 1], m_aItem[i].cost);
+  }
 
   int slotItem[c_nLargeBeam];
   i64 slotCost[c_nLargeBeam];
   int used = 0;
   bool keep = false;
+  // A full list drops every extension of a cost at or above its last node's
+  // (the bound only falls while it fills), so of prev's beam only the items
+  // below it count: the beam keeps the cheapest of them, wherever the other
+  // items sat. Those are found from bounds with few lookups; when two of
+  // them cost the same, their order in the beam decides the list's order and
+  // the whole beam is picked instead.
+  if (!name && at.nodeCount >= capacity && look > 0 &&
+      PickBelowFull(prev, look, k, wordCost, m_aNode[at.firstNode + at.nodeCount - 1].score, slot, pairs, slotItem,
+                    slotCost, used)) {
+    InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
+    return;
+  }
   if (!adds && !name && !prev.IsLatin()) {
     if (pairs.scanLook != look) {
       pairs.scanLook = look;
@@ -410,13 +528,38 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   // only when that slot is replaced.
   int worst = -1;
   for (int i = used > 0 ? look : 0; i < look; ++i) {
+    // A full beam takes only a cost below its worst slot's, which only ever
+    // falls: once no later item can get there, none is looked at (name mode
+    // lowers costs and is not bounded so).
+    if (used >= k && !name) {
+      if (worst < 0) {
+        worst = 0;
+        for (int s = 1; s < used; ++s) {
+          if (slotCost[s] > slotCost[worst]) worst = s;
+        }
+      }
+      i64 bound = Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost);
+      if (adds) bound = std::min(std::max<i64>(bound + pairs.low[slot], 1), c_nCostMax);
+      if (bound >= slotCost[worst]) break;
+    }
     const tagTDataItem& item = m_aItem[i];
     // The whole sum saturates: a saturated score plus the word cost stays there.
     i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
     if (name) NameModePenalty(prev, item, dmiIndex, cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
     if (adds) {
-      cost += adds[i];
+      // A full beam takes only a cost below its worst slot's: an item that
+      // cannot get there with the word's lowest pair score is not looked up.
+      if (used >= k) {
+        if (worst < 0) {
+          worst = 0;
+          for (int s = 1; s < used; ++s) {
+            if (slotCost[s] > slotCost[worst]) worst = s;
+          }
+        }
+        if (std::min(std::max<i64>(cost + pairs.low[slot], 1), c_nCostMax) >= slotCost[worst]) continue;
+      }
+      cost += PairScore(*bigram, slot, i, pairs);
       if (cost < 1) cost = 2;
     }
     cost = Saturate(cost);
@@ -446,6 +589,51 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     std::copy(slotItem, slotItem + used, pairs.beamItem);
   }
 
+  InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
+}
+
+bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
+                               t_pairScores& pairs, int* slotItem, i64* slotCost, int& used) {
+  const bool adds = slot >= 0;
+  const i64 low = adds ? pairs.low[slot] : 0;
+  auto lowest = [&](i64 cost) { return adds ? std::min(std::max<i64>(cost + low, 1), c_nCostMax) : cost; };
+  int good[c_nMaxItems];
+  i64 goodCost[c_nMaxItems];
+  int n = 0;
+  for (int i = 0; i < look; ++i) {
+    if (lowest(Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost)) >= bound) break;
+    const tagTDataItem& item = m_aItem[i];
+    i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
+    if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
+    if (lowest(cost) >= bound) continue;
+    if (adds) {
+      cost += PairScore(*m_dicts.bigram, slot, i, pairs);
+      if (cost < 1) cost = 2;
+    }
+    cost = Saturate(cost);
+    if (cost >= bound) continue;
+    for (int j = 0; j < n; ++j)
+      if (goodCost[j] == cost) return false;
+    good[n] = i;
+    goodCost[n] = cost;
+    ++n;
+  }
+  // The k cheapest, cheapest first; the costs differ from one another.
+  used = std::min(n, k);
+  for (int s = 0; s < used; ++s) {
+    int best = s;
+    for (int j = s + 1; j < n; ++j)
+      if (goodCost[j] < goodCost[best]) best = j;
+    std::swap(good[s], good[best]);
+    std::swap(goodCost[s], goodCost[best]);
+    slotItem[s] = good[s];
+    slotCost[s] = goodCost[s];
+  }
+  return true;
+}
+
+void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem,
+                                  const i64* slotCost, int used) {
   t_sentencePos& pos = m_aPos[p];
   for (int s = 0; s < used; ++s) {
     if (pos.firstNode + pos.nodeCount > c_nMaxNodes - 1) break;
@@ -453,8 +641,10 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     tagTMatrixNode* list = &m_aNode[pos.firstNode];
     const bool full = pos.nodeCount >= capacity;
     if (full && cost >= list[pos.nodeCount - 1].score) continue;
-    int at = 0;
-    while (at < pos.nodeCount && list[at].score <= cost) ++at;
+    // After the nodes of equal score.
+    const int at = static_cast<int>(
+        std::upper_bound(list, list + pos.nodeCount, cost, [](i32 c, const tagTMatrixNode& n) { return c < n.score; }) -
+        list);
     // A full list loses its last node; otherwise it grows by one.
     const int last = full ? pos.nodeCount - 1 : pos.nodeCount;
     for (int j = last; j > at; --j) list[j] = list[j - 1];

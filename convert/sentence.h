@@ -23,6 +23,8 @@
 #include "convert/item_cache.h"
 #include "convert/top_n_by_heap.h"
 #include "decode/py_arc.h"
+#include "dict/bigram_dict.h"
+#include "dict/sys_dict.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
@@ -33,7 +35,6 @@ class t_sysTree;
 class t_pyTree;
 class t_enInterface;
 class t_NameData;
-class t_Bigram;
 class t_pyDictInterface;
 class t_pysList;
 struct t_node;
@@ -388,7 +389,12 @@ class t_Sentence {
     int next = 0;  // the slot a new word takes once all are used
     bool hasUuid[c_nWords] = {};
     u32 uuid[c_nWords] = {};
-    int look[c_nWords] = {};
+    // Scores are looked up as the beam needs them: bit i of done says
+    // add[w][i] holds item i's.
+    u64 done[c_nWords] = {};
+    t_Bigram::t_followers followers[c_nWords];
+    // The lowest score any item can get after the word.
+    i32 low[c_nWords] = {};
     i16 add[c_nWords][c_nMaxItems];
     // Without pair scores, name rules or English words, the items' costs
     // after any left word differ from one another as the items' own costs
@@ -402,10 +408,43 @@ class t_Sentence {
     int beamWidth = 0;
     int beamUsed = 0;
     int beamItem[c_nLargeBeam] = {};
+    // The lowest cost among items i..sufLook-1.
+    int sufLook = -1;
+    i64 sufMin[c_nMaxItems + 1] = {};
   };
-  // The scores FindBigram adds for items 0..look-1 after prev.
-  const i16* PairScores(const t_Bigram& bigram, const tagTMatrixNode& prev, int look, t_pairScores& memo) const;
+  // The memo slot of prev's word, made when it has none.
+  int PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
+  // The score FindBigram adds for item i after the word of slot w.
+  i16 PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& memo);
+  // The pair scores looked up, kept across runs while the table is the same
+  // (most pairs of a new key were scored on the keys before): direct-mapped
+  // on both uuids; a left uuid of 0 marks an empty entry (a word without a
+  // pair key is never looked up).
+  struct t_pairEntry {
+    u32 left = 0;
+    u32 right = 0;
+    i32 score = 0;
+  };
+  static constexpr int c_nPairEntryBits = 12;
+  // The lowest score of a left word's pairs, kept the same way.
+  struct t_lowEntry {
+    u32 left = 0;
+    i32 low = 0;
+  };
+  static constexpr int c_nLowEntryBits = 9;
+  void CheckPairTable(const t_Bigram& bigram);
+  t_pairEntry m_aPairEntry[1 << c_nPairEntryBits];
+  t_lowEntry m_aLowEntry[1 << c_nLowEntryBits];
+  const t_Bigram* m_pPairBigram = nullptr;
+  u32 m_nPairSerial = 0;
   void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
+  // The beam of prev when p's list is full with bound its last score: false
+  // when two items below the bound cost the same.
+  bool PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
+                     t_pairScores& pairs, int* slotItem, i64* slotCost, int& used);
+  // Inserts the kept extensions of prev, in slot order, into p's list.
+  void InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem, const i64* slotCost,
+                        int used);
   void SentenceConvertWord_DP();
   void CalculateSentenceInfo(const int* words, int n);
   void FillDmiLst(const tagTMatrixNode& node, int inputStart);
@@ -446,10 +485,116 @@ class t_Sentence {
   // the arcs of the old end's syllable may be gone from the new network.
   int m_nLastEndBack = 0;
 
+  // What a position's nodes were computed from besides the positions before
+  // it: the arcs that end there, as the extension reads them. A run that may
+  // keep positions compares the arcs of the positions it would recompute
+  // with these and keeps each one whose arcs are the same, up to the first
+  // that differs: the old end's syllable is mostly still there, only its last
+  // arc changed.
+  struct t_arcKey {
+    u32 matchType = 0;
+    u32 showCode = 0;  // EncodeShowStr of the arc text
+    i16 pyIdFirst = 0;
+    i16 pyIdEnd = 0;
+    u16 text0 = 0;  // the text's first unit, 0 without text
+    u8 start = 0;
+    u8 onlyReading = 0;
+    bool operator==(const t_arcKey& o) const {
+      return matchType == o.matchType && showCode == o.showCode && pyIdFirst == o.pyIdFirst && pyIdEnd == o.pyIdEnd &&
+             text0 == o.text0 && start == o.start && onlyReading == o.onlyReading;
+    }
+  };
+  static_assert(sizeof(t_arcKey) == 16, "an arc key is 16 bytes");
+  static constexpr int c_nMaxArcKeys = 1024;
+  static t_arcKey KeyOf(const t_arcPy& arc);
+  // The arcs the run extends at p are, in list order, those whose keys the
+  // position holds.
+  bool SameArcKeys(int p) const;
+  // The first position of [from, to] whose arcs differ from those its nodes
+  // were computed from; to + 1 when none does.
+  int FirstChangedPosition(int from, int to);
+  t_arcKey m_aArcKey[c_nMaxArcKeys];
+  int m_nArcKeyTotal = 0;
+  // Keys of position p: [m_aArcKeyEnd[p - 1], m_aArcKeyEnd[p]); a position
+  // whose keys did not fit is never kept this way.
+  u16 m_aArcKeyEnd[c_nMaxPositions] = {};
+  bool m_aArcKeyValid[c_nMaxPositions] = {};
+  // Positions the last run computed or kept; 0: none may be kept this way.
+  int m_nKeyedPositions = 0;
+
+  // The cache lookups of the searches that start a word, as a position made
+  // them: a cached search answers its first 16 words and a word-start flag,
+  // a search of the dictionary up to 48 words and the flag it finds, so a
+  // position is the same as a recomputation only while each lookup would
+  // hit or miss as it did. A kept position's misses are stored into the
+  // caches again, as a recomputation would store them.
+  struct t_cacheLookup {
+    u16 first = 0;
+    u16 end = 0;
+    u16 ch = 0;          // the arc's first unit (range lookups)
+    bool range = false;  // the range cache, else the one-id cache
+    bool hit = false;
+    u8 count = 0;        // ids a miss offered to the cache
+    u32 ids[c_nItemCacheIds] = {};
+  };
+  static constexpr int c_nMaxCacheLookups = 256;
+  void LogCacheLookup(bool range, int first, int end, u16 ch, bool hit, const u32* ids, int n);
+  // Whether every lookup of p would hit or miss as it did; when so, stores
+  // what its misses stored and answers true.
+  bool ReplayCacheLookups(int p);
+  t_cacheLookup m_aLookup[c_nMaxCacheLookups];
+  int m_nLookupTotal = 0;
+  u16 m_aLookupEnd[c_nMaxPositions] = {};
+  // Set while a position's lookups are logged; cleared when one does not fit.
+  bool m_bLogLookups = false;
+  bool m_bLookupsFit = true;
+
   tagTDictMatchInfo* m_pDmi = nullptr;  // c_nMaxDmi records from the owner's arena
   int m_nDmiTotal = 0;
   tagTDataItem m_aItem[c_nMaxItems];
   int m_nItemCount = 0;
   t_HalfItemCache* m_pHalfCache = nullptr;
   t_ItemCache* m_pItemCache = nullptr;
+
+  // The searches of the system dictionary made, kept until the caches are
+  // cleared: a new key searches again most chains the keys before searched
+  // (the positions it recomputes, and the same chains grown by another arc).
+  // Direct-mapped on the id ranges of the walk's levels; only chains of up
+  // to c_nMemoLevels levels are kept.
+  static constexpr int c_nMemoLevels = 8;
+  static constexpr int c_nSearchMemoBits = 9;
+  struct t_searchMemo {
+    u8 levels = 0;  // 0: empty
+    u8 count = 0;
+    bool found = false;
+    u8 max = 0;
+    u16 lo[c_nMemoLevels] = {};
+    u16 hi[c_nMemoLevels] = {};
+    u32 ids[c_nRangeSearchWords] = {};
+  };
+  t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries
+
+  // What the items need of a system word, kept by id until the caches are
+  // cleared (direct-mapped), and what PickWord makes of it for one arc.
+  struct t_wordFacts {
+    u32 id = 0;
+    u32 uuid = 0;
+    u32 wordRef = 0;
+    u16 freq = 0;
+    u16 first = 0;        // the first character
+    u8 chars = 0;
+    u8 firstLatin = 0xFF;  // the first Latin letter or digit; 0xFF: none
+    u8 kind = 0;
+    bool allSame = true;
+    bool latin = false;
+    bool known = false;  // the entry holds the word of id
+    bool ok = false;     // the dictionary reads the word
+  };
+  static constexpr int c_nWordFactsBits = 11;
+  static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
+  // PickWord for a path without typed symbols; false when the word is not kept.
+  bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);
+  // Some character of the path's first length is typed as a symbol.
+  bool SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
+  t_wordFacts* m_pWordFacts = nullptr;  // 1 << c_nWordFactsBits entries
 };

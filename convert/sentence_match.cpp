@@ -80,11 +80,15 @@ t_Sentence::t_Sentence(t_heap* heap) {
   if (m_pDmi) std::fill(m_pDmi, m_pDmi + c_nMaxDmi, tagTDictMatchInfo());
   m_pHalfCache = new (std::nothrow) t_HalfItemCache();
   m_pItemCache = new (std::nothrow) t_ItemCache();
+  m_pSearchMemo = new (std::nothrow) t_searchMemo[1 << c_nSearchMemoBits];
+  m_pWordFacts = new (std::nothrow) t_wordFacts[1 << c_nWordFactsBits];
 }
 
 t_Sentence::~t_Sentence() {
   delete m_pHalfCache;
   delete m_pItemCache;
+  delete[] m_pSearchMemo;
+  delete[] m_pWordFacts;
 }
 
 t_Sentence::t_cacheStamp t_Sentence::StampOf(const t_sentenceDicts& dicts) const {
@@ -114,6 +118,8 @@ void t_Sentence::SetDicts(const t_sentenceDicts& dicts) {
 void t_Sentence::ClearItemCaches() {
   if (m_pHalfCache) m_pHalfCache->Clear();
   if (m_pItemCache) m_pItemCache->Clear();
+  if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
+  if (m_pWordFacts) std::fill(m_pWordFacts, m_pWordFacts + (1 << c_nWordFactsBits), t_wordFacts());
 }
 
 void t_Sentence::ResetMatchRecords() {
@@ -214,21 +220,25 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
     const int max = several ? c_nRangeSearchWords : c_nSearchWords;
     const u16 ch = arc->text ? arc->text[0] : 0;
     if (!rec && several && m_pHalfCache) {
-      if (m_pHalfCache->IsItemInCache(first, end, ch)) {
+      const bool hit = m_pHalfCache->IsItemInCache(first, end, ch);
+      if (hit) {
         n = m_pHalfCache->GetItemInCache(first, end, ch, ids);
         found = true;
       } else {
         n = SearchSysDictByDmiV2(-1, first, end, ids, max, found);
         if (m_pHalfCache->NeedItemInCache(first)) (void)m_pHalfCache->PutItemInCache(first, end, ch, ids, n);
       }
+      LogCacheLookup(true, first, end, ch, hit, ids, n);
     } else if (!rec && !several && m_pItemCache) {
-      if (m_pItemCache->IsItemInCache(first)) {
+      const bool hit = m_pItemCache->IsItemInCache(first);
+      if (hit) {
         n = m_pItemCache->GetItemInCache(first, ids);
         found = true;
       } else {
         n = SearchSysDictByDmiV2(-1, first, end, ids, max, found);
         if (m_pItemCache->NeedItemInCache(first)) (void)m_pItemCache->PutItemInCache(first, ids, n);
       }
+      LogCacheLookup(false, first, end, ch, hit, ids, n);
     } else {
       n = SearchSysDictByDmiV2(d, first, end, ids, max, found);
     }
@@ -244,6 +254,66 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
           corrected ? 1 : 0, found ? 1 : 0);
   ++m_nDmiTotal;
   return 1;
+}
+
+void t_Sentence::LogCacheLookup(bool range, int first, int end, u16 ch, bool hit, const u32* ids, int n) {
+  if (!m_bLogLookups) return;
+  if (m_nLookupTotal >= c_nMaxCacheLookups) {
+    m_bLookupsFit = false;
+    return;
+  }
+  t_cacheLookup& l = m_aLookup[m_nLookupTotal++];
+  l.first = static_cast<u16>(first);
+  l.end = static_cast<u16>(end);
+  l.ch = ch;
+  l.range = range;
+  l.hit = hit;
+  l.count = static_cast<u8>(hit ? 0 : std::clamp(n, 0, c_nItemCacheIds));
+  std::copy(ids, ids + l.count, l.ids);
+}
+
+bool t_Sentence::ReplayCacheLookups(int p) {
+  const int first = m_aLookupEnd[p - 1];
+  const int last = m_aLookupEnd[p];
+  if (first == last) return true;
+  if (!m_pHalfCache || !m_pItemCache) return false;
+  // What the lookups before this one stored, as the caches would hold it:
+  // a letter's range slot, and the ids the one-id cache took.
+  struct t_slot {
+    bool set = false;
+    u16 first = 0;
+    u16 end = 0;
+    bool filled = false;
+  };
+  t_slot letter[t_HalfItemCache::c_nLetters];
+  u16 taken[c_nMaxCacheLookups];
+  int takenCount = 0;
+  for (int i = first; i < last; ++i) {
+    const t_cacheLookup& l = m_aLookup[i];
+    bool hit = false;
+    if (l.range) {
+      const bool valid = l.ch >= 'a' && l.ch <= 'z' && l.first < c_nItemCacheIdBound && l.end > l.first;
+      const t_slot* s = valid ? &letter[l.ch - 'a'] : nullptr;
+      hit = s && s->set ? s->filled && s->first == l.first && s->end == l.end
+                        : m_pHalfCache->IsItemInCache(l.first, l.end, l.ch);
+      if (hit != l.hit) return false;
+      if (!hit && valid) letter[l.ch - 'a'] = t_slot{true, l.first, l.end, l.count > 0};
+    } else {
+      hit = m_pItemCache->IsItemInCache(l.first) || std::find(taken, taken + takenCount, l.first) != taken + takenCount;
+      if (hit != l.hit) return false;
+      if (!hit && l.count > 0 && m_pItemCache->NeedItemInCache(l.first)) taken[takenCount++] = l.first;
+    }
+  }
+  for (int i = first; i < last; ++i) {
+    const t_cacheLookup& l = m_aLookup[i];
+    if (l.hit) continue;
+    if (l.range) {
+      if (m_pHalfCache->NeedItemInCache(l.first)) (void)m_pHalfCache->PutItemInCache(l.first, l.end, l.ch, l.ids, l.count);
+    } else if (m_pItemCache->NeedItemInCache(l.first)) {
+      (void)m_pItemCache->PutItemInCache(l.first, l.ids, l.count);
+    }
+  }
+  return true;
 }
 
 // ---- the system dictionary ----
@@ -271,6 +341,20 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   }
   lo[k] = first;
   hi[k] = end;
+  // The same walk answers the same words: the tree and the dictionary are
+  // those of the memo until the caches are cleared.
+  t_searchMemo* memo = nullptr;
+  if (m_pSearchMemo && k < c_nMemoLevels) {
+    u32 h = 2166136261u ^ static_cast<u32>(max);
+    for (int i = 0; i <= k; ++i) h = ((h ^ lo[i]) * 16777619u ^ hi[i]) * 16777619u;
+    memo = &m_pSearchMemo[h >> (32 - c_nSearchMemoBits)];
+    if (memo->levels == k + 1 && memo->max == max && std::equal(lo, lo + k + 1, memo->lo) &&
+        std::equal(hi, hi + k + 1, memo->hi)) {
+      found = memo->found;
+      std::copy(memo->ids, memo->ids + memo->count, ids);
+      return memo->count;
+    }
+  }
 
   const tCompCandSys comp;
   t_topNByHeap<tag_tSortItem, tCompCandSys> heap(&comp);
@@ -305,6 +389,15 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   tag_tSortItem sorted[c_nRangeSearchWords];
   const int n = heap.GetSortedData(sorted);
   for (int i = 0; i < n; ++i) ids[i] = sorted[i].wordId;
+  if (memo) {
+    memo->levels = static_cast<u8>(k + 1);
+    memo->count = static_cast<u8>(n);
+    memo->found = found;
+    memo->max = static_cast<u8>(max);
+    std::copy(lo, lo + k + 1, memo->lo);
+    std::copy(hi, hi + k + 1, memo->hi);
+    std::copy(ids, ids + n, memo->ids);
+  }
   return n;
 }
 
@@ -350,32 +443,89 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   n = std::min(n, c_nMaxItems);
   if (t_parameters::GetInstance()->IsNameMode()) return FillNameItems(ids, length, n, penalty, corrected, d, arc);
   const int base = (penalty > 0 ? SENTENCE_ITEM_PENALTY : 0) | (corrected ? SENTENCE_ITEM_CORRECTED : 0);
+  // Without a symbol typed on the path no word is refused for its text:
+  // what the items need of a word is kept by id.
+  const bool symbols = SymbolOnPath(d, arc, length);
   t_wordPick pick;
   for (int i = 0; i < n; ++i) {
-    if (!PickWord(ids[i], length, d, arc, pick)) continue;
+    t_wordFacts f;
+    if (symbols || !m_pWordFacts) {
+      if (!PickWord(ids[i], length, d, arc, pick)) continue;
+      f = FactsOf(ids[i], pick.info);
+      f.chars = static_cast<u8>(pick.chars);
+      f.latin = pick.latin;
+      f.kind = static_cast<u8>(pick.kind);
+      f.wordRef = pick.wordRef;
+    } else if (!PickFacts(ids[i], length, arc, f)) {
+      continue;
+    }
     tagTDataItem* item = NextItem();
     if (!item) break;
-    const u16* w = pick.info.word;
-    const int chars = pick.chars;
-    const bool uuid = HasUuid(pick.info);
-    u32 cost = AddPenalty(pick.info.freq, penalty, length);
-    bool anyLatin = false;
-    bool allSame = true;
-    for (int c = 0; c < chars; ++c) {
-      anyLatin = anyLatin || IsLatin(w[c]);
-      allSame = allSame && w[c] == w[0];
-    }
-    if (chars == 1 && IsLatin(w[0])) cost = SatAdd(cost, c_nLatinCharCost);
+    const int chars = f.chars;
+    const bool uuid = f.uuid != 0;
+    u32 cost = AddPenalty(f.freq, penalty, length);
+    const bool anyLatin = f.firstLatin < chars;
+    const bool allSame = f.allSame;
+    const u16 w0 = f.first;
+    if (chars == 1 && IsLatin(w0)) cost = SatAdd(cost, c_nLatinCharCost);
     if (chars == 2 && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
     if (chars <= c_nMaxSameRun && allSame && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
     if (chars == 1 && cost <= c_nSingleCharCostBound) cost += c_nSingleCharCost;
     item->cost = static_cast<u16>(cost);
-    item->wordRef = pick.wordRef;
-    item->uuid = pick.info.uuid;
-    item->Set(chars, pick.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), pick.kind);
+    item->wordRef = f.wordRef;
+    item->uuid = f.uuid;
+    item->Set(chars, f.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), f.kind);
     ++m_nItemCount;
   }
   return m_nItemCount;
+}
+
+t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo& info) {
+  t_wordFacts f;
+  f.id = id;
+  f.freq = info.freq;
+  f.uuid = info.uuid;
+  const int chars = std::min<int>(info.pyCount, 64);
+  f.chars = static_cast<u8>(std::max(chars, 0));
+  f.first = info.word[0];
+  f.firstLatin = 0xFF;
+  f.allSame = true;
+  for (int c = 0; c < chars; ++c) {
+    if (f.firstLatin == 0xFF && IsLatin(info.word[c])) f.firstLatin = static_cast<u8>(c);
+    f.allSame = f.allSame && info.word[c] == info.word[0];
+  }
+  return f;
+}
+
+bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f) {
+  t_wordFacts& e = m_pWordFacts[(id * 0x9E3779B1u) >> (32 - c_nWordFactsBits)];
+  if (!e.known || e.id != id) {
+    if (!m_dicts.sysDict) return false;
+    t_sysDict::t_wordInfo info;
+    const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
+    e = read ? FactsOf(id, info) : t_wordFacts();
+    e.id = id;
+    e.known = true;
+    e.ok = read && e.chars > 0;
+  }
+  // What PickWord decides, from the kept facts.
+  if (!e.ok) return false;
+  f = e;
+  if (f.chars == 1 && arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId) {
+    const t_compInfo& comp = t_parameters::GetInstance()->GetCompInfo();
+    if (!(comp.GetFilterEnd(64, false) > arc->start || comp.GetInputMode(arc->start, false) == c_nInputModeDigit))
+      return false;
+  }
+  if (arc->Has(ARC_PER_UNIT) && f.chars == 1) {
+    f.kind = SENTENCE_WORD_SYMBOL;
+    f.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
+    f.latin = true;
+  } else {
+    f.kind = SENTENCE_WORD_SYS;
+    f.wordRef = id;
+    f.latin = f.firstLatin < std::min<int>(length, f.chars);
+  }
+  return true;
 }
 
 int t_Sentence::FillNameItems(u32* ids, int length, int n, float penalty, int corrected, const tagTDictMatchInfo* d,
@@ -420,8 +570,25 @@ int t_Sentence::FillNameItems(u32* ids, int length, int n, float penalty, int co
   return m_nItemCount;
 }
 
+bool t_Sentence::SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const {
+  if (!arc || length <= 0) return false;
+  if (static_cast<u16>(arc->pyIdFirst) == c_nSymbolId) return true;
+  int idx = -1;
+  if (d && m_pDmi && d >= m_pDmi && d < m_pDmi + m_nDmiTotal) idx = static_cast<int>(d - m_pDmi);
+  const tagTDictMatchInfo* cur = d;
+  for (int i = std::min(length, 64) - 2; i >= 0 && cur; --i) {
+    if (static_cast<u16>(cur->PyIdFirst()) == c_nSymbolId) return true;
+    idx = idx >= 0 ? PrevOf(idx) : -1;
+    cur = idx >= 0 ? &m_pDmi[idx] : nullptr;
+  }
+  return false;
+}
+
 bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const {
   if (!arc || !word || length <= 0) return false;
+  // Only the characters typed as symbols are compared with the word: a
+  // word with none (nearly every word) is never refused.
+  if (!SymbolOnPath(d, arc, length)) return false;
   constexpr int c_nMaxChars = 64;
   length = std::min(length, c_nMaxChars);
   u8 idStr[2 + 2 * c_nMaxChars];
@@ -431,9 +598,6 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
   const int wordStart = arc->start - (d ? d->InputLength() : 0);
   StoreLe16(idStr + 2 + 2 * (length - 1), static_cast<u16>(arc->pyIdFirst));
   StoreLe16(endStr + 2 + 2 * (length - 1), static_cast<u16>(arc->end));
-  // Only the characters typed as symbols are compared with the word: a
-  // word with none (nearly every word) is never refused.
-  bool anySymbol = static_cast<u16>(arc->pyIdFirst) == c_nSymbolId;
   // The index of d, to walk its chain; a record outside the area stands alone.
   int idx = -1;
   if (d && m_pDmi && d >= m_pDmi && d < m_pDmi + m_nDmiTotal) idx = static_cast<int>(d - m_pDmi);
@@ -449,9 +613,7 @@ bool t_Sentence::NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, cons
     }
     StoreLe16(idStr + 2 + 2 * i, id);
     StoreLe16(endStr + 2 + 2 * i, static_cast<u16>(std::max(end, 0)));
-    anySymbol = anySymbol || id == c_nSymbolId;
   }
-  if (!anySymbol) return false;
   u16 copy[c_nMaxChars + 1] = {};
   for (int i = 0; i < length && word[i]; ++i) copy[i] = word[i];
   return !t_parameters::GetInstance()->GetSameSymbol(idStr, endStr, copy, c_nMaxChars + 1);

@@ -1,5 +1,7 @@
 #include "dict/bigram_dict.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "dict/dict_folder_path.h"
@@ -51,7 +53,13 @@ bool t_Bigram::Refuse(e_refusal why) {
   return false;
 }
 
+u32 t_Bigram::NextSerial() {
+  static std::atomic<u32> s_nSerial{0};
+  return ++s_nSerial;
+}
+
 void t_Bigram::Reset() {
+  m_nSerial = NextSerial();
   m_image.Destroy();
   m_bLoaded = false;
   std::memset(m_aHeader, 0, sizeof(m_aHeader));
@@ -206,6 +214,22 @@ i16 t_Bigram::FindFollowerBigram(const t_followers& f, u32 right) const {
     }
   }
   return m_nDefaultScore;
+}
+
+i16 t_Bigram::LowestFollowerScore(const t_followers& f) const {
+  i16 low = m_nDefaultScore;
+  if (!m_bLoaded) return low;
+  // Verify put both lists inside the right records.
+  const u32 starts[2] = {f.m_nFirstStart, f.m_nSecondStart};
+  const u32 counts[2] = {f.m_nFirstCount, f.m_nSecondCount};
+  for (int l = 0; l < 2; ++l) {
+    for (u32 i = starts[l]; i < starts[l] + counts[l]; ++i) {
+      const u8* rec = m_pRight + static_cast<size_t>(i) * m_nRightRecordSize;
+      const u8 index = static_cast<u8>(rec[c_nRightScoreIndex] & m_nScoreMask);
+      if (index < m_nScoreCount) low = std::min(low, m_aScore[index]);
+    }
+  }
+  return low;
 }
 
 i16 t_Bigram::FindBigram(u32 left, u32 right) const {

@@ -59,6 +59,10 @@ class t_Bigram {
   u32 GetScoreCount() const { return m_bLoaded ? m_nScoreCount : 0; }
   // The score of an absent pair; 0 when not loaded.
   i16 GetDefaultScore() const { return m_bLoaded ? m_nDefaultScore : 0; }
+  // Changes whenever the image is dropped or another is attached, in this
+  // object or in one made later at the same address: a cache of lookups
+  // is valid while the table and this number are the same.
+  u32 GetImageSerial() const { return m_nSerial; }
 
   // The pair's score, or the default score when the pair is absent, when not
   // loaded, when left is not in 1 to L or right is 0. A right uuid with bit 16
@@ -76,6 +80,9 @@ class t_Bigram {
   t_followers Followers(u32 left) const;
   // FindBigram(left, right) for the left word whose lists f are.
   i16 FindFollowerBigram(const t_followers& f, u32 right) const;
+  // The lowest score FindFollowerBigram can answer for the left word whose
+  // lists f are: the least of the default score and its pairs' scores.
+  i16 LowestFollowerScore(const t_followers& f) const;
   // The same lookup: true and the score when the pair is stored with a score
   // index below the score count.
   [[nodiscard]] bool FindBigramWithScore(u32 left, u32 right, i16& score) const;
@@ -113,7 +120,10 @@ class t_Bigram {
   // The stored score index of the pair; false when absent.
   bool FindIndex(u32 left, u32 right, u8& scoreIndex) const;
 
+  static u32 NextSerial();
+
   bool m_bLoaded = false;
+  u32 m_nSerial = NextSerial();
   e_refusal m_eRefusal = e_accepted;
   t_fileMapping m_image;
   u8 m_aHeader[n_bigramLayout::c_nHeaderSize] = {};

@@ -251,13 +251,45 @@ TEST_F(t_sentenceTest, BeamKeepsTheCheapestExtensionsOfEachPredecessor) {
 TEST_F(t_sentenceTest, OneMoreLetterRecomputesFromTheLongestSyllableAtTheOldEnd) {
   ASSERT_NO_FATAL_FAILURE(Open(false));
   ASSERT_EQ(Convert("womenyiqiqu"), u"我们一起去");
-  const std::vector<std::vector<i32>> before = Scores(S(), 8);
-  const t_sentencePos kept = S().GetPos(8);
-  // The old input ends with qu (2 letters, 10-11): recomputed from 10.
+  const std::vector<std::vector<i32>> before = Scores(S(), 10);
+  const t_sentencePos kept = S().GetPos(10);
+  // The old input ends with qu (2 letters, 10-11): positions from 10 may
+  // change. Position 10 ends in the same arc q as before and is kept; 11,
+  // where qu no longer reaches the last node, is recomputed.
   (void)Convert("womenyiqiqux");
-  EXPECT_EQ(S().GetLastStartLevel(), 10);
-  EXPECT_EQ(Scores(S(), 8), before);
-  EXPECT_EQ(S().GetPos(8).firstNode, kept.firstNode);
+  EXPECT_EQ(S().GetLastStartLevel(), 11);
+  EXPECT_EQ(Scores(S(), 10), before);
+  EXPECT_EQ(S().GetPos(10).firstNode, kept.firstNode);
+}
+
+// A kept position is one whose recomputation would search as it did: the
+// caches answer a search that starts a word with fewer words than the
+// dictionary does, so a position whose lookups would now hit where they
+// missed (or miss where they hit) is recomputed.
+TEST_F(t_sentenceTest, PositionsAreKeptWhileTheirCacheLookupsAnswerAsBefore) {
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  struct t_row {
+    const char* name;
+    bool clear;
+    int start;
+  };
+  // The same input again recomputes from 10, the start of qu; the arcs of 10
+  // and 11 are the same.
+  const t_row rows[] = {{"caches kept", false, 12}, {"caches cleared", true, 11}};
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    S().ClearItemCaches();
+    (void)Fresh("womenyiqiqu");
+    // Position 11's lookup of qu now hits where it missed.
+    (void)Convert("womenyiqiqu");
+    EXPECT_EQ(S().GetLastStartLevel(), 11);
+    if (r.clear) S().ClearItemCaches();
+    const std::u16string incremental = Convert("womenyiqiqu");
+    EXPECT_EQ(S().GetLastStartLevel(), r.start);
+    const auto scores = Scores(S(), 11);
+    EXPECT_EQ(Fresh("womenyiqiqu"), incremental);
+    EXPECT_EQ(Scores(S(), 11), scores);
+  }
 }
 
 // The longest input the network takes, over a reading with many words:
@@ -340,7 +372,9 @@ TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
     incrementalRuns += S().GetLastStartLevel() > 1 ? 1 : 0;
   }
   EXPECT_GT(incrementalRuns, static_cast<int>(line.size()) / 2);
-  // Backspace, twice.
+  // Backspaces one by one through two syllables, and the letters typed again.
+  for (size_t k = line.size() - 1; k + 8 >= line.size(); --k) check(line.substr(0, k));
+  for (size_t k = line.size() - 7; k <= line.size(); ++k) check(line.substr(0, k));
   check(line.substr(0, line.size() - 1));
   check(line.substr(0, line.size() - 2));
   // A setting the nodes depend on: the next run starts afresh.

@@ -91,9 +91,22 @@ TEST_F(t_bigramTest, PairLookups) {
     EXPECT_EQ(m_bigram.FindBigram(r.left, r.right), r.score);
     EXPECT_EQ(m_bigram.FindFollowerBigram(m_bigram.Followers(r.left), r.right), r.score);
   }
-  // Unloaded, the lists are empty and every pair has the unloaded default.
+  // The lowest score a left word's lookups can answer bounds the sentence's
+  // pair scores: its pairs' scores inside the table, and the default.
+  const struct {
+    u32 left;
+    i16 lowest;
+  } lows[] = {{1, -101}, {2, -250}, {3, c_nDefault}, {4, c_nDefault}, {5, -250}, {0, c_nDefault}};
+  for (const auto& l : lows) {
+    SCOPED_TRACE(l.left);
+    EXPECT_EQ(m_bigram.LowestFollowerScore(m_bigram.Followers(l.left)), l.lowest);
+  }
+  // Unloaded, the lists are empty and every pair has the unloaded default;
+  // a cache of lookups sees another image.
+  const u32 serial = m_bigram.GetImageSerial();
   const t_Bigram::t_followers kept = m_bigram.Followers(1);
   (void)m_bigram.UnloadBigram();
+  EXPECT_NE(m_bigram.GetImageSerial(), serial);
   EXPECT_EQ(m_bigram.Followers(1).m_nFirstCount, 0u);
   EXPECT_EQ(m_bigram.FindFollowerBigram(kept, 2), m_bigram.FindBigram(1, 2));
 }
@@ -286,6 +299,8 @@ TEST_F(t_bigramTest, EveryFlippedByteIsRefusedOrReadSafely) {
           i16 s, range;
           const t_Bigram::t_followers f = m_bigram.Followers(l);
           EXPECT_EQ(m_bigram.FindFollowerBigram(f, r), m_bigram.FindBigram(l, r));
+          EXPECT_LE(m_bigram.LowestFollowerScore(f), m_bigram.FindBigram(l, r));
+          EXPECT_LE(m_bigram.LowestFollowerScore(f), m_bigram.FindBigram(l, r | c_nSecondListBit));
           EXPECT_EQ(m_bigram.FindFollowerBigram(f, r | c_nSecondListBit), m_bigram.FindBigram(l, r | c_nSecondListBit));
           (void)m_bigram.DecideBigramWithScoreAndRange(l, r, range, s);
         }
