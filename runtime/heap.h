@@ -65,11 +65,24 @@ class t_heapMemoryPool {
 
   unsigned BlockSize() const { return m_nBlockSize; }
   int TrunkCount() const;
+
+  // What the trunks of every pool of the process hold at the moment, in
+  // bytes and in trunks: the memory the engine's arenas take, for the
+  // benchmarks that report it.
+  static size_t ProcessTrunkBytes();
+  static int ProcessTrunkCount();
+  // The most bytes of blocks those pools had handed out at once since the
+  // process started or the last restart: an arena's pages past its use
+  // are never touched, so this bounds what the arenas make resident.
+  static size_t ProcessPeakUsedBytes();
+  static void RestartProcessPeak();
   // Set while blocks given back to an older trunk may be found there.
   bool HasHole() const { return m_bHole != 0; }
 
  private:
   u8* SearchTrunks(int n);
+  // The whole allocation of trunk t.
+  size_t TrunkBytes(const t_memTrunk* t) const;
 
   u32 m_nBlockSize;
   i32 m_nBlocksPerTrunk;

@@ -230,6 +230,13 @@ void t_memSharable::Destroy() {
 
 int t_memSharable::GetTableLength() { return m_FilemappingTableLength; }
 
+bool t_memSharable::GetBlockInfo(int i, t_blockInfo& out) {
+  if (i < 0 || i >= m_FilemappingTableLength) return false;
+  const t_entry& e = m_FilemappingTable[i];
+  out = t_blockInfo{e.name, e.size, e.owned, e.image};
+  return true;
+}
+
 void t_memSharable::SwapHandle(t_memSharable& other) {
   if (&other == this) return;
   u8* data = m_pData;

@@ -91,6 +91,18 @@ class t_memSharable {
 
   // Number of table entries in use.
   static int GetTableLength();
+  // What entry i of the table holds, for the benchmarks that report the
+  // engine's memory by block: its name, its length, whether the table
+  // allocated it (a writable block) or it lies in the facade's bytes (a
+  // data-file image).
+  struct t_blockInfo {
+    const u16* name;
+    size_t size;
+    bool owned;
+    bool image;
+  };
+  // false past the last entry.
+  static bool GetBlockInfo(int i, t_blockInfo& out);
 
  protected:
   // Exchanges what two handles hold; reference counts are unchanged.
