@@ -23,7 +23,23 @@ class t_dictBaseProvider {
     (void)path;
     return false;
   }
+  // The engine has copied [data, data + size), bytes this provider served,
+  // into memory of its own and reads them there. A provider whose bytes are
+  // a read-only mapping of a file lets the mapping's pages under them go,
+  // so that they are not resident twice; a later read of them finds them in
+  // the file again. Others do nothing.
+  virtual void ReleaseCopiedBytes(const u8* data, size_t size) {
+    (void)data;
+    (void)size;
+  }
 };
+
+// Gives back the pages of a read-only file mapping [mapBase, mapBase +
+// mapLength) (page-aligned, as mmap answers it) that [data, data + size)
+// touches, when the range lies inside it: a private mapping that was never
+// written reads the same bytes from the file when a page is touched again.
+// false, doing nothing, for a range outside the mapping.
+bool ReleaseMappedPages(const u8* mapBase, size_t mapLength, const u8* data, size_t size);
 
 // ReloadSlot of the registered provider for the slot that path's file name
 // selects; false without a provider or a slot.

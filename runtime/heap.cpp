@@ -66,8 +66,8 @@ bool t_heapMemoryPool::t_memTrunk::HasUsed() const {
   return false;
 }
 
-t_heapMemoryPool::t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk)
-    : m_nBlockSize(blockSize), m_nBlocksPerTrunk(blocksPerTrunk) {}
+t_heapMemoryPool::t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk, int firstTrunkBlocks)
+    : m_nBlockSize(blockSize), m_nBlocksPerTrunk(blocksPerTrunk), m_nFirstTrunkBlocks(firstTrunkBlocks) {}
 
 u8* t_heapMemoryPool::SearchTrunks(int n) {
   if (!m_pTrunks) return nullptr;
@@ -109,7 +109,12 @@ void t_heapMemoryPool::GiveBackBlock(u8* p, int n) {
 
 t_heapMemoryPool::t_memTrunk* t_heapMemoryPool::AllocNewTrunk(int n) {
   if (m_nBlockSize == 0 || m_nBlocksPerTrunk < 1 || n < 0) return nullptr;
-  const size_t m = static_cast<size_t>(n > m_nBlocksPerTrunk ? n : m_nBlocksPerTrunk);
+  size_t per = static_cast<size_t>(m_nBlocksPerTrunk);
+  if (IsGrowing()) {
+    per = m_pTrunks ? 2 * static_cast<size_t>(m_pTrunks->m_nBlockCount) : static_cast<size_t>(m_nFirstTrunkBlocks);
+    if (per > static_cast<size_t>(m_nBlocksPerTrunk)) per = static_cast<size_t>(m_nBlocksPerTrunk);
+  }
+  const size_t m = static_cast<size_t>(n) > per ? static_cast<size_t>(n) : per;
   const size_t flagsAt = AlignTo(sizeof(t_memTrunk), alignof(u32));
   if (m > (SIZE_MAX - flagsAt - c_nTrunkDataAlign) / sizeof(u32)) return nullptr;
   const size_t dataAt = AlignTo(flagsAt + m * sizeof(u32), c_nTrunkDataAlign);
@@ -131,10 +136,13 @@ t_heapMemoryPool::t_memTrunk* t_heapMemoryPool::AllocNewTrunk(int n) {
 }
 
 void t_heapMemoryPool::Shrink() {
+  const t_memTrunk* keep = m_pTrunks;
+  if (!IsGrowing())
+    while (keep && keep->m_pNext) keep = keep->m_pNext;
   t_memTrunk** link = &m_pTrunks;
   while (*link) {
     t_memTrunk* t = *link;
-    if (t->m_pNext && !t->HasUsed()) {
+    if (t != keep && !t->HasUsed()) {
       *link = t->m_pNext;
       TallyTrunk(TrunkBytes(t), -1);
       std::free(t);

@@ -195,12 +195,14 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
   if (m_FilemappingTableLength >= kMaxEntries) return Refuse(e_refusedTableFull);
   // A small image is read from a copy of its own: the file behind the mapping
   // may be cut or rewritten while the engine runs, and a copy can neither
-  // fault nor change under a reader that verified it once.
+  // fault nor change under a reader that verified it once. The mapping's
+  // pages the copy read are then given back, so the image is resident once.
   bool owned = false;
   if (length <= kOwnedCopyLimit) {
     u8* copy = static_cast<u8*>(std::malloc(length));
     if (!copy) return Refuse(e_refusedNoMemory);
     std::memcpy(copy, bytes, length);
+    provider->ReleaseCopiedBytes(bytes, length);
     data = copy;
     owned = true;
   }
