@@ -11,6 +11,7 @@
 #include "dict/stroke_index.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
+#include "runtime/dict_base_provider.h"
 #include "runtime/file_read.h"
 
 using namespace n_sysDictLayout;
@@ -190,6 +191,8 @@ bool t_sysDict::ReadUuidAndStroke2Offset() {
   // A table built here is kept; a view of an older image moves to the new one.
   if (!m_bFirstStrokeOwned) m_pFirstStroke = const_cast<u8*>(parts.m_firstStroke.m_pData);
   m_uuidCacheImage.Swap(image);
+  // The check read every page; a lookup reads only the uuids it is asked for.
+  ReleaseCheckedPages(m_uuidCacheImage.GetData(), m_uuidCacheImage.GetSize());
   return true;
 }
 
@@ -298,6 +301,8 @@ bool t_sysTree::ReadSysDictSerDataFromFile() {
     return false;
   }
   m_buffer.m_cacheImage.Swap(image);
+  // The check read every node; typing reads only the nodes of what is typed.
+  ReleaseCheckedPages(m_buffer.m_cacheImage.GetData(), m_buffer.m_cacheImage.GetSize());
   return true;
 }
 

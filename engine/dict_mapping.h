@@ -109,7 +109,7 @@ class DataFileMaps : public t_dictBaseProvider {
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override;
   // Maps the slot's own file again from the folder of path.
   bool ReloadSlot(unsigned slot, const u16* path) override;
-  void ReleaseCopiedBytes(const u8* data, size_t size) override {
+  void ReleasePages(const u8* data, size_t size) override {
     if (!m_files.ReleasePages(data, size)) (void)m_package.ReleasePages(data, size);
   }
 

@@ -20,6 +20,10 @@ bool ReloadDataFile(const u16* path) {
   return slot >= 0 && g_pDictBaseProvider && g_pDictBaseProvider->ReloadSlot(static_cast<unsigned>(slot), path);
 }
 
+void ReleaseCheckedPages(const u8* data, size_t size) {
+  if (g_pDictBaseProvider && data && size) g_pDictBaseProvider->ReleasePages(data, size);
+}
+
 bool ReleaseMappedPages(const u8* mapBase, size_t mapLength, const u8* data, size_t size) {
   if (!mapBase || !data || size == 0) return false;
   const uintptr_t base = reinterpret_cast<uintptr_t>(mapBase);

@@ -202,7 +202,7 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
     u8* copy = static_cast<u8*>(std::malloc(length));
     if (!copy) return Refuse(e_refusedNoMemory);
     std::memcpy(copy, bytes, length);
-    provider->ReleaseCopiedBytes(bytes, length);
+    provider->ReleasePages(bytes, length);
     data = copy;
     owned = true;
   }

@@ -56,7 +56,7 @@ bool t_memoryDictProvider::GetDictBase(unsigned slot, const u8*& data, size_t& s
   return true;
 }
 
-void t_memoryDictProvider::ReleaseCopiedBytes(const u8* data, size_t size) {
+void t_memoryDictProvider::ReleasePages(const u8* data, size_t size) {
   for (const t_map& m : m_aMap)
     if (ReleaseMappedPages(static_cast<const u8*>(m.addr), m.size, data, size)) return;
 }
