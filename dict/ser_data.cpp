@@ -88,7 +88,8 @@ e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_tre
   return e_serDataOk;
 }
 
-e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uuidSerData& out) {
+e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uuidSerData& out,
+                                   e_uuidEntryCheck entries) {
   t_byteSpan body;
   const e_serDataRefusal trailer = CheckTrailer(file, dict, body);
   if (trailer != e_serDataOk) return trailer;
@@ -101,12 +102,9 @@ e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uui
   if (!cur.SpanAt(c_nUuidOffArray, u64{maxUuid} + 1, 4, parts.m_uuids) ||
       !cur.SpanAt(c_nUuidOffArray + parts.m_uuids.m_nSize, c_nCodeCount, 1, parts.m_firstStroke))
     return e_serDataBadLength;
-  for (u64 u = 0; u <= maxUuid; ++u) {
+  for (u64 u = 0; entries == e_uuidEntriesNow && u <= maxUuid; ++u) {
     const u32 id = ReadLe32(parts.m_uuids.m_pData + 4 * u);
-    if (id == c_nUuidNone) continue;
-    // Special ids answer a uuid without naming a record: they do not count.
-    if (u == 0 || dict.GetSysWordLen(id, INPUT_PINYIN) == 65535 || dict.GetUuid(id, INPUT_PINYIN) != u)
-      return e_serDataBadUuid;
+    if (id != c_nUuidNone && !dict.IdCarriesUuid(id, u)) return e_serDataBadUuid;
   }
   out = parts;
   return e_serDataOk;

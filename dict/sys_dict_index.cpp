@@ -170,7 +170,10 @@ void t_sysDict::UnloadUuidToOffset() {
 
 u32 t_sysDict::UuidToOffset(u32 u) const {
   if (!m_pUuidToOffset || u == 0 || u > m_nMaxUuid) return c_nUuidNone;
-  return ReadLe32(m_pUuidToOffset + 4 * static_cast<size_t>(u));
+  const u32 id = ReadLe32(m_pUuidToOffset + 4 * static_cast<size_t>(u));
+  // Reading the cache checked its file, not its entries: each is checked here.
+  if (m_bUuidFromCache && id != c_nUuidNone && !IdCarriesUuid(id, u)) return c_nUuidNone;
+  return id;
 }
 
 bool t_sysDict::ReadUuidAndStroke2Offset() {
@@ -181,7 +184,8 @@ bool t_sysDict::ReadUuidAndStroke2Offset() {
   t_fileMapping image;
   if (!image.OpenFile(path, c_szUuidBlock)) return false;
   t_uuidSerData parts;
-  m_eUuidCacheRefusal = VerifyUuidSerData(t_byteSpan{image.GetData(), image.GetSize()}, *this, parts);
+  m_eUuidCacheRefusal =
+      VerifyUuidSerData(t_byteSpan{image.GetData(), image.GetSize()}, *this, parts, e_uuidEntriesWhenRead);
   if (m_eUuidCacheRefusal != e_serDataOk) return false;
   // Never written through: not owned.
   m_pUuidToOffset = const_cast<u8*>(parts.m_uuids.m_pData);
