@@ -28,10 +28,12 @@
 // CPU (taskset -c 2 build/release/bench/conversion_bench) for steady figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +179,7 @@ struct t_engineMemory {
   double arenaTrunks = 0;
   double arenaPeakUsed = 0;
   double blocks = 0;
+  double blocksResident = 0;
   double imageCopies = 0;
   double dataPages = 0;
   std::map<std::string, double> blockByName;
@@ -210,6 +213,20 @@ std::map<std::string, double> DataFilePages() {
   return out;
 }
 
+// The resident bytes of the pages [data, data + size) lies on (all of a
+// page it shares with other memory counts), by mincore.
+double ResidentBytes(const u8* data, size_t size) {
+  if (!data || size == 0) return 0;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(data) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size + page - 1) / page * page;
+  std::vector<unsigned char> v((end - first) / page);
+  if (mincore(reinterpret_cast<void*>(first), end - first, v.data()) != 0) return 0;
+  double n = 0;
+  for (unsigned char c : v) n += c & 1;
+  return n * static_cast<double>(page);
+}
+
 t_engineMemory EngineMemory() {
   t_engineMemory m;
   m.arenaTrunks = static_cast<double>(t_heapMemoryPool::ProcessTrunkBytes());
@@ -218,6 +235,7 @@ t_engineMemory EngineMemory() {
   for (int i = 0; t_memSharable::GetBlockInfo(i, b); ++i) {
     if (!b.owned) continue;
     (b.image ? m.imageCopies : m.blocks) += static_cast<double>(b.size);
+    if (!b.image) m.blocksResident += ResidentBytes(b.data, b.size);
     m.blockByName[Narrow(b.name) + (b.image ? " (image copy)" : "")] += static_cast<double>(b.size);
   }
   m.pagesByFile = DataFilePages();
@@ -228,7 +246,9 @@ t_engineMemory EngineMemory() {
 void PrintByName(const t_engineMemory& m) {
   std::fprintf(stderr, "engine memory after typing, KiB:\n  arena trunks %.0f (%d), most in use at once %.0f\n",
                m.arenaTrunks / 1024.0, t_heapMemoryPool::ProcessTrunkCount(), m.arenaPeakUsed / 1024.0);
-  for (const auto& [name, bytes] : m.blockByName) std::fprintf(stderr, "  block %s %.0f\n", name.c_str(), bytes / 1024.0);
+  std::fprintf(stderr, "  writable blocks %.0f, resident %.0f\n", m.blocks / 1024.0, m.blocksResident / 1024.0);
+  for (const auto& [name, bytes] : m.blockByName)
+    if (bytes >= 1024) std::fprintf(stderr, "  block %s %.0f\n", name.c_str(), bytes / 1024.0);
   for (const auto& [name, bytes] : m.pagesByFile)
     if (bytes > 0) std::fprintf(stderr, "  resident pages of %s %.0f\n", name.c_str(), bytes / 1024.0);
 }
@@ -304,6 +324,7 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["arena_trunks_MiB"] = engine.arenaTrunks / c_nMiB;
   state.counters["arena_peak_used_MiB"] = engine.arenaPeakUsed / c_nMiB;
   state.counters["blocks_MiB"] = engine.blocks / c_nMiB;
+  state.counters["blocks_resident_MiB"] = engine.blocksResident / c_nMiB;
   state.counters["image_copies_MiB"] = engine.imageCopies / c_nMiB;
   state.counters["data_pages_MiB"] = engine.dataPages / c_nMiB;
   PrintByName(engine);

@@ -66,7 +66,8 @@ class t_memSharable {
   //   bytes, and when `create` is set (a writable request) one that is a
   //   read-only data-file image;
   // - else without a file name and with `create`, a zeroed block of `size`
-  //   bytes is made and registered;
+  //   bytes is made and registered (from 16 KiB on, on pages of its own that
+  //   are resident only once written);
   // - else with a file name, the file's own name selects a data-file slot
   //   whose bytes the registered provider serves; they are registered under
   //   `name` (copied first when at most kOwnedCopyLimit bytes), except under
@@ -97,6 +98,7 @@ class t_memSharable {
   // data-file image).
   struct t_blockInfo {
     const u16* name;
+    const u8* data;
     size_t size;
     bool owned;
     bool image;
@@ -117,7 +119,8 @@ class t_memSharable {
   static t_entry* FindByName(const u16* name);
   static t_entry* FindById(u64 id);
   // Registers a block under name (nameLen units); false with a full table.
-  static bool Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image, u64& id);
+  static bool Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image, bool paged,
+                     u64& id);
   void Take(u8* data, size_t size, u64 id, bool unsharedView);
 
   u8* m_pData = nullptr;
