@@ -21,8 +21,9 @@ class t_memSharable {
   static constexpr int kNameCapacity = 512;
   // Data-file images up to this size are copied into memory of the table's
   // own when they are opened; larger ones are read in the facade's mapping,
-  // whose files are replaced by rename, never rewritten in place.
-  static constexpr size_t kOwnedCopyLimit = 256 * 1024;
+  // whose files are replaced by rename, never rewritten in place, and are
+  // resident only where a reader reads them.
+  static constexpr size_t kOwnedCopyLimit = 64 * 1024;
 
   // Why the last Create left the handle without a block. Create answers
   // through Refuse, so exactly one cause is recorded.
