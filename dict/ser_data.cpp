@@ -31,7 +31,7 @@ e_serDataRefusal CheckTrailer(t_byteSpan file, const t_sysDict& dict, t_byteSpan
 
 }  // namespace
 
-e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out) {
+e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out, t_sysTree* into) {
   using namespace n_sysTreeLayout;
   t_byteSpan body;
   const e_serDataRefusal trailer = CheckTrailer(file, dict, body);
@@ -84,6 +84,7 @@ e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_tre
   }
   parts.m_nCapacity = capacity;
   parts.m_tree = tree;
+  if (into && !into->AdoptAttached(probe)) return e_serDataBadTree;
   out = parts;
   return e_serDataOk;
 }

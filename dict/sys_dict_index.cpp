@@ -298,12 +298,9 @@ bool t_sysTree::ReadSysDictSerDataFromFile() {
   t_fileMapping image;
   if (!image.OpenFile(path, c_szTreeBlock)) return false;
   t_treeSerData parts;
-  m_eCacheRefusal = VerifyTreeSerData(t_byteSpan{image.GetData(), image.GetSize()}, *dict, parts);
+  // The tree checked is attached here as it is: its structure is walked once.
+  m_eCacheRefusal = VerifyTreeSerData(t_byteSpan{image.GetData(), image.GetSize()}, *dict, parts, this);
   if (m_eCacheRefusal != e_serDataOk) return false;
-  if (!AttachSerialized(parts.m_tree, parts.m_nCapacity, parts.m_aFirstPos, parts.m_aFirstIdx)) {
-    m_eCacheRefusal = e_serDataBadTree;
-    return false;
-  }
   m_buffer.m_cacheImage.Swap(image);
   // The check read every node; typing reads only the nodes of what is typed.
   ReleaseCheckedPages(m_buffer.m_cacheImage.GetData(), m_buffer.m_cacheImage.GetSize());
