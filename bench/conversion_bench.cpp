@@ -19,7 +19,9 @@
 // meanwhile, beside the process's first open (the later ones find the
 // images the engine keeps between sessions already verified); a third opens
 // it over the folder without its cached index files, as on the first start
-// after an install, when the indexes are built from the dictionary.
+// after an install, when the indexes are built from the dictionary: its
+// first open is timed in a run of this program of its own (in this one the
+// engine keeps the indexes it has), its later opens here.
 // The data come from build/data when it holds the sample files
 // (tools/make_sample_data), else they are built in memory. The typed lines
 // are the first 1,500 held-out lines of the corpus counts when
@@ -28,7 +30,9 @@
 // CPU (taskset -c 2 build/release/bench/conversion_bench) for steady figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -367,17 +371,42 @@ double FirstOpenWithoutCachesMs() {
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return -1;
   self[n] = 0;
-  const std::string command = std::string(c_szFirstOpenChild) + "=1 '" + self +
-                              "' --benchmark_filter=BM_OpenWithoutCaches 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (!child) return -1;
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  // Started without a shell: the program's own path is its first argument.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    // Its benchmark banner stays out of this program's output.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    setenv(c_szFirstOpenChild, "1", 1);
+    char filter[] = "--benchmark_filter=BM_OpenWithoutCaches";
+    char* argv[] = {self, filter, nullptr};
+    execv(self, argv);
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return -1;
+  }
+  FILE* child = fdopen(out[0], "r");
   double ms = -1;
   char line[512];
-  while (std::fgets(line, sizeof line, child)) {
+  while (child && std::fgets(line, sizeof line, child)) {
     if (std::strncmp(line, c_szFirstOpenLine, std::strlen(c_szFirstOpenLine)) == 0)
       ms = std::atof(line + std::strlen(c_szFirstOpenLine));
   }
-  pclose(child);
+  if (child) {
+    std::fclose(child);
+  } else {
+    close(out[0]);
+  }
+  int status = 0;
+  (void)waitpid(pid, &status, 0);
   return ms;
 }
 
