@@ -136,9 +136,14 @@ t_heapMemoryPool::t_memTrunk* t_heapMemoryPool::AllocNewTrunk(int n) {
 }
 
 void t_heapMemoryPool::Shrink() {
+  // A growing pool keeps its newest trunk of at most the trunk size: a
+  // trunk made for one piece larger than that goes once empty.
   const t_memTrunk* keep = m_pTrunks;
-  if (!IsGrowing())
+  if (IsGrowing()) {
+    while (keep && keep->m_nBlockCount > m_nBlocksPerTrunk && keep->m_pNext) keep = keep->m_pNext;
+  } else {
     while (keep && keep->m_pNext) keep = keep->m_pNext;
+  }
   t_memTrunk** link = &m_pTrunks;
   while (*link) {
     t_memTrunk* t = *link;

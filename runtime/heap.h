@@ -46,8 +46,9 @@ class t_heapMemoryPool {
   // that hands out nothing. With firstTrunkBlocks between 1 and
   // blocksPerTrunk the pool grows: its first trunk holds firstTrunkBlocks
   // blocks, each later one twice the newest up to blocksPerTrunk, and Shrink
-  // keeps the newest (the largest) trunk instead of the oldest, so that a
-  // pool settles at about what its arena uses at once.
+  // keeps the newest (the largest) trunk of at most blocksPerTrunk blocks
+  // instead of the oldest, so that a pool settles at about what its arena
+  // uses at once.
   t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk, int firstTrunkBlocks = 0);
   ~t_heapMemoryPool() { Release(); }
   t_heapMemoryPool(const t_heapMemoryPool&) = delete;
@@ -63,7 +64,7 @@ class t_heapMemoryPool {
   // exhausted or the size would not fit the address space.
   t_memTrunk* AllocNewTrunk(int n);
   // Frees every trunk without a used block except the oldest (of a growing
-  // pool, the newest), which is kept.
+  // pool, the newest of at most the trunk size), which is kept.
   void Shrink();
   bool IsGrowing() const { return m_nFirstTrunkBlocks >= 1 && m_nFirstTrunkBlocks < m_nBlocksPerTrunk; }
   void Release();

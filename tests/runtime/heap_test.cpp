@@ -179,6 +179,14 @@ TEST(HeapPool, AGrowingPoolDoublesItsTrunksAndKeepsTheNewest) {
   EXPECT_EQ(pool.TrunkCount(), 1);
   EXPECT_EQ(pool.GetPoolSize(), 8u * 512);
   EXPECT_EQ(pool.BlockByteUsed(), 0u);
+  // A trunk made for one piece past the trunk size goes once it is empty.
+  u8* huge = pool.GetBlocks(20);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(pool.TrunkCount(), 2);
+  pool.GiveBackBlock(huge, 20);
+  pool.Shrink();
+  EXPECT_EQ(pool.TrunkCount(), 1);
+  EXPECT_EQ(pool.GetPoolSize(), 8u * 512);
 }
 
 TEST(Heap, AGrowingArenaSettlesAtWhatItUsesAtOnce) {
