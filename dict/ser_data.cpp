@@ -52,35 +52,32 @@ e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_tre
   // The structure, on a probe so that nothing the engine uses is touched.
   t_sysTree probe;
   if (!probe.AttachSerialized(tree, capacity, parts.m_aFirstPos, parts.m_aFirstIdx)) return e_serDataBadTree;
-  // Records tile the tree breadth-first: a level ends where the children of
-  // the level before it end, and a node's depth is its reading's length.
+  // Records tile the tree breadth-first (the probe checked it), so a level
+  // holds as many records as the level before it has children, and a node's
+  // depth is its reading's length.
   const t_byteCursor t(tree);
-  u64 pos = 0, levelEnd = 0, nextFree = 0;
+  u64 pos = 0;
   u32 depth = 0;
-  u16 h = 0;
-  if (!t.U16At(0, h)) return e_serDataBadTree;
-  levelEnd = nextFree = RecordSize(HeaderChildren(h), HeaderIds(h));
+  u64 leftInLevel = 1;  // the root alone at depth 0
+  u64 nextLevel = 0;    // children of the records of this level seen so far
   while (pos < tree.m_nSize) {
-    if (pos == levelEnd && pos > 0) {
+    if (leftInLevel == 0) {
+      if (nextLevel == 0) return e_serDataBadTree;
       ++depth;
-      levelEnd = nextFree;
+      leftInLevel = nextLevel;
+      nextLevel = 0;
     }
+    u16 h;
     if (!t.U16At(static_cast<size_t>(pos), h)) return e_serDataBadTree;
     const u32 nc = HeaderChildren(h), ni = HeaderIds(h);
-    for (u32 i = 0; i < nc; ++i) {
-      u32 e;
-      u16 ch;
-      if (!t.U32At(static_cast<size_t>(pos + c_nHeaderSize + c_nEntrySize * i), e) ||
-          !t.U16At(static_cast<size_t>(pos + ChildEntryPos(e)), ch))
-        return e_serDataBadTree;
-      nextFree += RecordSize(HeaderChildren(ch), HeaderIds(ch));
-    }
+    nextLevel += nc;
     for (u32 i = 0; i < ni; ++i) {
       u32 id;
       if (!t.U32At(static_cast<size_t>(pos + RecordSize(nc, i)), id)) return e_serDataBadTree;
       if (depth == 0 || dict.GetSysWordLen(id, INPUT_PINYIN) != depth) return e_serDataTreeWordMismatch;
     }
     pos += RecordSize(nc, ni);
+    --leftInLevel;
   }
   parts.m_nCapacity = capacity;
   parts.m_tree = tree;
