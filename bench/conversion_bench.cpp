@@ -4,17 +4,24 @@
 // backspace and the same key again), and after each key the next page is
 // turned to. The counters give the median and 99th percentile of one key
 // (conversion and page) and of one page alone (the next page gathered), in
-// microseconds, and the resident memory after the run: of the whole
-// process, of the session alone (what opening and typing added to the
+// microseconds, and the memory after the run: the resident memory of the
+// whole process, of the session alone (what opening and typing added to the
 // process as it was before the open: its libraries and the benchmark's own
-// pages are left out) and the peak, and the general heap in use that opening
-// and typing added (the engine's arenas, copies of small images and caches;
-// the rest of the session's figure is pages of the data files read). A second benchmark opens the session as
-// the natives do (the pinyin board and the word pairs switched on, the
-// cached indexes of the folder read) and gives the median and 99th
-// percentile of one open in milliseconds, no other session open meanwhile,
-// beside the process's first open (the later ones find the images the
-// engine keeps between sessions already verified).
+// pages are left out) and the peak; the general heap in use that opening
+// and typing added; and what the engine holds by kind: the trunks of its
+// arenas and the most of them in use at once, its writable blocks (the user
+// dictionaries' memory), copies of data-file images, and the resident pages
+// of the data files it reads. The same figures by name (each block, each
+// data file) go to the standard error after the table. A second benchmark
+// opens the session as the natives do (the pinyin board and the word pairs
+// switched on, the cached indexes of the folder read) and gives the median
+// and 99th percentile of one open in milliseconds, no other session open
+// meanwhile, beside the process's first open (the later ones find the
+// images the engine keeps between sessions already verified); a third opens
+// it over the folder without its cached index files, as on the first start
+// after an install, when the indexes are built from the dictionary: its
+// first open is timed in a run of this program of its own (in this one the
+// engine keeps the indexes it has), its later opens here.
 // The data come from build/data when it holds the sample files
 // (tools/make_sample_data), else they are built in memory. The typed lines
 // are the first 1,500 held-out lines of the corpus counts when
@@ -23,16 +30,27 @@
 // CPU (taskset -c 2 build/release/bench/conversion_bench) for steady figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <string>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/served_sample.h"
+#include "runtime/data_file_slots.h"
+#include "runtime/heap.h"
+#include "runtime/mem_sharable.h"
 #include "testsupport/small_data_session.h"
 
 namespace {
@@ -53,6 +71,16 @@ std::unique_ptr<t_viewedSession> OpenSession(const t_servedSample& served) {
   return shell;
 }
 
+// The cached index files of the folder, which a first start after an install has not written yet.
+constexpr const char* c_aCacheFiles[] = {"lumo_sys_serdata.bin", "lumo_bigram_serdata.bin", "lumo_bh_serdata.bin"};
+
+void DropCaches(t_servedSample& served) {
+  for (const char* name : c_aCacheFiles) {
+    const int slot = FindDataFileSlot(name);
+    if (slot >= 0) served.provider.ClearSlot(static_cast<unsigned>(slot));
+  }
+}
+
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
@@ -63,9 +91,12 @@ struct t_sample {
   // The process's first open, which maps and verifies every image.
   double firstOpenMs = 0;
   bool ok = false;
-  t_sample() {
+  // Without the cached index files when withCaches is clear.
+  explicit t_sample(bool withCaches = true) {
     if (!served.Serve()) return;
+    if (!withCaches) DropCaches(served);
     baseHeapMiB = HeapMiB();
+    t_heapMemoryPool::RestartProcessPeak();
     const auto t0 = std::chrono::steady_clock::now();
     shell = OpenSession(served);
     firstOpenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -73,8 +104,18 @@ struct t_sample {
   }
 };
 
+const std::vector<std::string>& TypedLines();
+std::vector<double>& KeyTimes();
+std::vector<double>& PageTimes();
+
 t_sample& Sample() {
-  static t_sample* s = new t_sample();
+  static t_sample* s = [] {
+    // What the benchmark itself keeps comes first, outside the session's figures.
+    (void)TypedLines();
+    (void)KeyTimes();
+    (void)PageTimes();
+    return new t_sample();
+  }();
   return *s;
 }
 
@@ -135,6 +176,109 @@ double PeakResidentMiB() {
   return static_cast<double>(kib) / 1024.0;
 }
 
+constexpr double c_nMiB = 1024.0 * 1024.0;
+
+// What the engine holds after the typing, in bytes, by kind and by name.
+struct t_engineMemory {
+  double arenaTrunks = 0;
+  double arenaPeakUsed = 0;
+  double blocks = 0;
+  double blocksResident = 0;
+  double imageCopies = 0;
+  double dataPages = 0;
+  std::map<std::string, double> blockByName;
+  std::map<std::string, double> pagesByFile;
+};
+
+std::string Narrow(const u16* s) {
+  std::string out;
+  for (; s && *s; ++s) out.push_back(*s < 128 ? static_cast<char>(*s) : '?');
+  return out;
+}
+
+// The resident bytes of every mapping of a data file (a file whose name
+// selects a data-file slot), by file name, from /proc/self/smaps.
+std::map<std::string, double> DataFilePages() {
+  std::map<std::string, double> out;
+  std::ifstream in("/proc/self/smaps");
+  std::string line, file;
+  while (std::getline(in, line)) {
+    unsigned long kib = 0;
+    if (std::sscanf(line.c_str(), "Rss: %lu kB", &kib) == 1) {
+      if (!file.empty()) out[file] += static_cast<double>(kib) * 1024.0;
+      continue;
+    }
+    // A mapping's first line: its range, then, past five fields, the path.
+    if (line.empty() || line.find('-') == std::string::npos || line.find(':') < line.find(' ')) continue;
+    const size_t slash = line.rfind('/');
+    const std::string name = slash == std::string::npos ? std::string() : line.substr(slash + 1);
+    file = line.find(" /") != std::string::npos && FindDataFileSlot(name.c_str()) >= 0 ? name : std::string();
+  }
+  return out;
+}
+
+// The resident bytes of the pages [data, data + size) lies on (all of a
+// page it shares with other memory counts), by mincore.
+double ResidentBytes(const u8* data, size_t size) {
+  if (!data || size == 0) return 0;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(data) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size + page - 1) / page * page;
+  std::vector<unsigned char> v((end - first) / page);
+  if (mincore(reinterpret_cast<void*>(first), end - first, v.data()) != 0) return 0;
+  double n = 0;
+  for (unsigned char c : v) n += c & 1;
+  return n * static_cast<double>(page);
+}
+
+t_engineMemory EngineMemory() {
+  t_engineMemory m;
+  m.arenaTrunks = static_cast<double>(t_heapMemoryPool::ProcessTrunkBytes());
+  m.arenaPeakUsed = static_cast<double>(t_heapMemoryPool::ProcessPeakUsedBytes());
+  t_memSharable::t_blockInfo b{};
+  for (int i = 0; t_memSharable::GetBlockInfo(i, b); ++i) {
+    if (!b.owned) continue;
+    (b.image ? m.imageCopies : m.blocks) += static_cast<double>(b.size);
+    if (!b.image) m.blocksResident += ResidentBytes(b.data, b.size);
+    m.blockByName[Narrow(b.name) + (b.image ? " (image copy)" : "")] += static_cast<double>(b.size);
+  }
+  m.pagesByFile = DataFilePages();
+  for (const auto& [name, bytes] : m.pagesByFile) m.dataPages += bytes;
+  return m;
+}
+
+void PrintByName(const t_engineMemory& m) {
+  std::fprintf(stderr, "engine memory after typing, KiB:\n  arena trunks %.0f (%d), most in use at once %.0f\n",
+               m.arenaTrunks / 1024.0, t_heapMemoryPool::ProcessTrunkCount(), m.arenaPeakUsed / 1024.0);
+  std::fprintf(stderr, "  writable blocks %.0f, resident %.0f\n", m.blocks / 1024.0, m.blocksResident / 1024.0);
+  for (const auto& [name, bytes] : m.blockByName)
+    if (bytes >= 1024) std::fprintf(stderr, "  block %s %.0f\n", name.c_str(), bytes / 1024.0);
+  for (const auto& [name, bytes] : m.pagesByFile)
+    if (bytes > 0) std::fprintf(stderr, "  resident pages of %s %.0f\n", name.c_str(), bytes / 1024.0);
+}
+
+// The number of keys and of pages the typing times: the buffers for them
+// are made (and their pages touched) before the session opens, so that the
+// session's figures leave them out.
+size_t KeyCount() {
+  size_t n = 0;
+  for (const std::string& line : TypedLines()) n += line.size() + 2 * (line.size() / 5);
+  return n;
+}
+size_t PageCount() {
+  size_t n = 0;
+  for (const std::string& line : TypedLines()) n += line.size();
+  return n;
+}
+std::vector<double>& KeyTimes() {
+  static std::vector<double> v(KeyCount());
+  return v;
+}
+std::vector<double>& PageTimes() {
+  static std::vector<double> v(PageCount());
+  return v;
+}
+
 template <class F>
 double Micros(F&& f) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -149,23 +293,27 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
     return;
   }
   t_viewedSession& shell = *Sample().shell;
-  std::vector<double> keys, pages;
+  std::vector<double>& keys = KeyTimes();
+  std::vector<double>& pages = PageTimes();
+  size_t nKeys = 0, nPages = 0;
   size_t candidates = 0;
   for (auto _ : state) {
     for (const std::string& line : TypedLines()) {
       shell.Reset();
       for (size_t n = 1; n <= line.size(); ++n) {
         const u32 key = static_cast<u8>(line[n - 1]);
-        keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); }));
+        keys[nKeys++] = Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); });
         candidates += shell.CandidateCount();
         if (n % 5 == 0) {
-          keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(VordaInputShellImpl::e_keyBackspace, 0u, 0u)); }));
-          keys.push_back(Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); }));
+          keys[nKeys++] = Micros([&] { benchmark::DoNotOptimize(shell.Compose(VordaInputShellImpl::e_keyBackspace, 0u, 0u)); });
+          keys[nKeys++] = Micros([&] { benchmark::DoNotOptimize(shell.Compose(key, key, 0u)); });
         }
-        pages.push_back(Micros([&] { benchmark::DoNotOptimize(shell.PageDown()); }));
+        pages[nPages++] = Micros([&] { benchmark::DoNotOptimize(shell.PageDown()); });
       }
     }
   }
+  keys.resize(nKeys);
+  pages.resize(nPages);
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["key_median_us"] = Percentile(keys, 0.5);
   state.counters["key_p99_us"] = Percentile(keys, 0.99);
@@ -176,6 +324,14 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["session_resident_MiB"] = resident - Sample().baseMiB;
   state.counters["peak_resident_MiB"] = PeakResidentMiB();
   state.counters["session_heap_MiB"] = HeapMiB() - Sample().baseHeapMiB;
+  const t_engineMemory engine = EngineMemory();
+  state.counters["arena_trunks_MiB"] = engine.arenaTrunks / c_nMiB;
+  state.counters["arena_peak_used_MiB"] = engine.arenaPeakUsed / c_nMiB;
+  state.counters["blocks_MiB"] = engine.blocks / c_nMiB;
+  state.counters["blocks_resident_MiB"] = engine.blocksResident / c_nMiB;
+  state.counters["image_copies_MiB"] = engine.imageCopies / c_nMiB;
+  state.counters["data_pages_MiB"] = engine.dataPages / c_nMiB;
+  PrintByName(engine);
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -202,5 +358,86 @@ void BM_OpenSession(benchmark::State& state) {
   Sample().shell = OpenSession(Sample().served);
 }
 BENCHMARK(BM_OpenSession)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Set in the program this benchmark starts to time a first open without caches.
+constexpr const char* c_szFirstOpenChild = "VD_CONVERSION_BENCH_FIRST_OPEN_WITHOUT_CACHES";
+constexpr const char* c_szFirstOpenLine = "first_open_without_caches_ms ";
+
+// The first open of a process over the folder without its caches, in a
+// program of its own (this one started again): in this process the engine
+// already keeps the indexes it built or read. Negative when that fails.
+double FirstOpenWithoutCachesMs() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = 0;
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  // Started without a shell: the program's own path is its first argument.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    // Its benchmark banner stays out of this program's output.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    setenv(c_szFirstOpenChild, "1", 1);
+    char filter[] = "--benchmark_filter=BM_OpenWithoutCaches";
+    char* argv[] = {self, filter, nullptr};
+    execv(self, argv);
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return -1;
+  }
+  FILE* child = fdopen(out[0], "r");
+  double ms = -1;
+  char line[512];
+  while (child && std::fgets(line, sizeof line, child)) {
+    if (std::strncmp(line, c_szFirstOpenLine, std::strlen(c_szFirstOpenLine)) == 0)
+      ms = std::atof(line + std::strlen(c_szFirstOpenLine));
+  }
+  if (child) {
+    std::fclose(child);
+  } else {
+    close(out[0]);
+  }
+  int status = 0;
+  (void)waitpid(pid, &status, 0);
+  return ms;
+}
+
+void BM_OpenWithoutCaches(benchmark::State& state) {
+  if (std::getenv(c_szFirstOpenChild)) {
+    // The program started above: one open, its time, and nothing else.
+    static t_sample* first = new t_sample(false);
+    std::printf("%s%.4f\n", c_szFirstOpenLine, first->ok ? first->firstOpenMs : -1.0);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  if (!Sample().ok) {
+    state.SkipWithError("no sample data");
+    return;
+  }
+  Sample().shell.reset();
+  t_servedSample& served = Sample().served;
+  DropCaches(served);
+  std::vector<double> opens;
+  bool ok = true;
+  for (auto _ : state) {
+    std::unique_ptr<t_viewedSession> shell;
+    opens.push_back(Micros([&] { shell = OpenSession(served); }) / 1000.0);
+    ok = ok && shell != nullptr;
+  }
+  const double first = FirstOpenWithoutCachesMs();
+  if (!ok || first < 0) state.SkipWithError("a setting was refused");
+  state.counters["first_open_ms"] = first;
+  state.counters["open_median_ms"] = Percentile(opens, 0.5);
+  state.counters["open_p99_ms"] = Percentile(opens, 0.99);
+}
+BENCHMARK(BM_OpenWithoutCaches)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -43,7 +43,6 @@ const char* t_Bigram::RefusalText(e_refusal r) {
     case e_refusedScoresPastEnd: return "score table past the end of the image";
     case e_refusedLeftPastEnd: return "left records past the end of the image";
     case e_refusedRightPastEnd: return "right records past the end of the image";
-    case e_refusedListPastEnd: return "a word's lists past the right records";
   }
   return "unknown";
 }
@@ -128,12 +127,8 @@ bool t_Bigram::Verify(const u8* data, size_t size) {
   if (!body.TakeSpan(m_nRightCount, m_nRightRecordSize, right)) return Refuse(e_refusedRightPastEnd);
   m_pLeft = left.m_pData;
   m_pRight = right.m_pData;
-  // Every lookup trusts a left record's lists, so each is checked once here.
-  for (u32 u = 1; u <= m_nLeftCount; ++u) {
-    t_lists l;
-    (void)Lists(u, l);
-    if (u64{l.m_nStart} + l.m_nFirst + l.m_nSecond > m_nRightCount) return Refuse(e_refusedListPastEnd);
-  }
+  // A left record's lists are checked when a lookup reads them (Lists), so
+  // attaching reads the header alone.
   return true;
 }
 
@@ -143,7 +138,9 @@ bool t_Bigram::Lists(u32 left, t_lists& lists) const {
   lists.m_nFirst = ReadLe16(p + c_nLeftFirstLength);
   lists.m_nSecond = ReadLe16(p + c_nLeftSecondLength);
   lists.m_nStart = ReadLe24(p + c_nLeftStart);
-  return true;
+  // Every lookup goes through here: a word whose lists run past the right
+  // records has none.
+  return u64{lists.m_nStart} + lists.m_nFirst + lists.m_nSecond <= m_nRightCount;
 }
 
 bool t_Bigram::FindRightId(u32 right, u32 first, u32 last, u8& scoreIndex) const {
@@ -192,8 +189,8 @@ t_Bigram::t_followers t_Bigram::Followers(u32 left) const {
 }
 
 i16 t_Bigram::FindFollowerBigram(const t_followers& f, u32 right) const {
-  // The checks of FindIndex and FindRightId; Verify put every list inside
-  // the right records.
+  // The checks of FindIndex and FindRightId; Followers hands out only lists
+  // inside the right records.
   if (!m_bLoaded || right < 1 || (right & ~(c_nMaxRightUuid | c_nSecondListBit)) != 0) return m_nDefaultScore;
   const bool second = (right & c_nSecondListBit) != 0;
   u32 lo = second ? f.m_nSecondStart : f.m_nFirstStart;

@@ -33,7 +33,6 @@ class t_Bigram {
     e_refusedScoresPastEnd,     // the score table runs past the image
     e_refusedLeftPastEnd,       // the left records run past the image
     e_refusedRightPastEnd,      // the right records run past the image
-    e_refusedListPastEnd,       // a left word's lists run past the right records
   };
   static const char* RefusalText(e_refusal r);
 
@@ -76,7 +75,8 @@ class t_Bigram {
     u32 m_nSecondStart = 0;
     u32 m_nSecondCount = 0;
   };
-  // The lists of left; both empty when not loaded or left is not in 1 to L.
+  // The lists of left; both empty when not loaded, left is not in 1 to L or
+  // its lists run past the right records.
   t_followers Followers(u32 left) const;
   // FindBigram(left, right) for the left word whose lists f are.
   i16 FindFollowerBigram(const t_followers& f, u32 right) const;

@@ -62,18 +62,32 @@ bool t_predictBigram::Verify(const u8* data, size_t size) {
   const size_t dataStart = c_nHeaderSize + index.m_nSize;
   m_pIndex = index.m_pData;
   if (!cur.SubAt(dataStart, cur.Size() - dataStart, m_entryData)) return Refuse(e_refusedIndexOutside);
+  // A key's entries are checked when they are first read (FindBigramPredict),
+  // so attaching reads the index alone; the run that lies last in the data
+  // is checked here, so that a file cut short still fails its load.
+  size_t lastPos = 0;
+  int lastCount = 0;
   for (u32 i = 0; i < count; ++i) {
     const u8* rec = m_pIndex + size_t{i} * c_nIndexRecordSize;
     if (i > 0 && ReadLe32(rec + c_nRecOffKey) <= ReadLe32(rec - c_nIndexRecordSize + c_nRecOffKey))
       return Refuse(e_refusedUnsorted);
-    size_t pos = ReadLe24(rec + c_nRecOffOffset);
-    for (int e = 0; e < rec[c_nRecOffCount]; ++e) {
-      size_t size;
-      if (!DecodeEntry(pos, nullptr, size)) return Refuse(e_refusedEntryOutside);
-      pos += size;
+    const size_t pos = ReadLe24(rec + c_nRecOffOffset);
+    if (rec[c_nRecOffCount] > 0 && pos >= lastPos) {
+      lastPos = pos;
+      lastCount = rec[c_nRecOffCount];
     }
   }
+  if (!RunFits(lastPos, lastCount)) return Refuse(e_refusedEntryOutside);
   m_nEntries = count;
+  return true;
+}
+
+bool t_predictBigram::RunFits(size_t pos, int count) const {
+  for (int e = 0; e < count; ++e) {
+    size_t size;
+    if (!DecodeEntry(pos, nullptr, size)) return false;
+    pos += size;
+  }
   return true;
 }
 
@@ -132,6 +146,8 @@ int t_predictBigram::FindBigramPredict(u32 key, t_preBigInfo* out, int max) cons
   if (!m_bLoaded || !out || max < 1) return 0;
   int offset;
   const int count = BisearchPredict(key, 0, static_cast<int>(m_nEntries) - 1, offset);
+  // A key whose run does not lie whole in the data answers nothing.
+  if (count > 0 && !RunFits(static_cast<size_t>(offset), count)) return 0;
   int n = 0;
   size_t pos = static_cast<size_t>(offset);
   for (; n < count && n < max; ++n) {

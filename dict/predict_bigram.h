@@ -74,6 +74,8 @@ class t_predictBigram {
   }
   // Decodes the entry at pos of the entry data; false when it does not fit.
   bool DecodeEntry(size_t pos, t_preBigInfo* info, size_t& size) const;
+  // Whether the count entries from pos all lie inside the entry data.
+  bool RunFits(size_t pos, int count) const;
 
   t_fileMapping m_image;
   bool m_bLoaded = false;

@@ -31,7 +31,7 @@ e_serDataRefusal CheckTrailer(t_byteSpan file, const t_sysDict& dict, t_byteSpan
 
 }  // namespace
 
-e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out) {
+e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out, t_sysTree* into) {
   using namespace n_sysTreeLayout;
   t_byteSpan body;
   const e_serDataRefusal trailer = CheckTrailer(file, dict, body);
@@ -52,43 +52,42 @@ e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_tre
   // The structure, on a probe so that nothing the engine uses is touched.
   t_sysTree probe;
   if (!probe.AttachSerialized(tree, capacity, parts.m_aFirstPos, parts.m_aFirstIdx)) return e_serDataBadTree;
-  // Records tile the tree breadth-first: a level ends where the children of
-  // the level before it end, and a node's depth is its reading's length.
+  // Records tile the tree breadth-first (the probe checked it), so a level
+  // holds as many records as the level before it has children, and a node's
+  // depth is its reading's length.
   const t_byteCursor t(tree);
-  u64 pos = 0, levelEnd = 0, nextFree = 0;
+  u64 pos = 0;
   u32 depth = 0;
-  u16 h = 0;
-  if (!t.U16At(0, h)) return e_serDataBadTree;
-  levelEnd = nextFree = RecordSize(HeaderChildren(h), HeaderIds(h));
+  u64 leftInLevel = 1;  // the root alone at depth 0
+  u64 nextLevel = 0;    // children of the records of this level seen so far
   while (pos < tree.m_nSize) {
-    if (pos == levelEnd && pos > 0) {
+    if (leftInLevel == 0) {
+      if (nextLevel == 0) return e_serDataBadTree;
       ++depth;
-      levelEnd = nextFree;
+      leftInLevel = nextLevel;
+      nextLevel = 0;
     }
+    u16 h;
     if (!t.U16At(static_cast<size_t>(pos), h)) return e_serDataBadTree;
     const u32 nc = HeaderChildren(h), ni = HeaderIds(h);
-    for (u32 i = 0; i < nc; ++i) {
-      u32 e;
-      u16 ch;
-      if (!t.U32At(static_cast<size_t>(pos + c_nHeaderSize + c_nEntrySize * i), e) ||
-          !t.U16At(static_cast<size_t>(pos + ChildEntryPos(e)), ch))
-        return e_serDataBadTree;
-      nextFree += RecordSize(HeaderChildren(ch), HeaderIds(ch));
-    }
+    nextLevel += nc;
     for (u32 i = 0; i < ni; ++i) {
       u32 id;
       if (!t.U32At(static_cast<size_t>(pos + RecordSize(nc, i)), id)) return e_serDataBadTree;
       if (depth == 0 || dict.GetSysWordLen(id, INPUT_PINYIN) != depth) return e_serDataTreeWordMismatch;
     }
     pos += RecordSize(nc, ni);
+    --leftInLevel;
   }
   parts.m_nCapacity = capacity;
   parts.m_tree = tree;
+  if (into && !into->AdoptAttached(probe)) return e_serDataBadTree;
   out = parts;
   return e_serDataOk;
 }
 
-e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uuidSerData& out) {
+e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uuidSerData& out,
+                                   e_uuidEntryCheck entries) {
   t_byteSpan body;
   const e_serDataRefusal trailer = CheckTrailer(file, dict, body);
   if (trailer != e_serDataOk) return trailer;
@@ -101,12 +100,9 @@ e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uui
   if (!cur.SpanAt(c_nUuidOffArray, u64{maxUuid} + 1, 4, parts.m_uuids) ||
       !cur.SpanAt(c_nUuidOffArray + parts.m_uuids.m_nSize, c_nCodeCount, 1, parts.m_firstStroke))
     return e_serDataBadLength;
-  for (u64 u = 0; u <= maxUuid; ++u) {
+  for (u64 u = 0; entries == e_uuidEntriesNow && u <= maxUuid; ++u) {
     const u32 id = ReadLe32(parts.m_uuids.m_pData + 4 * u);
-    if (id == c_nUuidNone) continue;
-    // Special ids answer a uuid without naming a record: they do not count.
-    if (u == 0 || dict.GetSysWordLen(id, INPUT_PINYIN) == 65535 || dict.GetUuid(id, INPUT_PINYIN) != u)
-      return e_serDataBadUuid;
+    if (id != c_nUuidNone && !dict.IdCarriesUuid(id, u)) return e_serDataBadUuid;
   }
   out = parts;
   return e_serDataOk;

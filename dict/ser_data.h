@@ -18,6 +18,7 @@
 #include "runtime/types.h"
 
 class t_sysDict;
+class t_sysTree;
 
 enum e_serDataRefusal {
   e_serDataOk = 0,
@@ -54,8 +55,20 @@ struct t_bhSerData {
 
 // Each verifier checks a whole cache file (trailer included) against dict and
 // fills out only on e_serDataOk.
-[[nodiscard]] e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out);
-[[nodiscard]] e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uuidSerData& out);
+// With into, the tree checked is attached there once every rule holds, so
+// that its structure is not walked a second time.
+[[nodiscard]] e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out,
+                                                 t_sysTree* into = nullptr);
+// How much of the uuid cache VerifyUuidSerData checks against the
+// dictionary: every entry, or none, each then checked when it is read
+// (t_sysDict::UuidToOffset), so that reading the cache at open walks the
+// file once and no record of the dictionary.
+enum e_uuidEntryCheck {
+  e_uuidEntriesNow,
+  e_uuidEntriesWhenRead,
+};
+[[nodiscard]] e_serDataRefusal VerifyUuidSerData(t_byteSpan file, const t_sysDict& dict, t_uuidSerData& out,
+                                                 e_uuidEntryCheck entries = e_uuidEntriesNow);
 [[nodiscard]] e_serDataRefusal VerifyBhSerData(t_byteSpan file, const t_sysDict& dict, t_bhSerData& out);
 
 // The verifiers above, over the file name in folder, read from disk (the

@@ -7,6 +7,7 @@
 #include "dict/dict_folder_path.h"
 #include "dict/sys_dict.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/dict_base_provider.h"
 
 using namespace n_serDataLayout;
 
@@ -188,6 +189,8 @@ bool t_bhHash::ReadDataFromFile() {
   m_nIdCount = parts.m_nCount;
   m_bFromCache = true;
   m_bBuilt = true;
+  // The check read every id; a stroke lookup reads those of one character.
+  ReleaseCheckedPages(m_cacheImage.GetData(), m_cacheImage.GetSize());
   return true;
 }
 

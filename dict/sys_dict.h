@@ -162,8 +162,14 @@ class t_sysDict {
   [[nodiscard]] bool MakeUuidToOffset(u32 maxUuid);
   void UnloadUuidToOffset();
   // The pinyin-form id of the word with uuid u; 0xFFFFFFFF for none, for u 0
-  // or above the largest uuid.
+  // or above the largest uuid, and for an entry of a cache that names no
+  // word carrying u (a cache's entries are checked as they are read).
   u32 UuidToOffset(u32 u) const;
+  // Whether id names a record of the image whose uuid is u (never for u 0;
+  // special ids answer a uuid without naming a record: they do not count).
+  bool IdCarriesUuid(u32 id, u64 u) const {
+    return u != 0 && GetSysWordLen(id, INPUT_PINYIN) != 65535 && GetUuid(id, INPUT_PINYIN) == u;
+  }
   u32 GetMaxUuid() const { return m_pUuidToOffset ? m_nMaxUuid : 0; }
   bool IsUuidFromCache() const { return m_bUuidFromCache; }
   // Cache files of folder; see each index for what is kept and replaced.

@@ -11,6 +11,7 @@
 #include "dict/stroke_index.h"
 #include "dict/sys_dict.h"
 #include "dict/sys_tree.h"
+#include "runtime/dict_base_provider.h"
 #include "runtime/file_read.h"
 
 using namespace n_sysDictLayout;
@@ -169,7 +170,10 @@ void t_sysDict::UnloadUuidToOffset() {
 
 u32 t_sysDict::UuidToOffset(u32 u) const {
   if (!m_pUuidToOffset || u == 0 || u > m_nMaxUuid) return c_nUuidNone;
-  return ReadLe32(m_pUuidToOffset + 4 * static_cast<size_t>(u));
+  const u32 id = ReadLe32(m_pUuidToOffset + 4 * static_cast<size_t>(u));
+  // Reading the cache checked its file, not its entries: each is checked here.
+  if (m_bUuidFromCache && id != c_nUuidNone && !IdCarriesUuid(id, u)) return c_nUuidNone;
+  return id;
 }
 
 bool t_sysDict::ReadUuidAndStroke2Offset() {
@@ -180,7 +184,8 @@ bool t_sysDict::ReadUuidAndStroke2Offset() {
   t_fileMapping image;
   if (!image.OpenFile(path, c_szUuidBlock)) return false;
   t_uuidSerData parts;
-  m_eUuidCacheRefusal = VerifyUuidSerData(t_byteSpan{image.GetData(), image.GetSize()}, *this, parts);
+  m_eUuidCacheRefusal =
+      VerifyUuidSerData(t_byteSpan{image.GetData(), image.GetSize()}, *this, parts, e_uuidEntriesWhenRead);
   if (m_eUuidCacheRefusal != e_serDataOk) return false;
   // Never written through: not owned.
   m_pUuidToOffset = const_cast<u8*>(parts.m_uuids.m_pData);
@@ -190,6 +195,8 @@ bool t_sysDict::ReadUuidAndStroke2Offset() {
   // A table built here is kept; a view of an older image moves to the new one.
   if (!m_bFirstStrokeOwned) m_pFirstStroke = const_cast<u8*>(parts.m_firstStroke.m_pData);
   m_uuidCacheImage.Swap(image);
+  // The check read every page; a lookup reads only the uuids it is asked for.
+  ReleaseCheckedPages(m_uuidCacheImage.GetData(), m_uuidCacheImage.GetSize());
   return true;
 }
 
@@ -291,13 +298,12 @@ bool t_sysTree::ReadSysDictSerDataFromFile() {
   t_fileMapping image;
   if (!image.OpenFile(path, c_szTreeBlock)) return false;
   t_treeSerData parts;
-  m_eCacheRefusal = VerifyTreeSerData(t_byteSpan{image.GetData(), image.GetSize()}, *dict, parts);
+  // The tree checked is attached here as it is: its structure is walked once.
+  m_eCacheRefusal = VerifyTreeSerData(t_byteSpan{image.GetData(), image.GetSize()}, *dict, parts, this);
   if (m_eCacheRefusal != e_serDataOk) return false;
-  if (!AttachSerialized(parts.m_tree, parts.m_nCapacity, parts.m_aFirstPos, parts.m_aFirstIdx)) {
-    m_eCacheRefusal = e_serDataBadTree;
-    return false;
-  }
   m_buffer.m_cacheImage.Swap(image);
+  // The check read every node; typing reads only the nodes of what is typed.
+  ReleaseCheckedPages(m_buffer.m_cacheImage.GetData(), m_buffer.m_cacheImage.GetSize());
   return true;
 }
 

@@ -439,6 +439,24 @@ bool t_sysTree::AttachSerialized(t_byteSpan tree, u32 capacity, const u32* first
   return true;
 }
 
+bool t_sysTree::AdoptAttached(t_sysTree& other) {
+  if (m_bReady || !other.m_bReady || !other.m_buffer.m_bFromCache || other.m_buffer.m_bOwned) return false;
+  FreeBuild();
+  m_buffer.m_pData = other.m_buffer.m_pData;
+  m_buffer.m_nSize = other.m_buffer.m_nSize;
+  m_buffer.m_nCapacity = other.m_buffer.m_nCapacity;
+  m_buffer.m_bOwned = false;
+  m_buffer.m_bFromCache = true;
+  std::memcpy(m_aFirstLevelPos, other.m_aFirstLevelPos, sizeof(m_aFirstLevelPos));
+  std::memcpy(m_aFirstLevelIndex, other.m_aFirstLevelIndex, sizeof(m_aFirstLevelIndex));
+  m_eBuildError = e_buildOk;
+  m_eRefusal = e_accepted;
+  m_bReady = true;
+  other.FreeBuffer();
+  other.m_bReady = false;
+  return true;
+}
+
 // ---- queries ----
 
 bool t_sysTree::ReadHeader(u32 pos, u16& header) const {

@@ -220,6 +220,11 @@ class t_sysTree {
   // progress is dropped.
   // GetRefusal tells why it refused; the core log has a line saying so.
   bool AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx);
+  // Takes the outside bytes another tree attached with AttachSerialized,
+  // without checking them again; the other tree is left not ready. false,
+  // leaving both as they were, when this tree is ready or the other holds
+  // no attached bytes.
+  bool AdoptAttached(t_sysTree& other);
   e_refusal GetRefusal() const { return m_eRefusal; }
 
   // Node of a length-prefixed string of pinyin ids; the empty string is the

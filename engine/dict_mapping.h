@@ -54,6 +54,8 @@ class DictMapping {
   bool IsMapped() const { return m_pBase != nullptr; }
   // The packed image of slot; false when it has none.
   bool Slot(unsigned slot, const u8*& data, size_t& size) const;
+  // ReleaseMappedPages over the span; false when the range is not in it.
+  bool ReleasePages(const u8* data, size_t size) const { return ReleaseMappedPages(m_pBase, m_uMapLength, data, size); }
 
  private:
   struct t_record {
@@ -84,6 +86,12 @@ class DictFileMapping {
   // Unmaps the slot (retired while named blocks use it).
   void Unmap(unsigned slot);
   bool Slot(unsigned slot, const u8*& data, size_t& size) const;
+  // ReleaseMappedPages over the slot's mapping that holds the range; false when none does.
+  bool ReleasePages(const u8* data, size_t size) const {
+    for (const t_slot& s : m_slots)
+      if (ReleaseMappedPages(s.base, s.mapLength, data, size)) return true;
+    return false;
+  }
 
  private:
   struct t_slot {
@@ -103,6 +111,9 @@ class DataFileMaps : public t_dictBaseProvider {
   bool GetDictBase(unsigned slot, const u8*& data, size_t& size) override;
   // Maps the slot's own file again from the folder of path.
   bool ReloadSlot(unsigned slot, const u16* path) override;
+  void ReleasePages(const u8* data, size_t size) override {
+    if (!m_files.ReleasePages(data, size)) (void)m_package.ReleasePages(data, size);
+  }
 
   DictMapping& Package() { return m_package; }
   DictFileMapping& Files() { return m_files; }

@@ -23,7 +23,29 @@ class t_dictBaseProvider {
     (void)path;
     return false;
   }
+  // The engine will not read [data, data + size), bytes this provider
+  // served, again soon: it copied them into memory of its own, or read them
+  // once to check them and will come back only to some. A provider whose
+  // bytes are a read-only mapping of a file lets the mapping's pages under
+  // them go, as the kernel may under memory pressure anyway; a later read
+  // finds them in the file again. Others do nothing.
+  virtual void ReleasePages(const u8* data, size_t size) {
+    (void)data;
+    (void)size;
+  }
 };
+
+// Gives back the pages of a read-only file mapping [mapBase, mapBase +
+// mapLength) (page-aligned, as mmap answers it) that [data, data + size)
+// touches, when the range lies inside it: a private mapping that was never
+// written reads the same bytes from the file when a page is touched again.
+// false, doing nothing, for a range outside the mapping.
+bool ReleaseMappedPages(const u8* mapBase, size_t mapLength, const u8* data, size_t size);
+
+// ReleasePages of the registered provider: a reader calls it once a check
+// that walked a whole image is done, so that the check leaves resident only
+// what the reader goes on to read. Nothing without a provider.
+void ReleaseCheckedPages(const u8* data, size_t size);
 
 // ReloadSlot of the registered provider for the slot that path's file name
 // selects; false without a provider or a slot.

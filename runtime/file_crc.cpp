@@ -26,11 +26,47 @@ struct t_crcTable {
 };
 constexpr t_crcTable c_crcTable;
 
+// Only bits 0-15 of the state choose the terms, and they evolve on their own:
+// a 16-bit checksum. Eight bytes at a time, by linearity: the state's two
+// bytes fold into the first two, and byte k of eight contributes its term
+// followed by 7 - k zero bytes (table 7 - k), so the eight lookups do not
+// wait on one another. Bits 16-31 of the result come from the low bits of
+// the state two bytes before the end and those two bytes, so the last two
+// bytes always go through the exact loop.
+struct t_crcSlices {
+  u16 t[8][256];
+  constexpr t_crcSlices() : t() {
+    for (u32 x = 0; x < 256; ++x) {
+      u32 s = c_crcTable.t[x] & 0xFFFFu;
+      t[0][x] = static_cast<u16>(s);
+      for (int k = 1; k < 8; ++k) {
+        s = ((s << 8) ^ c_crcTable.t[(s >> 8) & 0xFFu]) & 0xFFFFu;
+        t[k][x] = static_cast<u16>(s);
+      }
+    }
+  }
+};
+constexpr t_crcSlices c_crcSlices;
+
+// Below this many bytes the exact loop alone is as quick.
+constexpr unsigned c_nSlicedFrom = 16;
+
 }  // namespace
 
 void CalCRC(const void* data, unsigned len, unsigned& state) {
   const u8* p = static_cast<const u8*>(data);
   u32 s = state;
+  if (len >= c_nSlicedFrom) {
+    const auto& t = c_crcSlices.t;
+    const unsigned sliced = (len - 2) & ~7u;
+    u32 low = s & 0xFFFFu;
+    for (unsigned i = 0; i < sliced; i += 8, p += 8) {
+      low = static_cast<u32>(t[7][p[0] ^ (low >> 8)] ^ t[6][p[1] ^ (low & 0xFFu)] ^ t[5][p[2]] ^ t[4][p[3]] ^
+                             t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    }
+    s = low;
+    len -= sliced;
+  }
   for (unsigned i = 0; i < len; ++i) s = (s << 8) ^ c_crcTable.t[((s >> 8) ^ p[i]) & 0xFFu];
   state = s;
 }

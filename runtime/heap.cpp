@@ -1,8 +1,33 @@
 #include "runtime/heap.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
+
+// Pools live on the conversion thread and on a save's thread, so the tally is atomic.
+std::atomic<size_t> g_nTrunkBytes{0};
+std::atomic<int> g_nTrunks{0};
+// Bytes of blocks handed out of those trunks, and the most there were.
+std::atomic<size_t> g_nUsedBytes{0};
+std::atomic<size_t> g_nPeakUsedBytes{0};
+
+void TallyUsed(size_t bytes) {
+  const size_t now = g_nUsedBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  size_t peak = g_nPeakUsedBytes.load(std::memory_order_relaxed);
+  while (now > peak && !g_nPeakUsedBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+void TallyTrunk(size_t bytes, int sign) {
+  if (sign > 0) {
+    g_nTrunkBytes.fetch_add(bytes, std::memory_order_relaxed);
+    g_nTrunks.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    g_nTrunkBytes.fetch_sub(bytes, std::memory_order_relaxed);
+    g_nTrunks.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
 
 // Block data starts on this boundary inside a trunk.
 constexpr size_t c_nTrunkDataAlign = alignof(std::max_align_t) > c_nHeapAlign ? alignof(std::max_align_t) : c_nHeapAlign;
@@ -19,6 +44,7 @@ u8* t_heapMemoryPool::t_memTrunk::GetBlocks(int n, unsigned blockSize) {
     while (i < n && m_pUsage[start + i] == 0) ++i;
     if (i == n) {
       for (int k = 0; k < n; ++k) m_pUsage[start + k] = 1;
+      TallyUsed(static_cast<size_t>(n) * blockSize);
       return m_pData + static_cast<size_t>(start) * blockSize;
     }
     // No start up to the used flag at start + i can succeed.
@@ -40,8 +66,8 @@ bool t_heapMemoryPool::t_memTrunk::HasUsed() const {
   return false;
 }
 
-t_heapMemoryPool::t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk)
-    : m_nBlockSize(blockSize), m_nBlocksPerTrunk(blocksPerTrunk) {}
+t_heapMemoryPool::t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk, int firstTrunkBlocks)
+    : m_nBlockSize(blockSize), m_nBlocksPerTrunk(blocksPerTrunk), m_nFirstTrunkBlocks(firstTrunkBlocks) {}
 
 u8* t_heapMemoryPool::SearchTrunks(int n) {
   if (!m_pTrunks) return nullptr;
@@ -70,7 +96,12 @@ void t_heapMemoryPool::GiveBackBlock(u8* p, int n) {
     const size_t last = first + static_cast<size_t>(n) < static_cast<size_t>(t->m_nBlockCount)
                             ? first + static_cast<size_t>(n)
                             : static_cast<size_t>(t->m_nBlockCount);
-    for (size_t i = first; i < last; ++i) t->m_pUsage[i] = 0;
+    size_t freed = 0;
+    for (size_t i = first; i < last; ++i) {
+      freed += t->m_pUsage[i] != 0;
+      t->m_pUsage[i] = 0;
+    }
+    g_nUsedBytes.fetch_sub(freed * m_nBlockSize, std::memory_order_relaxed);
     if (t != m_pTrunks) m_bHole = 1;
     return;
   }
@@ -78,7 +109,12 @@ void t_heapMemoryPool::GiveBackBlock(u8* p, int n) {
 
 t_heapMemoryPool::t_memTrunk* t_heapMemoryPool::AllocNewTrunk(int n) {
   if (m_nBlockSize == 0 || m_nBlocksPerTrunk < 1 || n < 0) return nullptr;
-  const size_t m = static_cast<size_t>(n > m_nBlocksPerTrunk ? n : m_nBlocksPerTrunk);
+  size_t per = static_cast<size_t>(m_nBlocksPerTrunk);
+  if (IsGrowing()) {
+    per = m_pTrunks ? 2 * static_cast<size_t>(m_pTrunks->m_nBlockCount) : static_cast<size_t>(m_nFirstTrunkBlocks);
+    if (per > static_cast<size_t>(m_nBlocksPerTrunk)) per = static_cast<size_t>(m_nBlocksPerTrunk);
+  }
+  const size_t m = static_cast<size_t>(n) > per ? static_cast<size_t>(n) : per;
   const size_t flagsAt = AlignTo(sizeof(t_memTrunk), alignof(u32));
   if (m > (SIZE_MAX - flagsAt - c_nTrunkDataAlign) / sizeof(u32)) return nullptr;
   const size_t dataAt = AlignTo(flagsAt + m * sizeof(u32), c_nTrunkDataAlign);
@@ -95,15 +131,25 @@ t_heapMemoryPool::t_memTrunk* t_heapMemoryPool::AllocNewTrunk(int n) {
   std::memset(t->m_pUsage, 0, m * sizeof(u32));
   t->m_pNext = m_pTrunks;
   m_pTrunks = t;
+  TallyTrunk(TrunkBytes(t), 1);
   return t;
 }
 
 void t_heapMemoryPool::Shrink() {
+  // A growing pool keeps its newest trunk of at most the trunk size: a
+  // trunk made for one piece larger than that goes once empty.
+  const t_memTrunk* keep = m_pTrunks;
+  if (IsGrowing()) {
+    while (keep && keep->m_nBlockCount > m_nBlocksPerTrunk && keep->m_pNext) keep = keep->m_pNext;
+  } else {
+    while (keep && keep->m_pNext) keep = keep->m_pNext;
+  }
   t_memTrunk** link = &m_pTrunks;
   while (*link) {
     t_memTrunk* t = *link;
-    if (t->m_pNext && !t->HasUsed()) {
+    if (t != keep && !t->HasUsed()) {
       *link = t->m_pNext;
+      TallyTrunk(TrunkBytes(t), -1);
       std::free(t);
     } else {
       link = &t->m_pNext;
@@ -114,6 +160,8 @@ void t_heapMemoryPool::Shrink() {
 void t_heapMemoryPool::Release() {
   while (m_pTrunks) {
     t_memTrunk* next = m_pTrunks->m_pNext;
+    g_nUsedBytes.fetch_sub(static_cast<size_t>(m_pTrunks->BlockUsage()) * m_nBlockSize, std::memory_order_relaxed);
+    TallyTrunk(TrunkBytes(m_pTrunks), -1);
     std::free(m_pTrunks);
     m_pTrunks = next;
   }
@@ -131,6 +179,21 @@ size_t t_heapMemoryPool::BlockByteUsed() const {
   for (const t_memTrunk* t = m_pTrunks; t; t = t->m_pNext) used += static_cast<size_t>(t->BlockUsage());
   return used * m_nBlockSize;
 }
+
+size_t t_heapMemoryPool::TrunkBytes(const t_memTrunk* t) const {
+  return static_cast<size_t>(t->m_pData - reinterpret_cast<const u8*>(t)) +
+         static_cast<size_t>(t->m_nBlockCount) * m_nBlockSize;
+}
+
+size_t t_heapMemoryPool::ProcessTrunkBytes() { return g_nTrunkBytes.load(std::memory_order_relaxed); }
+
+size_t t_heapMemoryPool::ProcessPeakUsedBytes() { return g_nPeakUsedBytes.load(std::memory_order_relaxed); }
+
+void t_heapMemoryPool::RestartProcessPeak() {
+  g_nPeakUsedBytes.store(g_nUsedBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+int t_heapMemoryPool::ProcessTrunkCount() { return g_nTrunks.load(std::memory_order_relaxed); }
 
 int t_heapMemoryPool::TrunkCount() const {
   int n = 0;

@@ -43,8 +43,13 @@ class t_heapMemoryPool {
   };
 
   // Takes no memory yet. A zero block size or a trunk size below 1 makes a pool
-  // that hands out nothing.
-  t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk);
+  // that hands out nothing. With firstTrunkBlocks between 1 and
+  // blocksPerTrunk the pool grows: its first trunk holds firstTrunkBlocks
+  // blocks, each later one twice the newest up to blocksPerTrunk, and Shrink
+  // keeps the newest (the largest) trunk of at most blocksPerTrunk blocks
+  // instead of the oldest, so that a pool settles at about what its arena
+  // uses at once.
+  t_heapMemoryPool(unsigned blockSize, int blocksPerTrunk, int firstTrunkBlocks = 0);
   ~t_heapMemoryPool() { Release(); }
   t_heapMemoryPool(const t_heapMemoryPool&) = delete;
   t_heapMemoryPool& operator=(const t_heapMemoryPool&) = delete;
@@ -54,34 +59,54 @@ class t_heapMemoryPool {
   // Marks the n blocks from p free. An address outside every trunk is ignored,
   // and n is bounded by the blocks of the trunk that holds p.
   void GiveBackBlock(u8* p, int n);
-  // Adds a trunk of max(n, blocks per trunk) free blocks as the newest; null
-  // when memory is exhausted or the size would not fit the address space.
+  // Adds a trunk of max(n, blocks per trunk) free blocks as the newest (of a
+  // growing pool, max(n, its next trunk size)); null when memory is
+  // exhausted or the size would not fit the address space.
   t_memTrunk* AllocNewTrunk(int n);
-  // Frees every trunk without a used block except the oldest, which is kept.
+  // Frees every trunk without a used block except the oldest (of a growing
+  // pool, the newest of at most the trunk size), which is kept.
   void Shrink();
+  bool IsGrowing() const { return m_nFirstTrunkBlocks >= 1 && m_nFirstTrunkBlocks < m_nBlocksPerTrunk; }
   void Release();
   size_t GetPoolSize() const;
   size_t BlockByteUsed() const;
 
   unsigned BlockSize() const { return m_nBlockSize; }
   int TrunkCount() const;
+
+  // What the trunks of every pool of the process hold at the moment, in
+  // bytes and in trunks: the memory the engine's arenas take, for the
+  // benchmarks that report it.
+  static size_t ProcessTrunkBytes();
+  static int ProcessTrunkCount();
+  // The most bytes of blocks those pools had handed out at once since the
+  // process started or the last restart: an arena's pages past its use
+  // are never touched, so this bounds what the arenas make resident.
+  static size_t ProcessPeakUsedBytes();
+  static void RestartProcessPeak();
   // Set while blocks given back to an older trunk may be found there.
   bool HasHole() const { return m_bHole != 0; }
 
  private:
   u8* SearchTrunks(int n);
+  // The whole allocation of trunk t.
+  size_t TrunkBytes(const t_memTrunk* t) const;
 
   u32 m_nBlockSize;
   i32 m_nBlocksPerTrunk;
+  i32 m_nFirstTrunkBlocks;
   u8 m_bHole = 0;
   t_memTrunk* m_pTrunks = nullptr;  // newest first
 };
 
-// Arena of B-byte blocks over a pool whose trunks hold K blocks by default.
-template <unsigned B, int K>
+// Arena of B-byte blocks over a pool whose trunks hold K blocks by default;
+// with F below K the pool grows, from a first trunk of F blocks (see
+// t_heapMemoryPool).
+template <unsigned B, int K, int F = K>
 class t_heapT {
   static_assert(B >= 64 && (B & (B - 1)) == 0, "block size must be a power of two");
   static_assert(K >= 1, "a trunk holds at least one block");
+  static_assert(F >= 1 && F <= K, "the first trunk holds between one block and a whole trunk");
 
  public:
   // Own pool, made on first use.
@@ -107,7 +132,7 @@ class t_heapT {
   int Init() {
     if (!m_pPool) {
       if (m_bBorrowed) return 0;
-      m_pPool = new (std::nothrow) t_heapMemoryPool(B, K);
+      m_pPool = new (std::nothrow) t_heapMemoryPool(B, K, F);
       if (!m_pPool) return 0;
     }
     GiveBackRuns();
@@ -246,7 +271,9 @@ class t_heapT {
   bool m_bBorrowed = false;
 };
 
-using t_heap = t_heapT<16384, 32>;
+// Most arenas of a session hold a few pages at once, a few some hundred
+// KiB: trunks start at 32 KiB and double up to 512 KiB.
+using t_heap = t_heapT<16384, 32, 2>;
 
 // Singly linked list with nodes taken from an arena. A position is the address
 // of a link word: the list's head word or a node's next pointer; the node a

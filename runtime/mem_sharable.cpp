@@ -5,6 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <sys/mman.h>
+
 #include "runtime/data_file_slots.h"
 #include "runtime/dict_base_provider.h"
 #include "runtime/str16.h"
@@ -19,6 +21,8 @@ struct t_memSharable::t_entry {
   bool owned;
   // A data-file image (mapped or copied): read-only.
   bool image;
+  // An owned block mapped on its own pages rather than taken from the heap.
+  bool paged;
   u64 id;
 };
 
@@ -28,6 +32,29 @@ i32 t_memSharable::m_FilemappingTableLength = 0;
 namespace {
 
 constexpr u16 kUnsharedBlockName[] = u"mem_gram_dic";
+
+// A writable block this large gets pages of its own: they are zero until
+// written and resident only once written, where zeroed heap memory would be
+// written whole at once. User dictionaries take blocks of tens or hundreds
+// of KiB and fill a few pages of each.
+constexpr size_t kPagedBlockFrom = 16 * 1024;
+
+// A zeroed block of size bytes; paged tells how it was made. Null when no
+// memory can be had.
+u8* NewZeroedBlock(size_t size, bool& paged) {
+  paged = size >= kPagedBlockFrom;
+  if (!paged) return static_cast<u8*>(std::calloc(size ? size : 1, 1));
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<u8*>(p);
+}
+
+void FreeBlock(u8* data, size_t size, bool paged) {
+  if (paged) {
+    (void)munmap(data, size);
+  } else {
+    std::free(data);
+  }
+}
 
 u64 g_uLastEntryId = 0;
 
@@ -92,7 +119,7 @@ t_memSharable::t_entry* t_memSharable::FindById(u64 id) {
 }
 
 bool t_memSharable::Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image,
-                           u64& id) {
+                           bool paged, u64& id) {
   // Without a constructor the table is zero-initialised before any code runs,
   // so no other file's static initialiser can see it unset or have its blocks
   // wiped by a later initialiser.
@@ -106,6 +133,7 @@ bool t_memSharable::Append(const u16* name, int nameLen, u8* data, size_t size, 
   e.refs = 1;
   e.owned = owned;
   e.image = image;
+  e.paged = paged;
   e.id = id = ++g_uLastEntryId;
   return true;
 }
@@ -165,11 +193,12 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
   if (!fileName) {
     if (!create) return Refuse(e_refusedUnknownName);
     if (m_FilemappingTableLength >= kMaxEntries) return Refuse(e_refusedTableFull);
-    u8* block = static_cast<u8*>(std::calloc(size ? size : 1, 1));
+    bool paged = false;
+    u8* block = NewZeroedBlock(size, paged);
     if (!block) return Refuse(e_refusedNoMemory);
     u64 id = 0;
-    if (!Append(name, nameLen, block, size, true, false, id)) {
-      std::free(block);
+    if (!Append(name, nameLen, block, size, true, false, paged, id)) {
+      FreeBlock(block, size, paged);
       return Refuse(e_refusedTableFull);
     }
     Take(block, size, id, false);
@@ -195,17 +224,19 @@ int t_memSharable::Create(bool create, const u16* name, unsigned size, const u16
   if (m_FilemappingTableLength >= kMaxEntries) return Refuse(e_refusedTableFull);
   // A small image is read from a copy of its own: the file behind the mapping
   // may be cut or rewritten while the engine runs, and a copy can neither
-  // fault nor change under a reader that verified it once.
+  // fault nor change under a reader that verified it once. The mapping's
+  // pages the copy read are then given back, so the image is resident once.
   bool owned = false;
   if (length <= kOwnedCopyLimit) {
     u8* copy = static_cast<u8*>(std::malloc(length));
     if (!copy) return Refuse(e_refusedNoMemory);
     std::memcpy(copy, bytes, length);
+    provider->ReleasePages(bytes, length);
     data = copy;
     owned = true;
   }
   u64 id = 0;
-  if (!Append(name, nameLen, data, length, owned, true, id)) {
+  if (!Append(name, nameLen, data, length, owned, true, false, id)) {
     if (owned) std::free(data);
     return Refuse(e_refusedTableFull);
   }
@@ -219,7 +250,7 @@ void t_memSharable::Destroy() {
     ReleaseUnsharedView(m_pData, m_uSize);
   } else if (t_entry* e = FindById(m_uEntryId)) {
     if (--e->refs <= 0) {
-      if (e->owned) std::free(e->data);
+      if (e->owned) FreeBlock(e->data, e->size, e->paged);
       const int at = static_cast<int>(e - m_FilemappingTable);
       for (int i = at + 1; i < m_FilemappingTableLength; ++i) m_FilemappingTable[i - 1] = m_FilemappingTable[i];
       m_FilemappingTable[--m_FilemappingTableLength] = {};
@@ -229,6 +260,13 @@ void t_memSharable::Destroy() {
 }
 
 int t_memSharable::GetTableLength() { return m_FilemappingTableLength; }
+
+bool t_memSharable::GetBlockInfo(int i, t_blockInfo& out) {
+  if (i < 0 || i >= m_FilemappingTableLength) return false;
+  const t_entry& e = m_FilemappingTable[i];
+  out = t_blockInfo{e.name, e.data, e.size, e.owned, e.image};
+  return true;
+}
 
 void t_memSharable::SwapHandle(t_memSharable& other) {
   if (&other == this) return;

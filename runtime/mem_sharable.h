@@ -21,8 +21,9 @@ class t_memSharable {
   static constexpr int kNameCapacity = 512;
   // Data-file images up to this size are copied into memory of the table's
   // own when they are opened; larger ones are read in the facade's mapping,
-  // whose files are replaced by rename, never rewritten in place.
-  static constexpr size_t kOwnedCopyLimit = 256 * 1024;
+  // whose files are replaced by rename, never rewritten in place, and are
+  // resident only where a reader reads them.
+  static constexpr size_t kOwnedCopyLimit = 64 * 1024;
 
   // Why the last Create left the handle without a block. Create answers
   // through Refuse, so exactly one cause is recorded.
@@ -66,7 +67,8 @@ class t_memSharable {
   //   bytes, and when `create` is set (a writable request) one that is a
   //   read-only data-file image;
   // - else without a file name and with `create`, a zeroed block of `size`
-  //   bytes is made and registered;
+  //   bytes is made and registered (from 16 KiB on, on pages of its own that
+  //   are resident only once written);
   // - else with a file name, the file's own name selects a data-file slot
   //   whose bytes the registered provider serves; they are registered under
   //   `name` (copied first when at most kOwnedCopyLimit bytes), except under
@@ -91,6 +93,19 @@ class t_memSharable {
 
   // Number of table entries in use.
   static int GetTableLength();
+  // What entry i of the table holds, for the benchmarks that report the
+  // engine's memory by block: its name, its length, whether the table
+  // allocated it (a writable block) or it lies in the facade's bytes (a
+  // data-file image).
+  struct t_blockInfo {
+    const u16* name;
+    const u8* data;
+    size_t size;
+    bool owned;
+    bool image;
+  };
+  // false past the last entry.
+  static bool GetBlockInfo(int i, t_blockInfo& out);
 
  protected:
   // Exchanges what two handles hold; reference counts are unchanged.
@@ -105,7 +120,8 @@ class t_memSharable {
   static t_entry* FindByName(const u16* name);
   static t_entry* FindById(u64 id);
   // Registers a block under name (nameLen units); false with a full table.
-  static bool Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image, u64& id);
+  static bool Append(const u16* name, int nameLen, u8* data, size_t size, bool owned, bool image, bool paged,
+                     u64& id);
   void Take(u8* data, size_t size, u64 id, bool unsharedView);
 
   u8* m_pData = nullptr;

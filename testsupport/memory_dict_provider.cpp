@@ -56,6 +56,11 @@ bool t_memoryDictProvider::GetDictBase(unsigned slot, const u8*& data, size_t& s
   return true;
 }
 
+void t_memoryDictProvider::ReleasePages(const u8* data, size_t size) {
+  for (const t_map& m : m_aMap)
+    if (ReleaseMappedPages(static_cast<const u8*>(m.addr), m.size, data, size)) return;
+}
+
 void t_memoryDictProvider::Unmap(unsigned slot) {
   if (slot >= kDataFileSlotCount || !m_aMap[slot].addr) return;
   (void)munmap(m_aMap[slot].addr, m_aMap[slot].size);

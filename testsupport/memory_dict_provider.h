@@ -29,6 +29,8 @@ class t_memoryDictProvider : public t_dictBaseProvider {
   // Reads the file at path into the slot; the bytes served before are kept
   // until the provider ends, since a named block may still point into them.
   bool ReloadSlot(unsigned slot, const u16* path) override;
+  // The pages of a mapped file under the bytes; bytes served from memory stay.
+  void ReleasePages(const u8* data, size_t size) override;
 
   // The bytes of the slot that fileName selects; false when it selects none.
   bool SetFile(const char* fileName, std::vector<u8> bytes);

@@ -247,15 +247,6 @@ TEST_F(t_bigramTest, DamagedImagesAreRefused) {
        t_Bigram::e_refusedLeftPastEnd},
       {"right count past the end", [](std::vector<u8>& b, size_t) { StoreLe32(&b[c_nOffRightCount], 9); },
        t_Bigram::e_refusedRightPastEnd},
-      {"first list past the right records",
-       [](std::vector<u8>& b, size_t at) { StoreLe16(&b[at + 4 * c_nMinLeftRecordSize + c_nLeftFirstLength], 3); },
-       t_Bigram::e_refusedListPastEnd},
-      {"second list past the right records",
-       [](std::vector<u8>& b, size_t at) { StoreLe16(&b[at + 2 * c_nMinLeftRecordSize + c_nLeftSecondLength], 6); },
-       t_Bigram::e_refusedListPastEnd},
-      {"start past the right records",
-       [](std::vector<u8>& b, size_t at) { b[at + c_nMinLeftRecordSize * 2 + c_nLeftStart + 2] = 1; },
-       t_Bigram::e_refusedListPastEnd},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -272,6 +263,43 @@ TEST_F(t_bigramTest, DamagedImagesAreRefused) {
   EXPECT_TRUE(AttachBigram(good));
   EXPECT_EQ(m_bigram.GetRefusal(), t_Bigram::e_accepted);
   EXPECT_STREQ(t_Bigram::RefusalText(t_Bigram::e_refusedScoreCount), "more than 26 scores");
+}
+
+// A left word's lists are checked when a lookup reads them: a word whose
+// lists run past the right records has no pairs, and the others keep theirs.
+TEST_F(t_bigramTest, AWordWhoseListsRunPastTheRightRecordsHasNone) {
+  const std::vector<u8> good = Image();
+  const size_t leftAt = LeftRecordsOffset(static_cast<u32>(c_aScores.size()));
+  const struct {
+    const char* name;
+    u32 left;
+    void (*damage)(std::vector<u8>&, size_t leftAt);
+  } rows[] = {
+      {"first list past the right records", 5,
+       [](std::vector<u8>& b, size_t at) { StoreLe16(&b[at + 4 * c_nMinLeftRecordSize + c_nLeftFirstLength], 3); }},
+      {"second list past the right records", 3,
+       [](std::vector<u8>& b, size_t at) { StoreLe16(&b[at + 2 * c_nMinLeftRecordSize + c_nLeftSecondLength], 6); }},
+      {"start past the right records", 3,
+       [](std::vector<u8>& b, size_t at) { b[at + c_nMinLeftRecordSize * 2 + c_nLeftStart + 2] = 1; }},
+  };
+  t_heap heap;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<u8> b = good;
+    r.damage(b, leftAt);
+    ASSERT_TRUE(AttachBigram(b));
+    const i16 none = m_bigram.FindBigram(0, 2);
+    for (u32 right = 1; right <= 4; ++right) {
+      EXPECT_EQ(m_bigram.FindBigram(r.left, right), none);
+      EXPECT_EQ(m_bigram.FindBigram(r.left, right | c_nSecondListBit), none);
+    }
+    const t_Bigram::t_followers f = m_bigram.Followers(r.left);
+    EXPECT_EQ(f.m_nFirstCount + f.m_nSecondCount, 0u);
+    u32* ids = nullptr;
+    i16* scores = nullptr;
+    EXPECT_EQ(m_bigram.FindAllRightGram(r.left, ids, scores, heap), 0);
+    EXPECT_EQ(m_bigram.FindBigram(1, 2), 40);
+  }
 }
 
 TEST_F(t_bigramTest, EveryProperPrefixIsRefused) {

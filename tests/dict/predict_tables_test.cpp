@@ -162,7 +162,6 @@ TEST_F(t_predictTablesTest, CorruptPredictionTablesAreRefused) {
       {"index past the end", [](std::vector<u8>& i) { Put32(i, c_nOffEntryCount, 0x40000000); }, E::e_refusedIndexOutside},
       {"keys out of order", [&](std::vector<u8>& i) { Put32(i, rec(0, c_nRecOffKey), 250); }, E::e_refusedUnsorted},
       {"equal keys", [&](std::vector<u8>& i) { Put32(i, rec(1, c_nRecOffKey), 100); }, E::e_refusedUnsorted},
-      {"entries past the data", [&](std::vector<u8>& i) { i[rec(0, c_nRecOffCount)] = 255; }, E::e_refusedEntryOutside},
       {"offset past the data", [&](std::vector<u8>& i) { i[rec(1, c_nRecOffOffset + 2)] = 0xFF; }, E::e_refusedEntryOutside},
       {"last entry cut", [](std::vector<u8>& i) { i.pop_back(); }, E::e_refusedEntryOutside},
   };
@@ -176,6 +175,18 @@ TEST_F(t_predictTablesTest, CorruptPredictionTablesAreRefused) {
     t_preBigInfo out[8];
     EXPECT_EQ(p.FindBigramPredict(100, out, 8), 0);
   }
+}
+
+TEST_F(t_predictTablesTest, AKeyWhoseEntriesRunPastTheDataAnswersNothing) {
+  using namespace n_predictLayout;
+  // Attaching reads the index and the last run; another key's run is checked when it is read.
+  std::vector<u8> img = PredImage();
+  img[c_nHeaderSize + c_nRecOffCount] = 255;  // the first key's run
+  t_predictBigram p;
+  ASSERT_TRUE(AttachPred(p, img));
+  t_preBigInfo out[8];
+  EXPECT_EQ(p.FindBigramPredict(100, out, 8), 0);
+  EXPECT_EQ(p.FindBigramPredict(200, out, 8), 3);
 }
 
 TEST_F(t_predictTablesTest, AppPairsAndTheirFlags) {

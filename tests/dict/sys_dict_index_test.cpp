@@ -430,15 +430,6 @@ TEST_F(t_indexTest, RefusedCachesNamedByReason) {
        true, e_serDataTreeWordMismatch},
       {"uuid: count past the file", e_uuid, [](std::vector<u8>& b) { PatchSerDataU32(b, c_nUuidOffMax, c_nMaxUuid + 1); },
        true, e_serDataBadLength},
-      {"uuid: a word under another uuid", e_uuid,
-       [&](std::vector<u8>& b) { PatchSerDataU32(b, c_nUuidOffArray + 4 * 2, m_img.charIds[c_de]); }, true,
-       e_serDataBadUuid},
-      {"uuid: uuid 0 names a word", e_uuid,
-       [&](std::vector<u8>& b) { PatchSerDataU32(b, c_nUuidOffArray, m_img.charIds[c_woRare]); }, true,
-       e_serDataBadUuid},
-      {"uuid: a special id", e_uuid,
-       [&](std::vector<u8>& b) { PatchSerDataU32(b, c_nUuidOffArray + 4, c_nSpecialId1); }, true,
-       e_serDataBadUuid},
       {"bh: count past the file", e_bh, [](std::vector<u8>& b) { PatchSerDataU32(b, c_nBhOffCount, 1000); }, true,
        e_serDataBadLength},
       {"bh: a start index decreases", e_bh, [&](std::vector<u8>& b) { PatchSerDataU32(b, woStart + 4, 0); }, true,
@@ -493,6 +484,42 @@ TEST_F(t_indexTest, RefusedCachesNamedByReason) {
   t_sysDict::Instance()->Reset();
   EXPECT_FALSE(t_sysTree::Instance()->ReadSysDictSerDataFromFile());
   EXPECT_EQ(t_sysTree::Instance()->GetCacheRefusal(), e_serDataNoDict);
+}
+
+// Reading the uuid cache checks its file; an entry is checked against the
+// dictionary when it is read, and one that names no word with its uuid
+// answers none. The store, asked whether the cache may stay, checks them all.
+TEST_F(t_indexTest, UuidCacheEntriesAreCheckedWhenRead) {
+  AttachDict();
+  BuildAll();
+  ASSERT_TRUE(StoreAll());
+  const std::vector<u8> uuid = File("lumo_bigram_serdata.bin");
+  std::vector<u32> built;
+  for (u32 u = 0; u <= c_nMaxUuid; ++u) built.push_back(t_sysDict::Instance()->UuidToOffset(u));
+  const struct {
+    const char* name;
+    u32 entry;
+    u32 id;
+  } rows[] = {
+      {"a word under another uuid", 2, m_img.charIds[c_de]},
+      {"uuid 0 names a word", 0, m_img.charIds[c_woRare]},
+      {"a special id", 1, c_nSpecialId1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<u8> u = uuid;
+    PatchSerDataU32(u, c_nUuidOffArray + 4 * r.entry, r.id);
+    ResealSerData(u);
+    EXPECT_EQ(VerifyUuidFile(t_byteSpan{u.data(), u.size()}, *t_sysDict::Instance()), e_serDataBadUuid);
+    DropAll();
+    m_provider.SetFile("lumo_bigram_serdata.bin", u);
+    ASSERT_TRUE(t_sysDict::Instance()->ReadUuidAndStroke2Offset());
+    ASSERT_TRUE(t_sysDict::Instance()->IsUuidFromCache());
+    for (u32 e = 0; e <= c_nMaxUuid; ++e) {
+      SCOPED_TRACE(e);
+      EXPECT_EQ(t_sysDict::Instance()->UuidToOffset(e), e == r.entry ? c_nUuidNone : built[e]);
+    }
+  }
 }
 
 TEST_F(t_indexTest, EveryPrefixRefusedEveryFlipSafe) {

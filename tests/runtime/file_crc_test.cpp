@@ -236,4 +236,25 @@ TEST(CalCRC, ByteAtATimeEqualsTheBitLoop) {
   EXPECT_EQ(state, bitLoop(all));
 }
 
+TEST(CalCRC, EveryLengthFromAnyStateEqualsTheByteLoop) {
+  // Long runs are taken eight bytes at a time; every length and any running
+  // state, high bits included, must give what one byte at a time gives.
+  u32 x = 777;
+  const auto next = [&x] {
+    x = x * 1103515245u + 12345u;
+    return x;
+  };
+  std::vector<u8> bytes(300);
+  for (u8& b : bytes) b = static_cast<u8>(next() >> 16);
+  for (unsigned len = 0; len <= bytes.size(); ++len) {
+    SCOPED_TRACE(len);
+    const unsigned start = next();
+    unsigned oneByOne = start;
+    for (unsigned i = 0; i < len; ++i) CalCRC(&bytes[i], 1, oneByOne);
+    unsigned whole = start;
+    CalCRC(bytes.data(), len, whole);
+    EXPECT_EQ(whole, oneByOne);
+  }
+}
+
 }  // namespace

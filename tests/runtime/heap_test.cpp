@@ -159,6 +159,54 @@ TEST(HeapPool, ShrinkKeepsTheOldestTrunk) {
   EXPECT_EQ(pool.GetBlocks(1), oldest);
 }
 
+TEST(HeapPool, AGrowingPoolDoublesItsTrunksAndKeepsTheNewest) {
+  t_heapMemoryPool pool(512, 8, 2);
+  u8* first = pool.GetBlocks(2);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(pool.GetPoolSize(), 2u * 512);
+  u8* second = pool.GetBlocks(1);  // a trunk of 4
+  u8* third = pool.GetBlocks(4);   // 3 left there: a trunk of 8
+  u8* fourth = pool.GetBlocks(4);  // the rest of that trunk
+  u8* fifth = pool.GetBlocks(1);   // twice 8 is past the trunk size: 8 again
+  ASSERT_TRUE(second && third && fourth && fifth);
+  EXPECT_EQ(fourth, third + 4 * 512);
+  EXPECT_EQ(pool.TrunkCount(), 4);
+  EXPECT_EQ(pool.GetPoolSize(), (2u + 4 + 8 + 8) * 512);
+  for (auto [p, n] : {std::pair<u8*, int>{first, 2}, {second, 1}, {third, 4}, {fourth, 4}, {fifth, 1}})
+    pool.GiveBackBlock(p, n);
+  pool.Shrink();
+  // The newest trunk stays: the pool keeps the size it last needed.
+  EXPECT_EQ(pool.TrunkCount(), 1);
+  EXPECT_EQ(pool.GetPoolSize(), 8u * 512);
+  EXPECT_EQ(pool.BlockByteUsed(), 0u);
+  // A trunk made for one piece past the trunk size goes once it is empty.
+  u8* huge = pool.GetBlocks(20);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(pool.TrunkCount(), 2);
+  pool.GiveBackBlock(huge, 20);
+  pool.Shrink();
+  EXPECT_EQ(pool.TrunkCount(), 1);
+  EXPECT_EQ(pool.GetPoolSize(), 8u * 512);
+}
+
+TEST(Heap, AGrowingArenaSettlesAtWhatItUsesAtOnce) {
+  t_heapT<512, 16, 1> h;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 12; ++i) ASSERT_NE(h.Alloc(400), nullptr);  // one block each
+    h.Reset();
+  }
+  // 12 blocks at once: after the first round one trunk of 16 holds them all.
+  EXPECT_EQ(h.GetPool()->TrunkCount(), 1);
+  EXPECT_EQ(h.GetPool()->GetPoolSize(), 16u * 512);
+  const size_t before = t_heapMemoryPool::ProcessTrunkBytes();
+  {
+    t_heapT<512, 16, 1> other;
+    ASSERT_NE(other.Alloc(8), nullptr);
+    EXPECT_GT(t_heapMemoryPool::ProcessTrunkBytes(), before);
+  }
+  EXPECT_EQ(t_heapMemoryPool::ProcessTrunkBytes(), before);
+}
+
 TEST(Heap, StringCopies) {
   t_heap h;
   const u8 ab[] = {4, 0, 'a', 0, 'b', 0};

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "runtime/dict_base_provider.h"
 #include "testsupport/memory_dict_provider.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -114,6 +120,51 @@ TEST_F(MemSharable, SmallImagesAreCopiesLargeOnesStayInTheMapping) {
   t_shareMem writable;
   EXPECT_EQ(writable.CreateMem(u"mem_sys", 0), 0);
   EXPECT_EQ(writable.GetRefusal(), t_memSharable::e_refusedReadOnly);
+}
+
+// Pages of [base, base + size) present in this process's page tables, from
+// /proc/self/pagemap (bit 63 of a page's entry); -1 when it cannot be read.
+int PresentPages(const u8* base, size_t size) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  FILE* f = std::fopen("/proc/self/pagemap", "rb");
+  if (!f) return -1;
+  int n = 0;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(base) / page;
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(base) + size - 1) / page;
+  for (uintptr_t p = first; p <= last; ++p) {
+    u64 entry = 0;
+    if (std::fseek(f, static_cast<long>(p * 8), SEEK_SET) != 0 || std::fread(&entry, 8, 1, f) != 1) {
+      n = -1;
+      break;
+    }
+    n += (entry >> 63) & 1;
+  }
+  std::fclose(f);
+  return n;
+}
+
+TEST_F(MemSharable, ASmallImageCopiedFromAMappedFileLeavesTheMappingsPagesGo) {
+  t_tempDir dir("vd_mem_sharable");
+  ASSERT_TRUE(dir.IsValid());
+  std::vector<u8> bytes(5 * 4096 + 100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<u8>(i * 7);
+  ASSERT_TRUE(WriteWholeFile(dir.Path("lumo_tb.bin"), bytes));
+  ASSERT_GE(provider_.LoadFolder(dir.Folder()), 1);
+  const int slot = FindDataFileSlot("lumo_tb.bin");
+  ASSERT_GE(slot, 0);
+  const u8* mapped = provider_.Base(static_cast<unsigned>(slot));
+  ASSERT_NE(mapped, nullptr);
+  t_fileMapping image;
+  ASSERT_EQ(image.OpenFile(u"lumo_tb.bin", u"mem_tb_test"), 1);
+  ASSERT_NE(image.GetData(), mapped);
+  EXPECT_EQ(std::vector<u8>(image.GetData(), image.GetData() + image.GetSize()), bytes);
+  // The copy read every page of the mapping; none of them is kept.
+  EXPECT_EQ(PresentPages(mapped, bytes.size()), 0);
+  // A later read through the mapping finds the file's bytes again.
+  EXPECT_EQ(mapped[5 * 4096 + 99], bytes[5 * 4096 + 99]);
+  // Bytes outside every mapping, or not in a mapping at all, are left alone.
+  EXPECT_FALSE(ReleaseMappedPages(mapped, bytes.size(), mapped + bytes.size() - 10, 20));
+  EXPECT_FALSE(ReleaseMappedPages(mapped, bytes.size(), bytes.data(), 10));
 }
 
 TEST_F(MemSharable, IsDictBaseInUseCoversEveryRegisteredImage) {
