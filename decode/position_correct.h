@@ -59,7 +59,7 @@ class t_PositionCorrect {
   t_PositionCorrect(const t_PositionCorrect&) = delete;
   t_PositionCorrect& operator=(const t_PositionCorrect&) = delete;
 
-  // Attaches lumo_pos.bin of the system folder under "mem_lumo_pos".
+  // Attaches lumo_pos.bin of the system folder under its slot's block.
   bool Attach();
   bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }

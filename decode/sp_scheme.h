@@ -43,7 +43,7 @@ class t_shuangPin {
   };
   static const char* RefusalText(e_refusal r);
 
-  // Opens lumo_sp.bin of the system folder as block "mem_lumo_sp" and checks
+  // Opens lumo_sp.bin of the system folder under its slot's block and checks
   // the whole image: the header, every section against the file, and the K
   // key records of every scheme section against their section. 1 when
   // attached; 0 (unattached, nothing kept) for a missing, short or corrupt

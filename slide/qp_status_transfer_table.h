@@ -1,7 +1,7 @@
 // The quanpin prefix automaton: from a state (a set of syllable prefixes, 0
 // the empty one) and a letter, the state reached and whether the letter
 // completes a syllable. Read from lumo_prefix_table.bin in the system folder
-// (block "mem_new_prefix_table"), verified once at load; the slide engine is
+// (under its slot's block), verified once at load; the slide engine is
 // switched on only while it is in force.
 #pragma once
 

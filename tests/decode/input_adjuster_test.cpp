@@ -285,20 +285,21 @@ TEST_F(InputAdjuster, RefusesDamagedHeaders) {
     d.blocks[COR_BLOCK_UNIGRAM].assign(65536, 1);
     hugeN = WriteCorImage(d);
   }
+  using R = t_InputAdjuster;
   struct Row {
     const char* name;
     std::vector<u8> bytes;
-    t_InputAdjuster::e_refusal why;
+    R::e_refusal why;
   } rows[] = {
-      {"header cut short", std::vector<u8>(good.begin(), good.begin() + c_nHeaderSize - 1), t_InputAdjuster::e_refusedShortHeader},
-      {"version 39", patch(c_nOffVersion, 399999999), t_InputAdjuster::e_refusedVersion},
-      {"version 61", patch(c_nOffVersion, 610000000), t_InputAdjuster::e_refusedVersion},
-      {"data offset inside the header", patch(c_nOffDataOffset, 8), t_InputAdjuster::e_refusedDataOffset},
-      {"data offset past the file", patch(c_nOffDataOffset, 0xFFFFFFF0u), t_InputAdjuster::e_refusedDataOffset},
-      {"a huge block", patch(c_aBlockSizeOffset[COR_BLOCK_IDS], 0xFFFFFFFFu), t_InputAdjuster::e_refusedBlockPastEnd},
-      {"a reserved block past the end", patch(c_aBlockSizeOffset[COR_BLOCK_RESERVED], 1), t_InputAdjuster::e_refusedBlockPastEnd},
-      {"N beyond the unigram table", patch(c_nOffPyCount, 1), t_InputAdjuster::e_refusedUnigramShort},
-      {"N x N beyond the bigram table", hugeN, t_InputAdjuster::e_refusedBigramShort},
+      {"header cut short", std::vector<u8>(good.begin(), good.begin() + c_nHeaderSize - 1), R::e_refusedShortHeader},
+      {"version 39", patch(c_nOffVersion, 399999999), R::e_refusedVersion},
+      {"version 61", patch(c_nOffVersion, 610000000), R::e_refusedVersion},
+      {"data offset inside the header", patch(c_nOffDataOffset, 8), R::e_refusedDataOffset},
+      {"data offset past the file", patch(c_nOffDataOffset, 0xFFFFFFF0u), R::e_refusedDataOffset},
+      {"a huge block", patch(c_aBlockSizeOffset[COR_BLOCK_IDS], 0xFFFFFFFFu), R::e_refusedBlockPastEnd},
+      {"a reserved block past the end", patch(c_aBlockSizeOffset[COR_BLOCK_RESERVED], 1), R::e_refusedBlockPastEnd},
+      {"N beyond the unigram table", patch(c_nOffPyCount, 1), R::e_refusedUnigramShort},
+      {"N x N beyond the bigram table", hugeN, R::e_refusedBigramShort},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -370,30 +370,31 @@ TEST_F(UsrCorrect, RefusesDamagedFilesAndKeepsThemAside) {
   keyHuge.resize(key::c_nBlockSize + 1, 0);
   // Sizes whose sum in 32 bits wraps to a small number (36 + 2 x 39366 - 1).
   const std::vector<u8> keyWrap = patch(key, key::c_nOffSylSize, 0xFFFFFFFFu);
+  using P = t_usrCorrectPart;
   struct Row {
     const char* name;
     const char* file;
     std::vector<u8> bytes;
-    t_usrCorrectPart::e_refusal why;
+    P::e_refusal why;
   } rows[] = {
-      {"key: cut inside the size word", "lumo_keycr.bin", cut(key, 6), t_usrCorrectPart::e_refusedShortHeader},
-      {"key: cut inside the header", "lumo_keycr.bin", cut(key, 20), t_usrCorrectPart::e_refusedShortHeader},
-      {"key: cut inside the tables", "lumo_keycr.bin", cut(key, key.size() - 1), t_usrCorrectPart::e_refusedShortFile},
-      {"key: header size 4", "lumo_keycr.bin", patch(key, key::c_nOffHeaderSize, 4), t_usrCorrectPart::e_refusedHeaderSize},
+      {"key: cut inside the size word", "lumo_keycr.bin", cut(key, 6), P::e_refusedShortHeader},
+      {"key: cut inside the header", "lumo_keycr.bin", cut(key, 20), P::e_refusedShortHeader},
+      {"key: cut inside the tables", "lumo_keycr.bin", cut(key, key.size() - 1), P::e_refusedShortFile},
+      {"key: header size 4", "lumo_keycr.bin", patch(key, key::c_nOffHeaderSize, 4), P::e_refusedHeaderSize},
       {"key: huge header size", "lumo_keycr.bin", patch(key, key::c_nOffHeaderSize, 0xFFFFFFFFu),
-       t_usrCorrectPart::e_refusedHeaderSize},
-      {"key: small edit table", "lumo_keycr.bin", patch(key, key::c_nOffEditSize, 100), t_usrCorrectPart::e_refusedTableTooSmall},
-      {"key: huge table", "lumo_keycr.bin", patch(key, key::c_nOffSwapSize, 0xFFFFFFFFu), t_usrCorrectPart::e_refusedTooLarge},
-      {"key: sizes that wrap 32 bits", "lumo_keycr.bin", keyWrap, t_usrCorrectPart::e_refusedTooLarge},
-      {"key: a file larger than the block", "lumo_keycr.bin", keyHuge, t_usrCorrectPart::e_refusedTooLarge},
-      {"pos: cut inside the header", "lumo_poscr.bin", cut(pos, 30), t_usrCorrectPart::e_refusedShortHeader},
-      {"pos: cut inside the tables", "lumo_poscr.bin", cut(pos, pos.size() - 1), t_usrCorrectPart::e_refusedShortFile},
-      {"pos: version 59", "lumo_poscr.bin", patch(pos, pos::c_nOffVersion, 59), t_usrCorrectPart::e_refusedVersion},
-      {"pos: header size 39", "lumo_poscr.bin", patch(pos, pos::c_nOffHeaderSize, 39), t_usrCorrectPart::e_refusedHeaderSize},
-      {"pos: small key table", "lumo_poscr.bin", patch(pos, pos::c_nOffKeySize, 100), t_usrCorrectPart::e_refusedTableTooSmall},
-      {"pos: used bytes not whole records", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 7), t_usrCorrectPart::e_refusedUsed},
-      {"pos: huge used bytes", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 0xFFFFFFFCu), t_usrCorrectPart::e_refusedTooLarge},
-      {"pos: huge cell table", "lumo_poscr.bin", patch(pos, pos::c_nOffCellSize, 0xFFFFFFF0u), t_usrCorrectPart::e_refusedTooLarge},
+       P::e_refusedHeaderSize},
+      {"key: small edit table", "lumo_keycr.bin", patch(key, key::c_nOffEditSize, 100), P::e_refusedTableTooSmall},
+      {"key: huge table", "lumo_keycr.bin", patch(key, key::c_nOffSwapSize, 0xFFFFFFFFu), P::e_refusedTooLarge},
+      {"key: sizes that wrap 32 bits", "lumo_keycr.bin", keyWrap, P::e_refusedTooLarge},
+      {"key: a file larger than the block", "lumo_keycr.bin", keyHuge, P::e_refusedTooLarge},
+      {"pos: cut inside the header", "lumo_poscr.bin", cut(pos, 30), P::e_refusedShortHeader},
+      {"pos: cut inside the tables", "lumo_poscr.bin", cut(pos, pos.size() - 1), P::e_refusedShortFile},
+      {"pos: version 59", "lumo_poscr.bin", patch(pos, pos::c_nOffVersion, 59), P::e_refusedVersion},
+      {"pos: header size 39", "lumo_poscr.bin", patch(pos, pos::c_nOffHeaderSize, 39), P::e_refusedHeaderSize},
+      {"pos: small key table", "lumo_poscr.bin", patch(pos, pos::c_nOffKeySize, 100), P::e_refusedTableTooSmall},
+      {"pos: used bytes not whole records", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 7), P::e_refusedUsed},
+      {"pos: huge used bytes", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 0xFFFFFFFCu), P::e_refusedTooLarge},
+      {"pos: huge cell table", "lumo_poscr.bin", patch(pos, pos::c_nOffCellSize, 0xFFFFFFF0u), P::e_refusedTooLarge},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
