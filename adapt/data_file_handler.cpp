@@ -54,7 +54,10 @@ int t_dataFileHandler::Refuse(e_refusal why, const u16* path) {
       (void)PutFileAside(path);
       break;
   }
-  if (why != e_refusedNoPath && why != e_refusedNoFile) LogAttachRefusal("lumo_ua.bin", RefusalText(why));
+  if (why != e_refusedNoPath && why != e_refusedNoFile) {
+    char name[32];  // the file is named once, in sc_szFileName
+    LogAttachRefusal(NarrowPathUtf8(sc_szFileName, name, sizeof name) ? name : "the user archive", RefusalText(why));
+  }
   return 0;
 }
 

@@ -4,13 +4,14 @@
 
 #include "decode/usr_correct.h"
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/str16.h"
 
 using namespace n_corLayout;
 
 t_InputAdjuster* t_InputAdjuster::ms_pInstance = nullptr;
-e_corRefusal t_InputAdjuster::ms_eLastRefusal = COR_OK;
+t_InputAdjuster::e_refusal t_InputAdjuster::ms_eLastRefusal = t_InputAdjuster::e_accepted;
 
 namespace {
 
@@ -126,39 +127,39 @@ bool t_KeyCorrectInfoResult::GetIndexResultParseInfo(int i, int& from, int& to, 
 
 // ---- the image ----
 
-e_corRefusal t_InputAdjuster::VerifyImage(const u8* data, size_t size, t_corImage& out) {
+t_InputAdjuster::e_refusal t_InputAdjuster::VerifyImage(const u8* data, size_t size, t_corImage& out) {
   const t_byteCursor cur(data, size);
   u32 head[c_nHeaderSize / 4];
   for (size_t w = 0; w < c_nHeaderSize / 4; ++w) {
-    if (!cur.U32At(4 * w, head[w])) return COR_SHORT_HEADER;
+    if (!cur.U32At(4 * w, head[w])) return e_refusedShortHeader;
   }
   t_corImage img;
   img.headerWord = head[c_nOffHeaderWord / 4];
   img.version = head[c_nOffVersion / 4];
   const u32 major = img.version / c_nVersionDivisor;
-  if (major < c_nVersionMin || major > c_nVersionMax) return COR_BAD_VERSION;
+  if (major < c_nVersionMin || major > c_nVersionMax) return e_refusedVersion;
   const u64 dataOffset = head[c_nOffDataOffset / 4];
-  if (dataOffset < c_nHeaderSize || dataOffset > cur.Size()) return COR_BAD_DATA_OFFSET;
+  if (dataOffset < c_nHeaderSize || dataOffset > cur.Size()) return e_refusedDataOffset;
   u64 at = dataOffset;
   for (int b = 0; b < COR_BLOCK_COUNT; ++b) {
     const u64 len = head[c_aBlockSizeOffset[b] / 4];
     // Sums of 32-bit sizes cannot wrap 64 bits; each is checked against what is left.
-    if (len > cur.Size() - at) return COR_BLOCK_PAST_END;
+    if (len > cur.Size() - at) return e_refusedBlockPastEnd;
     img.size[b] = static_cast<size_t>(len);
     img.block[b] = len ? cur.Data() + at : nullptr;
     at += len;
   }
   img.pyCount = head[c_nOffPyCount / 4];
   const u64 n = img.pyCount;
-  if (n > img.size[COR_BLOCK_UNIGRAM]) return COR_UNIGRAM_SHORT;
-  if (n * n > img.size[COR_BLOCK_BIGRAM]) return COR_BIGRAM_SHORT;
+  if (n > img.size[COR_BLOCK_UNIGRAM]) return e_refusedUnigramShort;
+  if (n * n > img.size[COR_BLOCK_BIGRAM]) return e_refusedBigramShort;
   // Clamped before doubling, so that a huge word cannot wrap into a small or
   // negative capacity.
   const u32 half = head[c_nOffHalfCapacity / 4];
   img.resultCapacity = half >= c_nMaxResultCapacity / 2 ? c_nMaxResultCapacity : static_cast<int>(half) * 2;
   img.dotBias = static_cast<i16>(static_cast<u16>(head[c_nOffDotBias / 4] & 0xFFFF));
   out = img;
-  return COR_OK;
+  return e_accepted;
 }
 
 t_InputAdjuster* t_InputAdjuster::GetInstance() {
@@ -181,30 +182,41 @@ void t_InputAdjuster::DestroyInstance() {
 t_InputAdjuster::~t_InputAdjuster() { Detach(); }
 
 void t_InputAdjuster::Detach() {
-  m_mapping.Destroy();
-  m_bAttached = 0;
+  m_image.Destroy();
+  m_bLoaded = false;
   m_bDigitAttached = 0;
   m_img = t_corImage{};
 }
 
+const char* t_InputAdjuster::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedNoPath: return "the system folder and the file name do not fit a path";
+    case e_refusedNoBlock: return "the file's block cannot be opened";
+    case e_refusedShortHeader: return "shorter than the 72-byte header";
+    case e_refusedVersion: return "a version outside 40 to 60";
+    case e_refusedDataOffset: return "data offset inside the header or past the file";
+    case e_refusedBlockPastEnd: return "a block past the end of the file";
+    case e_refusedUnigramShort: return "a unigram table shorter than the syllable count";
+    case e_refusedBigramShort: return "a bigram table shorter than the syllable count squared";
+  }
+  return "unknown";
+}
+
+bool t_InputAdjuster::Refuse(e_refusal why) {
+  m_eRefusal = why;
+  return false;
+}
+
 bool t_InputAdjuster::Attach() {
-  Detach();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, u"lumo_cor.bin")) {
-    ms_eLastRefusal = COR_NO_FOLDER;
-    return false;
-  }
-  if (!m_mapping.OpenFile(path, u"mem_lumo_cor")) {
-    ms_eLastRefusal = COR_NO_FILE;
-    return false;
-  }
-  const e_corRefusal why = VerifyImage(m_mapping.GetData(), m_mapping.GetSize(), m_img);
-  ms_eLastRefusal = why;
-  if (why != COR_OK) {
-    Detach();
-    return false;
-  }
-  m_bAttached = 1;
+  const bool ok = AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotCorrect);
+  ms_eLastRefusal = m_eRefusal;
+  return ok;
+}
+
+bool t_InputAdjuster::Verify(const u8* data, size_t size) {
+  const e_refusal why = VerifyImage(data, size, m_img);
+  if (why != e_accepted) return Refuse(why);
   m_bDigitAttached = m_img.block[COR_BLOCK_ERR9] ? 1 : 0;
   return true;
 }
@@ -471,7 +483,7 @@ bool t_InputAdjuster::SetInput(const u16* input, int len) {
 }
 
 bool t_InputAdjuster::PreAnalysis(const u16* input, int from, int to, t_KeyCorrectInfoResult* result) {
-  if (!m_bAttached || !SetInput(input, to)) {
+  if (!m_bLoaded || !SetInput(input, to)) {
     m_nInputLen = 0;
     return false;
   }

@@ -8,25 +8,13 @@
 
 #include "decode/key_correct_info.h"
 #include "decode/input_adjuster_layout.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class t_UsrCorrect;
-
-// Why lumo_cor.bin was refused; read back with t_InputAdjuster::LastRefusal.
-enum e_corRefusal : int {
-  COR_OK = 0,
-  COR_NO_FOLDER,        // the system folder and the file name do not fit a path
-  COR_NO_FILE,          // the image could not be attached
-  COR_SHORT_HEADER,     // fewer bytes than the 72-byte header
-  COR_BAD_VERSION,      // version / 10,000,000 outside 40..60
-  COR_BAD_DATA_OFFSET,  // the data offset lies inside the header or past the file
-  COR_BLOCK_PAST_END,   // the blocks, summed from the data offset, run past the file
-  COR_UNIGRAM_SHORT,    // the unigram table holds fewer than N bytes
-  COR_BIGRAM_SHORT,     // the bigram table holds fewer than N x N bytes
-};
 
 // The proposals of one correction search, in an arena.
 class t_KeyCorrectInfoResult {
@@ -80,6 +68,20 @@ class t_InputAdjuster {
   static constexpr int c_nMaxInput = 64;
   static constexpr u8 c_nPosLocked = 4;
 
+  // Why lumo_cor.bin was refused; read back with LastRefusal.
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedNoPath,        // the system folder and the file name do not fit a path
+    e_refusedNoBlock,       // the file's block cannot be opened
+    e_refusedShortHeader,   // fewer bytes than the 72-byte header
+    e_refusedVersion,       // version / 10,000,000 outside 40..60
+    e_refusedDataOffset,    // the data offset lies inside the header or past the file
+    e_refusedBlockPastEnd,  // the blocks, summed from the data offset, run past the file
+    e_refusedUnigramShort,  // the unigram table holds fewer than N bytes
+    e_refusedBigramShort,   // the bigram table holds fewer than N x N bytes
+  };
+  static const char* RefusalText(e_refusal r);
+
   // The instance; the first call, and every call after a failed one, makes it
   // and attaches the image. Null when the image is missing or refused.
   static t_InputAdjuster* GetInstance();
@@ -87,18 +89,20 @@ class t_InputAdjuster {
   // on a hot path that must not touch files (the slide engine's scoring).
   static t_InputAdjuster* PeekInstance() { return ms_pInstance; }
   static void DestroyInstance();
-  // Why the last attachment failed (COR_OK after a success).
-  static e_corRefusal LastRefusal() { return ms_eLastRefusal; }
-  // Checks an image; fills out only on COR_OK.
-  [[nodiscard]] static e_corRefusal VerifyImage(const u8* data, size_t size, t_corImage& out);
+  // Why the last attachment failed (e_accepted after a success).
+  static e_refusal LastRefusal() { return ms_eLastRefusal; }
+  // Checks an image; fills out only when accepted.
+  [[nodiscard]] static e_refusal VerifyImage(const u8* data, size_t size, t_corImage& out);
 
   ~t_InputAdjuster();
   t_InputAdjuster(const t_InputAdjuster&) = delete;
   t_InputAdjuster& operator=(const t_InputAdjuster&) = delete;
 
-  // Attaches lumo_cor.bin of the system folder under "mem_lumo_cor".
+  // Attaches lumo_cor.bin of the system folder under its slot's block.
   bool Attach();
-  bool IsDataAttach() const { return m_bAttached != 0; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
+  bool IsDataAttach() const { return m_bLoaded; }
   bool IsDigitDataAttach() const { return m_bDigitAttached != 0; }
 
   // The correction search over input[0..to) that may change positions from
@@ -174,7 +178,12 @@ class t_InputAdjuster {
   };
 
   t_InputAdjuster() = default;
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
   void Detach();
+  void Reset() { Detach(); }
+  bool Verify(const u8* data, size_t size);
+  bool Refuse(e_refusal why);
   bool SetInput(const u16* input, int len);
   bool PreAnalysis(const u16* input, int from, int to, t_KeyCorrectInfoResult* result);
   bool CheckCorrectRange(int from, int to, int& last) const;
@@ -196,13 +205,14 @@ class t_InputAdjuster {
   u16 m_input[c_nMaxInput] = {};
   int m_nInputLen = 0;
   u8 m_posFlags[c_nMaxInput] = {};
-  t_fileMapping m_mapping;
-  u8 m_bAttached = 0;
+  t_fileMapping m_image;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_accepted;
   u8 m_bDigitAttached = 0;
   t_corImage m_img;
   t_bitEnum m_mid, m_tail, m_head;
   t_UsrCorrect* m_pUsr = nullptr;  // the user model of the running search
 
   static t_InputAdjuster* ms_pInstance;
-  static e_corRefusal ms_eLastRefusal;
+  static e_refusal ms_eLastRefusal;
 };

@@ -4,8 +4,8 @@
 
 #include "decode/usr_correct.h"
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
-#include "runtime/core_log.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 
@@ -15,9 +15,6 @@ t_PositionCorrect* t_PositionCorrect::ms_pInstance = nullptr;
 t_PositionCorrect::e_refusal t_PositionCorrect::ms_eLastRefusal = t_PositionCorrect::e_accepted;
 
 namespace {
-
-constexpr char16_t c_szPosFile[] = u"lumo_pos.bin";
-constexpr char16_t c_szPosBlock[] = u"mem_lumo_pos";
 
 u16 Lower(u16 c) { return (c >= 'A' && c <= 'Z') ? static_cast<u16>(c + 32) : c; }
 bool IsLetter(u16 c) { return c >= 'a' && c <= 'z'; }
@@ -92,29 +89,23 @@ void t_PositionCorrect::DestroyInstance() {
 t_PositionCorrect::~t_PositionCorrect() { Detach(); }
 
 void t_PositionCorrect::Detach() {
-  m_mapping.Destroy();
+  m_image.Destroy();
   m_img = t_posImage{};
-  m_bAttached = 0;
+  m_bLoaded = false;
 }
 
 bool t_PositionCorrect::Refuse(e_refusal why) {
-  Detach();
   m_eRefusal = why;
-  LogAttachRefusal("lumo_pos.bin", RefusalText(why));
   return false;
 }
 
 bool t_PositionCorrect::Attach() {
-  Detach();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, c_szPosFile))
-    return Refuse(e_refusedNoPath);
-  if (!m_mapping.OpenFile(path, c_szPosBlock)) return Refuse(e_refusedNoBlock);
-  const e_refusal why = VerifyImage(m_mapping.GetData(), m_mapping.GetSize(), m_img);
-  if (why != e_accepted) return Refuse(why);
-  m_eRefusal = e_accepted;
-  m_bAttached = 1;
-  return true;
+  return AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotPosition);
+}
+
+bool t_PositionCorrect::Verify(const u8* data, size_t size) {
+  const e_refusal why = VerifyImage(data, size, m_img);
+  return why == e_accepted || Refuse(why);
 }
 
 u16 t_PositionCorrect::EntryAt(int block, i64 i) const {

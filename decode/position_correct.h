@@ -13,6 +13,7 @@
 
 #include "decode/key_mapping.h"
 #include "decode/position_correct_layout.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -58,11 +59,11 @@ class t_PositionCorrect {
   t_PositionCorrect(const t_PositionCorrect&) = delete;
   t_PositionCorrect& operator=(const t_PositionCorrect&) = delete;
 
-  // Attaches lumo_pos.bin of the system folder under "mem_lumo_pos".
+  // Attaches lumo_pos.bin of the system folder under its slot's block.
   bool Attach();
-  bool IsAttached() const { return m_bAttached != 0; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
-  t_memSharable::e_refusal GetBlockRefusal() const { return m_mapping.GetRefusal(); }
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
   const t_posImage& Image() const { return m_img; }
 
   // Clears the sequence keys of keyMap and installs, for every input
@@ -101,14 +102,18 @@ class t_PositionCorrect {
 
  private:
   t_PositionCorrect() = default;
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
   void Detach();
+  void Reset() { Detach(); }
+  bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
   // Entry i of a u16 block; 0 outside it.
   u16 EntryAt(int block, i64 i) const;
 
-  t_fileMapping m_mapping;
+  t_fileMapping m_image;
   t_posImage m_img;
-  u8 m_bAttached = 0;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_accepted;
 
   static t_PositionCorrect* ms_pInstance;

@@ -3,15 +3,12 @@
 #include <cstdlib>
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "dict/py_tree.h"
-#include "runtime/str16.h"
 
 using namespace n_qrLayout;
 
 namespace {
-
-constexpr const u16* c_szQrFileName = u"lumo_qr.bin";
-constexpr const u16* c_szQrBlockName = u"mem_lumo_qr";
 
 // Phone-key digit of a lowercase letter, 0 for anything else.
 int PhoneDigit(u16 c) {
@@ -42,46 +39,58 @@ void t_quantifiers::Detach() {
   std::free(m_pUnits);
   m_pUnits = nullptr;
   m_pLengthIndex = m_pQuantIndex = m_pWords = m_pDates = m_pSingleCount = nullptr;
-  m_bAttached = false;
+  m_bLoaded = false;
   m_nDataOffset = m_nMultiTotal = m_nLengthCount = m_nSyllableCount = 0;
   m_nWordUnits = m_nDateCount = m_nDateUnits = 0;
 }
 
-bool t_quantifiers::Attach() {
-  Detach();
-  u16 path[t_DictFolderPath::c_nCapacity];
-  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, c_szQrFileName))
-    return Refuse(e_qrNoPath);
-  if (!m_image.OpenFile(path, c_szQrBlockName)) return Refuse(e_qrNoBlock);
-  m_eError = Verify(t_byteCursor(m_image.GetData(), m_image.GetSize()));
-  if (m_eError != e_qrOk) {
-    const e_attachError why = m_eError;
-    Detach();
-    return Refuse(why);
+const char* t_quantifiers::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedNoPath: return "the system folder and the file name do not fit a path";
+    case e_refusedNoBlock: return "the file's block cannot be opened";
+    case e_refusedShortHeader: return "shorter than its header";
+    case e_refusedDataInHeader: return "data offset inside the header";
+    case e_refusedNoLengthIndex: return "no length index";
+    case e_refusedSectionsOutside: return "the sections run past the end of the file";
+    case e_refusedNoMemory: return "no memory for the decoded copy";
+    case e_refusedMultiOutside: return "multi-syllable records past the word table";
+    case e_refusedSingleOutside: return "a quantifier offset past the word table";
+    case e_refusedSingleRunBad: return "a single-quantifier run backwards or not whole pairs";
+    case e_refusedDateNoSegments: return "a date pattern without segments";
+    case e_refusedDateOutside: return "a date pattern past the date table";
   }
-  m_bAttached = true;
-  return true;
+  return "unknown";
 }
 
-t_quantifiers::e_attachError t_quantifiers::Verify(t_byteCursor cur) {
+bool t_quantifiers::Attach() {
+  return AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotQuantifiers);
+}
+
+bool t_quantifiers::Verify(const u8* data, size_t size) {
+  const e_refusal why = Check(t_byteCursor(data, size));
+  return why == e_accepted || Refuse(why);
+}
+
+t_quantifiers::e_refusal t_quantifiers::Check(t_byteCursor cur) {
   u32 dataOffset, multi, a, b, c, dates, d;
   if (!cur.U32At(c_nOffDataOffset, dataOffset) || !cur.U32At(c_nOffMultiTotal, multi) ||
       !cur.U32At(c_nOffLengthCount, a) || !cur.U32At(c_nOffSyllableCount, b) || !cur.U32At(c_nOffWordUnits, c) ||
       !cur.U32At(c_nOffDateCount, dates) || !cur.U32At(c_nOffDateUnits, d))
-    return e_qrShortHeader;
-  if (dataOffset < c_nHeaderSize) return e_qrDataInHeader;
+    return e_refusedShortHeader;
+  if (dataOffset < c_nHeaderSize) return e_refusedDataInHeader;
   // A count of zero, or one that reads as negative, means the section is absent.
-  if (static_cast<i32>(a) < 1) return e_qrNoLengthIndex;
+  if (static_cast<i32>(a) < 1) return e_refusedNoLengthIndex;
   if (static_cast<i32>(b) < 1) b = 0;
   if (static_cast<i32>(c) < 1) c = 0;
   if (static_cast<i32>(d) < 1) d = 0;
   if (static_cast<i32>(dates) < 1) dates = 0;
   const u64 units = u64{a} * c_nLengthEntryUnits + b + c + d;
   t_byteSpan sections;
-  if (!cur.SpanAt(dataOffset, units, 2, sections)) return e_qrSectionsOutside;
+  if (!cur.SpanAt(dataOffset, units, 2, sections)) return e_refusedSectionsOutside;
   // The decoded copy, then one pair count per syllable.
   m_pUnits = static_cast<u16*>(std::malloc(static_cast<size_t>(units + b + 1) * sizeof(u16)));
-  if (!m_pUnits) return e_qrNoMemory;
+  if (!m_pUnits) return e_refusedNoMemory;
   for (u64 i = 0; i < units; ++i) m_pUnits[i] = ReadLe16(sections.m_pData + 2 * i);
   m_pLengthIndex = m_pUnits;
   m_pQuantIndex = m_pLengthIndex + u64{a} * c_nLengthEntryUnits;
@@ -94,11 +103,11 @@ t_quantifiers::e_attachError t_quantifiers::Verify(t_byteCursor cur) {
     const u64 count = m_pLengthIndex[2 * (l - 1)];
     const u64 offset = m_pLengthIndex[2 * (l - 1) + 1];
     if (count != 0 && offset + count * static_cast<u64>(MultiRecordUnits(static_cast<int>(l))) > c)
-      return e_qrMultiOutside;
+      return e_refusedMultiOutside;
   }
   for (u32 i = 0; i < b; ++i) {
     const u32 offset = m_pQuantIndex[i] & c_nOffsetMask;
-    if (offset > c) return e_qrSingleOutside;
+    if (offset > c) return e_refusedSingleOutside;
     counts[i] = 0;
     if (!(m_pQuantIndex[i] & c_nSingleBit)) continue;
     // The pairs run to the next entry with a non-zero offset, the last to the
@@ -110,17 +119,17 @@ t_quantifiers::e_attachError t_quantifiers::Verify(t_byteCursor cur) {
         break;
       }
     }
-    if (end < offset || (end - offset) % c_nSingleEntryUnits != 0) return e_qrSingleRunBad;
+    if (end < offset || (end - offset) % c_nSingleEntryUnits != 0) return e_refusedSingleRunBad;
     counts[i] = static_cast<u16>((end - offset) / c_nSingleEntryUnits);
   }
   u64 at = 0;
   for (u32 k = 0; k < dates; ++k) {
-    if (at >= d) return e_qrDateOutside;
+    if (at >= d) return e_refusedDateOutside;
     const u16 head = m_pDates[at];
     const int s = (head >> c_nDateSegShift) & c_nDateSegMask;
-    if (s == 0) return e_qrDateNoSegments;
+    if (s == 0) return e_refusedDateNoSegments;
     at += static_cast<u64>(DatePatternUnits(s, (head & c_nDateCompleteBit) != 0));
-    if (at > d) return e_qrDateOutside;
+    if (at > d) return e_refusedDateOutside;
   }
   m_nDataOffset = dataOffset;
   m_nMultiTotal = multi;
@@ -129,34 +138,34 @@ t_quantifiers::e_attachError t_quantifiers::Verify(t_byteCursor cur) {
   m_nWordUnits = c;
   m_nDateCount = dates;
   m_nDateUnits = d;
-  return e_qrOk;
+  return e_accepted;
 }
 
 int t_quantifiers::CheckQuantifiers(int pyId, bool& multiple) const {
   multiple = false;
-  if (!m_bAttached || pyId < 0 || static_cast<u32>(pyId) >= m_nSyllableCount) return -1;
+  if (!m_bLoaded || pyId < 0 || static_cast<u32>(pyId) >= m_nSyllableCount) return -1;
   const u16 e = m_pQuantIndex[pyId];
   multiple = (e & c_nMultipleBit) != 0;
   return (e & c_nSingleBit) ? (e & c_nOffsetMask) : -1;
 }
 
 int t_quantifiers::GetQuantifiersCount(int pyId) const {
-  if (!m_bAttached || pyId < 0 || static_cast<u32>(pyId) >= m_nSyllableCount) return 0;
+  if (!m_bLoaded || pyId < 0 || static_cast<u32>(pyId) >= m_nSyllableCount) return 0;
   return m_pSingleCount[pyId];
 }
 
 const u16* t_quantifiers::GetWord(int i) const {
-  if (!m_bAttached || i < 0 || static_cast<u32>(i) >= m_nWordUnits) return nullptr;
+  if (!m_bLoaded || i < 0 || static_cast<u32>(i) >= m_nWordUnits) return nullptr;
   return m_pWords + i;
 }
 
 int t_quantifiers::GetLenWordCount(int L) const {
-  if (!m_bAttached || L < 1 || static_cast<u32>(L) > m_nLengthCount) return 0;
+  if (!m_bLoaded || L < 1 || static_cast<u32>(L) > m_nLengthCount) return 0;
   return m_pLengthIndex[2 * (L - 1)];
 }
 
 int t_quantifiers::GetLenWordOffset(int L) const {
-  if (!m_bAttached || L < 1 || static_cast<u32>(L) > m_nLengthCount) return -1;
+  if (!m_bLoaded || L < 1 || static_cast<u32>(L) > m_nLengthCount) return -1;
   return m_pLengthIndex[2 * (L - 1) + 1];
 }
 
@@ -208,7 +217,7 @@ int t_quantifiers::BSearchMutipleQ(const u16* key, int L, int& start) const {
 }
 
 u16 t_quantifiers::DateUnit(i64 k) const {
-  if (!m_bAttached || k < 0 || k >= static_cast<i64>(m_nDateUnits)) return 0;
+  if (!m_bLoaded || k < 0 || k >= static_cast<i64>(m_nDateUnits)) return 0;
   return m_pDates[k];
 }
 
@@ -303,7 +312,7 @@ bool t_quantifiers::CheckDate(const u16* input, int first, int& pattern, int* en
   pattern += length > 0 ? length : 1;
 
   const t_pyTree* tree = t_pyTree::GetInstance();
-  if (!m_bAttached || !input || !ends || endsCapacity < 1 || m_nDateCount == 0 || !tree || !tree->IsLoaded() ||
+  if (!m_bLoaded || !input || !ends || endsCapacity < 1 || m_nDateCount == 0 || !tree || !tree->IsLoaded() ||
       first < 0 || length < 1)
     return false;
   const int inLen = s_strlen16(input);

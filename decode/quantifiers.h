@@ -8,31 +8,33 @@
 // file, every index entry against the word table, every date pattern against
 // the date table. Its units are decoded once into memory of the object's own,
 // so lookups read plain 16-bit arrays. An unattached object answers 0, -1 or
-// false to everything; GetAttachError tells why it is unattached.
+// false to everything; GetRefusal tells why it is unattached.
 #pragma once
 
 #include "decode/qr_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
 class t_quantifiers {
  public:
-  enum e_attachError {
-    e_qrOk = 0,
-    e_qrNoPath,              // the system folder and the file name do not fit a path
-    e_qrNoBlock,             // the block of lumo_qr.bin cannot be opened
-    e_qrShortHeader,         // fewer bytes than the header
-    e_qrDataInHeader,        // the data offset points into the header
-    e_qrNoLengthIndex,       // the length index is absent (A count below 1)
-    e_qrSectionsOutside,     // the four sections run past the end of the file
-    e_qrNoMemory,            // the decoded copy could not be allocated
-    e_qrMultiOutside,        // the records of a length run past the word table
-    e_qrSingleOutside,       // a quantifier index offset lies past the word table
-    e_qrSingleRunBad,        // a syllable's single-quantifier run is backwards or not whole pairs
-    e_qrDateNoSegments,      // a date pattern has no segment
-    e_qrDateOutside,         // a date pattern runs past the date table
+  enum e_refusal {
+    e_accepted = 0,                // attached
+    e_refusedNoPath,               // the system folder and the file name do not fit a path
+    e_refusedNoBlock,              // the block of lumo_qr.bin cannot be opened
+    e_refusedShortHeader,          // fewer bytes than the header
+    e_refusedDataInHeader,         // the data offset points into the header
+    e_refusedNoLengthIndex,        // the length index is absent (A count below 1)
+    e_refusedSectionsOutside,      // the four sections run past the end of the file
+    e_refusedNoMemory,             // the decoded copy could not be allocated
+    e_refusedMultiOutside,         // the records of a length run past the word table
+    e_refusedSingleOutside,        // a quantifier index offset lies past the word table
+    e_refusedSingleRunBad,         // a syllable's single-quantifier run is backwards or not whole pairs
+    e_refusedDateNoSegments,       // a date pattern has no segment
+    e_refusedDateOutside,          // a date pattern runs past the date table
   };
+  static const char* RefusalText(e_refusal r);
 
   // Date checks keep at most this many levels; CheckDate writes one end per
   // level after ends[0].
@@ -47,12 +49,13 @@ class t_quantifiers {
   t_quantifiers(const t_quantifiers&) = delete;
   t_quantifiers& operator=(const t_quantifiers&) = delete;
 
-  // Joins the system folder with "lumo_qr.bin", drops what it held, opens the
-  // file as block "mem_lumo_qr" and verifies it. false (unattached) on any
-  // refusal.
+  // Joins the system folder with its slot's file, drops what it held, opens
+  // the file under the slot's block and verifies it. false (unattached) on
+  // any refusal; GetRefusal tells why and the core log has a line saying so.
   [[nodiscard]] bool Attach();
-  bool IsAttached() const { return m_bAttached; }
-  e_attachError GetAttachError() const { return m_eError; }
+  bool IsAttached() const { return m_bLoaded; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
 
   // Fields of a quantifier index entry.
   static bool IsSingleQ(short e) { return (static_cast<u16>(e) & n_qrLayout::c_nSingleBit) != 0; }
@@ -68,7 +71,7 @@ class t_quantifiers {
   // Unit i of the word table; the units i .. GetWordUnits() - 1 may be read
   // from it. Null for i outside the table.
   const u16* GetWord(int i) const;
-  int GetWordUnits() const { return m_bAttached ? static_cast<int>(m_nWordUnits) : 0; }
+  int GetWordUnits() const { return m_bLoaded ? static_cast<int>(m_nWordUnits) : 0; }
   // Multi-syllable records of L syllables and their word-table offset; 0 and
   // -1 for L outside 1 .. A count.
   int GetLenWordCount(int L) const;
@@ -83,8 +86,8 @@ class t_quantifiers {
   // Date patterns, read at unit i of the date table. An index outside it
   // gives 0 (true for the flag readers); a segment outside 0 .. S - 1, and the
   // missing units of the last segment of a pattern that is not complete, 0.
-  int GetDateWordCount() const { return m_bAttached ? static_cast<int>(m_nDateCount) : 0; }
-  int GetDateUnits() const { return m_bAttached ? static_cast<int>(m_nDateUnits) : 0; }
+  int GetDateWordCount() const { return m_bLoaded ? static_cast<int>(m_nDateCount) : 0; }
+  int GetDateUnits() const { return m_bLoaded ? static_cast<int>(m_nDateUnits) : 0; }
   int GetDateSegCount(int i) const;
   int GetDateFreq(int i) const;
   bool IsDateComplete(int i) const;
@@ -119,10 +122,14 @@ class t_quantifiers {
   bool CheckDate(const u16* input, int first, int& pattern, int* ends, int endsCapacity, bool force) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
   void Detach();
-  e_attachError Verify(t_byteCursor cur);
-  bool Refuse(e_attachError why) {
-    m_eError = why;
+  void Reset() { Detach(); }
+  bool Verify(const u8* data, size_t size);
+  e_refusal Check(t_byteCursor cur);
+  bool Refuse(e_refusal why) {
+    m_eRefusal = why;
     return false;
   }
   // Unit k of the date table, 0 outside.
@@ -131,8 +138,8 @@ class t_quantifiers {
   bool SegmentUnit(int i, int j, int numUnit, int wordUnit, u16& out) const;
 
   t_fileMapping m_image;
-  bool m_bAttached = false;
-  e_attachError m_eError = e_qrNoBlock;
+  bool m_bLoaded = false;
+  e_refusal m_eRefusal = e_refusedNoBlock;
   u32 m_nDataOffset = 0;
   u32 m_nMultiTotal = 0;
   u32 m_nLengthCount = 0;

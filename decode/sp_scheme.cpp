@@ -3,14 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/core_log.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
 
 namespace {
-
-constexpr const u16* c_szSpFileName = u"lumo_sp.bin";
-constexpr const u16* c_szSpBlockName = u"mem_lumo_sp";
 
 template <class T>
 T* AllocArray(t_heap* heap, size_t n) {
@@ -41,8 +38,8 @@ int SpSchemeSection(u32 scheme) {
 t_shuangPin::t_shuangPin() { (void)Attach(); }
 
 void t_shuangPin::Detach() {
-  m_mapping.Destroy();
-  m_bAttached = false;
+  m_image.Destroy();
+  m_bLoaded = false;
   std::memset(m_header, 0, sizeof(m_header));
   m_nKeyCount = 0;
   m_nLengthBits = 0;
@@ -65,20 +62,22 @@ const char* t_shuangPin::RefusalText(e_refusal r) {
   return "unknown";
 }
 
-int t_shuangPin::Refuse(e_refusal why) {
-  Detach();
+bool t_shuangPin::Refuse(e_refusal why) {
   m_eRefusal = why;
-  LogAttachRefusal("lumo_sp.bin", RefusalText(why));
-  return 0;
+  return false;
 }
 
 int t_shuangPin::Attach() {
-  using namespace n_spLayout;
-  Detach();
   // The named-block table finds the data-file slot by the file's own name;
   // which folder the slot was mapped from is the facade's business.
-  if (!m_mapping.OpenFile(c_szSpFileName, c_szSpBlockName)) return Refuse(e_refusedNoBlock);
-  const t_byteCursor file(m_mapping.GetData(), m_mapping.GetSize());
+  return AttachMappedTable(*this, DataFileName16(e_slotShuangPin), DataFileBlock(e_slotShuangPin), e_slotShuangPin)
+             ? 1
+             : 0;
+}
+
+bool t_shuangPin::Verify(const u8* data, size_t size) {
+  using namespace n_spLayout;
+  const t_byteCursor file(data, size);
 
   u32 dataOffset = 0, keyCount = 0, lengthBits = 0;
   if (!file.Has(0, c_nHeaderSize) || !file.U32At(c_nOffDataOffset, dataOffset) ||
@@ -114,15 +113,13 @@ int t_shuangPin::Attach() {
   m_nLengthBits = lengthBits;
   m_codes = sections[c_nCodeSection];
   for (int i = c_nFirstSchemeSection; i <= c_nLastSchemeSection; ++i) m_schemes[i] = sections[i];
-  m_eRefusal = e_accepted;
-  m_bAttached = true;
-  return 1;
+  return true;
 }
 
 int t_shuangPin::SetKeyMap(_keynode*& keys26, _keynode*& keys9, t_heap* heap, ESpType scheme) {
   keys26 = nullptr;
   keys9 = nullptr;
-  if (!m_bAttached && !Attach()) return 0;
+  if (!m_bLoaded && !Attach()) return 0;
   return SetKeys(keys26, keys9, heap, m_schemes[SpSchemeSection(scheme)]) ? 1 : 0;
 }
 
@@ -190,7 +187,7 @@ u32 t_shuangPin::SetOneKey(_keynode& node, t_heap* heap, t_byteSpan records, int
 bool t_shuangPin::SetKeys(_keynode*& keys26, _keynode*& keys9, t_heap* heap, t_byteSpan section) {
   keys26 = nullptr;
   keys9 = nullptr;
-  if (!m_bAttached || section.Empty() || !heap) return false;
+  if (!m_bLoaded || section.Empty() || !heap) return false;
   _keynode* k26 = AllocArray<_keynode>(heap, m_nKeyCount);
   _keynode* k9 = AllocArray<_keynode>(heap, t_KeyMapping::kSpNineKeyCount);
   if (!k26 || !k9) return false;

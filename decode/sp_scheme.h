@@ -15,6 +15,7 @@
 #include "decode/key_mapping.h"
 #include "decode/sp_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/heap.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -42,15 +43,15 @@ class t_shuangPin {
   };
   static const char* RefusalText(e_refusal r);
 
-  // Opens lumo_sp.bin of the system folder as block "mem_lumo_sp" and checks
+  // Opens lumo_sp.bin of the system folder under its slot's block and checks
   // the whole image: the header, every section against the file, and the K
   // key records of every scheme section against their section. 1 when
   // attached; 0 (unattached, nothing kept) for a missing, short or corrupt
   // file: GetRefusal then tells why, and the core log has a line saying so.
   int Attach();
-  bool IsAttached() const { return m_bAttached; }
+  bool IsAttached() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
-  t_memSharable::e_refusal GetBlockRefusal() const { return m_mapping.GetRefusal(); }
+  t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
 
   // Builds the 26-key table (K records) and the nine-key table (10 records)
   // of `scheme` in heap, attaching first when needed. 1 on success; 0 with
@@ -58,7 +59,7 @@ class t_shuangPin {
   // absent or the heap has no room.
   int SetKeyMap(_keynode*& keys26, _keynode*& keys9, t_heap* heap, ESpType scheme);
   // K, the record count of the 26-key tables; 0 when not attached.
-  int GetKeyCount() const { return m_bAttached ? static_cast<int>(m_nKeyCount) : 0; }
+  int GetKeyCount() const { return m_bLoaded ? static_cast<int>(m_nKeyCount) : 0; }
 
   // Builds both tables from one scheme section; false (both null) when the
   // file is not attached, the section is empty or the heap has no room.
@@ -74,14 +75,22 @@ class t_shuangPin {
   int GetTotalKeyCount(t_byteSpan records, int n) const;
 
  private:
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
+  // The slot table's name and block are never null, so a missing path is a
+  // block that cannot be opened.
+  static constexpr e_refusal e_refusedNoPath = e_refusedNoBlock;
+
   void Detach();
-  // The refusal funnel of Attach: detaches, records why and answers 0.
-  int Refuse(e_refusal why);
+  void Reset() { Detach(); }
+  bool Verify(const u8* data, size_t size);
+  // Records why Attach refused and answers false.
+  bool Refuse(e_refusal why);
   // The alternatives of n consecutive key records; -1 when they do not fit.
   int CountAlternatives(t_byteSpan records, int n) const;
 
-  t_fileMapping m_mapping;
-  bool m_bAttached = false;
+  t_fileMapping m_image;
+  bool m_bLoaded = false;
   e_refusal m_eRefusal = e_accepted;
   u8 m_header[n_spLayout::c_nHeaderSize] = {};
   u32 m_nKeyCount = 0;

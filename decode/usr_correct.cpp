@@ -5,6 +5,7 @@
 
 #include "dict/dict_folder_path.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/core_log.h"
 #include "runtime/file_read.h"
 #include "runtime/file_system.h"
 #include "runtime/file_write.h"
@@ -71,17 +72,46 @@ void t_usrCorrectPart::SetLoadedMarker(bool on) {
   Put32(GetData() + c_nOffAreaMarker2, on ? c_nLoadedMarker2 : 0);
 }
 
-e_usrFileRefusal t_usrCorrectPart::ReadFile(const u16* path, size_t& fileSize) {
+const char* t_usrCorrectPart::RefusalText(e_refusal r) {
+  switch (r) {
+    case e_accepted: return "accepted";
+    case e_refusedMissing: return "no file";
+    case e_refusedNoPath: return "the user folder is unset or the path does not fit";
+    case e_refusedTooLarge: return "larger than the block";
+    case e_refusedReadFailed: return "the file could not be read whole";
+    case e_refusedShortHeader: return "shorter than its header";
+    case e_refusedHeaderSize: return "a header size out of range";
+    case e_refusedVersion: return "another version";
+    case e_refusedParams: return "parameters other than the loader's";
+    case e_refusedTableTooSmall: return "a table smaller than the layout indexes";
+    case e_refusedUsed: return "overflow bytes that are no whole records";
+    case e_refusedShortFile: return "tables past the end of the file";
+  }
+  return "unknown";
+}
+
+void t_usrCorrectPart::RefuseFile(const u16* path) {
+  // The log names the file, not the user's folder.
+  const u16* name = path;
+  for (const u16* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  char narrow[64];
+  LogAttachRefusal(NarrowPathUtf8(name, narrow, sizeof narrow) ? narrow : "a user correction file",
+                   RefusalText(m_eRefusal));
+  PutAside(path);
+}
+
+t_usrCorrectPart::e_refusal t_usrCorrectPart::ReadFile(const u16* path, size_t& fileSize) {
   fileSize = 0;
-  if (!path || !path[0]) return USR_FILE_NO_PATH;
+  if (!path || !path[0]) return e_refusedNoPath;
   t_fileRead f(true);
-  if (!f.Open(path)) return USR_FILE_MISSING;
+  if (!f.Open(path)) return e_refusedMissing;
   // The size is checked before anything is read: a huge file is refused, not loaded.
   const int size = f.GetFileSize();
-  if (size < 0 || static_cast<size_t>(size) > m_nBlockSize) return USR_FILE_TOO_LARGE;
-  if (size > 0 && !f.Read(Image(), size)) return USR_FILE_READ_FAILED;
+  if (size < 0 || static_cast<size_t>(size) > m_nBlockSize) return e_refusedTooLarge;
+  if (size > 0 && !f.Read(Image(), size)) return e_refusedReadFailed;
   fileSize = static_cast<size_t>(size);
-  return USR_FILE_OK;
+  return e_accepted;
 }
 
 void t_usrCorrectPart::PutAside(const u16* path) {
@@ -120,11 +150,11 @@ bool t_InputAdjusterUsr::Create(const u16* path, const u16* /*folder*/, int vers
   SetUsrDataAttach(false);
   if (HasLoadedMarker() && Bind()) {
     SetUsrDataAttach(true);
-    m_eRefusal = USR_FILE_OK;
+    m_eRefusal = e_accepted;
   } else if (Load(path, version)) {
     SetUsrDataAttach(true);
   } else {
-    if (m_eRefusal != USR_FILE_MISSING && m_eRefusal != USR_FILE_NO_PATH) PutAside(path);
+    if (m_eRefusal != e_refusedMissing && m_eRefusal != e_refusedNoPath) RefuseFile(path);
     LayOutFresh(version);
   }
   SetLoadedMarker(true);
@@ -147,28 +177,28 @@ bool t_InputAdjusterUsr::Load(const u16* path, int /*version*/) {
   std::memset(Image(), 0, m_nBlockSize);
   size_t fileSize;
   m_eRefusal = ReadFile(path, fileSize);
-  if (m_eRefusal != USR_FILE_OK) return false;
+  if (m_eRefusal != e_accepted) return false;
   const t_byteCursor cur(Image(), fileSize);
   u32 h;
-  if (!cur.U32At(key::c_nOffHeaderSize, h)) return (m_eRefusal = USR_FILE_SHORT_HEADER), false;
-  if (h < key::c_nMinHeaderSize || h > key::c_nMaxHeaderSize) return (m_eRefusal = USR_FILE_BAD_HEADER_SIZE), false;
+  if (!cur.U32At(key::c_nOffHeaderSize, h)) return (m_eRefusal = e_refusedShortHeader), false;
+  if (h < key::c_nMinHeaderSize || h > key::c_nMaxHeaderSize) return (m_eRefusal = e_refusedHeaderSize), false;
   // Words the header does not reach start at 0 (an older, shorter header).
   u32 w[key::c_nHeaderWords] = {};
   for (int k = 0; k < key::c_nHeaderWords; ++k) {
     const size_t off = 4 * static_cast<size_t>(k);
     if (off + 4 > h) break;
-    if (!cur.U32At(off, w[k])) return (m_eRefusal = USR_FILE_SHORT_HEADER), false;
+    if (!cur.U32At(off, w[k])) return (m_eRefusal = e_refusedShortHeader), false;
   }
   const u64 edit = w[key::c_nOffEditSize / 4], swap = w[key::c_nOffSwapSize / 4];
   const u64 sylInFile = w[key::c_nOffSylSize / 4];
   const u64 syl = sylInFile ? sylInFile : key::c_nSylSize;
   // Each table must hold what the fixed layout indexes.
   if (edit < key::c_nEditSize || swap < key::c_nSwapSize || syl < key::c_nSylSize)
-    return (m_eRefusal = USR_FILE_TABLE_TOO_SMALL), false;
+    return (m_eRefusal = e_refusedTableTooSmall), false;
   const u64 header = h < key::c_nHeaderSize ? key::c_nHeaderSize : h;
-  if (header + edit + swap + syl > key::c_nMaxImage) return (m_eRefusal = USR_FILE_TOO_LARGE), false;
+  if (header + edit + swap + syl > key::c_nMaxImage) return (m_eRefusal = e_refusedTooLarge), false;
   const u64 tablesInFile = edit + swap + sylInFile;
-  if (u64{h} + tablesInFile > fileSize) return (m_eRefusal = USR_FILE_SHORT_FILE), false;
+  if (u64{h} + tablesInFile > fileSize) return (m_eRefusal = e_refusedShortFile), false;
   u8* img = Image();
   if (h < key::c_nHeaderSize) {
     std::memmove(img + key::c_nHeaderSize, img + h, static_cast<size_t>(tablesInFile));
@@ -179,7 +209,7 @@ bool t_InputAdjusterUsr::Load(const u16* path, int /*version*/) {
   for (int k = 0; k < key::c_nHeaderWords; ++k) SetWord(4 * static_cast<size_t>(k), w[k]);
   SetWord(key::c_nOffHeaderSize, static_cast<u32>(header));
   SetWord(key::c_nOffSylSize, static_cast<u32>(syl));
-  if (!Bind()) return (m_eRefusal = USR_FILE_TOO_LARGE), false;
+  if (!Bind()) return (m_eRefusal = e_refusedTooLarge), false;
   return true;
 }
 
@@ -335,11 +365,11 @@ bool t_PositionCorrectUsr::Create(const u16* path, const u16* /*folder*/, int ve
   SetUsrDataAttach(false);
   if (HasLoadedMarker() && Bind()) {
     SetUsrDataAttach(true);
-    m_eRefusal = USR_FILE_OK;
+    m_eRefusal = e_accepted;
   } else if (Load(path, version, p1, p2, p3)) {
     SetUsrDataAttach(true);
   } else {
-    if (m_eRefusal != USR_FILE_MISSING && m_eRefusal != USR_FILE_NO_PATH) PutAside(path);
+    if (m_eRefusal != e_refusedMissing && m_eRefusal != e_refusedNoPath) RefuseFile(path);
     LayOutFresh(version);
   }
   SetLoadedMarker(true);
@@ -368,25 +398,25 @@ bool t_PositionCorrectUsr::Load(const u16* path, int version, int p1, int p2, in
   std::memset(Image(), 0, m_nBlockSize);
   size_t fileSize;
   m_eRefusal = ReadFile(path, fileSize);
-  if (m_eRefusal != USR_FILE_OK) return false;
+  if (m_eRefusal != e_accepted) return false;
   const t_byteCursor cur(Image(), fileSize);
   u32 h, ver, ks, cs, used;
-  if (!cur.U32At(pos::c_nOffHeaderSize, h)) return (m_eRefusal = USR_FILE_SHORT_HEADER), false;
-  if (h < pos::c_nMinHeaderSize || h > pos::c_nMaxHeaderSize) return (m_eRefusal = USR_FILE_BAD_HEADER_SIZE), false;
+  if (!cur.U32At(pos::c_nOffHeaderSize, h)) return (m_eRefusal = e_refusedShortHeader), false;
+  if (h < pos::c_nMinHeaderSize || h > pos::c_nMaxHeaderSize) return (m_eRefusal = e_refusedHeaderSize), false;
   if (!cur.U32At(pos::c_nOffVersion, ver) || !cur.U32At(pos::c_nOffKeySize, ks) ||
       !cur.U32At(pos::c_nOffCellSize, cs) || !cur.U32At(pos::c_nOffUsed, used))
-    return (m_eRefusal = USR_FILE_SHORT_HEADER), false;
+    return (m_eRefusal = e_refusedShortHeader), false;
   if (ver != pos::c_nVersion || !CheckFile(version, p1, p2, p3)) {
-    m_eRefusal = ver != pos::c_nVersion || static_cast<u32>(version) != ver ? USR_FILE_BAD_VERSION : USR_FILE_BAD_PARAMS;
+    m_eRefusal = ver != pos::c_nVersion || static_cast<u32>(version) != ver ? e_refusedVersion : e_refusedParams;
     return false;
   }
-  if (ks < pos::c_nKeySize || cs < pos::c_nCellSize) return (m_eRefusal = USR_FILE_TABLE_TOO_SMALL), false;
-  if (used % pos::c_nRecordSize != 0) return (m_eRefusal = USR_FILE_BAD_USED), false;
+  if (ks < pos::c_nKeySize || cs < pos::c_nCellSize) return (m_eRefusal = e_refusedTableTooSmall), false;
+  if (used % pos::c_nRecordSize != 0) return (m_eRefusal = e_refusedUsed), false;
   const u64 image = u64{h} + ks + cs + used;
-  if (image > m_nBlockSize) return (m_eRefusal = USR_FILE_TOO_LARGE), false;
-  if (image > fileSize) return (m_eRefusal = USR_FILE_SHORT_FILE), false;
+  if (image > m_nBlockSize) return (m_eRefusal = e_refusedTooLarge), false;
+  if (image > fileSize) return (m_eRefusal = e_refusedShortFile), false;
   std::memset(Image() + image, 0, m_nBlockSize - static_cast<size_t>(image));
-  if (!Bind()) return (m_eRefusal = USR_FILE_TOO_LARGE), false;
+  if (!Bind()) return (m_eRefusal = e_refusedTooLarge), false;
   return true;
 }
 

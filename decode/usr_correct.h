@@ -11,22 +11,6 @@
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 
-// Why a user file was not loaded; read back with LastRefusal of its part.
-enum e_usrFileRefusal : int {
-  USR_FILE_OK = 0,
-  USR_FILE_MISSING,        // no file (not a fault: a fresh image is laid out)
-  USR_FILE_NO_PATH,        // the user folder is unset or the path does not fit
-  USR_FILE_TOO_LARGE,      // the file, or its header and tables, exceed the block
-  USR_FILE_READ_FAILED,    // the file could not be read whole
-  USR_FILE_SHORT_HEADER,   // the file ends inside its header
-  USR_FILE_BAD_HEADER_SIZE,  // the header size word is out of range
-  USR_FILE_BAD_VERSION,    // position file: the version is not 60
-  USR_FILE_BAD_PARAMS,     // position file: the parameters differ from the loader's
-  USR_FILE_TABLE_TOO_SMALL,  // a table is smaller than the fixed layout indexes
-  USR_FILE_BAD_USED,       // position file: the overflow bytes are no whole records
-  USR_FILE_SHORT_FILE,     // the tables run past the end of the file
-};
-
 // What a save did.
 enum e_usrSaveResult : int {
   USR_SAVE_DONE = 0,     // the file was replaced by the block's image
@@ -43,10 +27,27 @@ constexpr const char16_t* c_szRefusedSuffix = u".bad";
 // Shared by both parts: the block, the load and save of its file.
 class t_usrCorrectPart : public t_shareMem {
  public:
+  // Why a user file was not loaded; read back with GetRefusal.
+  enum e_refusal {
+    e_accepted = 0,
+    e_refusedMissing,        // no file (not a fault: a fresh image is laid out)
+    e_refusedNoPath,         // the user folder is unset or the path does not fit
+    e_refusedTooLarge,       // the file, or its header and tables, exceed the block
+    e_refusedReadFailed,     // the file could not be read whole
+    e_refusedShortHeader,    // the file ends inside its header
+    e_refusedHeaderSize,     // the header size word is out of range
+    e_refusedVersion,        // position file: the version is not 60
+    e_refusedParams,         // position file: the parameters differ from the loader's
+    e_refusedTableTooSmall,  // a table is smaller than the fixed layout indexes
+    e_refusedUsed,           // position file: the overflow bytes are no whole records
+    e_refusedShortFile,      // the tables run past the end of the file
+  };
+  static const char* RefusalText(e_refusal r);
+
   bool IsCreate() const { return m_bCreate != 0; }
   bool IsUsrDataAttach() const;
   void SetUsrDataAttach(bool on);
-  e_usrFileRefusal LastRefusal() const { return m_eRefusal; }
+  e_refusal GetRefusal() const { return m_eRefusal; }
 
  protected:
   u8* Image() const { return GetData() ? GetData() + n_usrCorrectLayout::c_nAreaSize : nullptr; }
@@ -55,14 +56,17 @@ class t_usrCorrectPart : public t_shareMem {
   bool HasLoadedMarker() const;
   void SetLoadedMarker(bool on);
   // Opens or makes the block; reads path into the image (when it can) and
-  // leaves its size in fileSize. MISSING, NO_PATH, TOO_LARGE or READ_FAILED.
-  e_usrFileRefusal ReadFile(const u16* path, size_t& fileSize);
+  // leaves its size in fileSize. e_refusedMissing, e_refusedNoPath,
+  // e_refusedTooLarge or e_refusedReadFailed.
+  e_refusal ReadFile(const u16* path, size_t& fileSize);
+  // Logs the refusal under the file's own name and moves the file aside.
+  void RefuseFile(const u16* path);
   // A refused file is moved aside; a failure is remembered for the next save.
   void PutAside(const u16* path);
   e_usrSaveResult SaveImage(const u16* path, size_t imageSize);
 
   size_t m_nBlockSize = 0;  // block bytes after the area
-  e_usrFileRefusal m_eRefusal = USR_FILE_OK;
+  e_refusal m_eRefusal = e_accepted;
   bool m_bRefusedPending = false;
   u8 m_bCreate = 0;
 };

@@ -3,9 +3,8 @@
 #include <new>
 
 #include "dict/dict_folder_path.h"
+#include "dict/mapped_table_attach.h"
 #include "runtime/byte_cursor.h"
-#include "runtime/core_log.h"
-#include "runtime/str16.h"
 
 using namespace n_prefixTableLayout;
 
@@ -38,26 +37,17 @@ void t_qpStatusTransferTable::DestroyInstance() {
 
 bool t_qpStatusTransferTable::Refuse(e_refusal why) {
   m_eRefusal = why;
-  m_bInForce = 0;
-  m_pTransitions = nullptr;
   return false;
 }
 
+void t_qpStatusTransferTable::Reset() {
+  m_image.Destroy();
+  m_bLoaded = false;
+  m_pTransitions = nullptr;
+}
+
 void t_qpStatusTransferTable::Load() {
-  u16 path[t_DictFolderPath::c_nCapacity];
-  static const u16 c_szName[] = u"lumo_prefix_table.bin";
-  bool ok;
-  if (!CombinePath(path, t_DictFolderPath::c_nCapacity, t_DictFolderPath::ms_szSysDictFolderPath, c_szName)) {
-    ok = Refuse(e_refusedNoPath);
-  } else if (!m_image.OpenFile(path, u"mem_new_prefix_table")) {
-    ok = Refuse(e_refusedNoBlock);
-  } else {
-    ok = Verify(m_image.GetData(), m_image.GetSize());
-  }
-  if (!ok) {
-    if (m_eRefusal != e_refusedNoBlock) m_image.Destroy();
-    LogAttachRefusal(sc_szFileName, RefusalText(m_eRefusal));
-  }
+  (void)AttachSlotTable(*this, t_DictFolderPath::ms_szSysDictFolderPath, e_slotPrefixTable);
 }
 
 bool t_qpStatusTransferTable::Verify(const u8* data, size_t size) {
@@ -76,17 +66,15 @@ bool t_qpStatusTransferTable::Verify(const u8* data, size_t size) {
     m_aEndMasks[s] = mask;
   }
   m_pTransitions = data + c_nTransitionsOffset;
-  m_bInForce = 1;
-  m_eRefusal = e_accepted;
   return true;
 }
 
 u8 t_qpStatusTransferTable::TransferStatus(u8 state, u16 letter) const {
-  if (!m_bInForce || state >= c_nStateCount || letter < 'a' || letter > 'z') return c_nNoState;
+  if (!m_bLoaded || state >= c_nStateCount || letter < 'a' || letter > 'z') return c_nNoState;
   return m_pTransitions[TransitionOffset(state, letter - 'a')];
 }
 
 bool t_qpStatusTransferTable::TransferToQuanpin(u8 state, u16 letter) const {
-  if (!m_bInForce || state >= c_nStateCount || letter < 'a' || letter > 'z') return false;
+  if (!m_bLoaded || state >= c_nStateCount || letter < 'a' || letter > 'z') return false;
   return (m_aEndMasks[state] >> (letter - 'a')) & 1u;
 }

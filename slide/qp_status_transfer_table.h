@@ -1,10 +1,11 @@
 // The quanpin prefix automaton: from a state (a set of syllable prefixes, 0
 // the empty one) and a letter, the state reached and whether the letter
 // completes a syllable. Read from lumo_prefix_table.bin in the system folder
-// (block "mem_new_prefix_table"), verified once at load; the slide engine is
+// (under its slot's block), verified once at load; the slide engine is
 // switched on only while it is in force.
 #pragma once
 
+#include "runtime/data_file_slots.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
 #include "slide/prefix_table_layout.h"
@@ -21,8 +22,6 @@ class t_qpStatusTransferTable {
   };
   static const char* RefusalText(e_refusal r);
 
-  static constexpr const char* sc_szFileName = "lumo_prefix_table.bin";
-
   // The singleton; created on first use, which maps and verifies the file.
   // Null only when memory for it cannot be had.
   static t_qpStatusTransferTable* Instance();
@@ -30,7 +29,7 @@ class t_qpStatusTransferTable {
   // the process ends); tests do, to load another file.
   static void DestroyInstance();
 
-  bool IsInited() const { return m_bInForce != 0; }
+  bool IsInited() const { return m_bLoaded; }
   e_refusal GetRefusal() const { return m_eRefusal; }
   t_memSharable::e_refusal GetBlockRefusal() const { return m_image.GetRefusal(); }
 
@@ -43,11 +42,14 @@ class t_qpStatusTransferTable {
 
  private:
   t_qpStatusTransferTable() = default;
+  template <class Table>
+  friend bool AttachMappedTable(Table& t, const u16* path, const u16* blockName, e_dataFileSlot slot);
   void Load();
+  void Reset();
   bool Verify(const u8* data, size_t size);
   bool Refuse(e_refusal why);
 
-  u8 m_bInForce = 0;
+  bool m_bLoaded = false;
   const u8* m_pTransitions = nullptr;
   u32 m_aEndMasks[n_prefixTableLayout::c_nStateCount] = {};
   t_fileMapping m_image;

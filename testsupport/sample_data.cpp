@@ -18,6 +18,7 @@
 #include "dict/sys_tree.h"
 #include "dict/syllable_table.h"
 #include "dict/sys_tree_layout.h"
+#include "runtime/data_file_slots.h"
 #include "runtime/hybrid.h"
 #include "runtime/num_utils.h"
 #include "testsupport/bigram_writer.h"
@@ -341,7 +342,7 @@ const t_sampleCaches& SampleCaches(const t_sampleSources& src) {
   {
     t_memoryDictProvider provider;
     t_dictBaseProviderScope scope(&provider);
-    provider.SetFile("lumo_sys.bin", sys);
+    provider.SetFile(DataFileName(e_slotSysDict), sys);
     t_sysDict& dict = *t_sysDict::Instance();
     dict.Reset();
     if (!dict.Attach(u"/sample/lumo_sys.bin")) {
@@ -990,39 +991,39 @@ static bool WriteSamplePrefixTable(const t_sampleSources&, std::vector<u8>& out,
 
 const std::vector<t_sampleTable>& SampleTables() {
   static const std::vector<t_sampleTable> tables = {
-      {"lumo_sys.bin", WriteSampleSysDict},
-      {"lumo_py.bin", WriteSamplePyTree},
-      {"lumo_sp.bin", WriteSampleSpSchemes},
-      {"lumo_sys_serdata.bin", WriteSampleCache<0>},
-      {"lumo_bigram_serdata.bin", WriteSampleCache<1>},
-      {"lumo_bh_serdata.bin", WriteSampleCache<2>},
-      {"lumo_ui.bin", WriteSampleUi},
-      {"lumo_tb.bin", WriteSampleTb},
-      {"lumo_sw_sys.bin", WriteSampleSwSys},
-      {"rand.bin", WriteSampleRand},
-      {"lumo_splt.bin", WriteSampleSmile},
-      {"sys_en.bin", WriteSampleEnDict},
-      {"lumo_cor.bin", WriteSampleCorModel},
-      {"lumo_sw_ts.bin", WriteSampleSwTone},
-      {"trid.bin", WriteSampleTrid},
-      {"trid_to_sim.bin", WriteSampleTridToSim},
-      {"lumo_cf.bin", WriteSampleCommonFamily},
-      {"lumo_name.bin", WriteSampleAddress},
-      {"lumo_aid.bin", WriteSampleAppCategories},
-      {"lumo_bigram.bin", WriteSampleBigram},
-      {"lumo_bh.bin", WriteSampleBh},
-      {"lumo_prefix_table.bin", WriteSamplePrefixTable},
-      {"lumo_pos.bin", WriteSamplePosModel},
-      {"lumo_tam.bin", WriteSampleTimeAware},
-      {"lumo_shw.bin", WriteSampleCache<3>},
-      {"lumo_pred.bin", WriteSampleCache<4>},
-      {"lumo_asso_trigger.bin", WriteSampleCache<5>},
-      {"lumo_um.bin", WriteSampleUrlMail},
-      {"lumo_abg.bin", WriteSampleAppPairs},
-      {"lumo_ndata.bin", WriteSampleNameScores},
-      {"lumo_ip.bin", WriteSampleInputPredict},
-      {"lumo_qr.bin", WriteSampleQuantifiers},
-      {"lumo_InputStr.bin", WriteSampleInputStrings},
+      {DataFileName(e_slotSysDict), WriteSampleSysDict},
+      {DataFileName(e_slotPyTree), WriteSamplePyTree},
+      {DataFileName(e_slotShuangPin), WriteSampleSpSchemes},
+      {DataFileName(e_slotSysSerData), WriteSampleCache<0>},
+      {DataFileName(e_slotBigramSerData), WriteSampleCache<1>},
+      {DataFileName(e_slotBhSerData), WriteSampleCache<2>},
+      {DataFileName(e_slotUi), WriteSampleUi},
+      {DataFileName(e_slotTb), WriteSampleTb},
+      {DataFileName(e_slotSwSys), WriteSampleSwSys},
+      {DataFileName(e_slotRand), WriteSampleRand},
+      {DataFileName(e_slotSplitInput), WriteSampleSmile},
+      {DataFileName(e_slotEnglish), WriteSampleEnDict},
+      {DataFileName(e_slotCorrect), WriteSampleCorModel},
+      {DataFileName(e_slotSwTone), WriteSampleSwTone},
+      {DataFileName(e_slotTraditional), WriteSampleTrid},
+      {DataFileName(e_slotTradToSim), WriteSampleTridToSim},
+      {DataFileName(e_slotCommonFamily), WriteSampleCommonFamily},
+      {DataFileName(e_slotAddress), WriteSampleAddress},
+      {DataFileName(e_slotAppCategory), WriteSampleAppCategories},
+      {DataFileName(e_slotBigram), WriteSampleBigram},
+      {DataFileName(e_slotStroke), WriteSampleBh},
+      {DataFileName(e_slotPrefixTable), WriteSamplePrefixTable},
+      {DataFileName(e_slotPosition), WriteSamplePosModel},
+      {DataFileName(e_slotTimeAware), WriteSampleTimeAware},
+      {DataFileName(e_slotSingleAssoc), WriteSampleCache<3>},
+      {DataFileName(e_slotPredict), WriteSampleCache<4>},
+      {DataFileName(e_slotTrigger), WriteSampleCache<5>},
+      {DataFileName(e_slotUrlMail), WriteSampleUrlMail},
+      {DataFileName(e_slotAppBigram), WriteSampleAppPairs},
+      {DataFileName(e_slotNameData), WriteSampleNameScores},
+      {DataFileName(e_slotInputPredict), WriteSampleInputPredict},
+      {DataFileName(e_slotQuantifiers), WriteSampleQuantifiers},
+      {DataFileName(e_slotInputStr), WriteSampleInputStrings},
   };
   return tables;
 }

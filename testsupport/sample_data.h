@@ -10,7 +10,7 @@
 // build/corpus/counts), with the public suffix list of Debian's
 // publicsuffix (MPL-2.0) fetched beside them. The kaomoji are a small table
 // of the sample data's own. Each data file is made by one table writer from the loaded sources;
-// adding a table is adding one entry to SampleTables().
+// adding a table is adding one entry to SampleTables(), named by its slot.
 #pragma once
 
 #include <map>

@@ -250,7 +250,7 @@ TEST_F(InputAdjuster, ResultListCapacityIsClampedBeforeDoubling) {
     d.halfCapacity = r.half;
     t_corImage img;
     const std::vector<u8> bytes = WriteCorImage(d);
-    ASSERT_EQ(t_InputAdjuster::VerifyImage(bytes.data(), bytes.size(), img), COR_OK);
+    ASSERT_EQ(t_InputAdjuster::VerifyImage(bytes.data(), bytes.size(), img), t_InputAdjuster::e_accepted);
     EXPECT_EQ(img.resultCapacity, r.capacity);
   }
 }
@@ -285,20 +285,21 @@ TEST_F(InputAdjuster, RefusesDamagedHeaders) {
     d.blocks[COR_BLOCK_UNIGRAM].assign(65536, 1);
     hugeN = WriteCorImage(d);
   }
+  using R = t_InputAdjuster;
   struct Row {
     const char* name;
     std::vector<u8> bytes;
-    e_corRefusal why;
+    R::e_refusal why;
   } rows[] = {
-      {"header cut short", std::vector<u8>(good.begin(), good.begin() + c_nHeaderSize - 1), COR_SHORT_HEADER},
-      {"version 39", patch(c_nOffVersion, 399999999), COR_BAD_VERSION},
-      {"version 61", patch(c_nOffVersion, 610000000), COR_BAD_VERSION},
-      {"data offset inside the header", patch(c_nOffDataOffset, 8), COR_BAD_DATA_OFFSET},
-      {"data offset past the file", patch(c_nOffDataOffset, 0xFFFFFFF0u), COR_BAD_DATA_OFFSET},
-      {"a huge block", patch(c_aBlockSizeOffset[COR_BLOCK_IDS], 0xFFFFFFFFu), COR_BLOCK_PAST_END},
-      {"a reserved block past the end", patch(c_aBlockSizeOffset[COR_BLOCK_RESERVED], 1), COR_BLOCK_PAST_END},
-      {"N beyond the unigram table", patch(c_nOffPyCount, 1), COR_UNIGRAM_SHORT},
-      {"N x N beyond the bigram table", hugeN, COR_BIGRAM_SHORT},
+      {"header cut short", std::vector<u8>(good.begin(), good.begin() + c_nHeaderSize - 1), R::e_refusedShortHeader},
+      {"version 39", patch(c_nOffVersion, 399999999), R::e_refusedVersion},
+      {"version 61", patch(c_nOffVersion, 610000000), R::e_refusedVersion},
+      {"data offset inside the header", patch(c_nOffDataOffset, 8), R::e_refusedDataOffset},
+      {"data offset past the file", patch(c_nOffDataOffset, 0xFFFFFFF0u), R::e_refusedDataOffset},
+      {"a huge block", patch(c_aBlockSizeOffset[COR_BLOCK_IDS], 0xFFFFFFFFu), R::e_refusedBlockPastEnd},
+      {"a reserved block past the end", patch(c_aBlockSizeOffset[COR_BLOCK_RESERVED], 1), R::e_refusedBlockPastEnd},
+      {"N beyond the unigram table", patch(c_nOffPyCount, 1), R::e_refusedUnigramShort},
+      {"N x N beyond the bigram table", hugeN, R::e_refusedBigramShort},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -312,12 +313,12 @@ TEST_F(InputAdjuster, RefusesDamagedHeaders) {
   // Every proper prefix of a valid image is refused.
   for (size_t n = 0; n < good.size(); n += (n < 200 ? 1 : 997)) {
     t_corImage img;
-    EXPECT_NE(t_InputAdjuster::VerifyImage(good.data(), n, img), COR_OK) << n;
+    EXPECT_NE(t_InputAdjuster::VerifyImage(good.data(), n, img), t_InputAdjuster::e_accepted) << n;
   }
   // A refused image attaches once it is mended: the next request tries again.
   ASSERT_TRUE(m_provider.SetFile("lumo_cor.bin", good));
   EXPECT_NE(t_InputAdjuster::GetInstance(), nullptr);
-  EXPECT_EQ(t_InputAdjuster::LastRefusal(), COR_OK);
+  EXPECT_EQ(t_InputAdjuster::LastRefusal(), t_InputAdjuster::e_accepted);
 }
 
 TEST_F(InputAdjuster, FlippedBytesAreRefusedOrReadSafely) {

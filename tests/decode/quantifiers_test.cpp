@@ -269,46 +269,49 @@ TEST_F(t_quantifiersTest, CorruptImagesAreRefusedWithTheirReason) {
   struct t_row {
     const char* name;
     void (*damage)(std::vector<u8>&);
-    t_quantifiers::e_attachError why;
+    t_quantifiers::e_refusal why;
   } rows[] = {
-      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_qrShortHeader},
-      {"data offset in the header", [](std::vector<u8>& i) { SetField(i, c_nOffDataOffset, 8); }, E::e_qrDataInHeader},
-      {"no length index", [](std::vector<u8>& i) { SetField(i, c_nOffLengthCount, 0); }, E::e_qrNoLengthIndex},
+      {"header cut", [](std::vector<u8>& i) { i.resize(c_nHeaderSize - 1); }, E::e_refusedShortHeader},
+      {"data offset in the header", [](std::vector<u8>& i) { SetField(i, c_nOffDataOffset, 8); },
+       E::e_refusedDataInHeader},
+      {"no length index", [](std::vector<u8>& i) { SetField(i, c_nOffLengthCount, 0); }, E::e_refusedNoLengthIndex},
       {"date table past the end", [](std::vector<u8>& i) { SetField(i, c_nOffDateUnits, Field(i, c_nOffDateUnits) + 1); },
-       E::e_qrSectionsOutside},
-      {"huge word table", [](std::vector<u8>& i) { SetField(i, c_nOffWordUnits, 0x7FFFFFFF); }, E::e_qrSectionsOutside},
+       E::e_refusedSectionsOutside},
+      {"huge word table", [](std::vector<u8>& i) { SetField(i, c_nOffWordUnits, 0x7FFFFFFF); },
+       E::e_refusedSectionsOutside},
       {"multi records past the word table",
        [](std::vector<u8>& i) { SetUnit(i, 1 * c_nLengthEntryUnits + 1, static_cast<u16>(Field(i, c_nOffWordUnits))); },
-       E::e_qrMultiOutside},
+       E::e_refusedMultiOutside},
       {"quantifier offset past the word table",
        [](std::vector<u8>& i) { SetUnit(i, QuantStart(i), static_cast<u16>(Field(i, c_nOffWordUnits) + 1)); },
-       E::e_qrSingleOutside},
+       E::e_refusedSingleOutside},
       {"single run backwards",
        [](std::vector<u8>& i) {
          const size_t ge = QuantStart(i) + Py("ge");
          SetUnit(i, ge + 1, static_cast<u16>((GetUnit(i, ge) & c_nOffsetMask) - 2));
        },
-       E::e_qrSingleRunBad},
+       E::e_refusedSingleRunBad},
       {"single run of an odd length",
        [](std::vector<u8>& i) {
          const size_t ge = QuantStart(i) + Py("ge");
          SetUnit(i, ge + 1, static_cast<u16>((GetUnit(i, ge) & c_nOffsetMask) + 1));
        },
-       E::e_qrSingleRunBad},
+       E::e_refusedSingleRunBad},
       {"date pattern without segments",
        [](std::vector<u8>& i) {
          const size_t at = DateStart(i);
          SetUnit(i, at, static_cast<u16>(GetUnit(i, at) & ~(c_nDateSegMask << c_nDateSegShift)));
        },
-       E::e_qrDateNoSegments},
+       E::e_refusedDateNoSegments},
       {"more patterns than the table holds",
-       [](std::vector<u8>& i) { SetField(i, c_nOffDateCount, Field(i, c_nOffDateCount) + 1); }, E::e_qrDateOutside},
+       [](std::vector<u8>& i) { SetField(i, c_nOffDateCount, Field(i, c_nOffDateCount) + 1); },
+       E::e_refusedDateOutside},
       {"first pattern runs past the table",
        [](std::vector<u8>& i) {
          SetField(i, c_nOffDateCount, 1);
          SetField(i, c_nOffDateUnits, DatePatternUnits(1, true) - 1);
        },
-       E::e_qrDateOutside},
+       E::e_refusedDateOutside},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -316,7 +319,7 @@ TEST_F(t_quantifiersTest, CorruptImagesAreRefusedWithTheirReason) {
     r.damage(img);
     t_quantifiers q;
     EXPECT_FALSE(AttachImage(q, img));
-    EXPECT_EQ(q.GetAttachError(), r.why);
+    EXPECT_EQ(q.GetRefusal(), r.why);
     bool multiple = true;
     EXPECT_EQ(q.CheckQuantifiers(Py("ge"), multiple), -1);
     EXPECT_EQ(q.GetDateWordCount(), 0);
@@ -326,7 +329,7 @@ TEST_F(t_quantifiersTest, CorruptImagesAreRefusedWithTheirReason) {
   m_provider.ClearSlot(FindDataFileSlot("lumo_qr.bin"));
   t_quantifiers missing;
   EXPECT_FALSE(missing.IsAttached());
-  EXPECT_EQ(missing.GetAttachError(), E::e_qrNoBlock);
+  EXPECT_EQ(missing.GetRefusal(), E::e_refusedNoBlock);
 }
 
 TEST_F(t_quantifiersTest, PrefixesAreRefusedAndFlippedBytesReadSafely) {

@@ -295,7 +295,7 @@ TEST_F(UsrCorrect, SaveAndReloadKeepsEveryCount) {
 
   // A save lets the next load read the file again, with its parameters.
   u->LoadUsrDict(60, 7, 8, 9);
-  EXPECT_EQ(u->PosPart()->LastRefusal(), USR_FILE_OK);
+  EXPECT_EQ(u->PosPart()->GetRefusal(), t_usrCorrectPart::e_accepted);
   EXPECT_EQ(u->PosPart()->GetCount(), 7u);
 }
 
@@ -370,30 +370,31 @@ TEST_F(UsrCorrect, RefusesDamagedFilesAndKeepsThemAside) {
   keyHuge.resize(key::c_nBlockSize + 1, 0);
   // Sizes whose sum in 32 bits wraps to a small number (36 + 2 x 39366 - 1).
   const std::vector<u8> keyWrap = patch(key, key::c_nOffSylSize, 0xFFFFFFFFu);
+  using P = t_usrCorrectPart;
   struct Row {
     const char* name;
     const char* file;
     std::vector<u8> bytes;
-    e_usrFileRefusal why;
+    P::e_refusal why;
   } rows[] = {
-      {"key: cut inside the size word", "lumo_keycr.bin", cut(key, 6), USR_FILE_SHORT_HEADER},
-      {"key: cut inside the header", "lumo_keycr.bin", cut(key, 20), USR_FILE_SHORT_HEADER},
-      {"key: cut inside the tables", "lumo_keycr.bin", cut(key, key.size() - 1), USR_FILE_SHORT_FILE},
-      {"key: header size 4", "lumo_keycr.bin", patch(key, key::c_nOffHeaderSize, 4), USR_FILE_BAD_HEADER_SIZE},
+      {"key: cut inside the size word", "lumo_keycr.bin", cut(key, 6), P::e_refusedShortHeader},
+      {"key: cut inside the header", "lumo_keycr.bin", cut(key, 20), P::e_refusedShortHeader},
+      {"key: cut inside the tables", "lumo_keycr.bin", cut(key, key.size() - 1), P::e_refusedShortFile},
+      {"key: header size 4", "lumo_keycr.bin", patch(key, key::c_nOffHeaderSize, 4), P::e_refusedHeaderSize},
       {"key: huge header size", "lumo_keycr.bin", patch(key, key::c_nOffHeaderSize, 0xFFFFFFFFu),
-       USR_FILE_BAD_HEADER_SIZE},
-      {"key: small edit table", "lumo_keycr.bin", patch(key, key::c_nOffEditSize, 100), USR_FILE_TABLE_TOO_SMALL},
-      {"key: huge table", "lumo_keycr.bin", patch(key, key::c_nOffSwapSize, 0xFFFFFFFFu), USR_FILE_TOO_LARGE},
-      {"key: sizes that wrap 32 bits", "lumo_keycr.bin", keyWrap, USR_FILE_TOO_LARGE},
-      {"key: a file larger than the block", "lumo_keycr.bin", keyHuge, USR_FILE_TOO_LARGE},
-      {"pos: cut inside the header", "lumo_poscr.bin", cut(pos, 30), USR_FILE_SHORT_HEADER},
-      {"pos: cut inside the tables", "lumo_poscr.bin", cut(pos, pos.size() - 1), USR_FILE_SHORT_FILE},
-      {"pos: version 59", "lumo_poscr.bin", patch(pos, pos::c_nOffVersion, 59), USR_FILE_BAD_VERSION},
-      {"pos: header size 39", "lumo_poscr.bin", patch(pos, pos::c_nOffHeaderSize, 39), USR_FILE_BAD_HEADER_SIZE},
-      {"pos: small key table", "lumo_poscr.bin", patch(pos, pos::c_nOffKeySize, 100), USR_FILE_TABLE_TOO_SMALL},
-      {"pos: used bytes not whole records", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 7), USR_FILE_BAD_USED},
-      {"pos: huge used bytes", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 0xFFFFFFFCu), USR_FILE_TOO_LARGE},
-      {"pos: huge cell table", "lumo_poscr.bin", patch(pos, pos::c_nOffCellSize, 0xFFFFFFF0u), USR_FILE_TOO_LARGE},
+       P::e_refusedHeaderSize},
+      {"key: small edit table", "lumo_keycr.bin", patch(key, key::c_nOffEditSize, 100), P::e_refusedTableTooSmall},
+      {"key: huge table", "lumo_keycr.bin", patch(key, key::c_nOffSwapSize, 0xFFFFFFFFu), P::e_refusedTooLarge},
+      {"key: sizes that wrap 32 bits", "lumo_keycr.bin", keyWrap, P::e_refusedTooLarge},
+      {"key: a file larger than the block", "lumo_keycr.bin", keyHuge, P::e_refusedTooLarge},
+      {"pos: cut inside the header", "lumo_poscr.bin", cut(pos, 30), P::e_refusedShortHeader},
+      {"pos: cut inside the tables", "lumo_poscr.bin", cut(pos, pos.size() - 1), P::e_refusedShortFile},
+      {"pos: version 59", "lumo_poscr.bin", patch(pos, pos::c_nOffVersion, 59), P::e_refusedVersion},
+      {"pos: header size 39", "lumo_poscr.bin", patch(pos, pos::c_nOffHeaderSize, 39), P::e_refusedHeaderSize},
+      {"pos: small key table", "lumo_poscr.bin", patch(pos, pos::c_nOffKeySize, 100), P::e_refusedTableTooSmall},
+      {"pos: used bytes not whole records", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 7), P::e_refusedUsed},
+      {"pos: huge used bytes", "lumo_poscr.bin", patch(pos, pos::c_nOffUsed, 0xFFFFFFFCu), P::e_refusedTooLarge},
+      {"pos: huge cell table", "lumo_poscr.bin", patch(pos, pos::c_nOffCellSize, 0xFFFFFFF0u), P::e_refusedTooLarge},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -406,9 +407,9 @@ TEST_F(UsrCorrect, RefusesDamagedFilesAndKeepsThemAside) {
     const bool isKey = std::string(r.file) == "lumo_keycr.bin";
     t_usrCorrectPart* part = isKey ? static_cast<t_usrCorrectPart*>(u->KeyPart()) : u->PosPart();
     t_usrCorrectPart* good = isKey ? static_cast<t_usrCorrectPart*>(u->PosPart()) : u->KeyPart();
-    EXPECT_EQ(part->LastRefusal(), r.why);
+    EXPECT_EQ(part->GetRefusal(), r.why);
     EXPECT_FALSE(part->IsUsrDataAttach());
-    EXPECT_EQ(good->LastRefusal(), USR_FILE_OK);
+    EXPECT_EQ(good->GetRefusal(), t_usrCorrectPart::e_accepted);
     EXPECT_EQ(isKey ? u->KeyPart()->GetCount() : u->PosPart()->GetCount(), 0u);  // a fresh image
     // The refused file was moved aside whole, and a save of new data does not touch it.
     EXPECT_FALSE(m_dir.Exists(r.file));
@@ -430,12 +431,12 @@ TEST_F(UsrCorrect, ParametersOfThePositionFileMustMatchTheLoader) {
   Put("lumo_poscr.bin", WritePosCrFile(d));
   t_UsrCorrect* u = Fresh();
   ASSERT_NE(u, nullptr);
-  EXPECT_EQ(u->PosPart()->LastRefusal(), USR_FILE_OK);  // three zeros accept any
+  EXPECT_EQ(u->PosPart()->GetRefusal(), t_usrCorrectPart::e_accepted);  // three zeros accept any
   t_UsrCorrect::DestroyInstance();
   t_PositionCorrectUsr p;
   const std::u16string path = m_dir.Path16("lumo_poscr.bin");
   ASSERT_TRUE(p.Create(path.c_str(), nullptr, 60, 4, 5, 7));
-  EXPECT_EQ(p.LastRefusal(), USR_FILE_BAD_PARAMS);
+  EXPECT_EQ(p.GetRefusal(), t_usrCorrectPart::e_refusedParams);
 }
 
 TEST_F(UsrCorrect, PathsThatDoNotFitAreRefused) {
@@ -444,7 +445,7 @@ TEST_F(UsrCorrect, PathsThatDoNotFitAreRefused) {
   (void)s_strncpy16(t_DictFolderPath::ms_szUsrDictFolderPath, longFolder.c_str(), 511);
   t_UsrCorrect* u = Fresh();
   ASSERT_NE(u, nullptr);
-  EXPECT_EQ(u->KeyPart()->LastRefusal(), USR_FILE_NO_PATH);
+  EXPECT_EQ(u->KeyPart()->GetRefusal(), t_usrCorrectPart::e_refusedNoPath);
   ASSERT_TRUE(u->PushUsrPositionInfo(L('a'), 0, 0, L('a')));
   e_usrSaveResult pr, kr;
   EXPECT_FALSE(u->SaveUsrDict(&pr, &kr));
@@ -465,7 +466,7 @@ TEST_F(UsrCorrect, ASecondHandleTakesTheLoadedBlockAsItIs) {
   ASSERT_EQ(a.SaveUsrDict(path.c_str()), USR_SAVE_DONE);
   t_InputAdjusterUsr c;
   ASSERT_TRUE(c.Create(path.c_str(), nullptr, 60));
-  EXPECT_EQ(c.LastRefusal(), USR_FILE_OK);
+  EXPECT_EQ(c.GetRefusal(), t_usrCorrectPart::e_accepted);
   EXPECT_EQ(c.GetCountEMIDS(L('p'), L('o'), L('a')), 1u);
 }
 
