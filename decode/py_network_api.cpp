@@ -185,6 +185,28 @@ void t_BasePyNetworkAPI::JoinShownLetters(const t_frame* frames, int d, u16* tex
   text[t] = 0;
 }
 
+// Writes frame d as entry e when it is a match to offer; false when it is
+// not, or its letters find no room.
+bool t_BasePyNetworkAPI::OfferFrame(const t_frame* frames, int d, int len, bool prefixMode, pyEntry& e) {
+  const t_frame& f = frames[d];
+  bool wholeAsPrefix = false;
+  if (!OffersMatch(f, d, len, prefixMode, wholeAsPrefix)) return false;
+  u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
+  m_bMatchShort = m_bMatchShort || !text;
+  if (!text) return false;
+  JoinShownLetters(frames, d, text);
+  const u16 first = t_pyTree::FirstId(f.node);
+  const u16 endId = t_pyTree::EndId(f.node);
+  e.text = text;
+  e.flags = f.flags;
+  e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
+  e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
+  e.letterCount = static_cast<u16>(d);
+  e.score = f.score;
+  e.score16 = Score16(f.score);
+  return true;
+}
+
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
   m_nMatchDeepest = 0;
   m_bMatchShort = false;
@@ -275,27 +297,7 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
     }
 
     // The frame is done: offer it, then go back.
-    if (d >= 1) {
-      const t_pyTree::Node* n = f.node;
-      const u16 first = t_pyTree::FirstId(n);
-      const u16 endId = t_pyTree::EndId(n);
-      bool wholeAsPrefix = false;
-      if (OffersMatch(f, d, len, prefixMode, wholeAsPrefix)) {
-        u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
-        m_bMatchShort = m_bMatchShort || !text;
-        if (text) {
-          JoinShownLetters(frames, d, text);
-          pyEntry& e = out[count++];
-          e.text = text;
-          e.flags = f.flags;
-          e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
-          e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
-          e.letterCount = static_cast<u16>(d);
-          e.score = f.score;
-          e.score16 = Score16(f.score);
-        }
-      }
-    }
+    if (d >= 1 && OfferFrame(frames, d, len, prefixMode, out[count])) ++count;
     --d;
   }
   return count;

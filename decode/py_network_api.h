@@ -90,7 +90,9 @@ class t_BasePyNetworkAPI {
 
  protected:
   struct t_frame;
-  // Pieces of MatchPySyllable's walk: whether a frame is offered, and its letters.
+  // Pieces of MatchPySyllable's walk: whether a frame is offered, the entry
+  // it makes and its letters.
+  bool OfferFrame(const t_frame* frames, int d, int len, bool prefixMode, pyEntry& e);
   bool OffersMatch(const t_frame& f, int d, int len, bool prefixMode, bool& wholeAsPrefix) const;
   static void JoinShownLetters(const t_frame* frames, int d, u16* text);
 
