@@ -288,6 +288,21 @@ class t_usrDict : public t_saveReport {
   // Loading.
   int ReadFile(t_fileRead* file);
   bool ParseFile(const u8* data, size_t size, t_scan& scan, bool write);
+  // The steps of ParseFile for one word record of a file.
+  struct t_fileWord;
+  // Reads the record's parts; false when the file ends inside it.
+  static bool TakeFileWord(t_byteCursor& c, bool old, u32 fileAttachBytes, t_fileWord& w);
+  // Fills the index record as it will stand; answers its frequency, 0 for a
+  // word that is not kept (deleted, of no known kind, or a broken learning's leftover).
+  u16 FileIndexRecord(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, bool old, u8* rec);
+  // The input string as it will be stored (the old layout kept none: the
+  // syllables stand for it).
+  void StoredInputOf(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, bool old, const u8* rec,
+                     const u8*& inSrc, u32& inLen) const;
+  // Appends the word to the data area and the index and counts it in the
+  // header; false when the block has no room.
+  bool AppendFileWord(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, const u8* inSrc, u32 inLen,
+                      u32 corrLen, u16 fileApp, u16 fileWord, u8* rec, u32 recSize);
   int ImportFile(const u8* data, size_t size, EDictType type, short secondary, bool typedCodes);
   // Learning.
   int AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearner& learner, short secondary,
