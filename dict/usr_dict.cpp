@@ -1170,6 +1170,44 @@ int t_usrDict::Add(const u8* syllables, const u16* word, i_userFreqLearner& lear
   return AddUnlocked(syllables, word, learner, secondary, type, withoutCodes);
 }
 
+// The codes typed for the word being learnt, at most what a record holds;
+// a word learnt without typing carries the one code that says so.
+int t_usrDict::TypedCodes(const t_InputInfo* info, bool withoutCodes, u16* codes) {
+  int nCodes = 0;
+  if (withoutCodes) {
+    codes[0] = c_nCodeWithoutTyping;
+    nCodes = 1;
+  } else if (info && !info->GetSzInputCode(codes, nCodes)) {
+    nCodes = 0;
+  }
+  if (nCodes < 0 || static_cast<u32>(nCodes) * 2 > c_nMaxInputBytes) nCodes = 0;
+  return nCodes;
+}
+
+// On a keyboard that keeps them apart, a word learnt in another app or word
+// context, or from other typing, is another word: it is learnt beside it.
+bool t_usrDict::LearntInSameTyping(const u8* rec, u8 appInfo, u8 wordInfo, const t_InputInfo* info,
+                                   bool withoutCodes) const {
+  const u8* attach = AttachOf(rec);
+  if (m_nAppInfoBytes && attach[0] != appInfo) return false;
+  if (m_nWordInfoBytes && attach[m_nAppInfoBytes] != wordInfo) return false;
+  if (!m_bInputStr) return true;
+  const u8* in = InputOf(rec);
+  const int n = n_lstring::UnitLen(in);
+  if (!withoutCodes) return info && info->IsInputCodesMatch(n_lstring::Body(in), n);
+  return n == 1 && n_lstring::UnitAt(in, 0) == c_nCodeWithoutTyping;
+}
+
+// Writes the word's units over a stored text of the same length, lowered
+// when `lower` is set.
+void t_usrDict::StoreLetterCase(u8* text, const u16* word, u32 wlen, bool lower) {
+  for (u32 k = 0; k < wlen; ++k) {
+    u16 u = word[k];
+    if (lower && u >= 'A' && u <= 'Z') u = static_cast<u16>(u + ('a' - 'A'));
+    StoreLe16(text + 2 * k, u);
+  }
+}
+
 int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearner& learner, short secondary,
                            EDictType type, bool withoutCodes) {
   if (!UpdateShareMemOfUsrDict() || !syllables || !word) return 0;
@@ -1204,17 +1242,8 @@ int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearn
   const u8 wordInfo = EnvWordInfo();
   const u8 appInfo = EnvAppInfo();
   u16 codes[t_InputInfo::sc_nMaxCodes];
-  int nCodes = 0;
   const t_InputInfo* info = t_InputInfo::Instance();
-  if (m_bInputStr) {
-    if (withoutCodes) {
-      codes[0] = c_nCodeWithoutTyping;
-      nCodes = 1;
-    } else if (info && !info->GetSzInputCode(codes, nCodes)) {
-      nCodes = 0;
-    }
-    if (nCodes < 0 || static_cast<u32>(nCodes) * 2 > c_nMaxInputBytes) nCodes = 0;
-  }
+  const int nCodes = m_bInputStr ? TypedCodes(info, withoutCodes, codes) : 0;
   const u32 recSize = RecordSize(2 * wlen, sylBytes, 2 * nCodes, 0, m_nAppInfoBytes + m_nWordInfoBytes);
   const EKeyboardType kb = t_parameters::GetInstance() ? t_parameters::GetInstance()->GetKeyboardType() : KEYBOARD_NONE;
   const bool kbFilters = kb == KEYBOARD_9KEY || kb == KEYBOARD_26KEY;
@@ -1244,18 +1273,7 @@ int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearn
     for (int i = start; i < end; ++i) {
       u8* idx = IndexRec(static_cast<u32>(i));
       const u8* rec = RecordAt(static_cast<u32>(i));
-      const u8* attach = AttachOf(rec);
-      if (m_nAppInfoBytes && kbFilters && attach[0] != appInfo) continue;
-      if (m_nWordInfoBytes && kbFilters && attach[m_nAppInfoBytes] != wordInfo) continue;
-      if (m_bInputStr && kbFilters) {
-        const u8* in = InputOf(rec);
-        const int n = n_lstring::UnitLen(in);
-        if (!withoutCodes) {
-          if (!info || !info->IsInputCodesMatch(n_lstring::Body(in), n)) continue;
-        } else if (n != 1 || n_lstring::UnitAt(in, 0) != c_nCodeWithoutTyping) {
-          continue;
-        }
-      }
+      if (kbFilters && !LearntInSameTyping(rec, appInfo, wordInfo, info, withoutCodes)) continue;
       const u16 freq = ReadLe16(idx + c_nIdxFreq);
       const int cmp = WordCompare(wordLstr, rec, static_cast<u16>(secondary));
       if (cmp == 0 || (cmp == -3 && freq != 0)) {
@@ -1270,12 +1288,7 @@ int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearn
       if (cmp == 3 || (cmp == 4 && freq != 0)) {
         // The same word in other letter case: the stored text takes the new
         // form (lowered where both have capitals).
-        u8* text = const_cast<u8*>(rec) + 2;
-        for (u32 k = 0; k < wlen; ++k) {
-          u16 u = word[k];
-          if (cmp == 4 && u >= 'A' && u <= 'Z') u = static_cast<u16>(u + ('a' - 'A'));
-          StoreLe16(text + 2 * k, u);
-        }
+        StoreLetterCase(const_cast<u8*>(rec) + 2, word, wlen, cmp == 4);
         return 1;
       }
     }

@@ -35,6 +35,7 @@
 #include "runtime/types.h"
 
 class t_fileRead;
+class t_InputInfo;
 
 // The thirteen standard user dictionaries, by id; 13 for none.
 enum e_StdUsrDictID : u32 {
@@ -307,6 +308,11 @@ class t_usrDict : public t_saveReport {
   // Learning.
   int AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearner& learner, short secondary,
                   EDictType type, bool withoutCodes);
+  // The steps of AddUnlocked: the codes typed, whether a stored record is
+  // the same typing's word, and a text written over in the new letter case.
+  static int TypedCodes(const t_InputInfo* info, bool withoutCodes, u16* codes);
+  bool LearntInSameTyping(const u8* rec, u8 appInfo, u8 wordInfo, const t_InputInfo* info, bool withoutCodes) const;
+  static void StoreLetterCase(u8* text, const u16* word, u32 wlen, bool lower);
   int DeleteUnlocked(const u8* syllables, const u16* word);
   // Deletes, under the save lock, every live word that match(record, text)
   // names: it answers the zero-terminated text to delete the word by (text,
