@@ -693,6 +693,81 @@ void KeepCorrections26(t_walk26& w, t_node* nodes, int nodeCount, bool posOn) {
   }
 }
 
+// What the nine-key walk keeps of the complete paths: the two best
+// correcting paths (B1, B2), the best position path (S) and the plain paths'
+// best scores with and without the position terms (P, Q).
+struct t_walk9 {
+  int B1 = t_CorrectInterface::c_nNoScore9;
+  int B2 = t_CorrectInterface::c_nNoScore9;
+  int P = t_CorrectInterface::c_nNoScore9;
+  int Q = t_CorrectInterface::c_nNoScore9;
+  int S = t_CorrectInterface::c_nNoScore9;
+  t_path bestKey, secondKey, bestPos;
+};
+
+// A complete path, frames[0..d], counted by its kind: correcting, position
+// or plain.
+void RecordPath9(t_walk9& w, const t_frame* frames, int d) {
+  const t_frame& f = frames[d];
+  if (f.hasKey) {
+    if (f.lm < w.B1) {
+      CopyPath(w.bestKey, w.secondKey);
+      w.B2 = w.B1;
+      CopyFrames(frames, d, w.bestKey);
+      w.B1 = f.lm;
+    } else if (w.B1 < f.lm && f.lm < w.B2) {
+      CopyFrames(frames, d, w.secondKey);
+      w.B2 = f.lm;
+    }
+  } else if (f.hasPos) {
+    if (f.lmPos < w.S) {
+      CopyFrames(frames, d, w.bestPos);
+      w.S = f.lmPos;
+    }
+  } else {
+    if (f.lm < w.P) w.P = f.lm;
+    if (f.lmPos < w.Q) w.Q = f.lmPos;
+  }
+}
+
+// The nine-key decision over what the walk kept: the position path, then the
+// best correcting path, then the second one unless a position path was kept.
+void KeepCorrections9(const t_walk9& w, t_node* nodes, int nodeCount) {
+  using t_ci = t_CorrectInterface;
+  t_arcPy* K1 = NthWith(w.bestKey, ARC_9KEY_CORRECT, 0);
+  t_arcPy* K2 = NthWith(w.secondKey, ARC_9KEY_CORRECT, 0);
+  t_arcPy* A = NthWith(w.bestPos, ARC_WEAK_KEY, 0);
+  bool posApplied = false, posSure = false;
+  const i64 qs = i64{w.Q} - w.S;
+  if (t_ci::CheckNeedCorrect9Key(w.bestPos.arcs, static_cast<int>(Clamp64(qs)))) {
+    if (K1 && A && t_ci::IsArcEqual(A, K1)) {
+      K1->keyCorrect.m_aBytes[4] |= t_ci::c_nAlsoPosBit;
+    } else if (A) {
+      posApplied = true;
+      posSure = KeepPosArcs(w.bestPos, nodes, nodeCount, qs > t_ci::c_nSureMargin9);
+    }
+  }
+  const i64 pb1 = i64{w.P} - w.B1;
+  if (t_ci::CheckNeedCorrect9Key(w.bestKey.arcs, static_cast<int>(Clamp64(pb1)))) {
+    for (int i = 0; w.bestKey.arcs[i]; ++i) {
+      t_arcPy* a = w.bestKey.arcs[i];
+      a->kept = 1;
+      if (a->Has(ARC_9KEY_CORRECT) && pb1 > t_ci::c_nSureMargin9 && !posSure) a->matchType |= ARC_CORRECT_PAST_MARGIN;
+    }
+  }
+  const i64 pb2 = i64{w.P} - w.B2;
+  if (!posApplied && K1 && K2 && !t_ci::IsArcEqual(K1, K2) &&
+      t_ci::CheckNeedCorrect9Key(w.secondKey.arcs, static_cast<int>(Clamp64(pb2)))) {
+    for (int i = 0; w.secondKey.arcs[i]; ++i) {
+      t_arcPy* a = w.secondKey.arcs[i];
+      a->kept = 1;
+      // Only a correction can be hidden behind a plain arc; a plain arc
+      // would find itself.
+      if (a->Has(ARC_9KEY_CORRECT)) MarkCovered(a, nodes, nodeCount);
+    }
+  }
+}
+
 }  // namespace
 
 void t_CorrectInterface::DepthSearchCorrectArc(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn) const {
@@ -804,11 +879,10 @@ void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* no
   const int cap = m.cap;
   t_heap heap(&scratch);
   t_frame* frames = static_cast<t_frame*>(heap.Alloc(sizeof(t_frame) * static_cast<size_t>(cap + 1)));
-  t_path bestKey, secondKey, bestPos;
-  if (!frames || !MakePath(heap, cap + 2, bestKey) || !MakePath(heap, cap + 2, secondKey) ||
-      !MakePath(heap, cap + 2, bestPos))
+  t_walk9 w;
+  if (!frames || !MakePath(heap, cap + 2, w.bestKey) || !MakePath(heap, cap + 2, w.secondKey) ||
+      !MakePath(heap, cap + 2, w.bestPos))
     return;
-  int B1 = c_nNoScore9, B2 = c_nNoScore9, P = c_nNoScore9, Q = c_nNoScore9, S = c_nNoScore9;
 
   int d = 0;
   frames[0] = t_frame{};
@@ -842,7 +916,7 @@ void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* no
     const i64 lmPos = i64{prev ? prev->lmPos : 0} + CalculateLMandPosEM(m, d, prevArc, a);
     f.lm = static_cast<int>(Clamp64(lm));
     f.lmPos = static_cast<int>(Clamp64(lmPos));
-    if (!((f.lm <= B2 || !f.hasKey) && (f.lmPos <= S || !f.hasPos))) continue;
+    if (!((f.lm <= w.B2 || !f.hasKey) && (f.lmPos <= w.S || !f.hasPos))) continue;
     if (a->end < cap) {
       if (d + 1 > cap) continue;
       t_frame& g = frames[d + 1];
@@ -852,57 +926,8 @@ void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* no
       ++d;
       continue;
     }
-    if (f.hasKey) {
-      if (f.lm < B1) {
-        CopyPath(bestKey, secondKey);
-        B2 = B1;
-        CopyFrames(frames, d, bestKey);
-        B1 = f.lm;
-      } else if (B1 < f.lm && f.lm < B2) {
-        CopyFrames(frames, d, secondKey);
-        B2 = f.lm;
-      }
-    } else if (f.hasPos) {
-      if (f.lmPos < S) {
-        CopyFrames(frames, d, bestPos);
-        S = f.lmPos;
-      }
-    } else {
-      if (f.lm < P) P = f.lm;
-      if (f.lmPos < Q) Q = f.lmPos;
-    }
+    RecordPath9(w, frames, d);
   }
 
-  t_arcPy* K1 = NthWith(bestKey, ARC_9KEY_CORRECT, 0);
-  t_arcPy* K2 = NthWith(secondKey, ARC_9KEY_CORRECT, 0);
-  t_arcPy* A = NthWith(bestPos, ARC_WEAK_KEY, 0);
-  bool posApplied = false, posSure = false;
-  const i64 qs = i64{Q} - S;
-  if (CheckNeedCorrect9Key(bestPos.arcs, static_cast<int>(Clamp64(qs)))) {
-    if (K1 && A && IsArcEqual(A, K1)) {
-      K1->keyCorrect.m_aBytes[4] |= c_nAlsoPosBit;
-    } else if (A) {
-      posApplied = true;
-      posSure = KeepPosArcs(bestPos, nodes, nodeCount, qs > c_nSureMargin9);
-    }
-  }
-  const i64 pb1 = i64{P} - B1;
-  if (CheckNeedCorrect9Key(bestKey.arcs, static_cast<int>(Clamp64(pb1)))) {
-    for (int i = 0; bestKey.arcs[i]; ++i) {
-      t_arcPy* a = bestKey.arcs[i];
-      a->kept = 1;
-      if (a->Has(ARC_9KEY_CORRECT) && pb1 > c_nSureMargin9 && !posSure) a->matchType |= ARC_CORRECT_PAST_MARGIN;
-    }
-  }
-  const i64 pb2 = i64{P} - B2;
-  if (!posApplied && K1 && K2 && !IsArcEqual(K1, K2) &&
-      CheckNeedCorrect9Key(secondKey.arcs, static_cast<int>(Clamp64(pb2)))) {
-    for (int i = 0; secondKey.arcs[i]; ++i) {
-      t_arcPy* a = secondKey.arcs[i];
-      a->kept = 1;
-      // Only a correction can be hidden behind a plain arc; a plain arc
-      // would find itself.
-      if (a->Has(ARC_9KEY_CORRECT)) MarkCovered(a, nodes, nodeCount);
-    }
-  }
+  KeepCorrections9(w, nodes, nodeCount);
 }
