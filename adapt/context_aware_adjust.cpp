@@ -281,9 +281,9 @@ i32 t_contextAwareAdjust::IdOfPlain(const u16* ids, const u16* text, int len) {
 
 // ---- Learning ----------------------------------------------------------------
 
-bool t_contextAwareAdjust::LearnWord(u32 wordId, const u16* pinyinIds, const u16* word, const u16* simpleWord,
-                                     int mode, bool pick, bool /*last*/) {
-  bool reloadLast = false;
+// What a learning mode does to the parked history before its word is looked
+// at: a host context parks it, a commit or an empty host context brings it back.
+t_contextAwareAdjust::e_historyStep t_contextAwareAdjust::StepHistory(int mode) {
   switch (mode) {
     case e_learnHostContext:
       if (m_bHistory) {
@@ -321,13 +321,59 @@ bool t_contextAwareAdjust::LearnWord(u32 wordId, const u16* pinyinIds, const u16
       m_bHistory = 1;
       m_bAboveContext = 0;
       ClearSaved();
-      return true;
+      return e_historyDone;
     case e_learnHostReplace:
       break;
     default:
-      reloadLast = true;
-      break;
+      return e_historyReloadLast;
   }
+  return e_historyGoOn;
+}
+
+// The host's word replaces the newest recent word: it becomes the last word
+// and is written over the newest recent and distance slots. The pair with it
+// is still to learn unless it is the first recent word.
+void t_contextAwareAdjust::TakeHostReplacement(int count, const u16* ids, const u16* text, const u16* simple, i32 id) {
+  SetLast(count, ids, text, simple, id);
+  m_bPairDone = 0;
+  if (RecentEmpty()) {
+    m_nRecentNewest = sc_nRecent - 1;
+    m_bPairDone = 1;
+  }
+  WriteRecentSlot(m_nRecentNewest, count, ids, text, simple, id);
+  if (m_nDistNewest >= sc_nDist) m_nDistNewest = sc_nDist - 1;
+  WriteDistSlot(m_nDistNewest, count, ids, text, simple, id);
+}
+
+// Learns the committed word after the last one, in one learn record: as
+// single-character splices when those are learnt, else as a pair of the main
+// dictionary; then into the distance dictionary.
+void t_contextAwareAdjust::LearnPairWithLast(const u16* pinyinIds, const u16* word, int count, const u16* ids,
+                                             const u16* simple, bool pick) {
+  m_pLearning = &OpenLearnRecord();
+  t_SingleWordAjust* single = t_SingleWordAjust::Instance();
+  m_bSingleLearn = single && single->DoSingleWordUserLearn() ? 1 : 0;
+  if (m_bSingleLearn && !pick && !IsSpecialContext() && !RecentEmpty()) {
+    // The splices go partly into the main dictionary: count them there too.
+    t_usrBigramDictImpl* main = m_mainDict.GetDict();
+    const u32 before = main ? main->GetLearnTotal() : 0;
+    (void)single->LearnUsrBigramForSingleWordSingle(pinyinIds, word);
+    const u32 after = main ? main->GetLearnTotal() : 0;
+    m_pLearning->m_nMainWrites = static_cast<u8>(std::min<u32>(after - before, sc_nLearnRecords));
+    m_pLearning->m_bSingle = 1;
+  } else {
+    LearUsrBigram(m_nLastLen, m_aLastIds, m_aLastSimple, count, ids, simple, pick, e_pairMain);
+  }
+  m_bPairDone = 1;
+  LearnDcaUsrBigram(count, ids, simple, false);
+  m_pLearning = nullptr;
+}
+
+bool t_contextAwareAdjust::LearnWord(u32 wordId, const u16* pinyinIds, const u16* word, const u16* simpleWord,
+                                     int mode, bool pick, bool /*last*/) {
+  const e_historyStep step = StepHistory(mode);
+  if (step == e_historyDone) return true;
+  const bool reloadLast = step == e_historyReloadLast;
 
   // Outside data: refuse what does not fit before anything is copied. The
   // host's replacing context passes the same checks as a commit.
@@ -356,16 +402,7 @@ bool t_contextAwareAdjust::LearnWord(u32 wordId, const u16* pinyinIds, const u16
   };
 
   if (mode == e_learnHostReplace) {
-    const i32 id = idOfWord();
-    SetLast(count, ids, text, simple, id);
-    m_bPairDone = 0;
-    if (RecentEmpty()) {
-      m_nRecentNewest = sc_nRecent - 1;
-      m_bPairDone = 1;
-    }
-    WriteRecentSlot(m_nRecentNewest, count, ids, text, simple, id);
-    if (m_nDistNewest >= sc_nDist) m_nDistNewest = sc_nDist - 1;
-    WriteDistSlot(m_nDistNewest, count, ids, text, simple, id);
+    TakeHostReplacement(count, ids, text, simple, idOfWord());
     return true;
   }
   if (mode == e_learnHostContext) {
@@ -392,23 +429,7 @@ bool t_contextAwareAdjust::LearnWord(u32 wordId, const u16* pinyinIds, const u16
       SetLast(m_aRecentLen[n], m_aRecentIds[n], m_aRecentText[n], m_aRecentSimple[n], m_aRecentId[n]);
     }
   }
-  m_pLearning = &OpenLearnRecord();
-  t_SingleWordAjust* single = t_SingleWordAjust::Instance();
-  m_bSingleLearn = single && single->DoSingleWordUserLearn() ? 1 : 0;
-  if (m_bSingleLearn && !pick && !IsSpecialContext() && !RecentEmpty()) {
-    // The splices go partly into the main dictionary: count them there too.
-    t_usrBigramDictImpl* main = m_mainDict.GetDict();
-    const u32 before = main ? main->GetLearnTotal() : 0;
-    (void)single->LearnUsrBigramForSingleWordSingle(pinyinIds, word);
-    const u32 after = main ? main->GetLearnTotal() : 0;
-    m_pLearning->m_nMainWrites = static_cast<u8>(std::min<u32>(after - before, sc_nLearnRecords));
-    m_pLearning->m_bSingle = 1;
-  } else {
-    LearUsrBigram(m_nLastLen, m_aLastIds, m_aLastSimple, count, ids, simple, pick, e_pairMain);
-  }
-  m_bPairDone = 1;
-  LearnDcaUsrBigram(count, ids, simple, false);
-  m_pLearning = nullptr;
+  LearnPairWithLast(pinyinIds, word, count, ids, simple, pick);
 
   const i32 id = idOfWord();
   SetLast(count, ids, text, simple, id);

@@ -250,6 +250,12 @@ class t_contextAwareAdjust final : public i_candContextAdjuster, public t_saveRe
   t_contextAwareAdjust& operator=(const t_contextAwareAdjust&) = delete;
 
   // ---- Learning helpers ----------------------------------------------------
+  // The steps of LearnWord.
+  enum e_historyStep { e_historyGoOn, e_historyReloadLast, e_historyDone };
+  e_historyStep StepHistory(int mode);
+  void TakeHostReplacement(int count, const u16* ids, const u16* text, const u16* simple, i32 id);
+  void LearnPairWithLast(const u16* pinyinIds, const u16* word, int count, const u16* ids, const u16* simple,
+                         bool pick);
   void ClearLast();
   void ClearSaved();
   void ClearRecent();

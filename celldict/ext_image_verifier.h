@@ -38,6 +38,11 @@ class t_extImageVerifier {
   e_extImageError GetError() const { return m_eError; }
 
  private:
+  // The checks of each table once the header has placed the sections.
+  bool VerifyInputs(const u8* image, u64 inputs, u64 cands, const t_byteCursor& pySec);
+  bool VerifyCandidates(const u8* candIndex, u64 cands, const t_byteCursor& wordSec, const t_byteCursor& labelSec);
+  bool VerifyAttached(const u8* attIndex, u64 atts, const t_byteCursor& attSec);
+  bool VerifyDeletedWords(const u8* delIndex, u64 dels, const t_byteCursor& delSec);
   bool Fail(e_extImageError e) {
     m_eError = e;
     return false;

@@ -38,50 +38,11 @@ void FoldAttributes(u8* kept, const u8* other) {
   if (fk == 0 || (fo != 0 && fo != fk && static_cast<i16>(fo) <= static_cast<i16>(fk))) Put16(kept + c_nAttrOffFlag, fo);
 }
 
-struct t_inputRec {
-  u32 first;
-  u32 count;
-};
-
-}  // namespace
-
-t_qdxBuilder_ng::t_qdxBuilder_ng(int fileCount, t_heap* heap) : t_qdxMerger_ng(fileCount), m_heap(heap) {}
-
-u64 t_qdxBuilder_ng::getHashFilter(const u8* pinyin) {
-  if (n_lstring::ByteLen(pinyin) < 4) return 1;
-  return u64{1} << (n_lstring::UnitAt(pinyin, 1) % c_nFilterBits);
-}
-
-bool t_qdxBuilder_ng::Build(u8*& image, u32& size, t_heap* heap) {
-  image = nullptr;
-  size = 0;
-  if (!heap || !heap->GetPool() || !m_heap.GetPool()) return Fail(e_cellNoHeap);
-  const i64 n = EstimateWordCount();
-  const i64 a = EstimateAttachedCount();
-
-  // 1. Words, merged, sorted by pinyin (stable: duplicates stay adjacent in build order).
-  ExtDictMem_WordRaw_ng* words = nullptr;
-  i64 got = 0;
-  if (n > 0) {
-    if (static_cast<u64>(n) > SIZE_MAX / sizeof(ExtDictMem_WordRaw_ng)) return Fail(e_cellTooManyWords);
-    words = static_cast<ExtDictMem_WordRaw_ng*>(heap->Alloc(static_cast<size_t>(n) * sizeof(ExtDictMem_WordRaw_ng)));
-    if (!words) return Fail(e_cellNoMemory);
-    got = GetAllWord(words, n, heap);
-    if (got < 0) return false;
-    if (got != n) return Fail(e_cellShortMerge);
-  }
-  // A word without a pinyin has no first syllable, and one without text shows nothing.
-  i64 live = 0;
-  for (i64 i = 0; i < got; ++i)
-    if (!Empty(words[i].m_pPinyin) && !Empty(words[i].m_pWord)) words[live++] = words[i];
-  std::stable_sort(words, words + live, [](const ExtDictMem_WordRaw_ng& x, const ExtDictMem_WordRaw_ng& y) {
-    return n_lstring::Compare(x.m_pPinyin, y.m_pPinyin) < 0;
-  });
-
-  // 2. Fold duplicates: every file's labels are kept, the earlier files' first.
+// Folds each run of equal pinyin and word into its first word, in place, and
+// counts the labels each kept word carries (at most c_nMaxLabelsPerCand: the
+// rest are cut off the list). Answers the number of words kept.
+i64 FoldDuplicateWords(ExtDictMem_WordRaw_ng* words, i64 live, i32* labelCounts) {
   i64 m = 0;
-  i32* labelCounts = live ? static_cast<i32*>(heap->Alloc(static_cast<size_t>(live) * sizeof(i32))) : nullptr;
-  if (live && !labelCounts) return Fail(e_cellNoMemory);
   ExtDictMem_Label_ng* tail = nullptr;
   for (i64 i = 0; i < live; ++i) {
     ExtDictMem_WordRaw_ng& w = words[i];
@@ -116,6 +77,190 @@ bool t_qdxBuilder_ng::Build(u8*& image, u32& size, t_heap* heap) {
     if (!tail) words[m].m_pLabels = nullptr;
     ++m;
   }
+  return m;
+}
+
+struct t_inputRec {
+  u32 first;
+  u32 count;
+};
+
+// Where each table of the image starts, in 64 bits; the header holds them in 32.
+struct t_sectionPlace {
+  u64 offInput;
+  u64 offCand;
+  u64 offAttIdx;
+  u64 offPy;
+  u64 offWord;
+  u64 offLabel;
+  u64 offAtt;
+  u64 offDel;
+  u64 total;
+};
+
+// The header words: the counts of each table and where each starts.
+void WriteHeader(u8* img, const t_sectionPlace& at, i64 r, i64 m, int attCount, i32 d) {
+  const u32 hw[e_hwCount] = {c_nVersion,
+                             static_cast<u32>(c_nHashSlots),
+                             static_cast<u32>(r),
+                             static_cast<u32>(m),
+                             static_cast<u32>(attCount),
+                             static_cast<u32>(d),
+                             static_cast<u32>(c_nHeaderSize),
+                             static_cast<u32>(at.offInput),
+                             static_cast<u32>(at.offCand),
+                             static_cast<u32>(at.offAttIdx),
+                             static_cast<u32>(at.offPy),
+                             static_cast<u32>(at.offWord),
+                             static_cast<u32>(at.offLabel),
+                             static_cast<u32>(at.offAtt),
+                             static_cast<u32>(at.offDel),
+                             static_cast<u32>(at.offDel)};
+  for (int i = 0; i < e_hwCount; ++i) Put32(img + 4 * i, hw[i]);
+}
+
+// The input index and the pinyin strings it names.
+void WriteInputIndex(u8* img, const t_sectionPlace& at, const ExtDictMem_WordRaw_ng* words, const t_inputRec* recs,
+                     i64 r) {
+  u64 pyPos = 0;
+  for (i64 i = 0; i < r; ++i) {
+    u8* rec = img + at.offInput + c_nInputRecSize * static_cast<u64>(i);
+    const u8* py = words[recs[i].first].m_pPinyin;
+    Put32(rec + c_nInOffPinyin, static_cast<u32>(pyPos));
+    Put32(rec + c_nInOffFirstCand, recs[i].first);
+    Put16(rec + c_nInOffCandCount, recs[i].count);
+    std::memcpy(img + at.offPy + pyPos, py, static_cast<size_t>(n_lstring::TotalSize(py)));
+    pyPos += static_cast<u64>(n_lstring::TotalSize(py));
+  }
+}
+
+// The hash table by first syllable, walked backwards so each slot ends up
+// naming its first record.
+void WriteHashSlots(u8* img, const ExtDictMem_WordRaw_ng* words, const t_inputRec* recs, i64 r) {
+  u64 filters[c_nHashSlots] = {};
+  for (i64 i = r - 1; i >= 0; --i) {
+    const u8* py = words[recs[i].first].m_pPinyin;
+    const u16 first = n_lstring::UnitAt(py, 0);
+    if (first >= c_nHashSlots) continue;
+    u8* slot = img + c_nHeaderSize + c_nHashSlotSize * first;
+    Put32(slot + c_nSlotOffFirst, static_cast<u32>(i));
+    filters[first] |= t_qdxBuilder_ng::getHashFilter(py);
+  }
+  for (int s = 0; s < c_nHashSlots; ++s) {
+    u8* slot = img + c_nHeaderSize + c_nHashSlotSize * static_cast<size_t>(s);
+    Put32(slot + c_nSlotOffFilterLow, static_cast<u32>(filters[s]));
+    Put32(slot + c_nSlotOffFilterHigh, static_cast<u32>(filters[s] >> 32));
+  }
+}
+
+// The candidate records, their words and their label blocks.
+void WriteCandidates(u8* img, const t_sectionPlace& at, const ExtDictMem_WordRaw_ng* words, const i32* labelCounts,
+                     i64 m) {
+  u64 wordPos = 0, labelPos = 0;
+  for (i64 i = 0; i < m; ++i) {
+    u8* rec = img + at.offCand + c_nCandRecSize * static_cast<u64>(i);
+    const ExtDictMem_WordRaw_ng& w = words[i];
+    Put32(rec + c_nCandOffWord, static_cast<u32>(wordPos));
+    Put32(rec + c_nCandOffLabel, static_cast<u32>(labelPos));
+    std::memcpy(rec + c_nCandOffAttr, w.m_pAttr, c_nAttrSize);
+    std::memcpy(img + at.offWord + wordPos, w.m_pWord, static_cast<size_t>(n_lstring::TotalSize(w.m_pWord)));
+    wordPos += static_cast<u64>(n_lstring::TotalSize(w.m_pWord));
+    u8* lb = img + at.offLabel + labelPos;
+    Put16(lb, static_cast<u32>(labelCounts[i]));
+    size_t pos = c_nLabelCountSize;
+    for (const ExtDictMem_Label_ng* l = w.m_pLabels; l; l = l->m_pNext) {
+      const size_t units = LabelUnits(l);
+      Put16(lb + pos, static_cast<u32>(c_nLabelLenBias + 2 * units));
+      Put32(lb + pos + 2, l->m_nFileId);
+      for (size_t u = 0; u < units; ++u) Put16(lb + pos + c_nLabelHeadSize + 2 * u, l->m_aCategory[u]);
+      pos += c_nLabelHeadSize + 2 * units;
+    }
+    labelPos += pos;
+  }
+}
+
+// The attached records, each without its leading total.
+void WriteAttached(u8* img, const t_sectionPlace& at, const ExtDictMem_AttachedRaw_ng* att, int attCount) {
+  u64 attPos = 0;
+  for (int i = 0; i < attCount; ++i) {
+    const u8* rec = att[i].m_pRecord;
+    const size_t len = ReadLe16(rec) - c_nStoredAttInnerBias;
+    Put32(img + at.offAttIdx + c_nAttachedRecSize * static_cast<u64>(i), static_cast<u32>(attPos));
+    std::memcpy(img + at.offAtt + attPos, rec + c_nStoredAttInnerBias, len);
+    attPos += len;
+  }
+}
+
+// The deleted words: offsets from the start of the strings, then the strings.
+void WriteDeletedWords(u8* img, const t_sectionPlace& at, const ExtDictMem_DelWord_ng* del, i32 d) {
+  const u64 strings = at.offDel + c_nDelOffsetSize * static_cast<u64>(d);
+  u64 delPos = 0;
+  for (i32 i = 0; i < d; ++i) {
+    Put32(img + at.offDel + c_nDelOffsetSize * static_cast<u64>(i), static_cast<u32>(delPos));
+    const size_t len = static_cast<size_t>(n_lstring::TotalSize(del[i].m_pWord));
+    std::memcpy(img + strings + delPos, del[i].m_pWord, len);
+    delPos += len;
+  }
+}
+
+}  // namespace
+
+t_qdxBuilder_ng::t_qdxBuilder_ng(int fileCount, t_heap* heap) : t_qdxMerger_ng(fileCount), m_heap(heap) {}
+
+u64 t_qdxBuilder_ng::getHashFilter(const u8* pinyin) {
+  if (n_lstring::ByteLen(pinyin) < 4) return 1;
+  return u64{1} << (n_lstring::UnitAt(pinyin, 1) % c_nFilterBits);
+}
+
+bool t_qdxBuilder_ng::CollectAttached(i64 a, t_heap* heap, ExtDictMem_AttachedRaw_ng*& att, int& attCount,
+                                      u64& attSize) {
+  if (a > INT32_MAX || static_cast<u64>(a) > SIZE_MAX / sizeof(ExtDictMem_AttachedRaw_ng)) return Fail(e_cellTooManyWords);
+  att = static_cast<ExtDictMem_AttachedRaw_ng*>(heap->Alloc(static_cast<size_t>(a) * sizeof(ExtDictMem_AttachedRaw_ng)));
+  if (!att) return Fail(e_cellNoMemory);
+  i64 drained = 0;
+  for (;;) {
+    ExtDictMem_AttachedRaw_ng rec;
+    const int res = drained < a ? GetNextAttached(rec, heap) : 0;
+    if (res < 0) return false;
+    if (res == 0) break;
+    att[drained++] = rec;
+  }
+  if (drained != a) return Fail(e_cellShortAttached);
+  attCount = SortMergeAttachedRaws(att, static_cast<int>(a), heap);
+  for (int i = 0; i < attCount; ++i) attSize += ReadLe16(att[i].m_pRecord) - c_nStoredAttInnerBias;
+  return true;
+}
+
+bool t_qdxBuilder_ng::Build(u8*& image, u32& size, t_heap* heap) {
+  image = nullptr;
+  size = 0;
+  if (!heap || !heap->GetPool() || !m_heap.GetPool()) return Fail(e_cellNoHeap);
+  const i64 n = EstimateWordCount();
+  const i64 a = EstimateAttachedCount();
+
+  // 1. Words, merged, sorted by pinyin (stable: duplicates stay adjacent in build order).
+  ExtDictMem_WordRaw_ng* words = nullptr;
+  i64 got = 0;
+  if (n > 0) {
+    if (static_cast<u64>(n) > SIZE_MAX / sizeof(ExtDictMem_WordRaw_ng)) return Fail(e_cellTooManyWords);
+    words = static_cast<ExtDictMem_WordRaw_ng*>(heap->Alloc(static_cast<size_t>(n) * sizeof(ExtDictMem_WordRaw_ng)));
+    if (!words) return Fail(e_cellNoMemory);
+    got = GetAllWord(words, n, heap);
+    if (got < 0) return false;
+    if (got != n) return Fail(e_cellShortMerge);
+  }
+  // A word without a pinyin has no first syllable, and one without text shows nothing.
+  i64 live = 0;
+  for (i64 i = 0; i < got; ++i)
+    if (!Empty(words[i].m_pPinyin) && !Empty(words[i].m_pWord)) words[live++] = words[i];
+  std::stable_sort(words, words + live, [](const ExtDictMem_WordRaw_ng& x, const ExtDictMem_WordRaw_ng& y) {
+    return n_lstring::Compare(x.m_pPinyin, y.m_pPinyin) < 0;
+  });
+
+  // 2. Fold duplicates: every file's labels are kept, the earlier files' first.
+  i32* labelCounts = live ? static_cast<i32*>(heap->Alloc(static_cast<size_t>(live) * sizeof(i32))) : nullptr;
+  if (live && !labelCounts) return Fail(e_cellNoMemory);
+  const i64 m = FoldDuplicateWords(words, live, labelCounts);
 
   // 3. Input records, one per distinct pinyin, and the section sizes.
   auto* recs = m ? static_cast<t_inputRec*>(heap->Alloc(static_cast<size_t>(m) * sizeof(t_inputRec))) : nullptr;
@@ -139,22 +284,7 @@ bool t_qdxBuilder_ng::Build(u8*& image, u32& size, t_heap* heap) {
   ExtDictMem_AttachedRaw_ng* att = nullptr;
   int attCount = 0;
   u64 attSize = 0;
-  if (a > 0) {
-    if (a > INT32_MAX || static_cast<u64>(a) > SIZE_MAX / sizeof(ExtDictMem_AttachedRaw_ng)) return Fail(e_cellTooManyWords);
-    att = static_cast<ExtDictMem_AttachedRaw_ng*>(heap->Alloc(static_cast<size_t>(a) * sizeof(ExtDictMem_AttachedRaw_ng)));
-    if (!att) return Fail(e_cellNoMemory);
-    i64 drained = 0;
-    for (;;) {
-      ExtDictMem_AttachedRaw_ng rec;
-      const int res = drained < a ? GetNextAttached(rec, heap) : 0;
-      if (res < 0) return false;
-      if (res == 0) break;
-      att[drained++] = rec;
-    }
-    if (drained != a) return Fail(e_cellShortAttached);
-    attCount = SortMergeAttachedRaws(att, static_cast<int>(a), heap);
-    for (int i = 0; i < attCount; ++i) attSize += ReadLe16(att[i].m_pRecord) - c_nStoredAttInnerBias;
-  }
+  if (a > 0 && !CollectAttached(a, heap, att, attCount, attSize)) return false;
 
   // 5. Deleted words.
   if (!GetAllDelWords(heap)) return false;
@@ -164,108 +294,30 @@ bool t_qdxBuilder_ng::Build(u8*& image, u32& size, t_heap* heap) {
   for (i32 i = 0; i < d; ++i) delSize += static_cast<u64>(n_lstring::TotalSize(del[i].m_pWord));
 
   // 6. Offsets in 64 bits; the header holds them in 32.
-  const u64 offInput = c_nOffInputIndex;
-  const u64 offCand = offInput + c_nInputRecSize * static_cast<u64>(r);
-  const u64 offAttIdx = offCand + c_nCandRecSize * static_cast<u64>(m);
-  const u64 offPy = offAttIdx + c_nAttachedRecSize * static_cast<u64>(attCount);
-  const u64 offWord = offPy + pySize;
-  const u64 offLabel = offWord + wordSize;
-  const u64 offAtt = offLabel + labelSize;
-  const u64 offDel = offAtt + attSize;
-  const u64 total = offDel + delSize;
+  t_sectionPlace at;
+  at.offInput = c_nOffInputIndex;
+  at.offCand = at.offInput + c_nInputRecSize * static_cast<u64>(r);
+  at.offAttIdx = at.offCand + c_nCandRecSize * static_cast<u64>(m);
+  at.offPy = at.offAttIdx + c_nAttachedRecSize * static_cast<u64>(attCount);
+  at.offWord = at.offPy + pySize;
+  at.offLabel = at.offWord + wordSize;
+  at.offAtt = at.offLabel + labelSize;
+  at.offDel = at.offAtt + attSize;
+  at.total = at.offDel + delSize;
+  const u64 total = at.total;
   if (total > UINT32_MAX || total > SIZE_MAX) return Fail(e_cellImageTooLarge);
 
   u8* img = static_cast<u8*>(heap->Alloc(static_cast<size_t>(total)));
   if (!img) return Fail(e_cellNoMemory);
   std::memset(img, 0, static_cast<size_t>(total));
 
-  const u32 hw[e_hwCount] = {c_nVersion,
-                             static_cast<u32>(c_nHashSlots),
-                             static_cast<u32>(r),
-                             static_cast<u32>(m),
-                             static_cast<u32>(attCount),
-                             static_cast<u32>(d),
-                             static_cast<u32>(c_nHeaderSize),
-                             static_cast<u32>(offInput),
-                             static_cast<u32>(offCand),
-                             static_cast<u32>(offAttIdx),
-                             static_cast<u32>(offPy),
-                             static_cast<u32>(offWord),
-                             static_cast<u32>(offLabel),
-                             static_cast<u32>(offAtt),
-                             static_cast<u32>(offDel),
-                             static_cast<u32>(offDel)};
-  for (int i = 0; i < e_hwCount; ++i) Put32(img + 4 * i, hw[i]);
+  WriteHeader(img, at, r, m, attCount, d);
 
-  // Input index, pinyin strings and the hash table (walked backwards, so each
-  // slot ends up naming its first record).
-  u64 pyPos = 0;
-  for (i64 i = 0; i < r; ++i) {
-    u8* rec = img + offInput + c_nInputRecSize * static_cast<u64>(i);
-    const u8* py = words[recs[i].first].m_pPinyin;
-    Put32(rec + c_nInOffPinyin, static_cast<u32>(pyPos));
-    Put32(rec + c_nInOffFirstCand, recs[i].first);
-    Put16(rec + c_nInOffCandCount, recs[i].count);
-    std::memcpy(img + offPy + pyPos, py, static_cast<size_t>(n_lstring::TotalSize(py)));
-    pyPos += static_cast<u64>(n_lstring::TotalSize(py));
-  }
-  u64 filters[c_nHashSlots] = {};
-  for (i64 i = r - 1; i >= 0; --i) {
-    const u8* py = words[recs[i].first].m_pPinyin;
-    const u16 first = n_lstring::UnitAt(py, 0);
-    if (first >= c_nHashSlots) continue;
-    u8* slot = img + c_nHeaderSize + c_nHashSlotSize * first;
-    Put32(slot + c_nSlotOffFirst, static_cast<u32>(i));
-    filters[first] |= getHashFilter(py);
-  }
-  for (int s = 0; s < c_nHashSlots; ++s) {
-    u8* slot = img + c_nHeaderSize + c_nHashSlotSize * static_cast<size_t>(s);
-    Put32(slot + c_nSlotOffFilterLow, static_cast<u32>(filters[s]));
-    Put32(slot + c_nSlotOffFilterHigh, static_cast<u32>(filters[s] >> 32));
-  }
-
-  // Candidates, words and labels.
-  u64 wordPos = 0, labelPos = 0;
-  for (i64 i = 0; i < m; ++i) {
-    u8* rec = img + offCand + c_nCandRecSize * static_cast<u64>(i);
-    const ExtDictMem_WordRaw_ng& w = words[i];
-    Put32(rec + c_nCandOffWord, static_cast<u32>(wordPos));
-    Put32(rec + c_nCandOffLabel, static_cast<u32>(labelPos));
-    std::memcpy(rec + c_nCandOffAttr, w.m_pAttr, c_nAttrSize);
-    std::memcpy(img + offWord + wordPos, w.m_pWord, static_cast<size_t>(n_lstring::TotalSize(w.m_pWord)));
-    wordPos += static_cast<u64>(n_lstring::TotalSize(w.m_pWord));
-    u8* lb = img + offLabel + labelPos;
-    Put16(lb, static_cast<u32>(labelCounts[i]));
-    size_t at = c_nLabelCountSize;
-    for (const ExtDictMem_Label_ng* l = w.m_pLabels; l; l = l->m_pNext) {
-      const size_t units = LabelUnits(l);
-      Put16(lb + at, static_cast<u32>(c_nLabelLenBias + 2 * units));
-      Put32(lb + at + 2, l->m_nFileId);
-      for (size_t u = 0; u < units; ++u) Put16(lb + at + c_nLabelHeadSize + 2 * u, l->m_aCategory[u]);
-      at += c_nLabelHeadSize + 2 * units;
-    }
-    labelPos += at;
-  }
-
-  // Attached records, each without its leading total.
-  u64 attPos = 0;
-  for (int i = 0; i < attCount; ++i) {
-    const u8* rec = att[i].m_pRecord;
-    const size_t len = ReadLe16(rec) - c_nStoredAttInnerBias;
-    Put32(img + offAttIdx + c_nAttachedRecSize * static_cast<u64>(i), static_cast<u32>(attPos));
-    std::memcpy(img + offAtt + attPos, rec + c_nStoredAttInnerBias, len);
-    attPos += len;
-  }
-
-  // Deleted words: offsets from the start of the strings, then the strings.
-  const u64 strings = offDel + c_nDelOffsetSize * static_cast<u64>(d);
-  u64 delPos = 0;
-  for (i32 i = 0; i < d; ++i) {
-    Put32(img + offDel + c_nDelOffsetSize * static_cast<u64>(i), static_cast<u32>(delPos));
-    const size_t len = static_cast<size_t>(n_lstring::TotalSize(del[i].m_pWord));
-    std::memcpy(img + strings + delPos, del[i].m_pWord, len);
-    delPos += len;
-  }
+  WriteInputIndex(img, at, words, recs, r);
+  WriteHashSlots(img, words, recs, r);
+  WriteCandidates(img, at, words, labelCounts, m);
+  WriteAttached(img, at, att, attCount);
+  WriteDeletedWords(img, at, del, d);
 
   image = img;
   size = static_cast<u32>(total);

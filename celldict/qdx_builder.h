@@ -30,6 +30,9 @@ class t_qdxBuilder_ng : public t_qdxMerger_ng {
   static u64 getHashFilter(const u8* pinyin);
 
  private:
+  // Drains the files' attached records (a of them, as estimated) and folds them
+  // by key; attSize is what the folded records take in the image.
+  [[nodiscard]] bool CollectAttached(i64 a, t_heap* heap, ExtDictMem_AttachedRaw_ng*& att, int& attCount, u64& attSize);
   // The fold of two records of one key; null when memory runs out.
   u8* FoldAttached(const u8* k, const u8* n, t_heap* heap);
 

@@ -104,27 +104,98 @@ bool CSingleWordInput::Search(const t_group& g, CSingleWordDataSearchResult& per
   return found;
 }
 
-void CSingleWordInput::Convert(const u16* strokes) {
-  ClearMemory();
-  if (!strokes || !strokes[0]) return;  // nothing typed: nothing to offer
-  t_group groups[c_nMaxGroups];
+// The typed strokes cut at the apostrophes into at most c_nMaxGroups groups
+// (the rest are read but not kept); 0 when a unit is not a stroke or a group
+// is too long to search.
+int CSingleWordInput::SplitGroups(const u16* strokes, t_group* groups) {
   int count = 0;
   const u16* p = strokes;
   for (;;) {
     const u16* begin = p;
     bool wild = false;
     while (*p && *p != u'\'') {
-      if (*p < u'1' || *p > u'6') return;  // not a stroke: nothing to offer
+      if (*p < u'1' || *p > u'6') return 0;
       wild = wild || *p == u'6';
       ++p;
     }
     if (count < c_nMaxGroups) {
-      if (p - begin > c_nMaxGroupStrokes) return;
+      if (p - begin > c_nMaxGroupStrokes) return 0;
       groups[count++] = {begin, static_cast<int>(p - begin), wild};
     }
     if (!*p) break;
     ++p;  // past the apostrophe; one at the very end opens a free position
   }
+  return count;
+}
+
+// Each later group marks the characters its strokes allow at its position (an
+// empty one allows all); then every character listed for the first position
+// brings its words. Without room the input stays one position.
+void CSingleWordInput::SearchLaterPositions(const t_group* groups, int count, const u16* chars) {
+  m_pBits = static_cast<t_strokeCharBits*>(m_heap.Alloc(sizeof(t_strokeCharBits) * (c_nMaxGroups - 1)));
+  auto* done = static_cast<t_strokeCharBits*>(m_heap.Alloc(sizeof(t_strokeCharBits)));
+  if (!m_pBits || !done) {
+    m_pBits = nullptr;
+    m_nPositions = 1;
+    return;
+  }
+  for (int g = 1; g < count; ++g) {
+    t_strokeCharBits& bits = m_pBits[g - 1];
+    if (groups[g].len == 0) {
+      bits.SetAll();
+      continue;
+    }
+    bits.ClearAll();
+    CSingleWordDataSearchResult pr, lr;
+    (void)Search(groups[g], pr, lr, &bits);
+  }
+  for (int i = 1; i < c_nListCount; ++i) {
+    if (i == 1) continue;
+    m_aList[i] = m_heap.Alloc(sizeof(u16) * c_nWordListUnits);
+    if (!m_aList[i]) {
+      for (int k = 2; k < c_nListCount; ++k) m_aList[k] = nullptr;
+      break;
+    }
+  }
+  done->ClearAll();
+  if (!m_aList[2]) return;
+  for (int i = 0; i < m_aListCount[1]; ++i) {
+    const u16 key = chars[c_nCharRecordUnits * i];
+    const u16 c = chars[c_nCharRecordUnits * i + 1];
+    if (done->Test(c)) continue;  // a character listed twice brings its words once
+    done->Set(c);
+    AddWordsOf(c, key, count);
+  }
+}
+
+// List 1 keeps the characters that can be shown, once each.
+void CSingleWordInput::KeepShownChars(u16* chars) {
+  auto* seen = static_cast<t_strokeCharBits*>(m_heap.Alloc(sizeof(t_strokeCharBits)));
+  if (!seen) {
+    m_aListCount[1] = 0;
+    return;
+  }
+  seen->ClearAll();
+  const u32 rare = m_dataReader.GetRareThreshold();
+  int kept = 0;
+  for (int i = 0; i < m_aListCount[1]; ++i) {
+    const u16 key = chars[c_nCharRecordUnits * i];
+    const u16 c = chars[c_nCharRecordUnits * i + 1];
+    if (!IsHan(c) || seen->Test(c) || !IsRareWord(key, static_cast<int>(rare))) continue;
+    seen->Set(c);
+    chars[c_nCharRecordUnits * kept] = key;
+    chars[c_nCharRecordUnits * kept + 1] = c;
+    ++kept;
+  }
+  m_aListCount[1] = kept;
+}
+
+void CSingleWordInput::Convert(const u16* strokes) {
+  ClearMemory();
+  if (!strokes || !strokes[0]) return;  // nothing typed: nothing to offer
+  t_group groups[c_nMaxGroups];
+  const int count = SplitGroups(strokes, groups);
+  if (count == 0) return;  // not strokes: nothing to offer
   // The first group: an empty one stands for any stroke, and a group of
   // wildcards alone says nothing exact.
   bool exact = true;
@@ -150,62 +221,8 @@ void CSingleWordInput::Convert(const u16* strokes) {
                                                       reinterpret_cast<t_strokeCharRecord*>(chars), c_nMaxChars,
                                                       m_bRareWords != 0, m_dataReader.GetRareThreshold());
   m_nPositions = count;
-  if (count > 1) {
-    m_pBits = static_cast<t_strokeCharBits*>(m_heap.Alloc(sizeof(t_strokeCharBits) * (c_nMaxGroups - 1)));
-    auto* done = static_cast<t_strokeCharBits*>(m_heap.Alloc(sizeof(t_strokeCharBits)));
-    if (!m_pBits || !done) {
-      m_pBits = nullptr;
-      m_nPositions = 1;
-    } else {
-      for (int g = 1; g < count; ++g) {
-        t_strokeCharBits& bits = m_pBits[g - 1];
-        if (groups[g].len == 0) {
-          bits.SetAll();
-          continue;
-        }
-        bits.ClearAll();
-        CSingleWordDataSearchResult pr, lr;
-        (void)Search(groups[g], pr, lr, &bits);
-      }
-      for (int i = 1; i < c_nListCount; ++i) {
-        if (i == 1) continue;
-        m_aList[i] = m_heap.Alloc(sizeof(u16) * c_nWordListUnits);
-        if (!m_aList[i]) {
-          for (int k = 2; k < c_nListCount; ++k) m_aList[k] = nullptr;
-          break;
-        }
-      }
-      done->ClearAll();
-      if (m_aList[2]) {
-        for (int i = 0; i < m_aListCount[1]; ++i) {
-          const u16 key = chars[c_nCharRecordUnits * i];
-          const u16 c = chars[c_nCharRecordUnits * i + 1];
-          if (done->Test(c)) continue;  // a character listed twice brings its words once
-          done->Set(c);
-          AddWordsOf(c, key, count);
-        }
-      }
-    }
-  }
-  // List 1 keeps the characters that can be shown, once each.
-  auto* seen = static_cast<t_strokeCharBits*>(m_heap.Alloc(sizeof(t_strokeCharBits)));
-  if (!seen) {
-    m_aListCount[1] = 0;
-    return;
-  }
-  seen->ClearAll();
-  const u32 rare = m_dataReader.GetRareThreshold();
-  int kept = 0;
-  for (int i = 0; i < m_aListCount[1]; ++i) {
-    const u16 key = chars[c_nCharRecordUnits * i];
-    const u16 c = chars[c_nCharRecordUnits * i + 1];
-    if (!IsHan(c) || seen->Test(c) || !IsRareWord(key, static_cast<int>(rare))) continue;
-    seen->Set(c);
-    chars[c_nCharRecordUnits * kept] = key;
-    chars[c_nCharRecordUnits * kept + 1] = c;
-    ++kept;
-  }
-  m_aListCount[1] = kept;
+  if (count > 1) SearchLaterPositions(groups, count, chars);
+  KeepShownChars(chars);
 }
 
 bool CSingleWordInput::Allowed(const u16* word, int len) const {

@@ -86,6 +86,10 @@ class CSingleWordInput {
 
   bool Search(const t_group& g, CSingleWordDataSearchResult& perfect, CSingleWordDataSearchResult& longer,
               t_strokeCharBits* bits);
+  // The steps of Convert.
+  static int SplitGroups(const u16* strokes, t_group* groups);
+  void SearchLaterPositions(const t_group* groups, int count, const u16* chars);
+  void KeepShownChars(u16* chars);
   void AddWordsOf(u16 c, u16 charKey, int positions);
   void InsertWord(int len, u16 key, const u16* word);
   bool Allowed(const u16* word, int len) const;

@@ -613,6 +613,161 @@ class t_searchBounds {
   bool m_bReadsOut = false;
 };
 
+// What the 26-key walk keeps of the complete paths it has seen, for the
+// decision: B and the path `best` behind it, with its key corrections K1 and
+// K2 (a path of two pays a penalty); P and Q, the plain paths' best scores
+// with and without the position terms; S1 and S2, the two best position paths.
+struct t_walk26 {
+  int B, P, Q, S1, S2;
+  t_arcPy* K1;
+  t_arcPy* K2;
+  bool onlyReading;  // no plain path reads out the whole input
+  t_path best, bestPos, secondPos;
+
+  void Restart() {
+    B = P = Q = S1 = S2 = t_CorrectInterface::c_nNoScore26;
+    K1 = K2 = nullptr;
+    onlyReading = true;
+    best.arcs[0] = bestPos.arcs[0] = secondPos.arcs[0] = nullptr;
+  }
+};
+
+// A complete path, frames[0..d], counted by its kind: plain, position only or
+// key only (a path with both is never counted).
+void RecordPath26(t_walk26& w, const t_frame* frames, int d, int nodeCount) {
+  const t_frame& f = frames[d];
+  auto bestRule = [&]() {
+    if (f.lm >= w.B || (f.matchTypes & ARC_CORRECT_CACHED)) return;
+    if (f.keyCount >= 2 && !(i64{f.lm} < i64{w.B} - t_CorrectInterface::c_nTwoKeyMargin)) return;
+    CopyFrames(frames, d, w.best);
+    w.K1 = NthWith(w.best, ARC_KEY_CORRECT, 0);
+    w.K2 = NthWith(w.best, ARC_KEY_CORRECT, 1);
+    w.B = f.keyCount >= 2 ? f.lm + t_CorrectInterface::c_nTwoKeyPenalty : f.lm;
+  };
+  if (!f.hasKey && !f.hasPos) {
+    if (f.arc->end == nodeCount) w.onlyReading = false;
+    if (f.lmPos < w.Q) w.Q = f.lmPos;
+    if (f.lm < w.P) w.P = f.lm;
+    bestRule();
+  } else if (f.hasPos && !f.hasKey) {
+    if (f.lmPos <= w.S1) {
+      CopyPath(w.bestPos, w.secondPos);
+      w.S2 = w.S1;
+      CopyFrames(frames, d, w.bestPos);
+      w.S1 = f.lmPos;
+    } else if (f.lmPos <= w.S2) {
+      CopyFrames(frames, d, w.secondPos);
+      w.S2 = f.lmPos;
+    }
+  } else if (f.hasKey && !f.hasPos) {
+    bestRule();
+  }
+}
+
+// The decision over what the walk kept: the key corrections of the best path
+// when they win over the plain paths by a margin, and the position
+// corrections when they win over the plain ones.
+void KeepCorrections26(t_walk26& w, t_node* nodes, int nodeCount, bool posOn) {
+  using t_ci = t_CorrectInterface;
+  t_ci::AdjustUbLMOfJpUsr(w.best.arcs, w.B, w.S1);
+  const i64 dm = i64{w.P} - w.B;
+  const int margin = static_cast<int>(Clamp64(dm));
+  if (dm > 0 && w.K1 && (!posOn || w.S1 < w.Q || t_ci::CheckNeedCorrect(w.K1, margin))) {
+    for (t_arcPy* k : {w.K1, w.K2}) {
+      if (!k) continue;
+      if (dm > t_ci::c_nSureMargin26) k->matchType |= ARC_CORRECT_PAST_MARGIN;
+      k->kept = 1;
+      MarkCovered(k, nodes, nodeCount);
+      if (w.onlyReading) k->onlyReading = 1;
+    }
+  }
+  const i64 e = i64{w.Q} - w.S1;
+  if (e > 0) {
+    if (t_ci::CheckSame(w.K1, w.bestPos.arcs, w.secondPos.arcs)) {
+      w.K1->keyCorrect.m_aBytes[4] |= t_ci::c_nAlsoPosBit;
+      (void)KeepPosArcs(w.secondPos, nodes, nodeCount, false);
+    } else if (e > t_ci::c_nPosMargin26 || dm > 0) {
+      const bool sure = e > t_ci::c_nSureMargin26 && (!w.K1 || !w.K1->Has(ARC_CORRECT_PAST_MARGIN));
+      (void)KeepPosArcs(w.bestPos, nodes, nodeCount, sure);
+    }
+  }
+}
+
+// What the nine-key walk keeps of the complete paths: the two best
+// correcting paths (B1, B2), the best position path (S) and the plain paths'
+// best scores with and without the position terms (P, Q).
+struct t_walk9 {
+  int B1 = t_CorrectInterface::c_nNoScore9;
+  int B2 = t_CorrectInterface::c_nNoScore9;
+  int P = t_CorrectInterface::c_nNoScore9;
+  int Q = t_CorrectInterface::c_nNoScore9;
+  int S = t_CorrectInterface::c_nNoScore9;
+  t_path bestKey, secondKey, bestPos;
+};
+
+// A complete path, frames[0..d], counted by its kind: correcting, position
+// or plain.
+void RecordPath9(t_walk9& w, const t_frame* frames, int d) {
+  const t_frame& f = frames[d];
+  if (f.hasKey) {
+    if (f.lm < w.B1) {
+      CopyPath(w.bestKey, w.secondKey);
+      w.B2 = w.B1;
+      CopyFrames(frames, d, w.bestKey);
+      w.B1 = f.lm;
+    } else if (w.B1 < f.lm && f.lm < w.B2) {
+      CopyFrames(frames, d, w.secondKey);
+      w.B2 = f.lm;
+    }
+  } else if (f.hasPos) {
+    if (f.lmPos < w.S) {
+      CopyFrames(frames, d, w.bestPos);
+      w.S = f.lmPos;
+    }
+  } else {
+    if (f.lm < w.P) w.P = f.lm;
+    if (f.lmPos < w.Q) w.Q = f.lmPos;
+  }
+}
+
+// The nine-key decision over what the walk kept: the position path, then the
+// best correcting path, then the second one unless a position path was kept.
+void KeepCorrections9(const t_walk9& w, t_node* nodes, int nodeCount) {
+  using t_ci = t_CorrectInterface;
+  t_arcPy* K1 = NthWith(w.bestKey, ARC_9KEY_CORRECT, 0);
+  t_arcPy* K2 = NthWith(w.secondKey, ARC_9KEY_CORRECT, 0);
+  t_arcPy* A = NthWith(w.bestPos, ARC_WEAK_KEY, 0);
+  bool posApplied = false, posSure = false;
+  const i64 qs = i64{w.Q} - w.S;
+  if (t_ci::CheckNeedCorrect9Key(w.bestPos.arcs, static_cast<int>(Clamp64(qs)))) {
+    if (K1 && A && t_ci::IsArcEqual(A, K1)) {
+      K1->keyCorrect.m_aBytes[4] |= t_ci::c_nAlsoPosBit;
+    } else if (A) {
+      posApplied = true;
+      posSure = KeepPosArcs(w.bestPos, nodes, nodeCount, qs > t_ci::c_nSureMargin9);
+    }
+  }
+  const i64 pb1 = i64{w.P} - w.B1;
+  if (t_ci::CheckNeedCorrect9Key(w.bestKey.arcs, static_cast<int>(Clamp64(pb1)))) {
+    for (int i = 0; w.bestKey.arcs[i]; ++i) {
+      t_arcPy* a = w.bestKey.arcs[i];
+      a->kept = 1;
+      if (a->Has(ARC_9KEY_CORRECT) && pb1 > t_ci::c_nSureMargin9 && !posSure) a->matchType |= ARC_CORRECT_PAST_MARGIN;
+    }
+  }
+  const i64 pb2 = i64{w.P} - w.B2;
+  if (!posApplied && K1 && K2 && !t_ci::IsArcEqual(K1, K2) &&
+      t_ci::CheckNeedCorrect9Key(w.secondKey.arcs, static_cast<int>(Clamp64(pb2)))) {
+    for (int i = 0; w.secondKey.arcs[i]; ++i) {
+      t_arcPy* a = w.secondKey.arcs[i];
+      a->kept = 1;
+      // Only a correction can be hidden behind a plain arc; a plain arc
+      // would find itself.
+      if (a->Has(ARC_9KEY_CORRECT)) MarkCovered(a, nodes, nodeCount);
+    }
+  }
+}
+
 }  // namespace
 
 void t_CorrectInterface::DepthSearchCorrectArc(t_heap& scratch, t_node* nodes, int nodeCount, bool posOn) const {
@@ -631,9 +786,10 @@ void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount,
   const int cap = m.cap;
   t_heap heap(&scratch);
   t_frame* frames = static_cast<t_frame*>(heap.Alloc(sizeof(t_frame) * static_cast<size_t>(cap + 1)));
-  t_path best, bestPos, secondPos, tmp;
-  if (!frames || !MakePath(heap, cap + 2, best) || !MakePath(heap, cap + 2, bestPos) ||
-      !MakePath(heap, cap + 2, secondPos) || !MakePath(heap, cap + 2, tmp))
+  t_walk26 w;
+  t_path tmp;
+  if (!frames || !MakePath(heap, cap + 2, w.best) || !MakePath(heap, cap + 2, w.bestPos) ||
+      !MakePath(heap, cap + 2, w.secondPos) || !MakePath(heap, cap + 2, tmp))
     return;
   // A short walk costs less than the bounds: they are worked out only once
   // the walk of every path has taken c_nWalkBudget steps, and the walk then
@@ -642,17 +798,10 @@ void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount,
   t_searchBounds bounds;
   bool skip = false;
   int budget = bounded ? c_nWalkBudget : -1;
-  int B, P, Q, S1, S2;
-  t_arcPy* K1;
-  t_arcPy* K2;
-  bool onlyReading;
   bool again;
   do {
     again = false;
-    B = P = Q = S1 = S2 = c_nNoScore26;
-    K1 = K2 = nullptr;
-    onlyReading = true;
-    best.arcs[0] = bestPos.arcs[0] = secondPos.arcs[0] = nullptr;
+    w.Restart();
     int d = 0;
     frames[0] = t_frame{};
     frames[0].node = 0;
@@ -688,7 +837,7 @@ void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount,
       } else {
         a->score = prev->arc->score * a->matchScore;
         if (a->score < c_fMinPathScore) {
-          if (!f.hasKey && !f.hasPos) onlyReading = false;
+          if (!f.hasKey && !f.hasPos) w.onlyReading = false;
           continue;
         }
       }
@@ -702,10 +851,10 @@ void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount,
         f.lm = (prev ? prev->lm : 0) + CalculateLM(m, d, prevArc, a);
         f.lmPos = (prev ? prev->lmPos : 0) + CalculateLMandPosEM(m, d, prevArc, a);
       }
-      if (!((f.lm <= B || !f.hasKey) && (f.lmPos <= S2 || !f.hasPos))) continue;
+      if (!((f.lm <= w.B || !f.hasKey) && (f.lmPos <= w.S2 || !f.hasPos))) continue;
       if (a->end < cap) {
         if (d + 1 > cap) continue;
-        if (skip && !bounds.MayMatter(f, index, B, P, Q, S2)) continue;
+        if (skip && !bounds.MayMatter(f, index, w.B, w.P, w.Q, w.S2)) continue;
         t_frame& g = frames[d + 1];
         g = t_frame{};
         g.node = a->end;
@@ -713,61 +862,14 @@ void t_CorrectInterface::Search26(t_heap& scratch, t_node* nodes, int nodeCount,
         ++d;
         continue;
       }
-      // A complete path.
-      auto bestRule = [&]() {
-        if (f.lm >= B || (f.matchTypes & ARC_CORRECT_CACHED)) return;
-        if (f.keyCount >= 2 && !(i64{f.lm} < i64{B} - c_nTwoKeyMargin)) return;
-        CopyFrames(frames, d, best);
-        K1 = NthWith(best, ARC_KEY_CORRECT, 0);
-        K2 = NthWith(best, ARC_KEY_CORRECT, 1);
-        B = f.keyCount >= 2 ? f.lm + c_nTwoKeyPenalty : f.lm;
-      };
-      if (!f.hasKey && !f.hasPos) {
-        if (a->end == nodeCount) onlyReading = false;
-        if (f.lmPos < Q) Q = f.lmPos;
-        if (f.lm < P) P = f.lm;
-        bestRule();
-      } else if (f.hasPos && !f.hasKey) {
-        if (f.lmPos <= S1) {
-          CopyPath(bestPos, secondPos);
-          S2 = S1;
-          CopyFrames(frames, d, bestPos);
-          S1 = f.lmPos;
-        } else if (f.lmPos <= S2) {
-          CopyFrames(frames, d, secondPos);
-          S2 = f.lmPos;
-        }
-      } else if (f.hasKey && !f.hasPos) {
-        bestRule();
-      }
+      RecordPath26(w, frames, d, nodeCount);
     }
   } while (again);
 
   // The skipped subtrees hold plain paths too: their part of the mark
   // comes from the bounds, which look at every plain path.
-  if (skip) onlyReading = !bounds.PlainReadsOut();
-  AdjustUbLMOfJpUsr(best.arcs, B, S1);
-  const i64 dm = i64{P} - B;
-  const int margin = static_cast<int>(Clamp64(dm));
-  if (dm > 0 && K1 && (!posOn || S1 < Q || CheckNeedCorrect(K1, margin))) {
-    for (t_arcPy* k : {K1, K2}) {
-      if (!k) continue;
-      if (dm > c_nSureMargin26) k->matchType |= ARC_CORRECT_PAST_MARGIN;
-      k->kept = 1;
-      MarkCovered(k, nodes, nodeCount);
-      if (onlyReading) k->onlyReading = 1;
-    }
-  }
-  const i64 e = i64{Q} - S1;
-  if (e > 0) {
-    if (CheckSame(K1, bestPos.arcs, secondPos.arcs)) {
-      K1->keyCorrect.m_aBytes[4] |= c_nAlsoPosBit;
-      (void)KeepPosArcs(secondPos, nodes, nodeCount, false);
-    } else if (e > c_nPosMargin26 || dm > 0) {
-      const bool sure = e > c_nSureMargin26 && (!K1 || !K1->Has(ARC_CORRECT_PAST_MARGIN));
-      (void)KeepPosArcs(bestPos, nodes, nodeCount, sure);
-    }
-  }
+  if (skip) w.onlyReading = !bounds.PlainReadsOut();
+  KeepCorrections26(w, nodes, nodeCount, posOn);
 }
 
 void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* nodes, int nodeCount) const {
@@ -777,11 +879,10 @@ void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* no
   const int cap = m.cap;
   t_heap heap(&scratch);
   t_frame* frames = static_cast<t_frame*>(heap.Alloc(sizeof(t_frame) * static_cast<size_t>(cap + 1)));
-  t_path bestKey, secondKey, bestPos;
-  if (!frames || !MakePath(heap, cap + 2, bestKey) || !MakePath(heap, cap + 2, secondKey) ||
-      !MakePath(heap, cap + 2, bestPos))
+  t_walk9 w;
+  if (!frames || !MakePath(heap, cap + 2, w.bestKey) || !MakePath(heap, cap + 2, w.secondKey) ||
+      !MakePath(heap, cap + 2, w.bestPos))
     return;
-  int B1 = c_nNoScore9, B2 = c_nNoScore9, P = c_nNoScore9, Q = c_nNoScore9, S = c_nNoScore9;
 
   int d = 0;
   frames[0] = t_frame{};
@@ -815,7 +916,7 @@ void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* no
     const i64 lmPos = i64{prev ? prev->lmPos : 0} + CalculateLMandPosEM(m, d, prevArc, a);
     f.lm = static_cast<int>(Clamp64(lm));
     f.lmPos = static_cast<int>(Clamp64(lmPos));
-    if (!((f.lm <= B2 || !f.hasKey) && (f.lmPos <= S || !f.hasPos))) continue;
+    if (!((f.lm <= w.B2 || !f.hasKey) && (f.lmPos <= w.S || !f.hasPos))) continue;
     if (a->end < cap) {
       if (d + 1 > cap) continue;
       t_frame& g = frames[d + 1];
@@ -825,57 +926,8 @@ void t_CorrectInterface::DepthSearchDigitsCorrectArc(t_heap& scratch, t_node* no
       ++d;
       continue;
     }
-    if (f.hasKey) {
-      if (f.lm < B1) {
-        CopyPath(bestKey, secondKey);
-        B2 = B1;
-        CopyFrames(frames, d, bestKey);
-        B1 = f.lm;
-      } else if (B1 < f.lm && f.lm < B2) {
-        CopyFrames(frames, d, secondKey);
-        B2 = f.lm;
-      }
-    } else if (f.hasPos) {
-      if (f.lmPos < S) {
-        CopyFrames(frames, d, bestPos);
-        S = f.lmPos;
-      }
-    } else {
-      if (f.lm < P) P = f.lm;
-      if (f.lmPos < Q) Q = f.lmPos;
-    }
+    RecordPath9(w, frames, d);
   }
 
-  t_arcPy* K1 = NthWith(bestKey, ARC_9KEY_CORRECT, 0);
-  t_arcPy* K2 = NthWith(secondKey, ARC_9KEY_CORRECT, 0);
-  t_arcPy* A = NthWith(bestPos, ARC_WEAK_KEY, 0);
-  bool posApplied = false, posSure = false;
-  const i64 qs = i64{Q} - S;
-  if (CheckNeedCorrect9Key(bestPos.arcs, static_cast<int>(Clamp64(qs)))) {
-    if (K1 && A && IsArcEqual(A, K1)) {
-      K1->keyCorrect.m_aBytes[4] |= c_nAlsoPosBit;
-    } else if (A) {
-      posApplied = true;
-      posSure = KeepPosArcs(bestPos, nodes, nodeCount, qs > c_nSureMargin9);
-    }
-  }
-  const i64 pb1 = i64{P} - B1;
-  if (CheckNeedCorrect9Key(bestKey.arcs, static_cast<int>(Clamp64(pb1)))) {
-    for (int i = 0; bestKey.arcs[i]; ++i) {
-      t_arcPy* a = bestKey.arcs[i];
-      a->kept = 1;
-      if (a->Has(ARC_9KEY_CORRECT) && pb1 > c_nSureMargin9 && !posSure) a->matchType |= ARC_CORRECT_PAST_MARGIN;
-    }
-  }
-  const i64 pb2 = i64{P} - B2;
-  if (!posApplied && K1 && K2 && !IsArcEqual(K1, K2) &&
-      CheckNeedCorrect9Key(secondKey.arcs, static_cast<int>(Clamp64(pb2)))) {
-    for (int i = 0; secondKey.arcs[i]; ++i) {
-      t_arcPy* a = secondKey.arcs[i];
-      a->kept = 1;
-      // Only a correction can be hidden behind a plain arc; a plain arc
-      // would find itself.
-      if (a->Has(ARC_9KEY_CORRECT)) MarkCovered(a, nodes, nodeCount);
-    }
-  }
+  KeepCorrections9(w, nodes, nodeCount);
 }

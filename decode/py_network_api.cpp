@@ -55,6 +55,19 @@ struct t_BasePyNetworkAPI::t_frame {
   u32 cursorFlags;
   int cursorPart;
   u16 cursorShown[c_nEntryTextUnits + 1];
+
+  // Becomes the frame one unit deeper, reached at node n showing `letters`;
+  // its own alternatives and links start untried.
+  void Enter(const t_pyTree::Node* n, u32 arcFlags, float reach, bool link, int partCode, const u16* letters) {
+    node = n;
+    flags = arcFlags;
+    score = reach;
+    viaLink = link;
+    part = partCode;
+    nextAlt = 0;
+    cursorLink = -1;
+    std::memcpy(shown, letters, sizeof(shown));
+  }
 };
 
 t_BasePyNetworkAPI::t_BasePyNetworkAPI(t_heap* netHeap, t_node* nodes, int nodeCount)
@@ -139,6 +152,61 @@ const t_pyTree::Node* t_BasePyNetworkAPI::NextLetter(const t_pyTree::Node* n, u1
   return nullptr;
 }
 
+// Whether the walk's frame f, d units deep, is a match to offer: in prefix
+// mode a syllable begun but not completed by a link (double pinyin: any first
+// key), else a whole syllable. wholeAsPrefix tells the prefix offered for the
+// longer syllables under a whole one.
+bool t_BasePyNetworkAPI::OffersMatch(const t_frame& f, int d, int len, bool prefixMode, bool& wholeAsPrefix) const {
+  const t_pyTree::Node* n = f.node;
+  const u16 first = t_pyTree::FirstId(n);
+  const u16 endId = t_pyTree::EndId(n);
+  if (!prefixMode) return t_pyTree::IsWholeSyllable(n) && (!m_bSp || d == 2);
+  bool result = !(f.flags & ARC_COMPLETED) && first < endId &&
+                (!t_pyTree::IsWholeSyllable(n) || (m_eKeyboard == KEYBOARD_26KEY && IsVowelId(first)));
+  if (m_bSp && d == 1 && first < endId) result = true;
+  // The syllable itself is the whole search's; the prefix covers the rest.
+  if (!result && m_bWholeAsPrefix && d == len && !(f.flags & ARC_COMPLETED) && t_pyTree::IsWholeSyllable(n) &&
+      first + 1 < endId)
+    result = wholeAsPrefix = true;
+  return result;
+}
+
+// The letters shown by frames 1..d, one after another, into text (room for
+// c_nEntryTextUnits and the end).
+void t_BasePyNetworkAPI::JoinShownLetters(const t_frame* frames, int d, u16* text) {
+  int t = 0;
+  for (int k = 1; k <= d; ++k) {
+    const int units = s_strlen16(frames[k].shown);
+    // A unit's letters that would not fit are left out whole.
+    if (t + units > c_nEntryTextUnits) continue;
+    std::memcpy(text + t, frames[k].shown, sizeof(u16) * static_cast<size_t>(units));
+    t += units;
+  }
+  text[t] = 0;
+}
+
+// Writes frame d as entry e when it is a match to offer; false when it is
+// not, or its letters find no room.
+bool t_BasePyNetworkAPI::OfferFrame(const t_frame* frames, int d, int len, bool prefixMode, pyEntry& e) {
+  const t_frame& f = frames[d];
+  bool wholeAsPrefix = false;
+  if (!OffersMatch(f, d, len, prefixMode, wholeAsPrefix)) return false;
+  u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
+  m_bMatchShort = m_bMatchShort || !text;
+  if (!text) return false;
+  JoinShownLetters(frames, d, text);
+  const u16 first = t_pyTree::FirstId(f.node);
+  const u16 endId = t_pyTree::EndId(f.node);
+  e.text = text;
+  e.flags = f.flags;
+  e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
+  e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
+  e.letterCount = static_cast<u16>(d);
+  e.score = f.score;
+  e.score16 = Score16(f.score);
+  return true;
+}
+
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
   m_nMatchDeepest = 0;
   m_bMatchShort = false;
@@ -177,15 +245,8 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       if (seqMode) continue;
       const t_pyTree::Node* target = m_pTree->LinkTarget(f.cursor, i);
       if (!target) continue;
-      t_frame& g = frames[d + 1];
-      g.node = target;
-      g.flags = f.cursorFlags | (rule > 0 ? ARC_FUZZY : ARC_COMPLETED);
-      g.score = f.score * scale(f.cursorWeight, c_fLinkScore);
-      g.viaLink = true;
-      g.part = f.cursorPart;
-      g.nextAlt = 0;
-      g.cursorLink = -1;
-      std::memcpy(g.shown, f.cursorShown, sizeof(g.shown));
+      frames[d + 1].Enter(target, f.cursorFlags | (rule > 0 ? ARC_FUZZY : ARC_COMPLETED),
+                          f.score * scale(f.cursorWeight, c_fLinkScore), true, f.cursorPart, f.cursorShown);
       ++d;
       continue;
     }
@@ -230,61 +291,13 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
       f.cursorFlags = flags;
       f.cursorPart = d == 0 ? w : f.part;
       std::memcpy(f.cursorShown, shown, sizeof(shown));
-      t_frame& g = frames[d + 1];
-      g.node = n;
-      g.flags = flags;
-      g.score = f.score * scale(w, 1.0f);
-      g.viaLink = false;
-      g.part = f.cursorPart;
-      g.nextAlt = 0;
-      g.cursorLink = -1;
-      std::memcpy(g.shown, shown, sizeof(shown));
+      frames[d + 1].Enter(n, flags, f.score * scale(w, 1.0f), false, f.cursorPart, shown);
       ++d;
       continue;
     }
 
     // The frame is done: offer it, then go back.
-    if (d >= 1) {
-      const t_pyTree::Node* n = f.node;
-      const u16 first = t_pyTree::FirstId(n);
-      const u16 endId = t_pyTree::EndId(n);
-      bool wholeAsPrefix = false;
-      bool result;
-      if (prefixMode) {
-        result = !(f.flags & ARC_COMPLETED) && first < endId &&
-                 (!t_pyTree::IsWholeSyllable(n) || (m_eKeyboard == KEYBOARD_26KEY && IsVowelId(first)));
-        if (m_bSp && d == 1 && first < endId) result = true;
-        // The syllable itself is the whole search's; the prefix covers the rest.
-        if (!result && m_bWholeAsPrefix && d == len && !(f.flags & ARC_COMPLETED) && t_pyTree::IsWholeSyllable(n) &&
-            first + 1 < endId)
-          result = wholeAsPrefix = true;
-      } else {
-        result = t_pyTree::IsWholeSyllable(n) && (!m_bSp || d == 2);
-      }
-      if (result) {
-        u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
-        m_bMatchShort = m_bMatchShort || !text;
-        if (text) {
-          int t = 0;
-          for (int k = 1; k <= d; ++k) {
-            const int units = s_strlen16(frames[k].shown);
-            // A unit's letters that would not fit are left out whole.
-            if (t + units > c_nEntryTextUnits) continue;
-            std::memcpy(text + t, frames[k].shown, sizeof(u16) * static_cast<size_t>(units));
-            t += units;
-          }
-          text[t] = 0;
-          pyEntry& e = out[count++];
-          e.text = text;
-          e.flags = f.flags;
-          e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
-          e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
-          e.letterCount = static_cast<u16>(d);
-          e.score = f.score;
-          e.score16 = Score16(f.score);
-        }
-      }
-    }
+    if (d >= 1 && OfferFrame(frames, d, len, prefixMode, out[count])) ++count;
     --d;
   }
   return count;

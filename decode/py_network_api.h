@@ -90,6 +90,11 @@ class t_BasePyNetworkAPI {
 
  protected:
   struct t_frame;
+  // Pieces of MatchPySyllable's walk: whether a frame is offered, the entry
+  // it makes and its letters.
+  bool OfferFrame(const t_frame* frames, int d, int len, bool prefixMode, pyEntry& e);
+  bool OffersMatch(const t_frame& f, int d, int len, bool prefixMode, bool& wholeAsPrefix) const;
+  static void JoinShownLetters(const t_frame* frames, int d, u16* text);
 
   // The id of whole syllable "a", "e" or "o" (i = 0, 1, 2) in the letter tree; -1 when missing.
   int VowelId(int i) const { return m_aVowelIds[i]; }

@@ -443,6 +443,122 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
 
 // One pass over the file bytes. Without write it verifies and measures; with
 // write it appends the records to the block (sized by a measuring pass).
+// One word record as a file holds it, read but not yet judged.
+struct t_usrDict::t_fileWord {
+  u16 m_nWordBytes = 0;
+  u16 m_nInputBytes = 0;
+  u16 m_nCorrBytes = 0;
+  t_byteSpan m_word, m_fixed, m_input, m_corr, m_attach;
+};
+
+namespace {
+
+// The old layout's table of names, which nothing reads any more: passed over.
+// It ends early at an index that steps back.
+bool SkipOldNameTable(t_byteCursor& c) {
+  u32 names = 0;
+  if (!c.TakeU32(names)) return false;
+  for (u32 i = 0; i < names; ++i) {
+    u16 index = 0, len = 0;
+    if (!c.TakeU16(index)) return false;
+    if (index < i) break;
+    if (index > i || !c.TakeU16(len) || !c.Skip(len)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool t_usrDict::TakeFileWord(t_byteCursor& c, bool old, u32 fileAttachBytes, t_fileWord& w) {
+  if (!c.TakeU16(w.m_nWordBytes) || !c.TakeSpan(w.m_nWordBytes, 1, w.m_word)) return false;
+  if (old) return c.TakeSpan(c_nOldFixedBytes, 1, w.m_fixed);
+  return c.TakeSpan(c_nFixedBytes, 1, w.m_fixed) && c.TakeU16(w.m_nInputBytes) &&
+         c.TakeSpan(w.m_nInputBytes, 1, w.m_input) && c.TakeU16(w.m_nCorrBytes) &&
+         c.TakeSpan(w.m_nCorrBytes, 1, w.m_corr) && c.TakeSpan(fileAttachBytes, 1, w.m_attach);
+}
+
+u16 t_usrDict::FileIndexRecord(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, bool old, u8* rec) {
+  if (old) {
+    const u16 freq = ReadLe16(w.m_fixed.m_pData);
+    const u16 packed = ReadLe16(w.m_fixed.m_pData + 2);
+    StoreLe16(rec + c_nIdxFreq, freq);
+    StoreLe16(rec + c_nIdxSecondary, packed & c_nOldSecondaryMask);
+    rec[c_nIdxType] = static_cast<u8>(packed >> c_nOldTypeShift);
+    StoreLe32(rec + c_nIdxTime, ReadLe32(w.m_fixed.m_pData + 4));
+  } else {
+    std::memcpy(rec + c_nIdxFreq, w.m_fixed.m_pData, c_nFixedBytes);
+  }
+  rec[c_nIdxType] = CheckDictType(rec[c_nIdxType]);
+  if (rec[c_nIdxType] == e_dictNone) StoreLe16(rec + c_nIdxFreq, 0);
+  SpecialHandle(rec);
+  // A word of dots on all-zero syllables is a leftover of a broken learning.
+  if (sylBytes == w.m_nWordBytes) {
+    bool zeros = true, dot = false;
+    for (u32 i = 0; i < sylBytes; i += 2) zeros = zeros && ReadLe16(syl.m_pData + i) == 0;
+    for (u32 i = 0; i < w.m_nWordBytes; i += 2) dot = dot || ReadLe16(w.m_word.m_pData + i) == u'.';
+    if (zeros && dot) StoreLe16(rec + c_nIdxFreq, 0);
+  }
+  return ReadLe16(rec + c_nIdxFreq);
+}
+
+void t_usrDict::StoredInputOf(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, bool old, const u8* rec,
+                              const u8*& inSrc, u32& inLen) const {
+  inSrc = w.m_input.m_pData;
+  inLen = w.m_nInputBytes;
+  if (old) {
+    inSrc = m_bInputStr ? syl.m_pData : nullptr;
+    inLen = m_bInputStr ? sylBytes : 0;
+  } else if (inLen == 0 && m_bInputStr && m_eDictType == e_dictUsrBigramAssoc) {
+    const u32 skip = (ReadLe16(rec + c_nIdxSecondary) >> c_nSkipSyllableShift) & c_nSkipSyllableMask;
+    if (2 * skip <= sylBytes) {
+      inSrc = syl.m_pData + 2 * skip;
+      inLen = sylBytes - 2 * skip;
+    }
+  }
+}
+
+bool t_usrDict::AppendFileWord(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, const u8* inSrc, u32 inLen,
+                               u32 corrLen, u16 fileApp, u16 fileWord, u8* rec, u32 recSize) {
+  const u32 attach = m_nAppInfoBytes + m_nWordInfoBytes;
+  const u16 wordBytes = w.m_nWordBytes;
+  const u32 end = Hdr(c_nOffDataEnd);
+  const u32 pos = Hdr(c_nOffWordCountMem);
+  if (pos >= GetIndexCapacity() || u64{end} + recSize > Hdr(c_nOffDataCapacity)) return false;
+  u8* p = DataArea() + end;
+  StoreLe16(p, wordBytes);
+  std::memcpy(p + 2, w.m_word.m_pData, wordBytes);
+  p += 2 + wordBytes;
+  StoreLe16(p, sylBytes);
+  std::memcpy(p + 2, syl.m_pData, sylBytes);
+  p += 2 + sylBytes;
+  StoreLe16(p, inLen);
+  if (inLen) std::memcpy(p + 2, inSrc, inLen);
+  p += 2 + inLen;
+  StoreLe16(p, corrLen);
+  if (corrLen) std::memcpy(p + 2, w.m_corr.m_pData, corrLen);
+  p += 2 + corrLen;
+  // Attach parts: the dictionary's own sizes; as much of the file's
+  // bytes as fit, zeros for the rest.
+  std::memset(p, 0, attach);
+  if (m_nAppInfoBytes && fileApp) std::memcpy(p, w.m_attach.m_pData, std::min<u32>(fileApp, m_nAppInfoBytes));
+  if (m_nWordInfoBytes && fileWord)
+    std::memcpy(p + m_nAppInfoBytes, w.m_attach.m_pData + fileApp, std::min<u32>(fileWord, m_nWordInfoBytes));
+  StoreLe32(rec + c_nIdxOffset, end);
+  std::memcpy(IndexRec(pos), rec, c_nIndexRecordSize);
+  const u16 freq = ReadLe16(rec + c_nIdxFreq);
+  const u32 time = ReadLe32(rec + c_nIdxTime);
+  SetHdr(c_nOffPseudoTimeMem, std::max(Hdr(c_nOffPseudoTimeMem), time));
+  SetHdr(c_nOffLearnTotalMem, SatAdd(Hdr(c_nOffLearnTotalMem), freq));
+  SetHdr(c_nOffTimeTotal, SatAdd(Hdr(c_nOffTimeTotal), time));
+  SetHdr(c_nOffRecordBytes, end + recSize);
+  SetHdr(c_nOffDataEnd, end + recSize);
+  SetHdr(c_nOffUsedBytes, Hdr(c_nOffUsedBytes) + recSize);
+  if (wordBytes == 2) SetHdr(c_nOffSingleCharTotal, SatAdd(Hdr(c_nOffSingleCharTotal), freq));
+  if (ReadLe16(rec + c_nIdxSecondary) & c_nAssocFlag) SetHdr(c_nOffAssocTotal, SatAdd(Hdr(c_nOffAssocTotal), freq));
+  SetHdr(c_nOffWordCountMem, pos + 1);
+  return true;
+}
+
 bool t_usrDict::ParseFile(const u8* data, size_t size, t_scan& scan, bool write) {
   auto fail = [&](e_refusal why) {
     scan.m_eWhy = why;
@@ -473,17 +589,7 @@ bool t_usrDict::ParseFile(const u8* data, size_t size, t_scan& scan, bool write)
   if (wordCount > m_nMaxWords) return fail(e_refusedTooManyWords);
   scan.m_nPseudoTime = pseudoTime;
   if (!c.Seek(headerSize)) return fail(e_refusedShortHeader);
-
-  if (scan.m_bOld) {
-    u32 names = 0;
-    if (!c.TakeU32(names)) return fail(e_refusedOldNameTable);
-    for (u32 i = 0; i < names; ++i) {
-      u16 index = 0, len = 0;
-      if (!c.TakeU16(index)) return fail(e_refusedOldNameTable);
-      if (index < i) break;
-      if (index > i || !c.TakeU16(len) || !c.Skip(len)) return fail(e_refusedOldNameTable);
-    }
-  }
+  if (scan.m_bOld && !SkipOldNameTable(c)) return fail(e_refusedOldNameTable);
 
   const u32 attach = m_nAppInfoBytes + m_nWordInfoBytes;
   const u32 maxWord = MaxWordBytes();
@@ -503,20 +609,12 @@ bool t_usrDict::ParseFile(const u8* data, size_t size, t_scan& scan, bool write)
     // out of order is left out like a broken one.
     if (groupOk && prevSyl.m_pData && n_lstring::Compare(sylLstr, prevSyl.m_pData - 2) <= 0) groupOk = false;
     if (groupOk) prevSyl = syl;
-    for (u32 w = 0; w < n; ++w) {
-      u16 wordBytes = 0, inBytes = 0, corrBytes = 0;
-      t_byteSpan word, fixed, input, corr, fileAttach;
-      if (!c.TakeU16(wordBytes) || !c.TakeSpan(wordBytes, 1, word)) return fail(e_refusedTruncatedRecord);
-      if (scan.m_bOld) {
-        if (!c.TakeSpan(c_nOldFixedBytes, 1, fixed)) return fail(e_refusedTruncatedRecord);
-      } else {
-        if (!c.TakeSpan(c_nFixedBytes, 1, fixed) || !c.TakeU16(inBytes) || !c.TakeSpan(inBytes, 1, input) ||
-            !c.TakeU16(corrBytes) || !c.TakeSpan(corrBytes, 1, corr) ||
-            !c.TakeSpan(u32{fileApp} + fileWord, 1, fileAttach))
-          return fail(e_refusedTruncatedRecord);
-      }
+    for (u32 i = 0; i < n; ++i) {
+      t_fileWord w;
+      if (!TakeFileWord(c, scan.m_bOld, u32{fileApp} + fileWord, w)) return fail(e_refusedTruncatedRecord);
+      const u16 wordBytes = w.m_nWordBytes, inBytes = w.m_nInputBytes, corrBytes = w.m_nCorrBytes;
       bool ok = groupOk && wordBytes % 2 == 0 && wordBytes >= 2 && wordBytes <= maxWord &&
-                WellFormedUnits(word.m_pData, wordBytes / 2) && inBytes % 2 == 0 && inBytes <= c_nMaxInputBytes &&
+                WellFormedUnits(w.m_word.m_pData, wordBytes / 2) && inBytes % 2 == 0 && inBytes <= c_nMaxInputBytes &&
                 corrBytes % 2 == 0 && corrBytes <= c_nMaxCorrectionBytes;
       if (!ok) {
         ++scan.m_nSkipped;
@@ -524,82 +622,14 @@ bool t_usrDict::ParseFile(const u8* data, size_t size, t_scan& scan, bool write)
       }
       // The index record as it will stand.
       u8 rec[c_nIndexRecordSize] = {};
-      if (scan.m_bOld) {
-        const u16 freq = ReadLe16(fixed.m_pData);
-        const u16 packed = ReadLe16(fixed.m_pData + 2);
-        StoreLe16(rec + c_nIdxFreq, freq);
-        StoreLe16(rec + c_nIdxSecondary, packed & c_nOldSecondaryMask);
-        rec[c_nIdxType] = static_cast<u8>(packed >> c_nOldTypeShift);
-        StoreLe32(rec + c_nIdxTime, ReadLe32(fixed.m_pData + 4));
-      } else {
-        std::memcpy(rec + c_nIdxFreq, fixed.m_pData, c_nFixedBytes);
-      }
-      rec[c_nIdxType] = CheckDictType(rec[c_nIdxType]);
-      if (rec[c_nIdxType] == e_dictNone) StoreLe16(rec + c_nIdxFreq, 0);
-      SpecialHandle(rec);
-      // A word of dots on all-zero syllables is a leftover of a broken learning.
-      if (sylBytes == wordBytes) {
-        bool zeros = true, dot = false;
-        for (u32 i = 0; i < sylBytes; i += 2) zeros = zeros && ReadLe16(syl.m_pData + i) == 0;
-        for (u32 i = 0; i < wordBytes; i += 2) dot = dot || ReadLe16(word.m_pData + i) == u'.';
-        if (zeros && dot) StoreLe16(rec + c_nIdxFreq, 0);
-      }
-      const u16 freq = ReadLe16(rec + c_nIdxFreq);
-      if (freq == 0) continue;  // deleted: nothing to keep
-
-      // The input string as it will be stored.
-      const u8* inSrc = input.m_pData;
-      u32 inLen = inBytes;
-      if (scan.m_bOld) {
-        inSrc = m_bInputStr ? syl.m_pData : nullptr;
-        inLen = m_bInputStr ? sylBytes : 0;
-      } else if (inLen == 0 && m_bInputStr && m_eDictType == e_dictUsrBigramAssoc) {
-        const u32 skip = (ReadLe16(rec + c_nIdxSecondary) >> c_nSkipSyllableShift) & c_nSkipSyllableMask;
-        if (2 * skip <= sylBytes) {
-          inSrc = syl.m_pData + 2 * skip;
-          inLen = sylBytes - 2 * skip;
-        }
-      }
+      if (FileIndexRecord(w, syl, sylBytes, scan.m_bOld, rec) == 0) continue;  // deleted: nothing to keep
+      const u8* inSrc = nullptr;
+      u32 inLen = 0;
+      StoredInputOf(w, syl, sylBytes, scan.m_bOld, rec, inSrc, inLen);
       const u32 corrLen = scan.m_bOld ? 0 : corrBytes;
       const u32 recSize = RecordSize(wordBytes, sylBytes, inLen, corrLen, attach);
-      if (write) {
-        const u32 end = Hdr(c_nOffDataEnd);
-        const u32 pos = Hdr(c_nOffWordCountMem);
-        if (pos >= GetIndexCapacity() || u64{end} + recSize > Hdr(c_nOffDataCapacity)) return fail(e_refusedCannotGrow);
-        u8* p = DataArea() + end;
-        StoreLe16(p, wordBytes);
-        std::memcpy(p + 2, word.m_pData, wordBytes);
-        p += 2 + wordBytes;
-        StoreLe16(p, sylBytes);
-        std::memcpy(p + 2, syl.m_pData, sylBytes);
-        p += 2 + sylBytes;
-        StoreLe16(p, inLen);
-        if (inLen) std::memcpy(p + 2, inSrc, inLen);
-        p += 2 + inLen;
-        StoreLe16(p, corrLen);
-        if (corrLen) std::memcpy(p + 2, corr.m_pData, corrLen);
-        p += 2 + corrLen;
-        // Attach parts: the dictionary's own sizes; as much of the file's
-        // bytes as fit, zeros for the rest.
-        std::memset(p, 0, attach);
-        if (m_nAppInfoBytes && fileApp)
-          std::memcpy(p, fileAttach.m_pData, std::min<u32>(fileApp, m_nAppInfoBytes));
-        if (m_nWordInfoBytes && fileWord)
-          std::memcpy(p + m_nAppInfoBytes, fileAttach.m_pData + fileApp, std::min<u32>(fileWord, m_nWordInfoBytes));
-        StoreLe32(rec + c_nIdxOffset, end);
-        std::memcpy(IndexRec(pos), rec, c_nIndexRecordSize);
-        const u32 time = ReadLe32(rec + c_nIdxTime);
-        SetHdr(c_nOffPseudoTimeMem, std::max(Hdr(c_nOffPseudoTimeMem), time));
-        SetHdr(c_nOffLearnTotalMem, SatAdd(Hdr(c_nOffLearnTotalMem), freq));
-        SetHdr(c_nOffTimeTotal, SatAdd(Hdr(c_nOffTimeTotal), time));
-        SetHdr(c_nOffRecordBytes, end + recSize);
-        SetHdr(c_nOffDataEnd, end + recSize);
-        SetHdr(c_nOffUsedBytes, Hdr(c_nOffUsedBytes) + recSize);
-        if (wordBytes == 2) SetHdr(c_nOffSingleCharTotal, SatAdd(Hdr(c_nOffSingleCharTotal), freq));
-        if (ReadLe16(rec + c_nIdxSecondary) & c_nAssocFlag)
-          SetHdr(c_nOffAssocTotal, SatAdd(Hdr(c_nOffAssocTotal), freq));
-        SetHdr(c_nOffWordCountMem, pos + 1);
-      }
+      if (write && !AppendFileWord(w, syl, sylBytes, inSrc, inLen, corrLen, fileApp, fileWord, rec, recSize))
+        return fail(e_refusedCannotGrow);
       ++scan.m_nKeptWords;
       scan.m_nDataBytes += recSize;
     }
@@ -1140,6 +1170,44 @@ int t_usrDict::Add(const u8* syllables, const u16* word, i_userFreqLearner& lear
   return AddUnlocked(syllables, word, learner, secondary, type, withoutCodes);
 }
 
+// The codes typed for the word being learnt, at most what a record holds;
+// a word learnt without typing carries the one code that says so.
+int t_usrDict::TypedCodes(const t_InputInfo* info, bool withoutCodes, u16* codes) {
+  int nCodes = 0;
+  if (withoutCodes) {
+    codes[0] = c_nCodeWithoutTyping;
+    nCodes = 1;
+  } else if (info && !info->GetSzInputCode(codes, nCodes)) {
+    nCodes = 0;
+  }
+  if (nCodes < 0 || static_cast<u32>(nCodes) * 2 > c_nMaxInputBytes) nCodes = 0;
+  return nCodes;
+}
+
+// On a keyboard that keeps them apart, a word learnt in another app or word
+// context, or from other typing, is another word: it is learnt beside it.
+bool t_usrDict::LearntInSameTyping(const u8* rec, u8 appInfo, u8 wordInfo, const t_InputInfo* info,
+                                   bool withoutCodes) const {
+  const u8* attach = AttachOf(rec);
+  if (m_nAppInfoBytes && attach[0] != appInfo) return false;
+  if (m_nWordInfoBytes && attach[m_nAppInfoBytes] != wordInfo) return false;
+  if (!m_bInputStr) return true;
+  const u8* in = InputOf(rec);
+  const int n = n_lstring::UnitLen(in);
+  if (!withoutCodes) return info && info->IsInputCodesMatch(n_lstring::Body(in), n);
+  return n == 1 && n_lstring::UnitAt(in, 0) == c_nCodeWithoutTyping;
+}
+
+// Writes the word's units over a stored text of the same length, lowered
+// when `lower` is set.
+void t_usrDict::StoreLetterCase(u8* text, const u16* word, u32 wlen, bool lower) {
+  for (u32 k = 0; k < wlen; ++k) {
+    u16 u = word[k];
+    if (lower && u >= 'A' && u <= 'Z') u = static_cast<u16>(u + ('a' - 'A'));
+    StoreLe16(text + 2 * k, u);
+  }
+}
+
 int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearner& learner, short secondary,
                            EDictType type, bool withoutCodes) {
   if (!UpdateShareMemOfUsrDict() || !syllables || !word) return 0;
@@ -1174,17 +1242,8 @@ int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearn
   const u8 wordInfo = EnvWordInfo();
   const u8 appInfo = EnvAppInfo();
   u16 codes[t_InputInfo::sc_nMaxCodes];
-  int nCodes = 0;
   const t_InputInfo* info = t_InputInfo::Instance();
-  if (m_bInputStr) {
-    if (withoutCodes) {
-      codes[0] = c_nCodeWithoutTyping;
-      nCodes = 1;
-    } else if (info && !info->GetSzInputCode(codes, nCodes)) {
-      nCodes = 0;
-    }
-    if (nCodes < 0 || static_cast<u32>(nCodes) * 2 > c_nMaxInputBytes) nCodes = 0;
-  }
+  const int nCodes = m_bInputStr ? TypedCodes(info, withoutCodes, codes) : 0;
   const u32 recSize = RecordSize(2 * wlen, sylBytes, 2 * nCodes, 0, m_nAppInfoBytes + m_nWordInfoBytes);
   const EKeyboardType kb = t_parameters::GetInstance() ? t_parameters::GetInstance()->GetKeyboardType() : KEYBOARD_NONE;
   const bool kbFilters = kb == KEYBOARD_9KEY || kb == KEYBOARD_26KEY;
@@ -1214,18 +1273,7 @@ int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearn
     for (int i = start; i < end; ++i) {
       u8* idx = IndexRec(static_cast<u32>(i));
       const u8* rec = RecordAt(static_cast<u32>(i));
-      const u8* attach = AttachOf(rec);
-      if (m_nAppInfoBytes && kbFilters && attach[0] != appInfo) continue;
-      if (m_nWordInfoBytes && kbFilters && attach[m_nAppInfoBytes] != wordInfo) continue;
-      if (m_bInputStr && kbFilters) {
-        const u8* in = InputOf(rec);
-        const int n = n_lstring::UnitLen(in);
-        if (!withoutCodes) {
-          if (!info || !info->IsInputCodesMatch(n_lstring::Body(in), n)) continue;
-        } else if (n != 1 || n_lstring::UnitAt(in, 0) != c_nCodeWithoutTyping) {
-          continue;
-        }
-      }
+      if (kbFilters && !LearntInSameTyping(rec, appInfo, wordInfo, info, withoutCodes)) continue;
       const u16 freq = ReadLe16(idx + c_nIdxFreq);
       const int cmp = WordCompare(wordLstr, rec, static_cast<u16>(secondary));
       if (cmp == 0 || (cmp == -3 && freq != 0)) {
@@ -1240,12 +1288,7 @@ int t_usrDict::AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearn
       if (cmp == 3 || (cmp == 4 && freq != 0)) {
         // The same word in other letter case: the stored text takes the new
         // form (lowered where both have capitals).
-        u8* text = const_cast<u8*>(rec) + 2;
-        for (u32 k = 0; k < wlen; ++k) {
-          u16 u = word[k];
-          if (cmp == 4 && u >= 'A' && u <= 'Z') u = static_cast<u16>(u + ('a' - 'A'));
-          StoreLe16(text + 2 * k, u);
-        }
+        StoreLetterCase(const_cast<u8*>(rec) + 2, word, wlen, cmp == 4);
         return 1;
       }
     }

@@ -35,6 +35,7 @@
 #include "runtime/types.h"
 
 class t_fileRead;
+class t_InputInfo;
 
 // The thirteen standard user dictionaries, by id; 13 for none.
 enum e_StdUsrDictID : u32 {
@@ -288,10 +289,30 @@ class t_usrDict : public t_saveReport {
   // Loading.
   int ReadFile(t_fileRead* file);
   bool ParseFile(const u8* data, size_t size, t_scan& scan, bool write);
+  // The steps of ParseFile for one word record of a file.
+  struct t_fileWord;
+  // Reads the record's parts; false when the file ends inside it.
+  static bool TakeFileWord(t_byteCursor& c, bool old, u32 fileAttachBytes, t_fileWord& w);
+  // Fills the index record as it will stand; answers its frequency, 0 for a
+  // word that is not kept (deleted, of no known kind, or a broken learning's leftover).
+  u16 FileIndexRecord(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, bool old, u8* rec);
+  // The input string as it will be stored (the old layout kept none: the
+  // syllables stand for it).
+  void StoredInputOf(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, bool old, const u8* rec,
+                     const u8*& inSrc, u32& inLen) const;
+  // Appends the word to the data area and the index and counts it in the
+  // header; false when the block has no room.
+  bool AppendFileWord(const t_fileWord& w, const t_byteSpan& syl, u16 sylBytes, const u8* inSrc, u32 inLen,
+                      u32 corrLen, u16 fileApp, u16 fileWord, u8* rec, u32 recSize);
   int ImportFile(const u8* data, size_t size, EDictType type, short secondary, bool typedCodes);
   // Learning.
   int AddUnlocked(const u8* syllables, const u16* word, i_userFreqLearner& learner, short secondary,
                   EDictType type, bool withoutCodes);
+  // The steps of AddUnlocked: the codes typed, whether a stored record is
+  // the same typing's word, and a text written over in the new letter case.
+  static int TypedCodes(const t_InputInfo* info, bool withoutCodes, u16* codes);
+  bool LearntInSameTyping(const u8* rec, u8 appInfo, u8 wordInfo, const t_InputInfo* info, bool withoutCodes) const;
+  static void StoreLetterCase(u8* text, const u16* word, u32 wlen, bool lower);
   int DeleteUnlocked(const u8* syllables, const u16* word);
   // Deletes, under the save lock, every live word that match(record, text)
   // names: it answers the zero-terminated text to delete the word by (text,
