@@ -477,12 +477,13 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
   if (hasUuid && prev.uuid != 0) {
-    memo.followers[w] = bigram.Followers(prev.uuid);
     t_lowEntry& e = m_aLowEntry[(prev.uuid * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
     if (e.left != prev.uuid) {
       e.left = prev.uuid;
-      e.low = bigram.LowestFollowerScore(memo.followers[w]);
+      e.followers = bigram.Followers(prev.uuid);
+      e.low = bigram.LowestFollowerScore(e.followers);
     }
+    memo.followers[w] = e.followers;
     memo.low[w] = e.low;
   }
   return w;

@@ -426,10 +426,12 @@ class t_Sentence {
     i32 score = 0;
   };
   static constexpr int c_nPairEntryBits = 12;
-  // The lowest score of a left word's pairs, kept the same way.
+  // The lists of a left word and the lowest score of its pairs, kept the
+  // same way.
   struct t_lowEntry {
     u32 left = 0;
     i32 low = 0;
+    t_Bigram::t_followers followers;
   };
   static constexpr int c_nLowEntryBits = 9;
   void CheckPairTable(const t_Bigram& bigram);
