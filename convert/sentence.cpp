@@ -205,7 +205,9 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   const int nodeCount = nodes && lists ? std::clamp(lists->GetNodeCount(), 0, c_nMaxPositions - 1) : 0;
   const bool make = nodeCount > 0 && CheckMakeSentence(nodeCount);
   const bool on = params.IsZhengJu();
-  if (!make && m_bHaveRun && on) HoldPositions();
+  // A run over no input forgets what it holds.
+  if (nodeCount == 0) m_bHeld = false;
+  if (!make && m_bHaveRun && on && nodeCount > 0) HoldPositions();
   int level = std::min(GetStartLevel(nodeCount), nodeCount + 1);
   int back = StartLevelAdjust(level, nodeCount);
   // The last run's positions after the start of its last syllable came from

@@ -394,13 +394,15 @@ TEST_F(t_sentenceTest, PositionsAreHeldOverKeysWithoutASentence) {
   struct t_row {
     const char* name;
     const char* between;  // typed after the sentence, and made none
-    bool clear;
+    bool clear;  // the caches cleared after it
+    bool empty;  // a run over no input after it
     bool kept;
   };
   const t_row rows[] = {
-      {"one word over the input", "women", false, true},
-      {"caches cleared", "women", true, false},
-      {"a word over another input", "zhongguo", false, true},
+      {"one word over the input", "women", false, false, true},
+      {"caches cleared", "women", true, false, false},
+      {"a run over no input", "women", false, true, false},
+      {"a word over another input", "zhongguo", false, false, true},
   };
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -409,6 +411,7 @@ TEST_F(t_sentenceTest, PositionsAreHeldOverKeysWithoutASentence) {
     EXPECT_EQ(Convert(r.between), u"");
     ASSERT_FALSE(t_parameters::GetInstance()->GetLastSentence());
     if (r.clear) S().ClearItemCaches();
+    if (r.empty) S().SentenceProcess_DP(nullptr, nullptr, nullptr);
     const std::u16string incremental = Convert("womenyiqiqu");
     EXPECT_EQ(S().GetLastStartLevel() > 1, r.kept);
     const auto scores = Scores(S(), 11);
