@@ -101,7 +101,13 @@ void t_Sentence::InitSentenceResultSpace() {
 
 void t_Sentence::SentenceSpaceClear(int a, int b) {
   if (a <= 1) {
-    ResetMatchRecords();
+    // Held positions keep their records.
+    if (m_bHeld) {
+      m_nDmiTotal = 0;
+      m_nItemCount = 0;
+    } else {
+      ResetMatchRecords();
+    }
     m_nNodeTotal = 1;
     for (t_sentencePos& pos : m_aPos) pos = t_sentencePos();
     m_aPos[0].nodeCount = 1;
@@ -198,6 +204,10 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   t_parameters& params = *t_parameters::GetInstance();
   const int nodeCount = nodes && lists ? std::clamp(lists->GetNodeCount(), 0, c_nMaxPositions - 1) : 0;
   const bool make = nodeCount > 0 && CheckMakeSentence(nodeCount);
+  const bool on = params.IsZhengJu();
+  // A run over no input forgets what it holds.
+  if (nodeCount == 0) m_bHeld = false;
+  if (!make && m_bHaveRun && on && nodeCount > 0) HoldPositions();
   int level = std::min(GetStartLevel(nodeCount), nodeCount + 1);
   int back = StartLevelAdjust(level, nodeCount);
   // The last run's positions after the start of its last syllable came from
@@ -208,7 +218,12 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   // recomputation from, so the run starts afresh rather than keep positions
   // whose nodes are not taken off the totals.
   if (make && level > 1 && back < 1) level = 1;
-  if (!make || back < 1) {
+  const int held = make && on && level == 1 ? HeldPositionsToCheck(nodeCount) : 0;
+  if (held > 0) {
+    InitSentenceResultSpace();
+    level = TakeHeldPositions(held);
+
+  } else if (!make || back < 1) {
     InitSentenceResultSpace();
     if (level >= 2 && level <= nodeCount) {
       m_nSentenceLen = GetSentenceLen(level);
@@ -225,8 +240,9 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
     SentenceSpaceClear(level, std::min(0, level - to));
   }
   m_nLastStartLevel = std::max(level, 1);
-  if (!params.IsZhengJu()) {
+  if (!on) {
     m_bHaveRun = false;
+    m_bHeld = false;
     return;
   }
   params.SetLastSentence(make);
@@ -234,6 +250,7 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
     m_bHaveRun = false;
     return;
   }
+  m_bHeld = false;
   level = std::max(level, 1);
   // Every position starts from the length of the best path just before it,
   // whether the run starts from scratch or from kept positions.
@@ -279,6 +296,39 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
     m_nLastEndBack = std::max(m_nLastEndBack, std::max(a->letterCount, 1));
   m_runStamp = CurrentStamp();
   m_bHaveRun = true;
+}
+
+void t_Sentence::HoldPositions() {
+  std::copy(std::begin(m_aPos), std::end(m_aPos), std::begin(m_aHeldPos));
+  m_bHeld = true;
+}
+
+int t_Sentence::HeldPositionsToCheck(int nodeCount) const {
+  if (!m_bHeld || m_bHaveRun) return 0;
+  const t_parameters& params = *t_parameters::GetInstance();
+  const t_compInfo& comp = params.GetCompInfo();
+  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0 || comp.GetFilterEnd(64, false) != 0) return 0;
+  if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 0;
+  const t_runStamp now = CurrentStamp();
+  if (!m_runStamp.Same(now)) return 0;
+  // Only positions whose arcs read letters of the held input can be the same.
+  int common = 0;
+  while (common < c_nMaxPositions && now.input[common] != 0 && now.input[common] == m_runStamp.input[common]) ++common;
+  return std::min({nodeCount, m_nKeyedPositions, common});
+}
+
+int t_Sentence::TakeHeldPositions(int upto) {
+  std::copy(std::begin(m_aHeldPos), std::end(m_aHeldPos), std::begin(m_aPos));
+  m_bHeld = false;
+  // Every position is checked, as a run from scratch would search them all
+  // again: its arcs and each of its cache lookups.
+  const int from = FirstChangedPosition(1, upto);
+  for (int p = from; p < c_nMaxPositions; ++p) m_aPos[p] = t_sentencePos();
+  const t_sentencePos& last = m_aPos[from - 1];
+  m_nNodeTotal = last.firstNode + last.nodeCount;
+  m_nDmiTotal = last.firstDmi + last.dmiCount;
+  m_nItemCount = 0;
+  return from;
 }
 
 t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc) {
@@ -429,12 +479,13 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
   if (hasUuid && prev.uuid != 0) {
-    memo.followers[w] = bigram.Followers(prev.uuid);
     t_lowEntry& e = m_aLowEntry[(prev.uuid * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
     if (e.left != prev.uuid) {
       e.left = prev.uuid;
-      e.low = bigram.LowestFollowerScore(memo.followers[w]);
+      e.followers = bigram.Followers(prev.uuid);
+      e.low = bigram.LowestFollowerScore(e.followers);
     }
+    memo.followers[w] = e.followers;
     memo.low[w] = e.low;
   }
   return w;

@@ -426,10 +426,12 @@ class t_Sentence {
     i32 score = 0;
   };
   static constexpr int c_nPairEntryBits = 12;
-  // The lowest score of a left word's pairs, kept the same way.
+  // The lists of a left word and the lowest score of its pairs, kept the
+  // same way.
   struct t_lowEntry {
     u32 left = 0;
     i32 low = 0;
+    t_Bigram::t_followers followers;
   };
   static constexpr int c_nLowEntryBits = 9;
   void CheckPairTable(const t_Bigram& bigram);
@@ -481,6 +483,19 @@ class t_Sentence {
   int m_nBestNode = -1;
   t_runStamp m_runStamp;
   bool m_bHaveRun = false;
+  // The positions of the last run that made a sentence, held over the keys
+  // after it that made none (one word covers their input): the next key that
+  // makes one would start from scratch, and keeps instead each held position
+  // up to the first one a recomputation would not give again.
+  bool m_bHeld = false;
+  t_sentencePos m_aHeldPos[c_nMaxPositions];
+  void HoldPositions();
+  // The held positions a run over nodeCount positions may take, checked from
+  // the first; 0 when it may take none.
+  int HeldPositionsToCheck(int nodeCount) const;
+  // Takes back the held positions, keeps those before the first of [1, upto]
+  // that changed and answers that one.
+  int TakeHeldPositions(int upto);
   // Letters of the longest arc that ended at the last node of the last run:
   // the arcs of the old end's syllable may be gone from the new network.
   int m_nLastEndBack = 0;

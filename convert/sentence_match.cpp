@@ -120,12 +120,15 @@ void t_Sentence::ClearItemCaches() {
   if (m_pItemCache) m_pItemCache->Clear();
   if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
   if (m_pWordFacts) std::fill(m_pWordFacts, m_pWordFacts + (1 << c_nWordFactsBits), t_wordFacts());
+  // A position without cache lookups would not show that the words changed.
+  m_bHeld = false;
 }
 
 void t_Sentence::ResetMatchRecords() {
   if (m_pDmi) std::fill(m_pDmi, m_pDmi + m_nDmiTotal, tagTDictMatchInfo());
   m_nDmiTotal = 0;
   m_nItemCount = 0;
+  m_bHeld = false;
 }
 
 int t_Sentence::LetterBase() const { return m_dicts.pyTree ? m_dicts.pyTree->GetSyllableCount() : 0; }

@@ -359,8 +359,7 @@ TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
     fresh.SentenceProcess_DP(nullptr, m_rig->Nodes(), m_rig->Lists());
     EXPECT_EQ(fresh.GetLastStartLevel(), 1);
     EXPECT_EQ(incremental, std::u16string(fresh.GetSentence(), fresh.GetSentence() + fresh.GetSentenceChars()));
-    // Without a sentence (one word covers the input) the nodes are not read
-    // and the next run starts afresh.
+    // Without a sentence (one word covers the input) the nodes are not read.
     if (!t_parameters::GetInstance()->GetLastSentence()) return;
     EXPECT_EQ(scores, Scores(fresh, static_cast<int>(typed.size())));
     EXPECT_EQ(total, fresh.GetNodeTotal());
@@ -385,6 +384,48 @@ TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
   params.SetKeyboardType(KEYBOARD_26KEY_SP);
   params.SetKeyboardType(KEYBOARD_26KEY);
   check(line);
+}
+
+// A key whose input one word covers makes no sentence; the next key that
+// makes one keeps the positions of the last sentence that a run from scratch
+// would compute again, and gives what such a run gives.
+TEST_F(t_sentenceTest, PositionsAreHeldOverKeysWithoutASentence) {
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  struct t_row {
+    const char* name;
+    const char* between;  // typed after the sentence, and made none
+    bool clear;  // the caches cleared after it
+    bool empty;  // a run over no input after it
+    bool kept;
+  };
+  const t_row rows[] = {
+      {"one word over the input", "women", false, false, true},
+      {"caches cleared", "women", true, false, false},
+      {"a run over no input", "women", false, true, false},
+      {"a word over another input", "zhongguo", false, false, true},
+  };
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    (void)Fresh("womenyiqi");
+    ASSERT_TRUE(t_parameters::GetInstance()->GetLastSentence());
+    EXPECT_EQ(Convert(r.between), u"");
+    ASSERT_FALSE(t_parameters::GetInstance()->GetLastSentence());
+    if (r.clear) S().ClearItemCaches();
+    if (r.empty) S().SentenceProcess_DP(nullptr, nullptr, nullptr);
+    const std::u16string incremental = Convert("womenyiqiqu");
+    EXPECT_EQ(S().GetLastStartLevel() > 1, r.kept);
+    const auto scores = Scores(S(), 11);
+    const int total = S().GetNodeTotal();
+    t_heap heap;
+    t_Sentence fresh(&heap);
+    fresh.SetDicts(m_rig->Dicts());
+    fresh.SentenceProcess_DP(nullptr, m_rig->Nodes(), m_rig->Lists());
+    EXPECT_EQ(incremental, u"我们一起去");
+    EXPECT_EQ(incremental, std::u16string(fresh.GetSentence(), fresh.GetSentence() + fresh.GetSentenceChars()));
+    EXPECT_EQ(scores, Scores(fresh, 11));
+    EXPECT_EQ(total, fresh.GetNodeTotal());
+    EXPECT_EQ(S().GetDmiTotal(), fresh.GetDmiTotal());
+  }
 }
 
 TEST(t_sentencePenaltyTest, EnglishPenaltiesAsATable) {
