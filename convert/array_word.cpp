@@ -174,26 +174,40 @@ e_wordKeyKind t_arrayWord::KeyKindOf(u32 type) const {
 
 // ---- word list
 
-int t_arrayWord::WordLowerBound(const u16* word, int bytes, e_wordKeyKind kind) const {
-  int lo = 0, hi = m_nWordCount;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    const t_wordSlot& s = m_pWord[mid];
-    if (WordKeyCompare(s.e->m_pWord, s.e->m_nWordBytes, s.kind, word, bytes, kind) < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
+u32 t_arrayWord::WordKeyHash(const u16* word, int bytes, e_wordKeyKind kind) {
+  // FNV-1a over the key's units, then the length WordKeyCompare breaks a
+  // tie of units with: two keys it calls equal hash alike.
+  u32 h = 2166136261u;
+  int len = 0;
+  if (kind == e_keyPlain) {
+    const int n = word ? Units(bytes) : 0;
+    for (int i = 0; i < n; ++i) h = (h ^ word[i]) * 16777619u;
+    len = word && bytes > 0 ? bytes : 0;
+  } else {
+    t_keyCursor c(word, bytes, kind);
+    u16 u = 0;
+    while (c.Next(u)) {
+      h = (h ^ u) * 16777619u;
+      len += 2;
     }
   }
-  return lo;
+  return (h ^ static_cast<u32>(len)) * 16777619u;
+}
+
+int t_arrayWord::FindWord(const u16* word, int bytes, e_wordKeyKind kind, u32 hash) const {
+  // Newest first: where a word is held twice (the whole sentence is checked
+  // against the lists, not the keys) the later entry answers.
+  for (int i = m_nWordCount - 1; i >= 0; --i) {
+    const t_wordSlot& s = m_pWord[i];
+    if (s.hash == hash && WordKeyCompare(s.e->m_pWord, s.e->m_nWordBytes, s.kind, word, bytes, kind) == 0) return i;
+  }
+  return -1;
 }
 
 bool t_arrayWord::FindCandByWord(const u16* word, int bytes, int& pos, EDictType type) const {
   const e_wordKeyKind kind = KeyKindOf(type);
-  pos = WordLowerBound(word, bytes, kind);
-  if (pos >= m_nWordCount) return false;
-  const t_wordSlot& s = m_pWord[pos];
-  return WordKeyCompare(s.e->m_pWord, s.e->m_nWordBytes, s.kind, word, bytes, kind) == 0;
+  pos = FindWord(word, bytes, kind, WordKeyHash(word, bytes, kind));
+  return pos >= 0;
 }
 
 t_candEntry* t_arrayWord::FindHeld(const t_candEntry* e) const {
@@ -203,18 +217,19 @@ t_candEntry* t_arrayWord::FindHeld(const t_candEntry* e) const {
 }
 
 int t_arrayWord::WordIndexOf(const t_candEntry* e) const {
-  for (int i = 0; i < m_nWordCount; ++i) {
+  for (int i = m_nWordCount - 1; i >= 0; --i) {
     if (m_pWord[i].e == e) return i;
   }
   return -1;
 }
 
 bool t_arrayWord::InsertWord(t_candEntry* e, e_wordKeyKind kind) {
+  return InsertWord(e, kind, WordKeyHash(e->m_pWord, e->m_nWordBytes, kind));
+}
+
+bool t_arrayWord::InsertWord(t_candEntry* e, e_wordKeyKind kind, u32 hash) {
   if (m_nWordCount >= m_nWordSlots) return false;
-  const int pos = WordLowerBound(e->m_pWord, e->m_nWordBytes, kind);
-  MoveUp(m_pWord, pos, m_nWordCount);
-  m_pWord[pos] = t_wordSlot{e, kind};
-  ++m_nWordCount;
+  m_pWord[m_nWordCount++] = t_wordSlot{e, hash, kind};
   return true;
 }
 
@@ -313,7 +328,13 @@ void t_arrayWord::RemoveCand(t_candEntry* e) {
     const int x = FindFixEntry(e);
     if (x >= 0) EraseFix(x);
   }
-  e->ClearSingleInfo();
+  Release(e);
+}
+
+void t_arrayWord::Release(t_candEntry* e) {
+  // The pool zero-fills every record it hands out: only one that owns data
+  // has anything to give up first.
+  if (e->m_bOwnsData) e->ClearSingleInfo();
   m_pool.GiveBack(e);
 }
 
@@ -324,8 +345,7 @@ void t_arrayWord::DeleteLastFreq() {
   t_candEntry* e = m_ppFreq[m_nFreqCount - 1];
   EraseWord(WordIndexOf(e));
   EraseFreq(m_nFreqCount - 1);
-  e->ClearSingleInfo();
-  m_pool.GiveBack(e);
+  Release(e);
 }
 
 t_candEntry* t_arrayWord::DeleteFix(int i) {
@@ -413,6 +433,15 @@ bool t_arrayWord::CheckNeedNotAdd(const t_candEntry* e) const {
   return CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0;
 }
 
+bool t_arrayWord::ScoreBelowFullList(float score) const {
+  if (m_bForAssoc || !IsFreqListFull()) return false;
+  // As the ranking compares scores: one that is not a number is below every
+  // number (the lists hold none).
+  const float last = m_ppFreq[m_nFreqCount - 1]->m_fScore;
+  if (std::isnan(last)) return false;
+  return std::isnan(score) || score < last;
+}
+
 bool t_arrayWord::CheckFreqWord2Insert(const t_candEntry* e) const {
   if (!IsFull()) return true;
   const u32 t = e->m_eDictType;
@@ -480,10 +509,10 @@ bool IsFuzzy(const t_candEntry* e) { return Has(e->m_uArcMatchType, ARC_FUZZY); 
 
 }  // namespace
 
-t_arrayWord::e_dupResult t_arrayWord::HandleAgainOfFreq(t_candEntry* e, bool& resort, t_candEntry*& survivor) {
+t_arrayWord::e_dupResult t_arrayWord::HandleAgainOfFreq(t_candEntry* e, t_candEntry* old, bool& resort,
+                                                        t_candEntry*& survivor) {
   resort = false;
   survivor = nullptr;
-  t_candEntry* old = FindHeld(e);
   if (!old) return e_dupNew;
   survivor = old;
   bool merged = false;
@@ -573,7 +602,14 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
   if (!CheckFreqWord2Insert(e)) return false;
   bool resort = false;
   t_candEntry* survivor = nullptr;
-  switch (HandleAgainOfFreq(e, resort, survivor)) {
+  // The key is hashed once for the duplicate search and the insert, unless
+  // a merge changed the word or its kind in between.
+  const u16* word = e->m_pWord;
+  const int bytes = e->m_nWordBytes;
+  const e_wordKeyKind kind = KeyKindOf(e->m_eDictType);
+  const u32 hash = WordKeyHash(word, bytes, kind);
+  const int held = FindWord(word, bytes, kind, hash);
+  switch (HandleAgainOfFreq(e, held >= 0 ? m_pWord[held].e : nullptr, resort, survivor)) {
     case e_dupRefused:
       if (survivor && resort) Reposition(survivor);
       return false;
@@ -589,7 +625,9 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
   }
   const int at = FreqUpperBound(e);
   InsertFreqAt(e, at);
-  if (!InsertWord(e, KeyKindOf(e->m_eDictType))) {
+  const e_wordKeyKind now = KeyKindOf(e->m_eDictType);
+  const bool same = now == kind && e->m_pWord == word && e->m_nWordBytes == bytes;
+  if (!InsertWord(e, now, same ? hash : WordKeyHash(e->m_pWord, e->m_nWordBytes, now))) {
     EraseFreq(at);
     return false;
   }

@@ -1,9 +1,10 @@
 // The candidates of one page. The candidate loader and the association paths
 // offer records one by one; the array keeps a fixed-position list (entries
 // that must stand at a given page slot) and a score-ordered list (best first
-// by CompareFreqCand), and a third list of every held entry sorted by its word
-// key, so that a second offer of the same word is found by binary search and
-// merged instead of shown twice. It is bounded: when full, an offer enters
+// by CompareFreqCand), and a third list of every held entry with the hash of
+// its word key, in the order they came in, so that a second offer of the same
+// word is found (a scan of a page's hashes, the keys compared only where the
+// hashes agree) and merged instead of shown twice. It is bounded: when full, an offer enters
 // only when it ranks above the last entry, which is dropped. FillCand writes
 // the page into the caller's array.
 //
@@ -86,6 +87,10 @@ class t_arrayWord {
   // holds all it may.
   bool IsFreqListFull() const { return m_nFreqCount > 0 && m_nFreqCount >= Limit(); }
   bool CheckFreqWord2Insert(const t_candEntry* e) const;
+  // Whether CheckNeedNotAdd answers true for every record of this score,
+  // whatever its other fields: the score is the ranking's first key outside
+  // association mode, so a score below the last entry's loses on it alone.
+  bool ScoreBelowFullList(float score) const;
   int GetPageSize() const { return m_nCapacity; }
   int GetFreqEntryCount() const { return m_nFreqCount; }
   int GetFixEntryCount() const { return m_nFixCount; }
@@ -138,7 +143,8 @@ class t_arrayWord {
  private:
   struct t_wordSlot {
     t_candEntry* e;
-    e_wordKeyKind kind;  // fixed when the entry came in: later type changes keep its place
+    u32 hash;            // WordKeyHash of the key under kind
+    e_wordKeyKind kind;  // fixed when the entry came in: later type changes keep its key
   };
   enum e_dupResult { e_dupNew, e_dupMerged, e_dupRefused };
 
@@ -148,9 +154,13 @@ class t_arrayWord {
   static bool Offerable(const t_candEntry* e);
 
   // Word list.
-  int WordLowerBound(const u16* word, int bytes, e_wordKeyKind kind) const;
+  // Equal keys (WordKeyCompare 0) hash alike.
+  static u32 WordKeyHash(const u16* word, int bytes, e_wordKeyKind kind);
+  // The index of the newest entry whose key equals the word's, -1 when none.
+  int FindWord(const u16* word, int bytes, e_wordKeyKind kind, u32 hash) const;
   int WordIndexOf(const t_candEntry* e) const;
   bool InsertWord(t_candEntry* e, e_wordKeyKind kind);
+  bool InsertWord(t_candEntry* e, e_wordKeyKind kind, u32 hash);
   void EraseWord(int i);
   t_candEntry* FindHeld(const t_candEntry* e) const;
 
@@ -164,12 +174,15 @@ class t_arrayWord {
   void EraseFix(int i);
   // Takes e out of its lists and gives it back to the pool.
   void RemoveCand(t_candEntry* e);
+  // Gives a record no list holds back to the pool.
+  void Release(t_candEntry* e);
   void DeleteLastFreq();
   t_candEntry* DeleteFix(int i);
   // Puts a held entry whose ranking fields changed back in order.
   void Reposition(t_candEntry* e);
 
-  e_dupResult HandleAgainOfFreq(t_candEntry* e, bool& resort, t_candEntry*& survivor);
+  // old: the held entry of e's word, null when none.
+  e_dupResult HandleAgainOfFreq(t_candEntry* e, t_candEntry* old, bool& resort, t_candEntry*& survivor);
   void AjustEndJpCand();
   void SetNoMarkCmDict();
   void FillInstanCand();

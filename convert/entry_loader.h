@@ -259,6 +259,9 @@ class t_entryLoader {
     i32 quota = 0;
     i32 entered = 0;        // this page
     i32 enteredBefore = 0;  // the page before
+    // The page size the array is made with when a match first goes to it;
+    // -1: none is made for this page.
+    i32 capacity = -1;
   };
   // The offset that pushes a word ending early on a clearly worse path down.
   static constexpr i16 sc_sEarlyEndOffset = 250;
@@ -266,7 +269,9 @@ class t_entryLoader {
   static constexpr int sc_nUsrArcLimit = 1980;
   static constexpr int sc_nSysArcLimit = 1900;
 
-  // The side arrays of this page over heap (their records into out).
+  // The side arrays of this page over heap (their records into out). The
+  // cloud side is made at once; the others when a match first goes to them
+  // (most pages offer none).
   void CreateArrayWord(t_heap* heap, t_candEntry** out, bool cloudOnly);
   // Destroys the side arrays (their arena is reset with the page).
   void ReleaseArrayWords();
@@ -279,6 +284,8 @@ class t_entryLoader {
   static bool IsArcCountUnderLimit(int count, u32 kind);
   // The array a match goes to; null when it does not exist or holds nothing.
   t_arrayWord* GetTargetArrayWord(const t_pysArc* arc);
+  // Side k's array, made now when it is due and not made yet.
+  t_arrayWord* SideArray(int k);
   static bool CheckNumOrSymbol(const t_pysArc* arc);
   // The score offset of a match ending at node i of n (wide, saturated).
   static i16 WalkOffset(int i, int n, const t_node* nodes);
@@ -394,5 +401,8 @@ class t_entryLoader {
   t_sideArray m_aSide[e_sides] = {{nullptr, 2, 0, 0}, {nullptr, 8, 0, 0}, {nullptr, 2, 0, 0}, {nullptr, 1, 0, 0}};
   bool m_bExactMatch = false;
   t_pysListMaker* m_pHoldOwner = nullptr;
+  // Where the side arrays of this page are made (CreateArrayWord).
+  t_heap* m_pSideHeap = nullptr;
+  t_candEntry** m_ppSideOut = nullptr;
   t_DateTimeNow m_dateTime;
 };

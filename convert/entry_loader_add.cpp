@@ -304,13 +304,17 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   const u32 stage = static_cast<u32>(arc->stage);
   const int n = std::min(tree->GetOffsetNum(stage), want);
   m_nProbableNum += n;
+  n_candRanking::SetRescoreContext(e_pysSys, params.GetAppCategoryID());
+  const bool corrected = IsCorrected(arc->matchType);
+  // A match whose words all keep its score (only a one-character letter or
+  // symbol match may change it) and whose score is below a full page's
+  // last: the first word it could read would end it, so none is read.
+  if (!corrected && !arc->Has(ARC_EN_OR_NUM | ARC_PER_UNIT) && array->ScoreBelowFullList(p)) return false;
   // Against a full page most matches end at their first word or two: the
   // rest of the ids are read when the walk gets to them.
   constexpr int c_nFirstIds = 4;
   const int first = array->IsFreqListFull() ? std::min(n, c_nFirstIds) : n;
   int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, first) : 0;
-  n_candRanking::SetRescoreContext(e_pysSys, params.GetAppCategoryID());
-  const bool corrected = IsCorrected(arc->matchType);
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()));
   bool placed = false;
   // Under a short prefix nearly every word of nearly every match ranks below

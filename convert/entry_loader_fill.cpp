@@ -86,21 +86,39 @@ t_arrayWord* t_entryLoader::GetTargetArrayWord(const t_pysArc* arc) {
   if (arc) {
     const u32 k = arc->kind;
     if (k == e_pysSplitEmoticon || k == e_pysSysCloudEmoticon) {
-      a = m_aSide[e_sideCloud].array;
+      a = SideArray(e_sideCloud);
     } else if (arc->Has(ARC_LONGER_WORD)) {
-      a = m_aSide[e_sideLongWord].array;
+      a = SideArray(e_sideLongWord);
     } else if (k == e_pysMail || k == e_pysUrlMail) {
-      a = m_aSide[e_sideMail].array;
+      a = SideArray(e_sideMail);
     } else if (k == e_pysSysEmoticon || k == e_pysPicture || k == e_pysUsrPicture) {
-      a = m_aSide[e_sidePicture].array;
+      a = SideArray(e_sidePicture);
     }
   }
   return a && a->GetPageSize() > 0 ? a : nullptr;
 }
 
+t_arrayWord* t_entryLoader::SideArray(int k) {
+  t_sideArray& s = m_aSide[k];
+  if (s.array || s.capacity < 0 || !m_pSideHeap) return s.array;
+  const int capacity = s.capacity;
+  s.capacity = -1;  // made once a page, or not at all
+  void* mem = m_pSideHeap->Alloc(sizeof(t_arrayWord));
+  if (!mem) return nullptr;
+  auto* a = new (mem) t_arrayWord(m_ppSideOut, 0, capacity + 1, m_pSideHeap);
+  if (!a->IsValid()) {
+    a->~t_arrayWord();
+    return nullptr;
+  }
+  s.array = a;
+  return a;
+}
+
 void t_entryLoader::CreateArrayWord(t_heap* heap, t_candEntry** out, bool cloudOnly) {
   const t_parameters& p = *t_parameters::GetInstance();
   ReleaseArrayWords();
+  m_pSideHeap = heap;
+  m_ppSideOut = out;
   for (int k = 0; k < e_sides; ++k) {
     t_sideArray& s = m_aSide[k];
     if (p.GetPageStart() == 0) {
@@ -112,14 +130,9 @@ void t_entryLoader::CreateArrayWord(t_heap* heap, t_candEntry** out, bool cloudO
     int capacity = s.quota;
     if (!p.IsGetNextPage()) capacity += s.entered;
     if (p.GetPageStart() < p.GetLastPageStart()) capacity += s.enteredBefore;
-    void* mem = heap->Alloc(sizeof(t_arrayWord));
-    if (!mem) continue;
-    auto* a = new (mem) t_arrayWord(out, 0, capacity + 1, heap);
-    if (!a->IsValid()) {
-      a->~t_arrayWord();
-      continue;
-    }
-    s.array = a;
+    s.capacity = capacity;
+    // The cloud form's caller reads its array whether or not a match came.
+    if (k == e_sideCloud) (void)SideArray(k);
   }
 }
 
@@ -127,6 +140,7 @@ void t_entryLoader::ReleaseArrayWords() {
   for (t_sideArray& s : m_aSide) {
     if (s.array) s.array->~t_arrayWord();
     s.array = nullptr;
+    s.capacity = -1;
   }
 }
 

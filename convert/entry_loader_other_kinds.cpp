@@ -91,6 +91,9 @@ bool t_entryLoader::AddRareWords(t_arrayWord* array, int endNode, float p, short
   const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + jp);
   const i64 base = static_cast<i64>(arc->prKey) + c_nRareWordCost + jp + (arc->Has(ARC_SLIDE) ? arc->penalty : 0);
   m_nProbableNum += arc->wordCount;
+  // Every character below takes the match's score: below a full page's
+  // last, the first one would end the walk.
+  if (array->ScoreBelowFullList(p)) return false;
   bool placed = false;
   for (int k = 0; k < arc->wordCount; ++k) {
     const i64 cost = base + k;

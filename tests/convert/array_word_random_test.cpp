@@ -53,13 +53,18 @@ void CheckInvariants(t_arrayHarness& h) {
     }
     prev = e;
   }
-  for (int i = 1; i < words; ++i) {
-    const t_candEntry* x = a.GetWordEntry(i - 1);
-    const t_candEntry* y = a.GetWordEntry(i);
-    ASSERT_LE(t_arrayWord::WordKeyCompare(x->m_pWord, x->m_nWordBytes, a.GetWordKeyKind(i - 1), y->m_pWord,
-                                          y->m_nWordBytes, a.GetWordKeyKind(i)),
-              0)
-        << "word list out of order at " << i;
+  // Every held word is found by its key: as itself, or as a later entry of
+  // the same key.
+  for (int i = 0; i < words; ++i) {
+    const t_candEntry* x = a.GetWordEntry(i);
+    if (a.KeyKindOf(x->m_eDictType) != a.GetWordKeyKind(i)) continue;  // its type changed since
+    int pos = -1;
+    ASSERT_TRUE(a.FindCandByWord(x->m_pWord, x->m_nWordBytes, pos, x->m_eDictType)) << "word " << i << " not found";
+    ASSERT_GE(pos, i);
+    const t_candEntry* y = a.GetWordEntry(pos);
+    ASSERT_EQ(t_arrayWord::WordKeyCompare(x->m_pWord, x->m_nWordBytes, a.GetWordKeyKind(i), y->m_pWord,
+                                          y->m_nWordBytes, a.GetWordKeyKind(pos)),
+              0);
   }
 }
 
@@ -101,7 +106,17 @@ TEST(ArrayWordRandom, InvariantsHoldAfterEveryOffer) {
         const unsigned kind = rng() % 16;
         SCOPED_TRACE(testing::Message() << "offer " << i << " of kind " << kind);
         if (kind < 11) {
-          (void)h.Freq(s.FreqType(s.freqType == e_freqFixedPos ? 0 : s.freqType));
+          s.FreqType(s.freqType == e_freqFixedPos ? 0 : s.freqType);
+          // A score the full list turns away on its own is turned away
+          // whatever the other fields say.
+          if (h.Array().ScoreBelowFullList(s.score)) {
+            // Null only when the pool's spare record stands in the list.
+            if (t_candEntry* probe = h.Take(s)) {
+              EXPECT_TRUE(h.Array().CheckNeedNotAdd(probe));
+              ASSERT_TRUE(h.Array().GiveBack(probe));
+            }
+          }
+          (void)h.Freq(s);
         } else if (kind < 14) {
           (void)h.Fix(s.FreqType(e_freqFixedPos));
         } else if (kind == 14) {

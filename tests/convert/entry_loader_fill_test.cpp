@@ -134,8 +134,13 @@ TEST_F(t_fillTest, MatchesAreRoutedToTheirSideArray) {
     t_pysArc arc{};
     arc.kind = r.kind;
     arc.matchType = r.bits;
+    // A side array is made when a match first goes to it.
+    const t_arrayWord* got = m_loader->GetTargetArrayWord(&arc);
     const t_arrayWord* want = r.side == -1 ? m_trunk.get() : r.side == -2 ? nullptr : m_loader->GetSide(r.side).array;
-    EXPECT_EQ(m_loader->GetTargetArrayWord(&arc), want);
+    if (r.side >= 0) {
+      EXPECT_NE(want, nullptr);
+    }
+    EXPECT_EQ(got, want);
   }
   EXPECT_EQ(m_loader->GetTargetArrayWord(nullptr), m_trunk.get());
 }
