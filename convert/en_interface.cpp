@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "dict/dict_folder_path.h"
 #include "runtime/parameters.h"
@@ -27,6 +28,31 @@ u16 ToUpper(u16 c) { return IsLower(c) ? static_cast<u16>(c - 'a' + 'A') : c; }
 constexpr int c_nWordBuffer = t_enInterface::c_nMaxTextUnits + static_cast<int>(c_nMaxSuffix) + 1;
 
 }  // namespace
+
+struct t_enInterface::t_keptSearch {
+  static constexpr int kWords = t_enDict::c_nMaxWords;
+  // Units of all kept words together; a search that finds more is not kept.
+  static constexpr u32 kUnits = 24576;
+  struct t_word {
+    i32 base;
+    u32 first;  // in units
+    u16 len;
+  };
+  bool valid = false;
+  // Set while recording when a word could not be added or kept: the list is
+  // then not the whole answer of its text.
+  bool incomplete = false;
+  const u8* root = nullptr;
+  u32 attachSerial = 0;
+  EKeyboardType keyboard = KEYBOARD_NONE;
+  int chosen = 0;
+  int len = 0;
+  u16 text[t_enInterface::c_nMaxTextUnits] = {};
+  int count = 0;
+  u32 used = 0;
+  t_word words[kWords] = {};
+  u16 units[kUnits] = {};
+};
 
 u16 t_letterCaseAlternatives::GetAlternative(u16 key, int i) const {
   if (i < 0 || i > 1) return 0;
@@ -53,6 +79,8 @@ t_enInterface::~t_enInterface() {
 }
 
 int t_enInterface::init() {
+  ++m_nAttachSerial;
+  if (m_pKept) m_pKept->valid = false;
   u16 path[t_DictFolderPath::c_nCapacity + 16];
   int ok = 0;
   if (CombinePath(path, static_cast<int>(sizeof(path) / sizeof(path[0])), t_DictFolderPath::ms_szSysDictFolderPath,
@@ -132,7 +160,31 @@ int t_enInterface::ConvertForPY(const u16* text, bool exact, int chosen, const t
     m_nMode = EN_MODE_26_KEY;
     AddOriginalInput(text, len);
     AddSingleKeyWords(text[0], letterCase);
-    SearchForPY(text, len, letterCase, chosen, exact);
+    // Only the first state's search is kept: a later one starts behind
+    // other states' words, where the list may fill at another point.
+    const bool keep = first == 0 && !exact;
+    if (!keep || !SearchFromKept(text, len, letterCase, chosen)) {
+      if (keep && !m_pKept) m_pKept.reset(new (std::nothrow) t_keptSearch());
+      t_keptSearch* k = keep ? m_pKept.get() : nullptr;
+      if (k) {
+        k->valid = false;
+        k->incomplete = false;
+        k->count = 0;
+        k->used = 0;
+      }
+      m_bKeeping = k != nullptr;
+      SearchForPY(text, len, letterCase, chosen, exact);
+      m_bKeeping = false;
+      if (k) {
+        k->valid = !k->incomplete && m_enDict.IsAttached() && len <= static_cast<int>(c_nMaxWordLength);
+        k->root = m_enDict.GetRoot();
+        k->attachSerial = m_nAttachSerial;
+        k->keyboard = kb;
+        k->chosen = chosen;
+        k->len = len;
+        std::memcpy(k->text, text, sizeof(u16) * static_cast<size_t>(len));
+      }
+    }
     SetMatchCount(text, len);
   } else {
     return 0;
@@ -208,8 +260,66 @@ bool t_enInterface::EmitWord(const u16* path, int pathLen, const u8* rec, const 
   const u8* s = t_enDict::RecordSuffix(rec);
   for (int i = 0; i < suffix; ++i) word[pathLen + i] = s[i];
   if (!CheckChosenSame(text, word, wordLen, chosen)) return true;
-  if (!CanAdd()) return false;
-  (void)addEnArc(wordLen, static_cast<i32>(t_enDict::RecordFreq(rec)), word, len, e_dictEnglish);
+  if (!CanAdd()) {
+    if (m_bKeeping) m_pKept->incomplete = true;
+    return false;
+  }
+  const i32 base = static_cast<i32>(t_enDict::RecordFreq(rec));
+  if (addEnArc(wordLen, base, word, len, e_dictEnglish)) {
+    if (m_bKeeping) KeepWord(word, wordLen, base);
+  } else if (m_bKeeping) {
+    m_pKept->incomplete = true;
+  }
+  return true;
+}
+
+void t_enInterface::KeepWord(const u16* word, int len, i32 base) {
+  t_keptSearch& k = *m_pKept;
+  if (k.count >= t_keptSearch::kWords || len <= 0 || k.used + static_cast<u32>(len) > t_keptSearch::kUnits) {
+    k.incomplete = true;
+    return;
+  }
+  std::memcpy(k.units + k.used, word, sizeof(u16) * static_cast<size_t>(len));
+  k.words[k.count++] = {base, k.used, static_cast<u16>(len)};
+  k.used += static_cast<u32>(len);
+}
+
+bool t_enInterface::SearchFromKept(const u16* text, int len, const t_keyAlternatives& alt, int chosen) {
+  t_keptSearch* k = m_pKept.get();
+  if (!k || !k->valid) return false;
+  const int old = k->len;
+  if (k->root != m_enDict.GetRoot() || k->attachSerial != m_nAttachSerial || !m_enDict.IsAttached() ||
+      k->keyboard != t_parameters::GetInstance()->GetKeyboardType() || k->chosen != chosen || chosen > old ||
+      len != old + 1 || len > static_cast<int>(c_nMaxWordLength) ||
+      std::memcmp(k->text, text, sizeof(u16) * static_cast<size_t>(old)) != 0)
+    return false;
+  // The walk tries the new unit's alternatives in their order under every
+  // kept path; a word holds at most one of them there.
+  const u16 a0 = alt.GetAlternative(text[old], 0);
+  const u16 a1 = a0 ? alt.GetAlternative(text[old], 1) : u16{0};
+  int out = 0;
+  u32 used = 0;
+  bool complete = true;
+  for (int i = 0; i < k->count; ++i) {
+    const t_keptSearch::t_word w = k->words[i];
+    if (w.len <= old) continue;
+    const u16 c = k->units[w.first + static_cast<u32>(old)];
+    if (!a0 || (c != a0 && c != a1)) continue;
+    if (!CanAdd()) {
+      complete = false;
+      break;
+    }
+    if (!addEnArc(w.len, w.base, k->units + w.first, len, e_dictEnglish)) complete = false;
+    std::memmove(k->units + used, k->units + w.first, sizeof(u16) * w.len);
+    k->words[out++] = {w.base, used, w.len};
+    used += w.len;
+  }
+  k->count = out;
+  k->used = used;
+  k->valid = complete;
+  k->len = len;
+  k->text[old] = text[old];
+  ++m_nKeptSearches;
   return true;
 }
 
