@@ -46,12 +46,19 @@ struct t_enInterface::t_keptSearch {
   u32 attachSerial = 0;
   EKeyboardType keyboard = KEYBOARD_NONE;
   int chosen = 0;
-  int len = 0;
+  // text[0, baseLen) is the text the walk ran for, text[0, curLen) the last
+  // text answered; both answers are kept.
+  int baseLen = 0;
+  int curLen = 0;
   u16 text[t_enInterface::c_nMaxTextUnits] = {};
+  // The walk's words, in the walk's order.
   int count = 0;
   u32 used = 0;
   t_word words[kWords] = {};
   u16 units[kUnits] = {};
+  // The last answer: indexes of words, in the same order.
+  int curCount = 0;
+  u16 cur[kWords] = {};
 };
 
 u16 t_letterCaseAlternatives::GetAlternative(u16 key, int i) const {
@@ -181,8 +188,10 @@ int t_enInterface::ConvertForPY(const u16* text, bool exact, int chosen, const t
         k->attachSerial = m_nAttachSerial;
         k->keyboard = kb;
         k->chosen = chosen;
-        k->len = len;
+        k->baseLen = k->curLen = len;
         std::memcpy(k->text, text, sizeof(u16) * static_cast<size_t>(len));
+        k->curCount = k->count;
+        for (int i = 0; i < k->count; ++i) k->cur[i] = static_cast<u16>(i);
       }
     }
     SetMatchCount(text, len);
@@ -287,38 +296,47 @@ void t_enInterface::KeepWord(const u16* word, int len, i32 base) {
 bool t_enInterface::SearchFromKept(const u16* text, int len, const t_keyAlternatives& alt, int chosen) {
   t_keptSearch* k = m_pKept.get();
   if (!k || !k->valid) return false;
-  const int old = k->len;
+  const int base = k->baseLen;
   if (k->root != m_enDict.GetRoot() || k->attachSerial != m_nAttachSerial || !m_enDict.IsAttached() ||
-      k->keyboard != t_parameters::GetInstance()->GetKeyboardType() || k->chosen != chosen || chosen > old ||
-      len != old + 1 || len > static_cast<int>(c_nMaxWordLength) ||
-      std::memcmp(k->text, text, sizeof(u16) * static_cast<size_t>(old)) != 0)
+      k->keyboard != t_parameters::GetInstance()->GetKeyboardType() || k->chosen != chosen || chosen > base ||
+      len < base || len > static_cast<int>(c_nMaxWordLength) ||
+      std::memcmp(k->text, text, sizeof(u16) * static_cast<size_t>(base)) != 0)
     return false;
-  // The walk tries the new unit's alternatives in their order under every
-  // kept path; a word holds at most one of them there.
-  const u16 a0 = alt.GetAlternative(text[old], 0);
-  const u16 a1 = a0 ? alt.GetAlternative(text[old], 1) : u16{0};
-  int out = 0;
-  u32 used = 0;
-  bool complete = true;
-  for (int i = 0; i < k->count; ++i) {
-    const t_keptSearch::t_word w = k->words[i];
-    if (w.len <= old) continue;
-    const u16 c = k->units[w.first + static_cast<u32>(old)];
-    if (!a0 || (c != a0 && c != a1)) continue;
-    if (!CanAdd()) {
-      complete = false;
-      break;
-    }
-    if (!addEnArc(w.len, w.base, k->units + w.first, len, e_dictEnglish)) complete = false;
-    std::memmove(k->units + used, k->units + w.first, sizeof(u16) * w.len);
-    k->words[out++] = {w.base, used, w.len};
-    used += w.len;
+  // A text that goes on from the last answered one filters that answer;
+  // any other that goes on from the walked text (a backspace, a unit
+  // changed behind it) filters the walk's words.
+  const bool onFromLast =
+      len >= k->curLen &&
+      std::memcmp(k->text + base, text + base, sizeof(u16) * static_cast<size_t>(k->curLen - base)) == 0;
+  const int from = onFromLast ? k->curLen : base;
+  // The walk tries each unit's alternatives in their order under every
+  // path; a word holds at most one of them there.
+  u16 alts[t_enInterface::c_nMaxTextUnits][2];
+  bool none = false;
+  for (int p = from; p < len; ++p) {
+    alts[p][0] = alt.GetAlternative(text[p], 0);
+    alts[p][1] = alts[p][0] ? alt.GetAlternative(text[p], 1) : u16{0};
+    none |= alts[p][0] == 0;
   }
-  k->count = out;
-  k->used = used;
-  k->valid = complete;
-  k->len = len;
-  k->text[old] = text[old];
+  const int n = none ? 0 : (onFromLast ? k->curCount : k->count);
+  int out = 0;
+  bool room = true;
+  for (int i = 0; i < n; ++i) {
+    const u16 index = onFromLast ? k->cur[i] : static_cast<u16>(i);
+    const t_keptSearch::t_word& w = k->words[index];
+    if (w.len < len) continue;
+    const u16* units = k->units + w.first;
+    int p = from;
+    while (p < len && (units[p] == alts[p][0] || (alts[p][1] && units[p] == alts[p][1]))) ++p;
+    if (p < len) continue;
+    k->cur[out++] = index;
+    // The walk stops at a full list; the answer stays whole for the next key.
+    if (room && !CanAdd()) room = false;
+    if (room) (void)addEnArc(w.len, w.base, units, len, e_dictEnglish);
+  }
+  k->curCount = out;
+  std::memcpy(k->text + base, text + base, sizeof(u16) * static_cast<size_t>(len - base));
+  k->curLen = len;
   ++m_nKeptSearches;
   return true;
 }

@@ -161,15 +161,16 @@ class t_enInterface final : public t_networkEnglish {
   static bool CheckChosenSame(const u16* text, const u16* word, int wordLen, int chosen);
   void ForgetWords();
   // The dictionary words of a first-state, non-exact search on the 26-key
-  // boards, kept for the next key: a text one unit longer finds exactly the
-  // kept words that are longer than the old text and carry one of the new
-  // unit's alternatives there, and finds them in the same order (the walk is
-  // depth-first over letters in ascending order, suffix records are sorted),
-  // so the next key filters the list instead of walking the subtree again.
-  // Kept only when the search that made it was complete (no full list, no
+  // boards, kept for the keys after: a text that goes on from the walked one
+  // finds exactly the kept words as long as it whose further units are
+  // alternatives of its own, in the same order (the walk is depth-first over
+  // letters in ascending order, suffix records are sorted), so a key typed,
+  // erased or changed behind the walked text filters the list instead of
+  // walking the subtree again; a key typed on from the last answer filters
+  // that answer. Kept only when the walk was complete (no full list, no
   // refused text, no room missing here); it depends on the attached image,
-  // the board, the chosen count and the text, and any change of them walks
-  // afresh.
+  // the board, the chosen count and the walked text, and any change of them
+  // walks afresh.
   struct t_keptSearch;
   // Answers the search for text from the kept words when they serve it;
   // false when the walk must run.

@@ -551,7 +551,9 @@ TEST_F(t_enKeptSearchTest, KeyByKeyAnswersEqualFreshAnswers) {
     typed[typed.size() / 2] = 'n';
     ASSERT_NO_FATAL_FAILURE(Check(typed));
   }
-  EXPECT_GT(m_en.GetKeptSearches(), 40);
+  // Keys the conversion skipped, then back behind the walked text.
+  for (const char* t : {"sto", "stonehe", "stonehenge", "ston", "stn", "st", "s"}) ASSERT_NO_FATAL_FAILURE(Check(t));
+  EXPECT_GT(m_en.GetKeptSearches(), 60);
   // Chosen letters: an upper-case first letter the user picked.
   for (const char* t : {"T", "Th", "The", "Thes", "These"}) ASSERT_NO_FATAL_FAILURE(Check(t, 1));
   ASSERT_NO_FATAL_FAILURE(Check("Thesa", 2));
