@@ -30,9 +30,11 @@ constexpr int c_nWordBuffer = t_enInterface::c_nMaxTextUnits + static_cast<int>(
 }  // namespace
 
 struct t_enInterface::t_keptSearch {
-  static constexpr int kWords = t_enDict::c_nMaxWords;
-  // Units of all kept words together; a search that finds more is not kept.
-  static constexpr u32 kUnits = 24576;
+  // Words and units of all kept words together; a search that finds more
+  // (a short text in English input, say) is not kept and walks every time.
+  // Inside pinyin a walk finds a few dozen words at most.
+  static constexpr int kWords = 512;
+  static constexpr u32 kUnits = 4096;
   struct t_word {
     i32 base;
     u32 first;  // in units
