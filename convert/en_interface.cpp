@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "dict/dict_folder_path.h"
 #include "runtime/parameters.h"
@@ -27,6 +28,40 @@ u16 ToUpper(u16 c) { return IsLower(c) ? static_cast<u16>(c - 'a' + 'A') : c; }
 constexpr int c_nWordBuffer = t_enInterface::c_nMaxTextUnits + static_cast<int>(c_nMaxSuffix) + 1;
 
 }  // namespace
+
+struct t_enInterface::t_keptSearch {
+  // Words and units of all kept words together; a search that finds more
+  // (a short text in English input, say) is not kept and walks every time.
+  // Inside pinyin a walk finds a few dozen words at most.
+  static constexpr int kWords = 512;
+  static constexpr u32 kUnits = 4096;
+  struct t_word {
+    i32 base;
+    u32 first;  // in units
+    u16 len;
+  };
+  bool valid = false;
+  // Set while recording when a word could not be added or kept: the list is
+  // then not the whole answer of its text.
+  bool incomplete = false;
+  const u8* root = nullptr;
+  u32 attachSerial = 0;
+  EKeyboardType keyboard = KEYBOARD_NONE;
+  int chosen = 0;
+  // text[0, baseLen) is the text the walk ran for, text[0, curLen) the last
+  // text answered; both answers are kept.
+  int baseLen = 0;
+  int curLen = 0;
+  u16 text[t_enInterface::c_nMaxTextUnits] = {};
+  // The walk's words, in the walk's order.
+  int count = 0;
+  u32 used = 0;
+  t_word words[kWords] = {};
+  u16 units[kUnits] = {};
+  // The last answer: indexes of words, in the same order.
+  int curCount = 0;
+  u16 cur[kWords] = {};
+};
 
 u16 t_letterCaseAlternatives::GetAlternative(u16 key, int i) const {
   if (i < 0 || i > 1) return 0;
@@ -53,6 +88,8 @@ t_enInterface::~t_enInterface() {
 }
 
 int t_enInterface::init() {
+  ++m_nAttachSerial;
+  if (m_pKept) m_pKept->valid = false;
   u16 path[t_DictFolderPath::c_nCapacity + 16];
   int ok = 0;
   if (CombinePath(path, static_cast<int>(sizeof(path) / sizeof(path[0])), t_DictFolderPath::ms_szSysDictFolderPath,
@@ -132,7 +169,33 @@ int t_enInterface::ConvertForPY(const u16* text, bool exact, int chosen, const t
     m_nMode = EN_MODE_26_KEY;
     AddOriginalInput(text, len);
     AddSingleKeyWords(text[0], letterCase);
-    SearchForPY(text, len, letterCase, chosen, exact);
+    // Only the first state's search is kept: a later one starts behind
+    // other states' words, where the list may fill at another point.
+    const bool keep = first == 0 && !exact;
+    if (!keep || !SearchFromKept(text, len, letterCase, chosen)) {
+      if (keep && !m_pKept) m_pKept.reset(new (std::nothrow) t_keptSearch());
+      t_keptSearch* k = keep ? m_pKept.get() : nullptr;
+      if (k) {
+        k->valid = false;
+        k->incomplete = false;
+        k->count = 0;
+        k->used = 0;
+      }
+      m_bKeeping = k != nullptr;
+      SearchForPY(text, len, letterCase, chosen, exact);
+      m_bKeeping = false;
+      if (k) {
+        k->valid = !k->incomplete && m_enDict.IsAttached() && len <= static_cast<int>(c_nMaxWordLength);
+        k->root = m_enDict.GetRoot();
+        k->attachSerial = m_nAttachSerial;
+        k->keyboard = kb;
+        k->chosen = chosen;
+        k->baseLen = k->curLen = len;
+        std::memcpy(k->text, text, sizeof(u16) * static_cast<size_t>(len));
+        k->curCount = k->count;
+        for (int i = 0; i < k->count; ++i) k->cur[i] = static_cast<u16>(i);
+      }
+    }
     SetMatchCount(text, len);
   } else {
     return 0;
@@ -208,8 +271,75 @@ bool t_enInterface::EmitWord(const u16* path, int pathLen, const u8* rec, const 
   const u8* s = t_enDict::RecordSuffix(rec);
   for (int i = 0; i < suffix; ++i) word[pathLen + i] = s[i];
   if (!CheckChosenSame(text, word, wordLen, chosen)) return true;
-  if (!CanAdd()) return false;
-  (void)addEnArc(wordLen, static_cast<i32>(t_enDict::RecordFreq(rec)), word, len, e_dictEnglish);
+  if (!CanAdd()) {
+    if (m_bKeeping) m_pKept->incomplete = true;
+    return false;
+  }
+  const i32 base = static_cast<i32>(t_enDict::RecordFreq(rec));
+  if (addEnArc(wordLen, base, word, len, e_dictEnglish)) {
+    if (m_bKeeping) KeepWord(word, wordLen, base);
+  } else if (m_bKeeping) {
+    m_pKept->incomplete = true;
+  }
+  return true;
+}
+
+void t_enInterface::KeepWord(const u16* word, int len, i32 base) {
+  t_keptSearch& k = *m_pKept;
+  if (k.count >= t_keptSearch::kWords || len <= 0 || k.used + static_cast<u32>(len) > t_keptSearch::kUnits) {
+    k.incomplete = true;
+    return;
+  }
+  std::memcpy(k.units + k.used, word, sizeof(u16) * static_cast<size_t>(len));
+  k.words[k.count++] = {base, k.used, static_cast<u16>(len)};
+  k.used += static_cast<u32>(len);
+}
+
+bool t_enInterface::SearchFromKept(const u16* text, int len, const t_keyAlternatives& alt, int chosen) {
+  t_keptSearch* k = m_pKept.get();
+  if (!k || !k->valid) return false;
+  const int base = k->baseLen;
+  if (k->root != m_enDict.GetRoot() || k->attachSerial != m_nAttachSerial || !m_enDict.IsAttached() ||
+      k->keyboard != t_parameters::GetInstance()->GetKeyboardType() || k->chosen != chosen || chosen > base ||
+      len < base || len > static_cast<int>(c_nMaxWordLength) ||
+      std::memcmp(k->text, text, sizeof(u16) * static_cast<size_t>(base)) != 0)
+    return false;
+  // A text that goes on from the last answered one filters that answer;
+  // any other that goes on from the walked text (a backspace, a unit
+  // changed behind it) filters the walk's words.
+  const bool onFromLast =
+      len >= k->curLen &&
+      std::memcmp(k->text + base, text + base, sizeof(u16) * static_cast<size_t>(k->curLen - base)) == 0;
+  const int from = onFromLast ? k->curLen : base;
+  // The walk tries each unit's alternatives in their order under every
+  // path; a word holds at most one of them there.
+  u16 alts[t_enInterface::c_nMaxTextUnits][2];
+  bool none = false;
+  for (int p = from; p < len; ++p) {
+    alts[p][0] = alt.GetAlternative(text[p], 0);
+    alts[p][1] = alts[p][0] ? alt.GetAlternative(text[p], 1) : u16{0};
+    none |= alts[p][0] == 0;
+  }
+  const int n = none ? 0 : (onFromLast ? k->curCount : k->count);
+  int out = 0;
+  bool room = true;
+  for (int i = 0; i < n; ++i) {
+    const u16 index = onFromLast ? k->cur[i] : static_cast<u16>(i);
+    const t_keptSearch::t_word& w = k->words[index];
+    if (w.len < len) continue;
+    const u16* units = k->units + w.first;
+    int p = from;
+    while (p < len && (units[p] == alts[p][0] || (alts[p][1] && units[p] == alts[p][1]))) ++p;
+    if (p < len) continue;
+    k->cur[out++] = index;
+    // The walk stops at a full list; the answer stays whole for the next key.
+    if (room && !CanAdd()) room = false;
+    if (room) (void)addEnArc(w.len, w.base, units, len, e_dictEnglish);
+  }
+  k->curCount = out;
+  std::memcpy(k->text + base, text + base, sizeof(u16) * static_cast<size_t>(len - base));
+  k->curLen = len;
+  ++m_nKeptSearches;
   return true;
 }
 

@@ -14,6 +14,8 @@
 // that a later call could trip over.
 #pragma once
 
+#include <memory>
+
 #include "convert/en_dict.h"
 #include "decode/input_split.h"
 #include "decode/py_arc.h"
@@ -131,6 +133,9 @@ class t_enInterface final : public t_networkEnglish {
   static float LogS(i32 n);
   static u16 InvLogS(float f);
 
+  // For tests: searches answered from the kept words of the key before.
+  long GetKeptSearches() const { return m_nKeptSearches; }
+
   // Orders: by freq, then length, then units; by length, then units, then freq.
   static bool QX_t_enDict_Cmp_Freq(const t_enWord& a, const t_enWord& b);
   static bool QX_t_enDict_Cmp_Word(const t_enWord& a, const t_enWord& b);
@@ -155,6 +160,22 @@ class t_enInterface final : public t_networkEnglish {
   void RomoveRepeatForPY(int first, bool nineKey);
   static bool CheckChosenSame(const u16* text, const u16* word, int wordLen, int chosen);
   void ForgetWords();
+  // The dictionary words of a first-state, non-exact search on the 26-key
+  // boards, kept for the keys after: a text that goes on from the walked one
+  // finds exactly the kept words as long as it whose further units are
+  // alternatives of its own, in the same order (the walk is depth-first over
+  // letters in ascending order, suffix records are sorted), so a key typed,
+  // erased or changed behind the walked text filters the list instead of
+  // walking the subtree again; a key typed on from the last answer filters
+  // that answer. Kept only when the walk was complete (no full list, no
+  // refused text, no room missing here); it depends on the attached image,
+  // the board, the chosen count and the walked text, and any change of them
+  // walks afresh.
+  struct t_keptSearch;
+  // Answers the search for text from the kept words when they serve it;
+  // false when the walk must run.
+  bool SearchFromKept(const u16* text, int len, const t_keyAlternatives& alt, int chosen);
+  void KeepWord(const u16* word, int len, i32 base);
 
   t_enDict m_enDict;
   // Stands in for the owner's pool when none is given; declared before the
@@ -168,4 +189,10 @@ class t_enInterface final : public t_networkEnglish {
   t_enWord* m_pWords = nullptr;
   u16 m_nWordCount = 0;
   float m_fLetterScore[26];
+  std::unique_ptr<t_keptSearch> m_pKept;
+  // The search being run records its words for the next key.
+  bool m_bKeeping = false;
+  // Bumped on every attach: the kept words belong to one image.
+  u32 m_nAttachSerial = 0;
+  long m_nKeptSearches = 0;
 };

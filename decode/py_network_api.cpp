@@ -198,6 +198,7 @@ bool t_BasePyNetworkAPI::OfferFrame(const t_frame* frames, int d, int len, bool 
   const u16 first = t_pyTree::FirstId(f.node);
   const u16 endId = t_pyTree::EndId(f.node);
   e.text = text;
+  e.textLent = false;
   e.flags = f.flags;
   e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
   e.pyIdEnd = prefixMode ? endId : static_cast<u16>(first + 1);
@@ -314,12 +315,11 @@ int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode) {
   if (const t_pyMatchCache::t_keptEntry* k = m_pMatchCache->Find(pos, w, kept)) {
     int count = 0;
     for (int i = 0; i < kept; ++i) {
-      // Each arc owns its letters, as a walk would have given it.
-      u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(k[i].text)));
-      if (!text) continue;
-      std::memcpy(text, k[i].text, sizeof(k[i].text));
+      // Most matches make no arc (covered, or not of the pass): their
+      // letters are copied only when one is made (AddArc).
       pyEntry& e = m_pEntries[count++];
-      e.text = text;
+      e.text = const_cast<u16*>(k[i].text);
+      e.textLent = true;
       e.flags = k[i].flags;
       e.pyIdFirst = k[i].pyIdFirst;
       e.pyIdEnd = k[i].pyIdEnd;
@@ -361,6 +361,14 @@ bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int 
 
 int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorrectInfo* kc) {
   if ((e.flags & ARC_WHOLE) && (e.flags & ARC_PREFIX)) return 0;
+  if (e.textLent) {
+    // The arc owns its letters, and the apostrophes below are written into them.
+    u16* own = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
+    if (!own) return 0;
+    std::memcpy(own, e.text, sizeof(u16) * (c_nEntryTextUnits + 1));
+    e.text = own;
+    e.textLent = false;
+  }
   int end = pos + e.letterCount;
   int t = 0;  // units of the text, absorbed apostrophes included
   if (e.text) {

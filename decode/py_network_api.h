@@ -22,6 +22,10 @@ struct pyEntry {
   u16 pyIdFirst = 0;
   u16 pyIdEnd = 0;
   u16 letterCount = 0;  // input units matched
+  // text is the kept match's own, lent from the match cache until an arc is
+  // made of the entry (then the arc gets a copy in the network arena, as a
+  // walk would have given it); never written through while lent.
+  bool textLent = false;
 };
 
 // Shown letters of one match, terminator excluded; the text buffer has room

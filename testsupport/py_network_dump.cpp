@@ -58,12 +58,14 @@ std::string NetworkDump(const t_pyNetwork& net) {
   return r;
 }
 
-std::string FreshNetworkDump() {
+std::string FreshNetworkDump(bool enInCn, t_networkEnglish* english) {
   t_heap pool;
   t_KeyMapping keys(&pool);
   t_pyNetwork fresh(&pool);
   fresh.SetKeyMap(&keys);
+  fresh.SetEnglish(english);
   t_node* nodes = nullptr;
   if (!fresh.Parse(nullptr, nodes, nullptr)) return "refused";
+  if (enInCn) (void)fresh.ParseForEnInCn(nullptr);
   return NetworkDump(fresh);
 }

@@ -457,3 +457,114 @@ TEST_F(t_enSearchTest, ChosenLettersOnTheNineKeyPad) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace n_enTest;
+
+// Typing key by key through one English input gives after every key what a
+// fresh one gives for the same text: the words, their freqs and kinds, and
+// the next-key likelihoods; also across backspaces, a unit changed in the
+// middle, chosen letters, a list that fills, and a board or image change.
+class t_enKeptSearchTest : public t_enFixture {
+ protected:
+  struct t_answer {
+    std::vector<std::string> words;
+    std::vector<i32> freqs;
+    std::vector<int> types;
+    std::vector<u16> match;
+    bool operator==(const t_answer& o) const {
+      return words == o.words && freqs == o.freqs && types == o.types && match == o.match;
+    }
+  };
+  static t_answer Answer(t_enInterface& en, const std::string& text, int chosen) {
+    en.InitForUK();
+    en.InitUKData();
+    const std::u16string t = Widen(text);
+    t_SplitSegInfo seg{};
+    seg.end = static_cast<u8>(t.size());
+    t_answer a;
+    if (en.ConvertForPY(t.c_str(), false, chosen, &seg)) {
+      for (int i = 0; i < en.GetTotalWordCount(); ++i) {
+        a.words.push_back(Narrow(en.GetEnDictWord(i), en.GetEnDictLength(i)));
+        a.freqs.push_back(en.GetEnDictFreq(i));
+        a.types.push_back(en.GetEnDictType(i));
+      }
+    }
+    a.match.assign(26, 0);
+    (void)en.GetMatchCount(a.match.data(), 26);
+    return a;
+  }
+  void Check(const std::string& text, int chosen = 0) {
+    SCOPED_TRACE(text + " chosen " + std::to_string(chosen));
+    t_enInterface fresh(&m_owner);
+    ASSERT_EQ(fresh.init(), 1);
+    const t_answer want = Answer(fresh, text, chosen);
+    EXPECT_TRUE(Answer(m_en, text, chosen) == want);
+  }
+  // Words over a few letters in both cases, of 1 to 14 letters, so that
+  // paths, nodes that end words and suffix runs all meet case twins; and
+  // more than a full list under "qa".
+  static std::vector<t_enDictWriterWord> Words() {
+    std::vector<t_enDictWriterWord> w;
+    u32 seed = 12345;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const char* letters = "aehnost";
+    for (int i = 0; i < 3000; ++i) {
+      std::string s;
+      const int len = 1 + static_cast<int>(next() % 14);
+      for (int k = 0; k < len; ++k) {
+        char c = letters[next() % 7];
+        if (next() % 5 == 0) c = static_cast<char>(c - 'a' + 'A');
+        s += c;
+      }
+      w.push_back({s, next() % 4096});
+    }
+    for (int i = 0; i < 26 * 26 * 3; ++i)
+      w.push_back({std::string("qa") + static_cast<char>('a' + i / 78) + static_cast<char>('a' + (i / 3) % 26) +
+                       static_cast<char>('a' + i % 3),
+                   static_cast<u32>(i % 4096)});
+    return w;
+  }
+
+  t_heap m_owner;
+  t_enInterface m_en{&m_owner};
+};
+
+TEST_F(t_enKeptSearchTest, KeyByKeyAnswersEqualFreshAnswers) {
+  Serve(Image(Words(), 3));
+  ASSERT_EQ(m_en.init(), 1);
+  SetKeyboard(KEYBOARD_26KEY, INPUT_PINYIN);
+  const char* lines[] = {"thesaonthesa", "hentaso", "aaaaaeeeeesssss", "qazzyq", "qabcde", "stonehenge", "o'the"};
+  for (const char* line : lines) {
+    std::string typed;
+    for (const char* c = line; *c; ++c) {
+      typed += *c;
+      ASSERT_NO_FATAL_FAILURE(Check(typed));
+      if (typed.size() % 4 == 3) {
+        typed.pop_back();
+        ASSERT_NO_FATAL_FAILURE(Check(typed));
+        typed += *c;
+        ASSERT_NO_FATAL_FAILURE(Check(typed));
+      }
+    }
+    typed[typed.size() / 2] = 'n';
+    ASSERT_NO_FATAL_FAILURE(Check(typed));
+  }
+  // Keys the conversion skipped, then back behind the walked text.
+  for (const char* t : {"sto", "stonehe", "stonehenge", "ston", "stn", "st", "s"}) ASSERT_NO_FATAL_FAILURE(Check(t));
+  EXPECT_GT(m_en.GetKeptSearches(), 60);
+  // Chosen letters: an upper-case first letter the user picked.
+  for (const char* t : {"T", "Th", "The", "Thes", "These"}) ASSERT_NO_FATAL_FAILURE(Check(t, 1));
+  ASSERT_NO_FATAL_FAILURE(Check("Thesa", 2));
+  // The other 26-key board, then an image with other words under the same texts.
+  SetKeyboard(KEYBOARD_26KEY_SP, INPUT_PINYIN);
+  ASSERT_NO_FATAL_FAILURE(Check("thes"));
+  ASSERT_NO_FATAL_FAILURE(Check("these"));
+  Serve(Image({{"thesis", 3}, {"theses", 4}, {"Thesaurus", 5}}, 3));
+  ASSERT_EQ(m_en.init(), 1);
+  ASSERT_NO_FATAL_FAILURE(Check("thes"));
+  ASSERT_NO_FATAL_FAILURE(Check("these"));
+}
+
+}  // namespace

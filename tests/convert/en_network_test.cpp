@@ -6,6 +6,8 @@
 #include "dict/py_tree.h"
 #include "en_fixture.h"
 #include "runtime/str16.h"
+#include "testsupport/en_states_dump.h"
+#include "testsupport/py_network_dump.h"
 #include "testsupport/py_tree_writer.h"
 
 namespace {
@@ -71,6 +73,51 @@ TEST_F(t_enNetworkTest, EnglishInputRecordsTheSegmentsWords) {
                        m_en.GetEnDictLength(s.firstWord + static_cast<int>(i))),
                 r.first[i]);
   }
+}
+
+// Pinyin typed key by key through one network and its English input, with
+// backspaces, a unit changed in the middle and the board switched, gives
+// after every key the network and the English words that a fresh network
+// with a fresh English input gives, and the English search is served from
+// what the keys before found.
+TEST_F(t_enNetworkTest, KeyByKeyEnglishEqualsFreshEnglish) {
+  std::vector<t_enDictWriterWord> words = {{"the", 100}, {"then", 120}, {"he", 10}, {"zhong", 300}, {"Zhongguo", 50},
+                                           {"shi", 40}, {"shift", 60},  {"ship", 70}, {"Shanghai", 20}, {"women", 90},
+                                           {"wo", 30},  {"zh", 5},      {"xian", 44}, {"xiang", 45}, {"xiangzai", 46}};
+  Serve(Image(words, 2));
+  ASSERT_EQ(m_en.init(), 1);
+  const long keptBefore = m_en.GetKeptSearches();
+  for (EKeyboardType kb : {KEYBOARD_26KEY, KEYBOARD_26KEY_SP}) {
+    for (std::string line : {"zhongguoren", "shanghaishi", "womenxianzai", "theship"}) {
+      std::string typed;
+      auto check = [&]() {
+        SCOPED_TRACE(typed + " on keyboard " + std::to_string(kb));
+        SetKeyboard(kb, INPUT_PINYIN);
+        ASSERT_EQ(t_parameters::GetInstance()->SetInputStr(Widen(typed).c_str()), 1);
+        m_net.Clear();
+        t_node* nodes = nullptr;
+        ASSERT_EQ(m_net.Parse(nullptr, nodes, nullptr), 1);
+        ASSERT_EQ(m_net.ParseForEnInCn(nullptr), 1);
+        t_enInterface fresh(&m_pool);
+        ASSERT_EQ(fresh.init(), 1);
+        ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump(true, &fresh));
+        ASSERT_EQ(EnglishStatesDump(m_en), EnglishStatesDump(fresh));
+      };
+      for (char c : line) {
+        typed += c;
+        ASSERT_NO_FATAL_FAILURE(check());
+        if (typed.size() % 3 == 0) {
+          typed.pop_back();
+          ASSERT_NO_FATAL_FAILURE(check());
+          typed += c;
+          ASSERT_NO_FATAL_FAILURE(check());
+        }
+      }
+      typed[typed.size() / 2] = 'a';
+      ASSERT_NO_FATAL_FAILURE(check());
+    }
+  }
+  EXPECT_GT(m_en.GetKeptSearches() - keptBefore, 40);
 }
 
 }  // namespace

@@ -759,6 +759,10 @@ class PyNetworkKept : public t_pyNetworkFixture {
     SetInput(std::u16string(typed.begin(), typed.end()), kb, fuzzy);
     ASSERT_EQ(Parse(), 1);
     ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump());
+    // And after the English-inside-Chinese pass, whose letter arcs are made
+    // on every key, as the conversion runs it.
+    ASSERT_EQ(m_net.ParseForEnInCn(nullptr), 1);
+    ASSERT_EQ(NetworkDump(m_net), FreshNetworkDump(true));
   }
 };
 

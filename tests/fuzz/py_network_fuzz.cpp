@@ -16,13 +16,16 @@
 // touch-position model: switch bits 2 and 3 turn 26-key and nine-key
 // correction on, bit 7 position correction; every unit is touched at a point
 // made of its bytes (inside and outside the key). Without them, slide input
-// and double pinyin, the one network kept across inputs must parse as a
-// fresh one does.
+// and double pinyin, the one network kept across inputs, with its English
+// input over a small word list, must parse (also after the
+// English-inside-Chinese pass) as a fresh one does, and find the words a
+// fresh English input finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "convert/en_interface.h"
 #include "decode/alternative_py_array.h"
 #include "decode/input_adjuster.h"
 #include "decode/key_mapping.h"
@@ -33,6 +36,8 @@
 #include "runtime/lstring.h"
 #include "runtime/parameters.h"
 #include "runtime/str16.h"
+#include "testsupport/en_dict_writer.h"
+#include "testsupport/en_states_dump.h"
 #include "testsupport/input_adjuster_writer.h"
 #include "testsupport/memory_dict_provider.h"
 #include "testsupport/position_correct_writer.h"
@@ -63,6 +68,14 @@ std::vector<u8> CorrectionModel() {
   return WriteCorImage(d);
 }
 
+// English words over the fuzz alphabet, in both cases, some past the
+// trie's depth.
+std::vector<t_enDictWriterWord> EnglishWords() {
+  return {{"a", 5},      {"an", 9},      {"ang", 20},   {"hang", 30},  {"Hang", 31},  {"zhong", 40}, {"Zhong", 41},
+          {"zhongguo", 3}, {"sheng", 50}, {"shengxi", 51}, {"xian", 60}, {"Xiang", 61}, {"cong", 70},  {"lie", 80},
+          {"fang", 90},  {"fangzi", 91}, {"qi", 100},   {"sea", 110},  {"see", 111},  {"nice", 120}, {"ZZ", 130}};
+}
+
 struct t_world {
   t_memoryDictProvider provider;
   t_heap pool;
@@ -71,6 +84,7 @@ struct t_world {
   t_AlternativePyArray* alt = nullptr;
   n_slideTest::t_slideEngineDouble* engine = nullptr;
   t_networkCorrectionPasses* correction = nullptr;
+  t_enInterface* english = nullptr;
 
   t_world() {
     SetDictBaseProvider(&provider);
@@ -89,6 +103,9 @@ struct t_world {
                       {'z', 5, 0, 'x', 250}, {'i', 0, 0, 'u', 450}, {'o', -4, 2, 'i', 350}, {'c', 0, 0, 'x', 200}});
     pos.blocks[n_posLayout::POS_BLOCK_USR] = PosUsrBlock({{'a', 0, 0, 5}});
     (void)provider.SetFile("lumo_pos.bin", WritePosImage(pos));
+    std::vector<u8> en;
+    if (!WriteEnDictImage(EnglishWords(), 2, en)) std::abort();
+    (void)provider.SetFile("sys_en.bin", en);
     (void)s_strcpy16(t_DictFolderPath::ms_szSysDictFolderPath, u"/sys");
     if (!t_pyTree::GetInstance()->IsLoaded()) std::abort();
     if (!t_InputAdjuster::GetInstance()) std::abort();
@@ -97,6 +114,9 @@ struct t_world {
     net->SetKeyMap(keys);
     correction = new t_networkCorrectionPasses(keys);
     net->SetCorrection(correction);
+    english = new t_enInterface(&pool);
+    if (english->init() != 1) std::abort();
+    net->SetEnglish(english);
     alt = new t_AlternativePyArray();
     engine = new n_slideTest::t_slideEngineDouble();
     n_slideTest::RegisteredDouble() = engine;
@@ -249,7 +269,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!slide && !(sw & (4 | 8 | 128)) && kb != KEYBOARD_26KEY_SP && kb != KEYBOARD_9KEY_SP) {
     w->net->Clear();
     t_node* plain = nullptr;
-    if (w->net->Parse(nullptr, plain, nullptr)) Check(NetworkDump(*w->net) == FreshNetworkDump());
+    if (w->net->Parse(nullptr, plain, nullptr)) {
+      t_enInterface english(nullptr);
+      Check(english.init() == 1);
+      Check(NetworkDump(*w->net) == FreshNetworkDump(false, &english));
+      // The English words kept from the inputs before change nothing either.
+      (void)w->net->ParseForEnInCn(nullptr);
+      t_enInterface freshEnglish(nullptr);
+      Check(freshEnglish.init() == 1);
+      Check(NetworkDump(*w->net) == FreshNetworkDump(true, &freshEnglish));
+      Check(EnglishStatesDump(*w->english) == EnglishStatesDump(freshEnglish));
+    }
   }
 
   w->net->Clear();
