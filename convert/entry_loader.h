@@ -365,6 +365,8 @@ class t_entryLoader {
   // Merges the listed words of the scratch; answers the merged count.
   int MergeCandWithInput(int listed);
   void FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_pysArc* arc, short offset, bool& perfect);
+  // The lift of an app-wide user word in apps of its category.
+  void LiftAppWideRank(t_candEntry* e, u32 category);
 
   t_heap* m_pHeap;
   t_heap* m_pPageHeap = nullptr;
