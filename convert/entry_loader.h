@@ -321,6 +321,11 @@ class t_entryLoader {
   t_DateTimeNow& DateTime() { return m_dateTime; }
 
  private:
+  // One arc of the walk to the adder of its kind; lastNode marks a whole-input arc.
+  void AddArcEntry(t_arrayWord* target, int endNode, int lastNode, float p, i16 score, const t_pysArc* arc,
+                   bool restrict);
+  // The sentence and the English typed among Chinese, in their fixed slots.
+  void PlaceSentenceAndEnglish(const t_pysList* lists, t_Sentence* sentence);
   // One user word after merging the entries of the same word and type.
   struct t_usrMerged {
     i32 pos = 0;           // the first entry's position (t_idWordSt)
@@ -360,6 +365,8 @@ class t_entryLoader {
   // Merges the listed words of the scratch; answers the merged count.
   int MergeCandWithInput(int listed);
   void FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_pysArc* arc, short offset, bool& perfect);
+  // The lift of an app-wide user word in apps of its category.
+  void LiftAppWideRank(t_candEntry* e, u32 category);
 
   t_heap* m_pHeap;
   t_heap* m_pPageHeap = nullptr;

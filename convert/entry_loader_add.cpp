@@ -492,6 +492,25 @@ void t_entryLoader::FillUsrRank(t_candEntry* e, const t_usrMerged& w, const t_py
   e->m_nUsrFreq = e->m_eFreqType == e_freqPlain ? t_candEntry::sc_nNoFreq : SaturateUsrRank(rank);
 }
 
+// A word learnt in apps of the current category ranks higher there, the
+// more so the more often it was typed.
+void t_entryLoader::LiftAppWideRank(t_candEntry* e, u32 category) {
+  i64 f = e->m_nInputFreq < 1 ? 1 : (e->m_nInputFreq > c_nAppRankFreqMax ? c_nAppRankFreqMax : e->m_nInputFreq);
+  i64 rank = e->m_nUsrFreq;
+  bool applied = false;
+  for (const t_appRankLift& l : c_aAppRankLift) {
+    if (l.category != category) continue;
+    rank -= l.base + l.perFreq * f;
+    if (category == e_appCatName) e->m_uWordAttr |= c_uAttrName;
+    applied = true;
+  }
+  if (applied) {
+    if (rank == 0) rank = c_nAppRankZeroStandIn;
+    e->m_nUsrFreq = SaturateUsrRank(rank);
+    e->m_uCaAdjust |= c_uCaAppCategory;
+  }
+}
+
 bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short offset, const t_pysArc* arc,
                                 bool restrict) {
   t_usrDictInterface* usr = m_sources.usrDict;
@@ -553,21 +572,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
     bool perfect = false;
     FillUsrRank(e, w, arc, offset, perfect);
     if (type == e_dictUsrAppWide && e->m_nUsrFreq != t_candEntry::sc_nNoFreq) {
-      const u32 category = params.GetAppCategoryID();
-      i64 f = e->m_nInputFreq < 1 ? 1 : (e->m_nInputFreq > c_nAppRankFreqMax ? c_nAppRankFreqMax : e->m_nInputFreq);
-      i64 rank = e->m_nUsrFreq;
-      bool applied = false;
-      for (const t_appRankLift& l : c_aAppRankLift) {
-        if (l.category != category) continue;
-        rank -= l.base + l.perFreq * f;
-        if (category == e_appCatName) e->m_uWordAttr |= c_uAttrName;
-        applied = true;
-      }
-      if (applied) {
-        if (rank == 0) rank = c_nAppRankZeroStandIn;
-        e->m_nUsrFreq = SaturateUsrRank(rank);
-        e->m_uCaAdjust |= c_uCaAppCategory;
-      }
+      LiftAppWideRank(e, params.GetAppCategoryID());
     }
     if (arc->Has(ARC_SLIDE)) {
       e->m_sSortScore = SaturateSortScore(static_cast<i64>(e->m_sSortScore) + arc->penalty);

@@ -247,6 +247,94 @@ bool t_entryLoader::addSentenceEntry(t_arrayWord* array, const t_Sentence* sente
   return true;
 }
 
+// Each kind of arc has its own adder; some kinds are offered only on a
+// whole-input arc or under a setting.
+void t_entryLoader::AddArcEntry(t_arrayWord* target, int endNode, int lastNode, float p, i16 score,
+                                const t_pysArc* arc, bool restrict) {
+  const t_parameters& params = *t_parameters::GetInstance();
+  switch (arc->kind) {
+    case e_pysSys:
+    case c_nPysKindWalkEmoticon:
+      (void)addSysEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysSplitEmoticon:
+      if (endNode == lastNode) (void)addSysEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysSingleWord:
+      if (params.IsRareWord()) (void)addSysEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysCellSingle:
+      if ((params.GetInputType() != INPUT_ENGLISH && params.GetInputType() != INPUT_PINYIN_CALC) ||
+          arc->Has(ARC_EN_OR_NUM))
+        (void)addSysEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysNumber:
+    case e_pysSymbol:
+      (void)addQuantifiersOrSymbolEntry(target, endNode, p, score, arc);
+      break;
+    case e_pysUrl:
+    case e_pysMail:
+    case e_pysUrlMail:
+      (void)AddUrlMailEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysSysCloudEmoticon:
+      if (endNode == lastNode) (void)addSysSmilesEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysSysEmoticon:
+      (void)addSysSmilesEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysUsr:
+    case e_pysPicture:
+    case e_pysUsrPicture:
+      (void)addUsrEntry(target, endNode, p, score, arc, restrict);
+      break;
+    case e_pysExt:
+      // Slide matches offer no extension word; the adder answers
+      // nothing while no extension dictionary is loaded.
+      if (!arc->Has(ARC_SLIDE)) (void)addExtEntry(target, endNode, p, arc, restrict);
+      break;
+    default:
+      break;
+  }
+}
+
+void t_entryLoader::PlaceSentenceAndEnglish(const t_pysList* lists, t_Sentence* sentence) {
+  const t_parameters& params = *t_parameters::GetInstance();
+  // English typed among Chinese: beside a sentence of one Chinese and one
+  // English segment the English word is ranked like the others. Where
+  // the pinyin reads as a sentence the sentence stays first and the
+  // English words covering the input follow it; otherwise those words
+  // take the top slots and stand in for the sentence. The letters as
+  // typed are a candidate too, but never ahead of a sentence or a word.
+  bool skipSentence = false;
+  bool englishAfter = false;
+  int wordsPlaced = 0;
+  const bool pinyin = params.GetInputType() == INPUT_PINYIN;
+  if (pinyin) {
+    if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn)) {
+      (void)AddEnStateCandForCn(true);
+    } else if (sentence && sentence->ReadsWholeInput(lists ? lists->GetNodeCount() : 0)) {
+      englishAfter = true;
+    } else {
+      wordsPlaced = AddEnStateCandForCn(false, 0, e_enWordsOnly);
+      skipSentence = wordsPlaced > 0;
+    }
+  }
+  unsigned pos = 0;
+  const bool sentenceShown =
+      !skipSentence && CheckShowSentence(pos, sentence, lists) && addSentenceEntry(m_pTrunk, sentence, lists, pos);
+  // Fixed slots count from 1: the sentence stands at slot pos + 1, the
+  // words placed above at slots 1 to wordsPlaced.
+  if (englishAfter) {
+    (void)AddEnStateCandForCn(false, static_cast<int>(pos) + 2);
+  } else if (pinyin) {
+    // Without a sentence or a word above them the letters still follow
+    // the best Chinese candidate, when there is one.
+    const int after = sentenceShown ? static_cast<int>(pos) + 2 : std::max(wordsPlaced + 1, 2);
+    (void)AddEnStateCandForCn(false, after, e_enLettersOnly);
+  }
+}
+
 void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* sentence, bool cloudOnly) {
   const t_parameters& params = *t_parameters::GetInstance();
   m_nProbableNum = 2;
@@ -282,50 +370,7 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
           t_arrayWord* target = GetTargetArrayWord(arc);
           ++count;
           if (!target) continue;
-          switch (kind) {
-            case e_pysSys:
-            case c_nPysKindWalkEmoticon:
-              (void)addSysEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysSplitEmoticon:
-              if (i == n) (void)addSysEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysSingleWord:
-              if (params.IsRareWord()) (void)addSysEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysCellSingle:
-              if ((params.GetInputType() != INPUT_ENGLISH && params.GetInputType() != INPUT_PINYIN_CALC) ||
-                  arc->Has(ARC_EN_OR_NUM))
-                (void)addSysEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysNumber:
-            case e_pysSymbol:
-              (void)addQuantifiersOrSymbolEntry(target, i, p, score, arc);
-              break;
-            case e_pysUrl:
-            case e_pysMail:
-            case e_pysUrlMail:
-              (void)AddUrlMailEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysSysCloudEmoticon:
-              if (i == n) (void)addSysSmilesEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysSysEmoticon:
-              (void)addSysSmilesEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysUsr:
-            case e_pysPicture:
-            case e_pysUsrPicture:
-              (void)addUsrEntry(target, i, p, score, arc, restrict);
-              break;
-            case e_pysExt:
-              // Slide matches offer no extension word; the adder answers
-              // nothing while no extension dictionary is loaded.
-              if (!arc->Has(ARC_SLIDE)) (void)addExtEntry(target, i, p, arc, restrict);
-              break;
-            default:
-              break;
-          }
+          AddArcEntry(target, i, n, p, score, arc, restrict);
         }
       }
     }
@@ -339,39 +384,7 @@ void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* 
         if (!sentence || !(sentence->GetSentenceInfo() & c_nSentenceEnInCn)) AddCorrectResult(e_correct9Key);
       }
       if (m_bFirstPage) (void)AddChoosenNumOrEn();
-      // English typed among Chinese: beside a sentence of one Chinese and one
-      // English segment the English word is ranked like the others. Where
-      // the pinyin reads as a sentence the sentence stays first and the
-      // English words covering the input follow it; otherwise those words
-      // take the top slots and stand in for the sentence. The letters as
-      // typed are a candidate too, but never ahead of a sentence or a word.
-      bool skipSentence = false;
-      bool englishAfter = false;
-      int wordsPlaced = 0;
-      const bool pinyin = params.GetInputType() == INPUT_PINYIN;
-      if (pinyin) {
-        if (sentence && sentence->GetSentenceSegNum() == 2 && (sentence->GetSentenceInfo() & c_nSentenceEnInCn)) {
-          (void)AddEnStateCandForCn(true);
-        } else if (sentence && sentence->ReadsWholeInput(lists ? lists->GetNodeCount() : 0)) {
-          englishAfter = true;
-        } else {
-          wordsPlaced = AddEnStateCandForCn(false, 0, e_enWordsOnly);
-          skipSentence = wordsPlaced > 0;
-        }
-      }
-      unsigned pos = 0;
-      const bool sentenceShown =
-          !skipSentence && CheckShowSentence(pos, sentence, lists) && addSentenceEntry(m_pTrunk, sentence, lists, pos);
-      // Fixed slots count from 1: the sentence stands at slot pos + 1, the
-      // words placed above at slots 1 to wordsPlaced.
-      if (englishAfter) {
-        (void)AddEnStateCandForCn(false, static_cast<int>(pos) + 2);
-      } else if (pinyin) {
-        // Without a sentence or a word above them the letters still follow
-        // the best Chinese candidate, when there is one.
-        const int after = sentenceShown ? static_cast<int>(pos) + 2 : std::max(wordsPlaced + 1, 2);
-        (void)AddEnStateCandForCn(false, after, e_enLettersOnly);
-      }
+      PlaceSentenceAndEnglish(lists, sentence);
     }
   }
   // The cloud form has no trunk to mix into: its caller reads the cloud side

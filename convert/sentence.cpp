@@ -40,6 +40,16 @@ constexpr u32 c_uShowCaseMask = c_uFilterNumOrLetter;
 
 i64 Saturate(i64 v) { return std::clamp<i64>(v, 0, c_nCostMax); }
 
+// The first slot of the highest cost: the one a cheaper extension replaces
+// once the beam is full.
+int WorstSlot(const i64* slotCost, int used) {
+  int worst = 0;
+  for (int s = 1; s < used; ++s) {
+    if (slotCost[s] > slotCost[worst]) worst = s;
+  }
+  return worst;
+}
+
 bool IsNineKeyType(EKeyboardType t) { return t == KEYBOARD_9KEY || t == KEYBOARD_9KEY_SP; }
 bool Is26KeyType(EKeyboardType t) { return t == KEYBOARD_26KEY || t == KEYBOARD_26KEY_SP; }
 
@@ -516,6 +526,19 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   return score;
 }
 
+void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
+  pairs.scanLook = look;
+  pairs.anyLatin = false;
+  pairs.minCost = INT64_MAX;
+  pairs.maxCost = INT64_MIN;
+  pairs.beamLook = -1;
+  for (int i = 0; i < look; ++i) {
+    pairs.anyLatin = pairs.anyLatin || m_aItem[i].IsLatin();
+    pairs.minCost = std::min<i64>(pairs.minCost, m_aItem[i].cost);
+    pairs.maxCost = std::max<i64>(pairs.maxCost, m_aItem[i].cost);
+  }
+}
+
 void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pairScores& pairs) {
   if (prevIdx < 0 || prevIdx >= m_nNodeTotal || p <= 0 || p >= c_nMaxPositions || count <= 0) return;
   const t_parameters& params = *t_parameters::GetInstance();
@@ -553,18 +576,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     return;
   }
   if (!adds && !name && !prev.IsLatin()) {
-    if (pairs.scanLook != look) {
-      pairs.scanLook = look;
-      pairs.anyLatin = false;
-      pairs.minCost = INT64_MAX;
-      pairs.maxCost = INT64_MIN;
-      pairs.beamLook = -1;
-      for (int i = 0; i < look; ++i) {
-        pairs.anyLatin = pairs.anyLatin || m_aItem[i].IsLatin();
-        pairs.minCost = std::min<i64>(pairs.minCost, m_aItem[i].cost);
-        pairs.maxCost = std::max<i64>(pairs.maxCost, m_aItem[i].cost);
-      }
-    }
+    if (pairs.scanLook != look) ScanItemCosts(look, pairs);
     const i64 base = static_cast<i64>(prev.score) + wordCost;
     keep = look > 0 && !pairs.anyLatin && base + pairs.minCost >= 0 && base + pairs.maxCost <= c_nCostMax;
     if (keep && pairs.beamLook == look && pairs.beamWidth == k) {
@@ -583,12 +595,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     // falls: once no later item can get there, none is looked at (name mode
     // lowers costs and is not bounded so).
     if (used >= k && !name) {
-      if (worst < 0) {
-        worst = 0;
-        for (int s = 1; s < used; ++s) {
-          if (slotCost[s] > slotCost[worst]) worst = s;
-        }
-      }
+      if (worst < 0) worst = WorstSlot(slotCost, used);
       i64 bound = Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost);
       if (adds) bound = std::min(std::max<i64>(bound + pairs.low[slot], 1), c_nCostMax);
       if (bound >= slotCost[worst]) break;
@@ -602,12 +609,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
       // A full beam takes only a cost below its worst slot's: an item that
       // cannot get there with the word's lowest pair score is not looked up.
       if (used >= k) {
-        if (worst < 0) {
-          worst = 0;
-          for (int s = 1; s < used; ++s) {
-            if (slotCost[s] > slotCost[worst]) worst = s;
-          }
-        }
+        if (worst < 0) worst = WorstSlot(slotCost, used);
         if (std::min(std::max<i64>(cost + pairs.low[slot], 1), c_nCostMax) >= slotCost[worst]) continue;
       }
       cost += PairScore(*bigram, slot, i, pairs);
@@ -620,12 +622,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
       ++used;
       continue;
     }
-    if (worst < 0) {
-      worst = 0;
-      for (int s = 1; s < used; ++s) {
-        if (slotCost[s] > slotCost[worst]) worst = s;
-      }
-    }
+    if (worst < 0) worst = WorstSlot(slotCost, used);
     if (cost < slotCost[worst]) {
       slotItem[worst] = i;
       slotCost[worst] = cost;

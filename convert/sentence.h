@@ -439,6 +439,9 @@ class t_Sentence {
   t_lowEntry m_aLowEntry[1 << c_nLowEntryBits];
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
+  // Whether any of the first look items is English and the range of their
+  // costs, kept in pairs for the nodes of the position after.
+  void ScanItemCosts(int look, t_pairScores& pairs) const;
   void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.

@@ -636,10 +636,7 @@ bool t_pysListMaker::MatchPrefixSysStage(t_path& p, int d) {
   return more;
 }
 
-void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
-  t_usrDictInterface* usr = m_sources.usrDict;
-  if (!m_pList || !m_pNodes || !m_pHeap) return;
-  if (usr && !usr->UpdateUsrDictOfShareMem()) return;
+void t_pysListMaker::TakeSearchHolds(bool firstCall) {
   TakeReader(t_lock::ms_CmRWLock, m_cmHold);
   TakeReader(t_lock::ms_ExRWLock, m_exHold);
   if (!firstCall && !m_extHold.IsHeld()) {
@@ -649,10 +646,11 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     // conversion has read the dictionary yet.
     if (m_extHold.IsHeld() && m_sources.extDict) (void)m_sources.extDict->AttachBuilt();
   }
+}
 
+void t_pysListMaker::FindReadableUsrDicts(bool* has) const {
   const t_parameters* params = t_parameters::GetInstance();
-  bool has[c_nStdUsrDictCount] = {};
-  if (usr) usr->HasStdUsrWordCount(has);
+  if (m_sources.usrDict) m_sources.usrDict->HasStdUsrWordCount(has);
   // Dictionaries shared with a writer are read only under this filler's own hold.
   if (!m_exHold.IsHeld()) has[e_usrDictEx] = false;
   if (!m_cmHold.IsHeld()) has[e_usrDictCm] = false;
@@ -663,6 +661,17 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     has[e_usrDictPic] = false;
     has[e_usrDictUsrPicChat] = false;
   }
+}
+
+void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
+  t_usrDictInterface* usr = m_sources.usrDict;
+  if (!m_pList || !m_pNodes || !m_pHeap) return;
+  if (usr && !usr->UpdateUsrDictOfShareMem()) return;
+  TakeSearchHolds(firstCall);
+
+  const t_parameters* params = t_parameters::GetInstance();
+  bool has[c_nStdUsrDictCount] = {};
+  FindReadableUsrDicts(has);
   static constexpr u8 c_aFirst[] = {0, 1, 4, 5, 6, 7, 9, 10};
   static constexpr u8 c_aSecond[] = {2, 3, 8, 11, 12};
   t_path p;

@@ -153,6 +153,12 @@ class t_pysListMaker {
 
  private:
   struct t_path;
+  // The reader holds of the shared user dictionaries, and of the extension
+  // dictionary from the second search on.
+  void TakeSearchHolds(bool firstCall);
+  // Which standard user dictionaries this conversion reads: those holding
+  // words, under a hold where shared, and asked for by the settings.
+  void FindReadableUsrDicts(bool* has) const;
   // The units of a date match while it is written: one id, shown character
   // and end position per unit, at most one per node.
   struct t_dateUnits {
