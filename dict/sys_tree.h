@@ -83,6 +83,7 @@ class t_sysTree {
     u16 m_nIdCapacity = 0;
     u16 m_nIdCount = 0;
     t_treeNode** m_ppChildren = nullptr;
+    u16* m_pChildPyIds = nullptr;  // the children's ids side by side, searched while building
     u16 m_nChildCapacity = 0;
     u16 m_nChildCount = 0;
     u16 m_nPyId = 0;
@@ -284,7 +285,6 @@ class t_sysTree {
   t_treeNode* NewNode(u16 pyId);
   bool AppendChild(t_treeNode* parent, t_treeNode* child);
   bool AppendId(t_treeNode* node, u32 id, u16 freq);
-  bool Append(const void* bytes, u32 n);
 
   bool m_bReady = false;
   e_buildError m_eBuildError = e_buildOk;
@@ -296,7 +296,14 @@ class t_sysTree {
   t_testHeap* m_pHeap = nullptr;
   t_treeNode* m_pRoot = nullptr;
   u32 m_nNodeCount = 0;
+  u32 m_nKeptIds = 0;  // word ids held by all nodes
   t_treeNode* m_apFirstLevel[c_nFirstLevelCount] = {};
+  // The path of the entry added last: the records come grouped by reading,
+  // so the next entry mostly shares its first syllables and finds their
+  // nodes here instead of searching each node's children again.
+  t_treeNode* m_apLastPath[t_pyIDAndOffset::c_nMaxSyllables] = {};
+  u16 m_aLastPyIds[t_pyIDAndOffset::c_nMaxSyllables] = {};
+  int m_nLastDepth = 0;
 
   t_buffer m_buffer;
   u32 m_aFirstLevelPos[c_nFirstLevelCount] = {};
