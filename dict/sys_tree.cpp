@@ -17,6 +17,8 @@ namespace {
 
 constexpr u32 c_nInitialBufferSize = 100000;
 constexpr size_t c_nArenaAlign = alignof(void*);
+// The child count from which a build node keeps a table of its children by id.
+constexpr u16 c_nSlotFrom = 16;
 
 }  // namespace
 
@@ -154,7 +156,30 @@ bool t_sysTree::AppendChild(t_treeNode* parent, t_treeNode* child) {
   }
   parent->m_pChildPyIds[parent->m_nChildCount] = child->m_nPyId;
   parent->m_ppChildren[parent->m_nChildCount++] = child;
+  if (parent->m_pChildSlot) {
+    parent->m_pChildSlot[child->m_nPyId] = parent->m_nChildCount;
+  } else if (parent->m_nChildCount == c_nSlotFrom) {
+    // A first syllable can have hundreds of second ones: past a few children
+    // a node finds them by id at once. Without the memory it searches on.
+    auto* slot = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * c_nFirstLevelCount));
+    if (slot) {
+      std::memset(slot, 0, sizeof(u16) * c_nFirstLevelCount);
+      for (u16 i = 0; i < parent->m_nChildCount; ++i) slot[parent->m_pChildPyIds[i]] = static_cast<u16>(i + 1);
+      parent->m_pChildSlot = slot;
+    }
+  }
   return true;
+}
+
+t_sysTree::t_treeNode* t_sysTree::FindChild(const t_treeNode* parent, u16 pyId) {
+  if (parent->m_pChildSlot) {
+    const u16 s = parent->m_pChildSlot[pyId];
+    return s ? parent->m_ppChildren[s - 1] : nullptr;
+  }
+  const u16* childIds = parent->m_pChildPyIds;
+  for (u32 c = 0; c < parent->m_nChildCount; ++c)
+    if (childIds[c] == pyId) return parent->m_ppChildren[c];
+  return nullptr;
 }
 
 bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
@@ -248,14 +273,7 @@ bool t_sysTree::AddOffsetToTree(const t_pyIDAndOffset& entry) {
   }
   for (int k = shared; k < n; ++k) {
     const u16 id = entry.m_aPyIds[k];
-    t_treeNode* child = nullptr;
-    const u16* childIds = node->m_pChildPyIds;
-    for (u32 c = 0; c < node->m_nChildCount; ++c) {
-      if (childIds[c] == id) {
-        child = node->m_ppChildren[c];
-        break;
-      }
-    }
+    t_treeNode* child = FindChild(node, id);
     if (!child) {
       child = NewNode(id);
       if (!child || !AppendChild(node, child)) {

@@ -84,6 +84,8 @@ class t_sysTree {
     u16 m_nIdCount = 0;
     t_treeNode** m_ppChildren = nullptr;
     u16* m_pChildPyIds = nullptr;  // the children's ids side by side, searched while building
+    // For a node of many children: child index + 1 by pinyin id, 0 for none.
+    u16* m_pChildSlot = nullptr;
     u16 m_nChildCapacity = 0;
     u16 m_nChildCount = 0;
     u16 m_nPyId = 0;
@@ -284,6 +286,7 @@ class t_sysTree {
   void FreeBuffer();
   t_treeNode* NewNode(u16 pyId);
   bool AppendChild(t_treeNode* parent, t_treeNode* child);
+  static t_treeNode* FindChild(const t_treeNode* parent, u16 pyId);
   bool AppendId(t_treeNode* node, u32 id, u16 freq);
 
   bool m_bReady = false;
