@@ -148,13 +148,12 @@ bool t_sysTree::AppendChild(t_treeNode* parent, t_treeNode* child) {
     auto* ids = reinterpret_cast<u16*>(grown + cap);
     if (parent->m_nChildCount) {
       std::memcpy(grown, parent->m_ppChildren, sizeof(t_treeNode*) * parent->m_nChildCount);
-      std::memcpy(ids, parent->m_pChildPyIds, sizeof(u16) * parent->m_nChildCount);
+      std::memcpy(ids, ChildPyIds(parent), sizeof(u16) * parent->m_nChildCount);
     }
     parent->m_ppChildren = grown;
-    parent->m_pChildPyIds = ids;
     parent->m_nChildCapacity = static_cast<u16>(cap);
   }
-  parent->m_pChildPyIds[parent->m_nChildCount] = child->m_nPyId;
+  ChildPyIds(parent)[parent->m_nChildCount] = child->m_nPyId;
   parent->m_ppChildren[parent->m_nChildCount++] = child;
   if (parent->m_pChildSlot) {
     parent->m_pChildSlot[child->m_nPyId] = parent->m_nChildCount;
@@ -164,7 +163,8 @@ bool t_sysTree::AppendChild(t_treeNode* parent, t_treeNode* child) {
     auto* slot = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * c_nFirstLevelCount));
     if (slot) {
       std::memset(slot, 0, sizeof(u16) * c_nFirstLevelCount);
-      for (u16 i = 0; i < parent->m_nChildCount; ++i) slot[parent->m_pChildPyIds[i]] = static_cast<u16>(i + 1);
+      const u16* ids = ChildPyIds(parent);
+      for (u16 i = 0; i < parent->m_nChildCount; ++i) slot[ids[i]] = static_cast<u16>(i + 1);
       parent->m_pChildSlot = slot;
     }
   }
@@ -176,7 +176,7 @@ t_sysTree::t_treeNode* t_sysTree::FindChild(const t_treeNode* parent, u16 pyId) 
     const u16 s = parent->m_pChildSlot[pyId];
     return s ? parent->m_ppChildren[s - 1] : nullptr;
   }
-  const u16* childIds = parent->m_pChildPyIds;
+  const u16* childIds = ChildPyIds(parent);
   for (u32 c = 0; c < parent->m_nChildCount; ++c)
     if (childIds[c] == pyId) return parent->m_ppChildren[c];
   return nullptr;
@@ -203,12 +203,13 @@ bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
     // arrays behind in the arena, so steps of a few entries would cost a
     // frequent reading's node the square of its id count.
     const u32 cap = node->m_nIdCapacity ? std::min(2u * node->m_nIdCapacity, c_nMaxWordIds) : 1u;
-    auto* ids = static_cast<u32*>(m_pHeap->Alloc(sizeof(u32) * cap));
-    auto* freqs = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * cap));
-    if (!ids || !freqs) {
+    // The ids and, after them, the frequencies in one piece of the arena.
+    auto* ids = static_cast<u32*>(m_pHeap->Alloc((sizeof(u32) + sizeof(u16)) * cap));
+    if (!ids) {
       Fail(e_buildNoMemory);
       return false;
     }
+    auto* freqs = reinterpret_cast<u16*>(ids + cap);
     if (node->m_nIdCount) {
       std::memcpy(ids, node->m_pIds, sizeof(u32) * node->m_nIdCount);
       std::memcpy(freqs, node->m_pFreqs, sizeof(u16) * node->m_nIdCount);

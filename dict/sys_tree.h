@@ -82,8 +82,9 @@ class t_sysTree {
     u16* m_pFreqs = nullptr;
     u16 m_nIdCapacity = 0;
     u16 m_nIdCount = 0;
+    // The child pointers, then (past m_nChildCapacity of them) their pinyin
+    // ids side by side, searched while building.
     t_treeNode** m_ppChildren = nullptr;
-    u16* m_pChildPyIds = nullptr;  // the children's ids side by side, searched while building
     // For a node of many children: child index + 1 by pinyin id, 0 for none.
     u16* m_pChildSlot = nullptr;
     u16 m_nChildCapacity = 0;
@@ -287,6 +288,7 @@ class t_sysTree {
   t_treeNode* NewNode(u16 pyId);
   bool AppendChild(t_treeNode* parent, t_treeNode* child);
   static t_treeNode* FindChild(const t_treeNode* parent, u16 pyId);
+  static u16* ChildPyIds(const t_treeNode* n) { return reinterpret_cast<u16*>(n->m_ppChildren + n->m_nChildCapacity); }
   bool AppendId(t_treeNode* node, u32 id, u16 freq);
 
   bool m_bReady = false;
