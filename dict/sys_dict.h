@@ -293,6 +293,10 @@ class t_sysDict {
   bool m_bUuidOwned = false;
   bool m_bUuidFromCache = false;
   t_fileMapping m_uuidCacheImage;
+  // The uuid entries the tree's walk gathered on the way (uuids 1 to
+  // m_nGatheredMaxUuid), so that the array made next needs no walk of its own.
+  u8* m_pGatheredUuids = nullptr;
+  u32 m_nGatheredMaxUuid = 0;
   u8* m_pFirstStroke = nullptr;
   bool m_bFirstStrokeOwned = false;
   e_serDataRefusal m_eUuidCacheRefusal = e_serDataOk;

@@ -2,6 +2,7 @@
 // syllable tree, the stroke index, the uuid array and the first-stroke table,
 // built by one walk of the records or taken from the cache files of the
 // system folder after they pass every check (dict/ser_data.h).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,64 @@ constexpr int c_nPathUnits = t_DictFolderPath::c_nCapacity + 32;
 
 bool IsSingleCharId(u32 id) { return (id & c_nSingleCharMark) == c_nSingleCharMark; }
 
+// Whether a record's uuid goes into the uuid array: a character's record
+// always holds one; a word's only with the flag.
+bool EntersUuidArray(u32 id, const t_sysDict::t_wordInfo& info) {
+  return (IsSingleCharId(id) || (info.flag & c_nFlagHasUuid)) && info.uuid >= 1;
+}
+
+void PutUuidEntry(u8* entries, u32 u, u32 id) {
+  u8* p = entries + 4 * static_cast<size_t>(u);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(id >> (8 * i));
+}
+
+// Gathers every uuid entry of a walk into an array grown as larger uuids
+// come; past c_nMaxGathered it gives up and the array is made by a walk of
+// its own when asked for.
+class t_uuidGatherer {
+ public:
+  static constexpr u32 c_nMaxGathered = 1u << 22;
+  ~t_uuidGatherer() { std::free(m_pEntries); }
+  void Add(u32 id, const t_sysDict::t_wordInfo& info) {
+    if (m_bGaveUp || !EntersUuidArray(id, info)) return;
+    const u32 u = info.uuid;
+    if (u > m_nMax || !m_pEntries) {
+      if (u > c_nMaxGathered) return GiveUp();
+      u32 grown = m_pEntries ? std::max(u, std::min(2 * m_nMax, c_nMaxGathered)) : std::max(u, 4095u);
+      u8* p = static_cast<u8*>(std::realloc(m_pEntries, 4 * (static_cast<size_t>(grown) + 1)));
+      if (!p) return GiveUp();
+      const size_t from = m_pEntries ? 4 * (static_cast<size_t>(m_nMax) + 1) : 0;
+      std::memset(p + from, 0xFF, 4 * (static_cast<size_t>(grown) + 1) - from);  // every new entry none
+      m_pEntries = p;
+      m_nMax = grown;
+    }
+    PutUuidEntry(m_pEntries, u, id);
+  }
+  // Hands the array over; null when the gathering gave up.
+  u8* Take(u32& maxUuid) {
+    u8* p = m_pEntries;
+    maxUuid = m_nMax;
+    m_pEntries = nullptr;
+    return p;
+  }
+
+ private:
+  void GiveUp() {
+    std::free(m_pEntries);
+    m_pEntries = nullptr;
+    m_bGaveUp = true;
+  }
+  u8* m_pEntries = nullptr;
+  u32 m_nMax = 0;
+  bool m_bGaveUp = false;
+};
+
 class t_treeFeeder : public t_sysDict::t_recordVisitor {
  public:
-  t_treeFeeder(t_sysDict& dict, t_sysTree& tree) : m_dict(dict), m_tree(tree) {}
+  t_treeFeeder(t_sysDict& dict, t_sysTree& tree, t_uuidGatherer* uuids)
+      : m_dict(dict), m_tree(tree), m_pUuids(uuids) {}
   void OnRecord(u32 id, const t_sysDict::t_wordInfo& info) override {
+    if (m_pUuids) m_pUuids->Add(id, info);
     t_pyIDAndOffset e;
     e.m_nSyllableCount = info.pyCount;
     for (int i = 0; i < info.pyCount && i < t_pyIDAndOffset::c_nMaxSyllables; ++i) e.m_aPyIds[i] = info.pyIds[i];
@@ -41,6 +96,7 @@ class t_treeFeeder : public t_sysDict::t_recordVisitor {
  private:
   t_sysDict& m_dict;
   t_sysTree& m_tree;
+  t_uuidGatherer* m_pUuids;
 };
 
 class t_strokeFeeder : public t_sysDict::t_recordVisitor {
@@ -67,12 +123,7 @@ class t_uuidFeeder : public t_sysDict::t_recordVisitor {
  public:
   t_uuidFeeder(u8* entries, u32 maxUuid) : m_pEntries(entries), m_nMax(maxUuid) {}
   void OnRecord(u32 id, const t_sysDict::t_wordInfo& info) override {
-    // A character's record always holds a uuid; a word's only with the flag.
-    if (!IsSingleCharId(id) && !(info.flag & c_nFlagHasUuid)) return;
-    const u32 u = info.uuid;
-    if (u < 1 || u > m_nMax) return;
-    u8* p = m_pEntries + 4 * static_cast<size_t>(u);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(id >> (8 * i));
+    if (EntersUuidArray(id, info) && info.uuid <= m_nMax) PutUuidEntry(m_pEntries, info.uuid, id);
   }
 
  private:
@@ -104,11 +155,16 @@ bool t_sysDict::OnlineMakeTree() {
   t_sysTree::Delete_S();
   tree = t_sysTree::Instance();
   if (!tree) return false;
-  t_treeFeeder feeder(*this, *tree);
+  // The word pairs mostly ask for the uuid array next: when none is made
+  // yet, this walk gathers its entries too.
+  t_uuidGatherer uuids;
+  const bool gather = !m_pUuidToOffset && !m_pGatheredUuids;
+  t_treeFeeder feeder(*this, *tree, gather ? &uuids : nullptr);
   if (!WalkRecords(feeder) || !tree->WriteTreeToFile()) {
     t_sysTree::Delete_S();
     return false;
   }
+  if (gather) m_pGatheredUuids = uuids.Take(m_nGatheredMaxUuid);
   return true;
 }
 
@@ -141,16 +197,38 @@ bool t_sysDict::MakeUuidToOffset(u32 maxUuid) {
     return false;
   }
   if (m_pUuidToOffset && m_nMaxUuid == maxUuid) return true;
+  // What the tree's walk gathered is taken before the unload frees it.
+  u8* gathered = m_pGatheredUuids;
+  const u32 gatheredMax = m_nGatheredMaxUuid;
+  m_pGatheredUuids = nullptr;
+  m_nGatheredMaxUuid = 0;
   // One of another size (a cache written for another word-pair table) is
   // made anew: uuids past its end would be missing.
   UnloadUuidToOffset();
   const u64 bytes = 4 * (u64{maxUuid} + 1);
-  if (bytes > SIZE_MAX) return false;
-  u8* entries = static_cast<u8*>(std::malloc(static_cast<size_t>(bytes)));
-  if (!entries) return false;
-  std::memset(entries, 0xFF, static_cast<size_t>(bytes));  // every entry c_nUuidNone
-  t_uuidFeeder feeder(entries, maxUuid);
-  (void)WalkRecords(feeder);
+  if (bytes > SIZE_MAX) {
+    std::free(gathered);
+    return false;
+  }
+  u8* entries = nullptr;
+  if (gathered) {
+    // Cut or grown to this size: the uuids past maxUuid are left out as a
+    // walk leaves them out, the new ones past the gathered end are none.
+    entries = static_cast<u8*>(std::realloc(gathered, static_cast<size_t>(bytes)));
+    if (!entries) {
+      std::free(gathered);
+      return false;
+    }
+    if (maxUuid > gatheredMax)
+      std::memset(entries + 4 * (static_cast<size_t>(gatheredMax) + 1), 0xFF,
+                  4 * static_cast<size_t>(maxUuid - gatheredMax));
+  } else {
+    entries = static_cast<u8*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!entries) return false;
+    std::memset(entries, 0xFF, static_cast<size_t>(bytes));  // every entry c_nUuidNone
+    t_uuidFeeder feeder(entries, maxUuid);
+    (void)WalkRecords(feeder);
+  }
   m_pUuidToOffset = entries;
   m_nMaxUuid = maxUuid;
   m_bUuidOwned = true;
@@ -159,6 +237,9 @@ bool t_sysDict::MakeUuidToOffset(u32 maxUuid) {
 }
 
 void t_sysDict::UnloadUuidToOffset() {
+  std::free(m_pGatheredUuids);
+  m_pGatheredUuids = nullptr;
+  m_nGatheredMaxUuid = 0;
   if (m_bUuidOwned) std::free(m_pUuidToOffset);
   m_pUuidToOffset = nullptr;
   m_nMaxUuid = 0;
@@ -187,6 +268,10 @@ bool t_sysDict::ReadUuidAndStroke2Offset() {
   m_eUuidCacheRefusal =
       VerifyUuidSerData(t_byteSpan{image.GetData(), image.GetSize()}, *this, parts, e_uuidEntriesWhenRead);
   if (m_eUuidCacheRefusal != e_serDataOk) return false;
+  // The cache answers instead of what a tree's walk gathered.
+  std::free(m_pGatheredUuids);
+  m_pGatheredUuids = nullptr;
+  m_nGatheredMaxUuid = 0;
   // Never written through: not owned.
   m_pUuidToOffset = const_cast<u8*>(parts.m_uuids.m_pData);
   m_nMaxUuid = parts.m_nMaxUuid;

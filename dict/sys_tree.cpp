@@ -17,6 +17,8 @@ namespace {
 
 constexpr u32 c_nInitialBufferSize = 100000;
 constexpr size_t c_nArenaAlign = alignof(void*);
+// The child count from which a build node keeps a table of its children by id.
+constexpr u16 c_nSlotFrom = 16;
 
 }  // namespace
 
@@ -106,7 +108,9 @@ void t_sysTree::FreeBuild() {
   m_pHeap = nullptr;
   m_pRoot = nullptr;
   m_nNodeCount = 0;
+  m_nKeptIds = 0;
   std::fill(std::begin(m_apFirstLevel), std::end(m_apFirstLevel), nullptr);
+  m_nLastDepth = 0;
 }
 
 void t_sysTree::FreeBuffer() {
@@ -138,14 +142,44 @@ bool t_sysTree::AppendChild(t_treeNode* parent, t_treeNode* child) {
   if (parent->m_nChildCount == parent->m_nChildCapacity) {
     const u32 cap = parent->m_nChildCapacity ? 2u * parent->m_nChildCapacity : 1u;
     // Children carry distinct ids below 451, so a count never reaches 511.
-    auto* grown = static_cast<t_treeNode**>(m_pHeap->Alloc(sizeof(t_treeNode*) * cap));
+    // The pointers and, after them, the ids in one piece of the arena.
+    auto* grown = static_cast<t_treeNode**>(m_pHeap->Alloc((sizeof(t_treeNode*) + sizeof(u16)) * cap));
     if (!grown) return false;
-    if (parent->m_nChildCount) std::memcpy(grown, parent->m_ppChildren, sizeof(t_treeNode*) * parent->m_nChildCount);
+    auto* ids = reinterpret_cast<u16*>(grown + cap);
+    if (parent->m_nChildCount) {
+      std::memcpy(grown, parent->m_ppChildren, sizeof(t_treeNode*) * parent->m_nChildCount);
+      std::memcpy(ids, ChildPyIds(parent), sizeof(u16) * parent->m_nChildCount);
+    }
     parent->m_ppChildren = grown;
     parent->m_nChildCapacity = static_cast<u16>(cap);
   }
+  ChildPyIds(parent)[parent->m_nChildCount] = child->m_nPyId;
   parent->m_ppChildren[parent->m_nChildCount++] = child;
+  if (parent->m_pChildSlot) {
+    parent->m_pChildSlot[child->m_nPyId] = parent->m_nChildCount;
+  } else if (parent->m_nChildCount == c_nSlotFrom) {
+    // A first syllable can have hundreds of second ones: past a few children
+    // a node finds them by id at once. Without the memory it searches on.
+    auto* slot = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * c_nFirstLevelCount));
+    if (slot) {
+      std::memset(slot, 0, sizeof(u16) * c_nFirstLevelCount);
+      const u16* ids = ChildPyIds(parent);
+      for (u16 i = 0; i < parent->m_nChildCount; ++i) slot[ids[i]] = static_cast<u16>(i + 1);
+      parent->m_pChildSlot = slot;
+    }
+  }
   return true;
+}
+
+t_sysTree::t_treeNode* t_sysTree::FindChild(const t_treeNode* parent, u16 pyId) {
+  if (parent->m_pChildSlot) {
+    const u16 s = parent->m_pChildSlot[pyId];
+    return s ? parent->m_ppChildren[s - 1] : nullptr;
+  }
+  const u16* childIds = ChildPyIds(parent);
+  for (u32 c = 0; c < parent->m_nChildCount; ++c)
+    if (childIds[c] == pyId) return parent->m_ppChildren[c];
+  return nullptr;
 }
 
 bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
@@ -169,12 +203,13 @@ bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
     // arrays behind in the arena, so steps of a few entries would cost a
     // frequent reading's node the square of its id count.
     const u32 cap = node->m_nIdCapacity ? std::min(2u * node->m_nIdCapacity, c_nMaxWordIds) : 1u;
-    auto* ids = static_cast<u32*>(m_pHeap->Alloc(sizeof(u32) * cap));
-    auto* freqs = static_cast<u16*>(m_pHeap->Alloc(sizeof(u16) * cap));
-    if (!ids || !freqs) {
+    // The ids and, after them, the frequencies in one piece of the arena.
+    auto* ids = static_cast<u32*>(m_pHeap->Alloc((sizeof(u32) + sizeof(u16)) * cap));
+    if (!ids) {
       Fail(e_buildNoMemory);
       return false;
     }
+    auto* freqs = reinterpret_cast<u16*>(ids + cap);
     if (node->m_nIdCount) {
       std::memcpy(ids, node->m_pIds, sizeof(u32) * node->m_nIdCount);
       std::memcpy(freqs, node->m_pFreqs, sizeof(u16) * node->m_nIdCount);
@@ -186,6 +221,7 @@ bool t_sysTree::AppendId(t_treeNode* node, u32 id, u16 freq) {
   node->m_pIds[node->m_nIdCount] = id;
   node->m_pFreqs[node->m_nIdCount] = freq;
   ++node->m_nIdCount;
+  ++m_nKeptIds;
   return true;
 }
 
@@ -214,51 +250,45 @@ bool t_sysTree::AddOffsetToTree(const t_pyIDAndOffset& entry) {
     return false;
   }
 
-  const u16 first = entry.m_aPyIds[0];
-  t_treeNode* node = m_apFirstLevel[first];
-  if (!node) {
-    node = NewNode(first);
-    if (!node || !AppendChild(m_pRoot, node)) {
-      Fail(e_buildNoMemory);
-      return false;
-    }
-    m_apFirstLevel[first] = node;
-  }
-  for (int k = 1; k < n; ++k) {
-    const u16 id = entry.m_aPyIds[k];
-    t_treeNode* child = nullptr;
-    for (u32 c = 0; c < node->m_nChildCount; ++c) {
-      if (node->m_ppChildren[c]->m_nPyId == id) {
-        child = node->m_ppChildren[c];
-        break;
+  // The leading syllables this entry shares with the last one have their nodes already.
+  int shared = 0;
+  while (shared < n && shared < m_nLastDepth && m_aLastPyIds[shared] == entry.m_aPyIds[shared]) ++shared;
+  t_treeNode* node = nullptr;
+  if (shared > 0) {
+    node = m_apLastPath[shared - 1];
+  } else {
+    const u16 first = entry.m_aPyIds[0];
+    node = m_apFirstLevel[first];
+    if (!node) {
+      node = NewNode(first);
+      if (!node || !AppendChild(m_pRoot, node)) {
+        m_nLastDepth = 0;
+        Fail(e_buildNoMemory);
+        return false;
       }
+      m_apFirstLevel[first] = node;
     }
+    m_apLastPath[0] = node;
+    m_aLastPyIds[0] = first;
+    shared = 1;
+  }
+  for (int k = shared; k < n; ++k) {
+    const u16 id = entry.m_aPyIds[k];
+    t_treeNode* child = FindChild(node, id);
     if (!child) {
       child = NewNode(id);
       if (!child || !AppendChild(node, child)) {
+        m_nLastDepth = 0;
         Fail(e_buildNoMemory);
         return false;
       }
     }
     node = child;
+    m_apLastPath[k] = node;
+    m_aLastPyIds[k] = id;
   }
+  m_nLastDepth = n;
   return AppendId(node, entry.m_nOffset, entry.m_nFreq);
-}
-
-bool t_sysTree::Append(const void* bytes, u32 n) {
-  t_buffer& b = m_buffer;
-  if (n > b.m_nCapacity - b.m_nSize) {
-    u64 cap = b.m_nCapacity ? b.m_nCapacity : c_nInitialBufferSize;
-    while (cap - b.m_nSize < n) cap += cap / 2;
-    if (cap > 0xFFFFFFFFu) return false;
-    u8* grown = static_cast<u8*>(std::realloc(b.m_pData, static_cast<size_t>(cap)));
-    if (!grown) return false;
-    b.m_pData = grown;
-    b.m_nCapacity = static_cast<u32>(cap);
-  }
-  std::memcpy(b.m_pData + b.m_nSize, bytes, n);
-  b.m_nSize += n;
-  return true;
 }
 
 t_sysTree::e_buildError t_sysTree::Serialise() {
@@ -267,24 +297,37 @@ t_sysTree::e_buildError t_sysTree::Serialise() {
     m_pHeap = new (std::nothrow) t_testHeap();
     if (!m_pHeap || !(m_pRoot = NewNode(c_nRootPyId))) return e_buildNoMemory;
   }
-  m_buffer.m_pData = static_cast<u8*>(std::malloc(c_nInitialBufferSize));
+  // Every node is one header and, but the root, one child entry of its
+  // parent; every id kept one entry. The buffer is taken once at the
+  // capacity growing it by halves from the initial size would have reached.
+  const u64 size = u64{c_nHeaderSize} * m_nNodeCount + u64{c_nEntrySize} * (m_nNodeCount - 1) +
+                   u64{c_nEntrySize} * m_nKeptIds;
+  u64 cap = c_nInitialBufferSize;
+  while (cap < size) cap += cap / 2;
+  if (cap > 0xFFFFFFFFu) return e_buildNoMemory;
+  m_buffer.m_pData = static_cast<u8*>(std::malloc(static_cast<size_t>(cap)));
   m_buffer.m_bOwned = true;
   if (!m_buffer.m_pData) return e_buildNoMemory;
-  m_buffer.m_nCapacity = c_nInitialBufferSize;
+  m_buffer.m_nCapacity = static_cast<u32>(cap);
+  m_buffer.m_nSize = 0;
   t_queue queue;
   if (!queue.Init(*m_pHeap, m_nNodeCount)) return e_buildNoMemory;
   if (!queue.Push(m_pRoot)) return e_buildQueueFull;
 
   // Position of the next unassigned record, relative to the node being written.
   u64 next = RecordSize(m_pRoot->m_nChildCount, m_pRoot->m_nIdCount);
-  u8 tmp[c_nEntrySize];
   while (!queue.Empty()) {
     t_treeNode* node = queue.Pop();
     t_treeNode** ch = node->m_ppChildren;
     const u32 nc = node->m_nChildCount;
+    const u32 record = RecordSize(nc, node->m_nIdCount);
+    // The count above holds every record; a record past it is a fault of the build.
+    if (record > m_buffer.m_nCapacity - m_buffer.m_nSize) return e_buildNoMemory;
+    u8* out = m_buffer.m_pData + m_buffer.m_nSize;
+    m_buffer.m_nSize += record;
     std::sort(ch, ch + nc, [](const t_treeNode* a, const t_treeNode* b) { return a->m_nPyId < b->m_nPyId; });
-    StoreLe16(tmp, MakeHeader(nc, node->m_nIdCount));
-    if (!Append(tmp, c_nHeaderSize)) return e_buildNoMemory;
+    StoreLe16(out, MakeHeader(nc, node->m_nIdCount));
+    out += c_nHeaderSize;
     for (u32 i = 0; i < nc; ++i) {
       t_treeNode* c = ch[i];
       if (next > c_nChildPosMask) return e_buildOffsetTooFar;
@@ -292,8 +335,8 @@ t_sysTree::e_buildError t_sysTree::Serialise() {
         m_aFirstLevelPos[c->m_nPyId] = static_cast<u32>(next);
         m_aFirstLevelIndex[c->m_nPyId] = i;
       }
-      StoreLe32(tmp, MakeChildEntry(c->m_nPyId, static_cast<u32>(next)));
-      if (!Append(tmp, c_nEntrySize)) return e_buildNoMemory;
+      StoreLe32(out, MakeChildEntry(c->m_nPyId, static_cast<u32>(next)));
+      out += c_nEntrySize;
       next += RecordSize(c->m_nChildCount, c->m_nIdCount);
       if (!queue.Push(c)) return e_buildQueueFull;
     }
@@ -312,10 +355,10 @@ t_sysTree::e_buildError t_sysTree::Serialise() {
       fr[j] = f;
     }
     for (u32 i = 0; i < node->m_nIdCount; ++i) {
-      StoreLe32(tmp, ids[i]);
-      if (!Append(tmp, c_nEntrySize)) return e_buildNoMemory;
+      StoreLe32(out, ids[i]);
+      out += c_nEntrySize;
     }
-    next -= RecordSize(nc, node->m_nIdCount);
+    next -= record;
   }
   return e_buildOk;
 }

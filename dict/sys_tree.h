@@ -82,7 +82,11 @@ class t_sysTree {
     u16* m_pFreqs = nullptr;
     u16 m_nIdCapacity = 0;
     u16 m_nIdCount = 0;
+    // The child pointers, then (past m_nChildCapacity of them) their pinyin
+    // ids side by side, searched while building.
     t_treeNode** m_ppChildren = nullptr;
+    // For a node of many children: child index + 1 by pinyin id, 0 for none.
+    u16* m_pChildSlot = nullptr;
     u16 m_nChildCapacity = 0;
     u16 m_nChildCount = 0;
     u16 m_nPyId = 0;
@@ -283,8 +287,9 @@ class t_sysTree {
   void FreeBuffer();
   t_treeNode* NewNode(u16 pyId);
   bool AppendChild(t_treeNode* parent, t_treeNode* child);
+  static t_treeNode* FindChild(const t_treeNode* parent, u16 pyId);
+  static u16* ChildPyIds(const t_treeNode* n) { return reinterpret_cast<u16*>(n->m_ppChildren + n->m_nChildCapacity); }
   bool AppendId(t_treeNode* node, u32 id, u16 freq);
-  bool Append(const void* bytes, u32 n);
 
   bool m_bReady = false;
   e_buildError m_eBuildError = e_buildOk;
@@ -296,7 +301,14 @@ class t_sysTree {
   t_testHeap* m_pHeap = nullptr;
   t_treeNode* m_pRoot = nullptr;
   u32 m_nNodeCount = 0;
+  u32 m_nKeptIds = 0;  // word ids held by all nodes
   t_treeNode* m_apFirstLevel[c_nFirstLevelCount] = {};
+  // The path of the entry added last: the records come grouped by reading,
+  // so the next entry mostly shares its first syllables and finds their
+  // nodes here instead of searching each node's children again.
+  t_treeNode* m_apLastPath[t_pyIDAndOffset::c_nMaxSyllables] = {};
+  u16 m_aLastPyIds[t_pyIDAndOffset::c_nMaxSyllables] = {};
+  int m_nLastDepth = 0;
 
   t_buffer m_buffer;
   u32 m_aFirstLevelPos[c_nFirstLevelCount] = {};

@@ -216,9 +216,34 @@ TEST_F(t_indexTest, StrokeLookupsOnAWrittenDictionary) {
 }
 
 TEST_F(t_indexTest, UuidArray) {
-  AttachDict();
+  // Made by a walk of its own, and from what the tree's walk gathered before.
+  for (const bool treeFirst : {false, true}) {
+    SCOPED_TRACE(treeFirst ? "after the tree" : "alone");
+    AttachDict();
+    t_sysDict& d = *t_sysDict::Instance();
+    EXPECT_EQ(d.UuidToOffset(1), c_nUuidNone);  // nothing built
+    if (treeFirst) {
+      ASSERT_TRUE(d.OnlineMakeDict(INPUT_PINYIN));
+      EXPECT_EQ(d.UuidToOffset(1), c_nUuidNone);  // gathered, not yet made
+    }
+    // Smaller than the largest uuid of the records, then larger: the array
+    // answers as a walk for that size does.
+    ASSERT_TRUE(d.MakeUuidToOffset(c_nMaxUuid));
+    EXPECT_EQ(d.GetMaxUuid(), c_nMaxUuid);
+    EXPECT_EQ(d.UuidToOffset(5), m_img.charIds[c_wo]);
+    EXPECT_EQ(d.UuidToOffset(12), c_nUuidNone);
+    d.UnloadUuidToOffset();
+    if (treeFirst) {
+      t_sysTree::Delete_S();
+      ASSERT_TRUE(d.OnlineMakeDict(INPUT_PINYIN));
+    }
+    ASSERT_TRUE(d.MakeUuidToOffset(5000));
+    EXPECT_EQ(d.UuidToOffset(12), m_img.charIds[c_ling]);
+    EXPECT_EQ(d.UuidToOffset(4999), c_nUuidNone);
+    EXPECT_EQ(d.UuidToOffset(5000), c_nUuidNone);
+    d.UnloadUuidToOffset();
+  }
   t_sysDict& d = *t_sysDict::Instance();
-  EXPECT_EQ(d.UuidToOffset(1), c_nUuidNone);  // nothing built
   ASSERT_TRUE(d.MakeUuidToOffset(c_nMaxUuid));
   ASSERT_EQ(m_img.wordIds[0], 0u);
   EXPECT_EQ(d.UuidToOffset(1), 0u);  // word id 0 is a word, not "none"
