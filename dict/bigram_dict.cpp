@@ -216,7 +216,7 @@ i16 t_Bigram::FindFollowerBigram(const t_followers& f, u32 right) const {
 i16 t_Bigram::LowestFollowerScore(const t_followers& f) const {
   i16 low = m_nDefaultScore;
   if (!m_bLoaded) return low;
-  // Verify put both lists inside the right records.
+  // Followers hands out only lists inside the right records.
   const u32 starts[2] = {f.m_nFirstStart, f.m_nSecondStart};
   const u32 counts[2] = {f.m_nFirstCount, f.m_nSecondCount};
   for (int l = 0; l < 2; ++l) {
