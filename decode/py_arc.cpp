@@ -2,14 +2,17 @@
 
 #include <new>
 
-t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool atHead) {
-  if (!heap || !nodes) return nullptr;
+t_arcPy* NewArc(t_heap* heap) {
+  if (!heap) return nullptr;
   void* mem = heap->Alloc(sizeof(t_arcPy));
-  if (!mem) return nullptr;
-  t_arcPy* arc = new (mem) t_arcPy(proto);
-  t_node& from = nodes[proto.start];
-  t_node& to = nodes[proto.end];
-  if (!LinkArc(from.outArcs, heap, arc, atHead)) return nullptr;
+  return mem ? new (mem) t_arcPy() : nullptr;
+}
+
+bool LinkNewArc(t_heap* heap, t_node* nodes, t_arcPy* arc, bool atHead) {
+  if (!heap || !nodes || !arc) return false;
+  t_node& from = nodes[arc->start];
+  t_node& to = nodes[arc->end];
+  if (!LinkArc(from.outArcs, heap, arc, atHead)) return false;
   if (!LinkArc(to.inArcs, heap, arc, atHead)) {
     // Keep the two lists in step: an arc is in both or in neither.
     for (auto pos = from.outArcs.GetHeadPos(); t_heapLink::GetDataPtr(pos); pos = t_heapLink::GetNextPos(pos)) {
@@ -18,7 +21,16 @@ t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool at
         break;
       }
     }
-    return nullptr;
+    return false;
   }
-  return arc;
+  NoteUnlinkable(nodes, *arc);
+  return true;
+}
+
+t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool atHead) {
+  if (!heap || !nodes) return nullptr;
+  void* mem = heap->Alloc(sizeof(t_arcPy));
+  if (!mem) return nullptr;
+  t_arcPy* arc = new (mem) t_arcPy(proto);
+  return LinkNewArc(heap, nodes, arc, atHead) ? arc : nullptr;
 }

@@ -57,14 +57,29 @@ struct t_slideEnWords {
   i32 punish[kMaxWords] = {};
 };
 
+// Arcs with these bits go when the network's marked arcs are unlinked,
+// unless the correction search kept them.
+constexpr u32 c_nArcBitsRemovedUnlessKept = c_nArcBitsCorrected;
+
 struct t_node {
   i32 coverStart = -1;  // rewritten by the covering pass
   float prFwd = 0;      // forward reach probability
   float prBack = 0;     // probability of reaching the end from here
+  // An arc that starts or ends here may be unlinked: one marked deleted, or
+  // born with bits that go unless kept. The unlinking walks only the lists
+  // of such nodes; most networks have none.
+  u8 mayUnlink = 0;
   t_heapLink outArcs;   // t_arcPy* of the arcs that start here
   t_heapLink inArcs;    // t_arcPy* of the arcs that end here
   const t_slideEnWords* slideEnWords = nullptr;  // node 0 only
 };
+
+// Marks arc's nodes when the arc is, or may later be, unlinked; every arc
+// is marked as it is linked, and every later mark of deletion goes with a
+// call of this.
+inline void NoteUnlinkable(t_node* nodes, const t_arcPy& arc) {
+  if (arc.deleted || arc.Has(c_nArcBitsRemovedUnlessKept)) nodes[arc.start].mayUnlink = nodes[arc.end].mayUnlink = 1;
+}
 
 // Walking an arc list: for (auto pos = list.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos))
 inline t_arcPy* ArcAt(t_heapLink::t_pos pos) {
@@ -89,3 +104,10 @@ inline bool LinkArc(t_heapLink& list, t_heap* heap, t_arcPy* arc, bool atHead) {
 // checked both nodes against the node array. Null when the arena has no room
 // (the arc is then in neither list).
 t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool atHead);
+// The same in two steps for the builders, which fill the arc where it lies
+// rather than copy a whole arc written field by field: a default arc in
+// heap, in no list yet (null when the arena has no room), then its linking
+// as NewLinkedArc links (false when the arena has no room; the arc is then
+// in neither list).
+t_arcPy* NewArc(t_heap* heap);
+bool LinkNewArc(t_heap* heap, t_node* nodes, t_arcPy* arc, bool atHead);

@@ -188,21 +188,22 @@ t_arcPy* t_pyNetwork::AddArc(int start, int end, int letterCount, u32 matchType,
                              float prob, float score, bool weak, u16 score16, const t_KeyCorrectInfo* kc, u16* text,
                              const t_SplitSegInfo* seg) {
   if (!m_pNodes || start < 0 || start >= end || end > m_nNodeCount) return nullptr;
-  t_arcPy proto;
-  proto.start = start;
-  proto.end = end;
-  proto.letterCount = letterCount;
-  proto.matchType = matchType;
-  if (kc) proto.keyCorrect = *kc;
-  proto.pyIdFirst = pyIdFirst;
-  proto.pyIdEnd = pyIdEnd;
-  proto.prob = prob;
-  proto.score = proto.matchScore = score;
-  proto.weak = weak ? 1 : 0;
-  proto.score16 = score16;
-  proto.text = text;
-  proto.deleted = (seg && seg->type == SPLIT_ALTERNATIVE) ? 1 : 0;
-  return NewLinkedArc(&m_heap, m_pNodes, proto, pyIdFirst > static_cast<i16>(c_nMaxPinyinId));
+  t_arcPy* arc = NewArc(&m_heap);
+  if (!arc) return nullptr;
+  arc->start = start;
+  arc->end = end;
+  arc->letterCount = letterCount;
+  arc->matchType = matchType;
+  if (kc) arc->keyCorrect = *kc;
+  arc->pyIdFirst = pyIdFirst;
+  arc->pyIdEnd = pyIdEnd;
+  arc->prob = prob;
+  arc->score = arc->matchScore = score;
+  arc->weak = weak ? 1 : 0;
+  arc->score16 = score16;
+  arc->text = text;
+  arc->deleted = (seg && seg->type == SPLIT_ALTERNATIVE) ? 1 : 0;
+  return LinkNewArc(&m_heap, m_pNodes, arc, pyIdFirst > static_cast<i16>(c_nMaxPinyinId)) ? arc : nullptr;
 }
 
 t_arcPy* t_pyNetwork::AddSlideArc(int start, int end, i16 pyId, u32 matchType, const u16* text, u32 slideScore,

@@ -209,6 +209,14 @@ bool t_BasePyNetworkAPI::OfferFrame(const t_frame* frames, int d, int len, bool 
 }
 
 int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode) {
+  return MatchPySyllable(input, len, out, base, mode, nullptr, nullptr);
+}
+
+int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode,
+                                        pyEntry* prefixOut, int* prefixCount) {
+  if (prefixCount) *prefixCount = 0;
+  // The prefix matches of a whole walk's window come from the same frames.
+  if (mode != MATCH_KEY_WHOLE || !prefixCount) prefixOut = nullptr;
   m_nMatchDeepest = 0;
   m_bMatchShort = false;
   if (!input || !out || len < 1 || len > kMaxMatchUnits || !m_pTree || !m_pTree->Root()) return 0;
@@ -223,16 +231,16 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
     return x * static_cast<float>(w) / 100.0f;
   };
 
+  // A deeper frame is written whole by Enter before it is read, and a
+  // frame's cursor only together with its link index: only the root frame
+  // is set here.
+  static const u16 c_aNoLetters[c_nEntryTextUnits + 1] = {};
   t_frame frames[kMaxMatchUnits + 1];
-  std::memset(frames, 0, sizeof(frames));
-  frames[0].node = m_pTree->Root();
-  frames[0].flags = prefixMode ? ARC_PREFIX : ARC_WHOLE;
-  frames[0].score = 1.0f;
-  frames[0].part = 1;
-  frames[0].cursorLink = -1;
-  int count = 0;
+  frames[0].Enter(m_pTree->Root(), prefixMode ? ARC_PREFIX : ARC_WHOLE, 1.0f, false, 1, c_aNoLetters);
   int d = 0;
-  while (d >= 0 && count < kMaxEntries) {
+  int count = 0;
+  int prefixes = 0;
+  while (d >= 0 && (count < kMaxEntries || (prefixOut && prefixes < kMaxEntries))) {
     if (d > m_nMatchDeepest) m_nMatchDeepest = d;
     t_frame& f = frames[d];
     if (d < len && f.cursorLink >= 0) {
@@ -298,13 +306,21 @@ int t_BasePyNetworkAPI::MatchPySyllable(const u16* input, int len, pyEntry* out,
     }
 
     // The frame is done: offer it, then go back.
-    if (d >= 1 && OfferFrame(frames, d, len, prefixMode, out[count])) ++count;
+    if (d >= 1) {
+      if (count < kMaxEntries && OfferFrame(frames, d, len, prefixMode, out[count])) ++count;
+      if (prefixOut && prefixes < kMaxEntries && OfferFrame(frames, d, len, true, prefixOut[prefixes])) {
+        // The walk's flags are a prefix walk's but for the base bit.
+        prefixOut[prefixes].flags = (prefixOut[prefixes].flags & ~u32{ARC_WHOLE}) | ARC_PREFIX;
+        ++prefixes;
+      }
+    }
     --d;
   }
+  if (prefixCount) *prefixCount = prefixes;
   return count;
 }
 
-int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode) {
+int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode, int pairWholeAsPrefix) {
   if (!m_pInput || pos < 0 || pos >= m_nInputLength) return 0;
   const u16* input = m_pInput + pos;
   if (!m_bMatchKept || !m_pEntries || (mode != MATCH_KEY_WHOLE && mode != MATCH_KEY_PREFIX))
@@ -329,31 +345,43 @@ int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode) {
     }
     return count;
   }
-  const int n = MatchPySyllable(input, len, m_pEntries, pos, mode);
+  if (!prefix && pairWholeAsPrefix >= 0 && !m_pPairEntries)
+    m_pPairEntries = static_cast<pyEntry*>(m_heap.Alloc(sizeof(pyEntry) * kMaxEntries));
+  const t_pyMatchCache::t_window pw{input, len, true, pairWholeAsPrefix > 0};
+  const bool pair = !prefix && pairWholeAsPrefix >= 0 && m_pPairEntries && !m_pMatchCache->Holds(pos, pw);
+  int pairs = 0;
+  const bool wholeAsPrefix = m_bWholeAsPrefix;
+  if (pair) m_bWholeAsPrefix = pairWholeAsPrefix > 0;
+  const int n = MatchPySyllable(input, len, m_pEntries, pos, mode, pair ? m_pPairEntries : nullptr, &pairs);
+  m_bWholeAsPrefix = wholeAsPrefix;
   // A walk that lost entries to a full arena is not what the window gives.
-  if (!m_bMatchShort) m_pMatchCache->Store(pos, w, m_pEntries, n, m_nMatchDeepest);
+  if (!m_bMatchShort) {
+    m_pMatchCache->Store(pos, w, m_pEntries, n, m_nMatchDeepest);
+    if (pair) m_pMatchCache->Store(pos, pw, m_pPairEntries, pairs, m_nMatchDeepest);
+  }
   return n;
 }
 
 bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int letterCount, u32 flags,
                                       const t_KeyCorrectInfo* kc, bool atHead, bool updateReach) {
   if (start < 0 || start >= end || end > m_nNodeCount) return false;
-  t_arcPy proto;
-  proto.start = start;
-  proto.end = end;
-  proto.letterCount = letterCount;
-  proto.matchType = flags;
-  if (kc) proto.keyCorrect = *kc;
-  proto.pyIdFirst = static_cast<i16>(e.pyIdFirst);
-  proto.pyIdEnd = static_cast<i16>(e.pyIdEnd);
-  proto.prob = c_fArcProb;
-  proto.score = proto.matchScore = e.score;
-  proto.score16 = e.score16;
-  proto.text = e.text;
-  proto.deleted = m_bRemove;
-  if (!NewLinkedArc(m_pNetHeap, m_pNodes, proto, atHead)) return false;
+  t_arcPy* arc = NewArc(m_pNetHeap);
+  if (!arc) return false;
+  arc->start = start;
+  arc->end = end;
+  arc->letterCount = letterCount;
+  arc->matchType = flags;
+  if (kc) arc->keyCorrect = *kc;
+  arc->pyIdFirst = static_cast<i16>(e.pyIdFirst);
+  arc->pyIdEnd = static_cast<i16>(e.pyIdEnd);
+  arc->prob = c_fArcProb;
+  arc->score = arc->matchScore = e.score;
+  arc->score16 = e.score16;
+  arc->text = e.text;
+  arc->deleted = m_bRemove;
+  if (!LinkNewArc(m_pNetHeap, m_pNodes, arc, atHead)) return false;
   if (updateReach) {
-    const double reach = static_cast<double>(m_pNodes[start].prFwd) * proto.prob * c_dArcStep;
+    const double reach = static_cast<double>(m_pNodes[start].prFwd) * c_fArcProb * c_dArcStep;
     if (reach > m_pNodes[end].prFwd) m_pNodes[end].prFwd = static_cast<float>(reach);
   }
   return true;
@@ -495,7 +523,10 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     const bool reach = CheckNodeReachable(p + offset, prev, true);
     const int nodeEnd = SegmentNodeEnd(p, end);
     if (nodeEnd <= p) continue;
-    const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE);
+    // The prefix pass asks for this window's prefixes with the offer it
+    // makes there.
+    const bool wholeAsPrefix = m_eKeyboard == KEYBOARD_26KEY && !m_bSp && nodeEnd == end;
+    const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE, wholeAsPrefix ? 1 : 0);
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
       if (IsArcCovered(e, p, end, 0)) continue;

@@ -75,10 +75,20 @@ class t_BasePyNetworkAPI {
   // has room for kMaxEntries; base is the input position of input[0] (for
   // the sequence keys). Answers the number of entries.
   int MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode);
+  // The same; a walk of whole syllables in key mode (0) also puts the
+  // window's prefix matches (mode 1, as that walk would give them under the
+  // builder's whole-as-prefix offer) into prefixOut, room for kMaxEntries,
+  // and their number into prefixCount: the two walks go through the same
+  // frames.
+  int MatchPySyllable(const u16* input, int len, pyEntry* out, int base, e_PyMatchMode mode, pyEntry* prefixOut,
+                      int* prefixCount);
   // MatchPySyllable of the len units of the input at pos into the entry
   // buffer, in key modes (0, 1): what an earlier parse found for the same
   // window when the match cache kept it, else the walk (then kept).
-  int MatchAt(int pos, int len, e_PyMatchMode mode);
+  // pairWholeAsPrefix 0 or 1 on a whole match: the window's prefix matches
+  // (under that whole-as-prefix offer) are asked for next, so a walk keeps
+  // them too.
+  int MatchAt(int pos, int len, e_PyMatchMode mode, int pairWholeAsPrefix = -1);
 
   // Adds the arc of entry e starting at input position pos; answers its end
   // (an input position), 0 when no arc was added.
@@ -112,6 +122,7 @@ class t_BasePyNetworkAPI {
   t_heap m_heap;        // the entry buffer
   t_heap* m_pNetHeap;   // arcs and entry texts
   pyEntry* m_pEntries = nullptr;
+  pyEntry* m_pPairEntries = nullptr;  // the prefix matches of a paired walk, made on first use
   const t_pyTree* m_pTree = nullptr;
   EKeyboardType m_eKeyboard = KEYBOARD_NONE;
   bool m_bSp = false;

@@ -18,15 +18,20 @@ void t_pyMatchCache::Forget() {
   m_bMarks = false;
 }
 
-const t_pyMatchCache::t_keptEntry* t_pyMatchCache::Find(int pos, const t_window& w, int& n) const {
-  n = 0;
+bool t_pyMatchCache::Holds(int pos, const t_window& w) const {
   if (!m_bBegun || pos < 0 || pos >= kPositions || !w.units || w.len < 1 ||
       w.len > t_BasePyNetworkAPI::kMaxMatchUnits)
-    return nullptr;
+    return false;
   const t_slot& s = m_slots[SlotIndex(pos, w.prefix)];
-  if (!s.valid) return nullptr;
-  if (s.exact ? (s.len != w.len || s.wholeAsPrefix != w.wholeAsPrefix) : w.len < s.read) return nullptr;
-  if (std::memcmp(s.units, w.units, sizeof(u16) * s.read) != 0) return nullptr;
+  if (!s.valid) return false;
+  if (s.exact ? (s.len != w.len || s.wholeAsPrefix != w.wholeAsPrefix) : w.len < s.read) return false;
+  return std::memcmp(s.units, w.units, sizeof(u16) * s.read) == 0;
+}
+
+const t_pyMatchCache::t_keptEntry* t_pyMatchCache::Find(int pos, const t_window& w, int& n) const {
+  n = 0;
+  if (!Holds(pos, w)) return nullptr;
+  const t_slot& s = m_slots[SlotIndex(pos, w.prefix)];
   ++m_nHits;
   n = s.count;
   return m_pool + s.first;

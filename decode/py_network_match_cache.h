@@ -78,6 +78,8 @@ class t_pyMatchCache {
   void Forget();
   // The kept matches of the window at pos (count into n); null when none.
   const t_keptEntry* Find(int pos, const t_window& w, int& n) const;
+  // Whether Find would answer the window (not counted as a hit).
+  bool Holds(int pos, const t_window& w) const;
   // Keeps the n matches of the window at pos, whose walk reached depth
   // deepest; nothing when there is no room.
   void Store(int pos, const t_window& w, const pyEntry* entries, int n, int deepest);

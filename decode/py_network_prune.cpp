@@ -11,7 +11,6 @@ constexpr double c_dSkipStep = 0.5 * 0.99;
 constexpr float c_fSkipReach = 0.495f;
 constexpr double c_dConfident = 0.99;
 constexpr u32 c_uCorrectBits = ARC_KEY_CORRECT | ARC_9KEY_CORRECT;
-constexpr u32 c_uRemovedUnlessKept = ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT;
 // IsCombinCover counts the middle nodes below this.
 constexpr int c_nCombinNodes = 128;
 
@@ -40,7 +39,10 @@ void t_pyNetwork::PurgeCoveredArc(bool all) {
     t_node& node = m_pNodes[i];
     if (node.prFwd == 0) {
       for (auto pos = node.outArcs.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-        if (!a->Has(c_uCorrectBits)) a->deleted = 1;
+        if (!a->Has(c_uCorrectBits)) {
+          a->deleted = 1;
+          NoteUnlinkable(m_pNodes, *a);
+        }
       }
       continue;
     }
@@ -61,10 +63,16 @@ void t_pyNetwork::PurgeCoveredArc(bool all) {
       }
     }
     for (auto pos = node.outArcs.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      if (nineKey && a->Has(ARC_PREFIX) && !a->Has(ARC_PREFIX_AT_END) && IsCombinCover(a)) a->deleted = 1;
+      if (nineKey && a->Has(ARC_PREFIX) && !a->Has(ARC_PREFIX_AT_END) && IsCombinCover(a)) {
+        a->deleted = 1;
+        NoteUnlinkable(m_pNodes, *a);
+      }
       if (a->Has(c_uCorrectBits) || !a->weak) continue;
       if (a->end > n) break;
-      if (m_pNodes[a->end].coverStart != a->end) a->deleted = 1;
+      if (m_pNodes[a->end].coverStart != a->end) {
+        a->deleted = 1;
+        NoteUnlinkable(m_pNodes, *a);
+      }
     }
     for (auto pos = node.outArcs.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
       if (a->deleted) continue;
@@ -124,10 +132,11 @@ void t_pyNetwork::RemoveDeleted() {
   const int n = m_nNodeCount;
   if (!m_pNodes || n < 1) return;
   for (int i = 0; i < n; ++i) {
+    if (!m_pNodes[i].mayUnlink) continue;
     t_heapLink& list = m_pNodes[i].outArcs;
     auto pos = list.GetHeadPos();
     while (const t_arcPy* a = ArcAt(pos)) {
-      if (a->deleted || (!a->kept && a->Has(c_uRemovedUnlessKept))) {
+      if (a->deleted || (!a->kept && a->Has(c_nArcBitsRemovedUnlessKept))) {
         list.DeleteData(pos);
       } else {
         pos = t_heapLink::GetNextPos(pos);
@@ -135,6 +144,7 @@ void t_pyNetwork::RemoveDeleted() {
     }
   }
   for (int j = n; j >= 1; --j) {
+    if (!m_pNodes[j].mayUnlink) continue;
     t_heapLink& list = m_pNodes[j].inArcs;
     auto pos = list.GetHeadPos();
     while (const t_arcPy* a = ArcAt(pos)) {
@@ -144,7 +154,7 @@ void t_pyNetwork::RemoveDeleted() {
       } else if (a->kept) {
         drop = a->Has(ARC_9KEY_CORRECT) && IsExistArcInNode(a);
       } else {
-        drop = a->Has(c_uRemovedUnlessKept);
+        drop = a->Has(c_nArcBitsRemovedUnlessKept);
       }
       if (drop) {
         list.DeleteData(pos);
