@@ -424,13 +424,14 @@ bool t_BasePyNetworkAPI::IsOneLetterVowel(const pyEntry& e) {
 
 bool t_BasePyNetworkAPI::IsArcCovered(const pyEntry& e, int pos, int segEnd, int base) const {
   (void)base;
-  const int len = e.text ? s_strlen16(e.text) : 0;
-  if ((m_eKeyboard == KEYBOARD_9KEY || m_eKeyboard == KEYBOARD_9KEY_SP) && (e.flags & ARC_COMPLETED) && len >= 2 &&
-      e.text[1] == u'v')
-    return true;
-  if (len >= 3 && (e.flags & ARC_COMPLETED) &&
-      (EndsWith(e.text, len, "uen") || EndsWith(e.text, len, "uei") || EndsWith(e.text, len, "iou")))
-    return true;
+  // Only the letters' first units are read but for a completed match.
+  const int len = !e.text || !e.text[0] ? 0 : !e.text[1] ? 1 : !e.text[2] ? 2 : 3;
+  if ((e.flags & ARC_COMPLETED) && len >= 2) {
+    if ((m_eKeyboard == KEYBOARD_9KEY || m_eKeyboard == KEYBOARD_9KEY_SP) && e.text[1] == u'v') return true;
+    const int all = s_strlen16(e.text);
+    if (all >= 3 && (EndsWith(e.text, all, "uen") || EndsWith(e.text, all, "uei") || EndsWith(e.text, all, "iou")))
+      return true;
+  }
   if (e.flags & (ARC_KEY_CORRECT | ARC_WEAK_KEY)) return false;
   if (m_eKeyboard == KEYBOARD_26KEY && IsOneLetterVowel(e)) return false;
   if (e.flags & ARC_WHOLE) return false;

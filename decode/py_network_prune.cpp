@@ -62,21 +62,32 @@ void t_pyNetwork::PurgeCoveredArc(bool all) {
         }
       }
     }
+    // One walk marks and then reaches: an arc's mark reads the other arcs'
+    // kinds and the covers, never a reach, and its reach reads only its own
+    // mark. Each part stops where it would stop alone (at an arc past the
+    // last node, which no builder makes).
+    bool marking = true, reaching = true;
     for (auto pos = node.outArcs.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      if (nineKey && a->Has(ARC_PREFIX) && !a->Has(ARC_PREFIX_AT_END) && IsCombinCover(a)) {
-        a->deleted = 1;
-        NoteUnlinkable(m_pNodes, *a);
+      if (marking) {
+        if (nineKey && a->Has(ARC_PREFIX) && !a->Has(ARC_PREFIX_AT_END) && IsCombinCover(a)) {
+          a->deleted = 1;
+          NoteUnlinkable(m_pNodes, *a);
+        }
+        if (!a->Has(c_uCorrectBits) && a->weak) {
+          if (a->end > n) {
+            marking = false;
+          } else if (m_pNodes[a->end].coverStart != a->end) {
+            a->deleted = 1;
+            NoteUnlinkable(m_pNodes, *a);
+          }
+        }
       }
-      if (a->Has(c_uCorrectBits) || !a->weak) continue;
-      if (a->end > n) break;
-      if (m_pNodes[a->end].coverStart != a->end) {
-        a->deleted = 1;
-        NoteUnlinkable(m_pNodes, *a);
+      if (!reaching || a->deleted) continue;
+      if (a->end > n) {
+        reaching = false;
+        if (!marking) break;
+        continue;
       }
-    }
-    for (auto pos = node.outArcs.GetHeadPos(); t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
-      if (a->deleted) continue;
-      if (a->end > n) break;
       const double reach = static_cast<double>(node.prFwd) * a->prob * c_dArcStep;
       if (reach > m_pNodes[a->end].prFwd) m_pNodes[a->end].prFwd = static_cast<float>(reach);
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "decode/py_network_api.h"
 #include "py_network_fixture.h"
 #include "slide_engine_double.h"
 
@@ -824,6 +825,69 @@ TEST_F(PyNetworkKept, KeyByKeyParsesEqualParsesFromScratch) {
       EXPECT_EQ(hits, 0);
     }
   }
+}
+
+// A walk of whole syllables that also gathers its window's prefix matches
+// gives each list as its own walk does, under either whole-as-prefix offer:
+// the kept matches of both kinds come from such walks.
+TEST_F(PyNetworkKept, PairedWalksGiveWhatSeparateWalksGive) {
+  class t_walker : public t_CommonPyNetworkAPI {
+   public:
+    using t_CommonPyNetworkAPI::t_CommonPyNetworkAPI;
+    void OfferWholeAsPrefix(bool on) { m_bWholeAsPrefix = on; }
+  };
+  auto dump = [](const pyEntry* e, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) {
+      r += std::to_string(e[i].flags) + "," + std::to_string(e[i].pyIdFirst) + "-" + std::to_string(e[i].pyIdEnd) +
+           "," + std::to_string(e[i].letterCount) + "," + std::to_string(e[i].score16) + "," +
+           std::to_string(e[i].score) + ":" + Narrow(e[i].text) + " ";
+    }
+    return r;
+  };
+  struct t_row {
+    const char* name;
+    EKeyboardType kb;
+    u32 fuzzy;
+  };
+  const t_row rows[] = {{"26 keys", KEYBOARD_26KEY, 0}, {"26 keys, fuzzy", KEYBOARD_26KEY, 3}, {"nine keys", KEYBOARD_9KEY, 3}};
+  const std::vector<std::string> lines = HeldOutLines(40);
+  int prefixes = 0;
+  for (const t_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::string line : lines) {
+      if (r.kb == KEYBOARD_9KEY) {
+        for (char& c : line) c = Digit(c);
+      }
+      SCOPED_TRACE(line);
+      SetInput(std::u16string(line.begin(), line.end()), r.kb, r.fuzzy);
+      t_node nodes[c_nMaxNetworkNodes + 2];
+      t_walker walker(&m_pool, nodes, static_cast<int>(line.size()));
+      walker.SetKeyMap(&m_keys);
+      ASSERT_TRUE(walker.Init(0, static_cast<int>(line.size()), 0, false));
+      std::vector<pyEntry> whole(t_BasePyNetworkAPI::kMaxEntries), prefix(t_BasePyNetworkAPI::kMaxEntries),
+          pairedWhole(t_BasePyNetworkAPI::kMaxEntries), pairedPrefix(t_BasePyNetworkAPI::kMaxEntries);
+      const std::u16string input(line.begin(), line.end());
+      for (size_t pos = 0; pos < input.size(); ++pos) {
+        for (int len = 1; len <= t_BasePyNetworkAPI::kMaxMatchUnits && pos + len <= input.size(); ++len) {
+          for (const bool offer : {false, true}) {
+            const u16* at = input.c_str() + pos;
+            const int base = static_cast<int>(pos);
+            walker.OfferWholeAsPrefix(offer);
+            const int nw = walker.MatchPySyllable(at, len, whole.data(), base, t_BasePyNetworkAPI::MATCH_KEY_WHOLE);
+            const int np = walker.MatchPySyllable(at, len, prefix.data(), base, t_BasePyNetworkAPI::MATCH_KEY_PREFIX);
+            int pairs = -1;
+            const int pw = walker.MatchPySyllable(at, len, pairedWhole.data(), base, t_BasePyNetworkAPI::MATCH_KEY_WHOLE,
+                                                  pairedPrefix.data(), &pairs);
+            ASSERT_EQ(dump(pairedWhole.data(), pw), dump(whole.data(), nw)) << pos << "+" << len;
+            ASSERT_EQ(dump(pairedPrefix.data(), pairs), dump(prefix.data(), np)) << pos << "+" << len << offer;
+            prefixes += np;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(prefixes, 1000);
 }
 
 // The context a walk reads besides its window: a parse under other fuzzy
