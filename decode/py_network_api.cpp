@@ -459,11 +459,25 @@ bool t_BasePyNetworkAPI::CheckNodeReachable(int node, u16 prevChar, bool fromPre
 }
 
 bool t_BasePyNetworkAPI::IsCannotParseChar(u16 ch) const {
-  static const char c_szSp[] = "AEIUVaeiuv";
-  static const char c_szOther[] = "01IUViuv";
-  const char* set = m_bSp ? c_szSp : c_szOther;
-  if (ch == 0 || ch > 0x7F) return false;
-  return std::strchr(set, static_cast<char>(ch)) != nullptr;
+  switch (ch) {
+    case u'I':
+    case u'U':
+    case u'V':
+    case u'i':
+    case u'u':
+    case u'v':
+      return true;
+    case u'A':
+    case u'E':
+    case u'a':
+    case u'e':
+      return m_bSp;
+    case u'0':
+    case u'1':
+      return !m_bSp;
+    default:
+      return false;
+  }
 }
 
 int t_BasePyNetworkAPI::GetNodeEnd(int pos, int end, const u16* input) const {
@@ -524,10 +538,10 @@ int t_CommonPyNetworkAPI::AddSubSyllableNetFromPos(int pos, int end, int offset)
     const bool reach = CheckNodeReachable(p + offset, prev, true);
     const int nodeEnd = SegmentNodeEnd(p, end);
     if (nodeEnd <= p) continue;
-    // The prefix pass asks for this window's prefixes with the offer it
-    // makes there.
+    // A position reached now is reached in the prefix pass, which asks for
+    // this window's prefixes with the offer it makes there.
     const bool wholeAsPrefix = m_eKeyboard == KEYBOARD_26KEY && !m_bSp && nodeEnd == end;
-    const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE, wholeAsPrefix ? 1 : 0);
+    const int n = MatchAt(p, nodeEnd - p, MATCH_KEY_WHOLE, !reach ? -1 : wholeAsPrefix ? 1 : 0);
     for (int i = 0; i < n; ++i) {
       pyEntry& e = m_pEntries[i];
       if (IsArcCovered(e, p, end, 0)) continue;

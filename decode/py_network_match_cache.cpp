@@ -25,7 +25,10 @@ bool t_pyMatchCache::Holds(int pos, const t_window& w) const {
   const t_slot& s = m_slots[SlotIndex(pos, w.prefix)];
   if (!s.valid) return false;
   if (s.exact ? (s.len != w.len || s.wholeAsPrefix != w.wholeAsPrefix) : w.len < s.read) return false;
-  return std::memcmp(s.units, w.units, sizeof(u16) * s.read) == 0;
+  for (int i = 0; i < s.read; ++i) {
+    if (s.units[i] != w.units[i]) return false;
+  }
+  return true;
 }
 
 const t_pyMatchCache::t_keptEntry* t_pyMatchCache::Find(int pos, const t_window& w, int& n) const {
