@@ -388,7 +388,8 @@ void t_enInterface::SearchForPY(const u16* text, int len, const t_keyAlternative
       bool room = true;
       if (len < depth) {
         if (exact) {
-          if (t_enDict::EndsWord(f.node)) room = EmitWord(path, len, t_enDict::NodeRecord(f.node), text, len, chosen, true);
+          if (m_enDict.Readable(f.node) && t_enDict::EndsWord(f.node))
+            room = EmitWord(path, len, t_enDict::NodeRecord(f.node), text, len, chosen, true);
         } else {
           t_enDict::NodeIterator it(m_enDict, f.node, len, path);
           while (room && it.Next())
@@ -425,6 +426,7 @@ void t_enInterface::SearchForPY(const u16* text, int len, const t_keyAlternative
       if (p + 1 < depth) {
         next = {child, nullptr, 0, 0};
       } else {
+        if (!m_enDict.Readable(child)) continue;
         next = {nullptr, t_enDict::BlockFirstRecord(child), static_cast<int>(t_enDict::BlockCount(child)), 0};
       }
     } else {
@@ -466,6 +468,7 @@ void t_enInterface::SetMatchCount(const u16* text, int len) {
   // Past D the walk ends in a suffix block: the letters are weighted by the
   // records of the run that continue past the text, as shares of their total
   // weight, the same scale as a node's child weights.
+  if (!m_enDict.Readable(node)) return;
   const u32 j = static_cast<u32>(len - depth);
   const u8* rec = t_enDict::BlockFirstRecord(node);
   int left = static_cast<int>(t_enDict::BlockCount(node));
