@@ -459,10 +459,17 @@ void t_enInterface::SetMatchCount(const u16* text, int len) {
     node = t_enDict::Child(node, e);
   }
   if (len < depth) {
-    const t_enDict::NodeIterator it(m_enDict, node, len, lower);
-    for (int l = 0; l < 26; ++l)
-      m_fLetterScore[l] += c_fMatchCountScale * (it.Frequency(static_cast<u16>('a' + l)) +
-                                                 it.Frequency(static_cast<u16>('A' + l)));
+    // The weights of the node's letters in one pass over its entries (each
+    // letter has one at most), not a lookup for each of 52 letters.
+    if (m_enDict.Level(node) != len) return;
+    float lowerWeight[26] = {}, upperWeight[26] = {};
+    for (u32 i = 0; i < t_enDict::ChildCount(node); ++i) {
+      const u32 e = ReadLe32(t_enDict::ChildEntry(node, i));
+      const u16 c = static_cast<u16>(ChildLetter(e));
+      float* weight = IsLower(c) ? &lowerWeight[c - 'a'] : IsUpper(c) ? &upperWeight[c - 'A'] : nullptr;
+      if (weight) *weight = std::pow(c_fChildWeightBase, static_cast<float>(ChildWeightCode(e)));
+    }
+    for (int l = 0; l < 26; ++l) m_fLetterScore[l] += c_fMatchCountScale * (lowerWeight[l] + upperWeight[l]);
     return;
   }
   // Past D the walk ends in a suffix block: the letters are weighted by the
