@@ -119,7 +119,7 @@ u64* t_enDict::FindPlace(size_t off) const {
 
 bool t_enDict::ReachPlace(size_t off, u32 level) const {
   // Offsets are below the image's size, which leaves the low byte free.
-  if (!m_pPlaces || (m_nPlaceCount + 1) * 2 > (size_t{1} << m_nPlaceBits)) {
+  if (!m_pPlaces || (m_nPlaceCount + 1) * 4 > (size_t{3} << m_nPlaceBits)) {
     const u32 bits = m_pPlaces ? m_nPlaceBits + 1 : c_nFirstPlaceBits;
     u64* grown = static_cast<u64*>(std::calloc(size_t{1} << bits, sizeof(u64)));
     if (!grown) return false;

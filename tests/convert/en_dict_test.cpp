@@ -54,6 +54,25 @@ TEST_F(t_enDictTest, EveryWordComesBackAtEveryDepth) {
   }
 }
 
+// Thousands of places: the marks of the places reached grow many times over
+// while a walk reads them, and every word still comes back, twice.
+TEST_F(t_enDictTest, ManyPlacesAllComeBack) {
+  std::vector<t_enDictWriterWord> words;
+  std::map<std::string, u32> want;
+  for (char a = 'a'; a <= 'm'; ++a)
+    for (char b = 'A'; b <= 'M'; ++b)
+      for (char c = 'a'; c <= 'm'; ++c) {
+        const std::string w = {a, b, c, 'x'};
+        words.push_back({w, static_cast<u32>(want.size() % 4096)});
+        want[w] = words.back().freq;
+      }
+  t_enDict dict;
+  ASSERT_EQ(AttachBytes(dict, Image(words, 3)), 1);
+  EXPECT_EQ(AllWords(dict), want);
+  EXPECT_EQ(AllWords(dict), want);
+  EXPECT_EQ(dict.GetAttachError(), t_enDict::EN_ATTACH_OK);
+}
+
 TEST_F(t_enDictTest, FindIndexFindsOnlyChildren) {
   t_enDict dict;
   ASSERT_EQ(AttachBytes(dict, Image({{"b", 1}, {"d", 1}, {"bx", 2}}, 3)), 1);
