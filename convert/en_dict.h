@@ -172,9 +172,9 @@ class t_enDict {
   class t_verifier;
   // The places reached so far, by offset: one slot a place, holding
   // (offset << 8) | (level << 2) | state, 0 for a free slot; open
-  // addressing over a power-of-two table, at most three quarters full. A place is
-  // entered when the check of its parent reads the entry that leads to it,
-  // so the table grows with what the walks read, never with the file.
+  // addressing over a power-of-two table, at most three quarters full. A
+  // place is entered when the check of its parent reads the entry that leads
+  // to it, so the table grows with what the walks read, never with the file.
   static constexpr u64 c_nPlaceReached = 1;  // an entry leads to it; not checked yet
   static constexpr u64 c_nPlaceGood = 2;
   static constexpr u64 c_nPlaceRefused = 3;
