@@ -341,7 +341,8 @@ TEST_F(t_enDictCorruptTest, OnlyThePlacesReadAreCheckedAndOnlyTheDamagedOneIsRef
   EXPECT_EQ(dict.GetAttachError(), t_enDict::EN_ATTACH_BAD_LETTER);
   EXPECT_EQ(words.count("the"), 0u);
   EXPECT_EQ(words.count("then"), 0u);
-  for (const char* kept : {"tho", "thou", "thy", "The", "a", "anteater", "zebra"}) EXPECT_EQ(words.count(kept), 1u) << kept;
+  for (const char* kept : {"tho", "thou", "thy", "The", "a", "anteater", "zebra"})
+    EXPECT_EQ(words.count(kept), 1u) << kept;
   th = child(child(dict.GetRoot(), 't'), 'h');
   EXPECT_NE(dict.FindIndex(th, 'e'), nullptr);
   EXPECT_FALSE(dict.Readable(child(th, 'e')));
