@@ -6,19 +6,23 @@
 
 using namespace n_enDictLayout;
 
-// Checks a node and, with descend, everything below it. Every place (node or
-// suffix block) is marked when it is reached, so a place reached twice, which
-// could make the walk exponential or let two levels read one place
-// differently, is refused; the marks outlive one check, so two subtrees
-// checked at different times cannot share a place either.
+// Checks one place: a node's head, child entries and record, or a suffix
+// block's records. The places a node's entries lead to are entered in the
+// dictionary's table as they are read, so a place reached twice, which
+// could make a walk exponential or let two levels read one place
+// differently, is refused; the table outlives one check, so two places
+// checked at different times cannot share a child either.
 class t_enDict::t_verifier {
  public:
-  t_verifier(const t_byteCursor& image, u32 depth, u8* marks) : m_image(image), m_nDepth(depth), m_pMarks(marks) {}
+  t_verifier(const t_enDict& dict, const t_byteCursor& image, u32 depth)
+      : m_dict(dict), m_image(image), m_nDepth(depth) {}
 
-  // The place a child entry of a node at level leads to, and all below it.
-  bool Below(size_t child, u32 level) { return level + 1 < m_nDepth ? Node(child, level + 1, true) : Block(child); }
+  bool Place(size_t off, u32 level) { return level < m_nDepth ? Node(off, level) : Block(off); }
 
-  bool Node(size_t off, u32 level, bool descend) {
+  e_attachError Why() const { return m_eWhy; }
+
+ private:
+  bool Node(size_t off, u32 level) {
     u8 head;
     if (!m_image.U8At(off, head)) return Fail(EN_ATTACH_NODE_PAST_END);
     const u32 n = head & c_nNodeChildMask;
@@ -42,15 +46,12 @@ class t_enDict::t_verifier {
       if (rel < own) return Fail(EN_ATTACH_CHILD_NOT_FORWARD);
       const size_t child = off + rel;
       if (!m_image.Has(child, 1)) return Fail(EN_ATTACH_CHILD_PAST_END);
-      if (!Mark(child)) return false;
-      if (descend && !Below(child, level)) return false;
+      if (m_dict.FindPlace(child)) return Fail(EN_ATTACH_CHILD_SHARED);
+      if (!m_dict.ReachPlace(child, level + 1)) return Fail(EN_ATTACH_NO_MEMORY);
     }
     return true;
   }
 
-  e_attachError Why() const { return m_eWhy; }
-
- private:
   bool Block(size_t off) {
     u8 m;
     if (!m_image.U8At(off, m)) return Fail(EN_ATTACH_CHILD_PAST_END);
@@ -87,29 +88,77 @@ class t_enDict::t_verifier {
     return la < lb ? -1 : (la > lb ? 1 : 0);
   }
 
-  bool Mark(size_t off) {
-    u8& byte = m_pMarks[off >> 3];
-    const u8 bit = static_cast<u8>(1u << (off & 7));
-    if (byte & bit) return Fail(EN_ATTACH_CHILD_SHARED);
-    byte |= bit;
-    return true;
-  }
-
   bool Fail(e_attachError why) {
     m_eWhy = why;
     return false;
   }
 
+  const t_enDict& m_dict;
   const t_byteCursor& m_image;
   u32 m_nDepth;
-  u8* m_pMarks;
   e_attachError m_eWhy = EN_ATTACH_OK;
 };
 
+namespace {
+
+size_t SlotOf(size_t off, u32 bits) {
+  return static_cast<size_t>((static_cast<u64>(off) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+}  // namespace
+
+u64* t_enDict::FindPlace(size_t off) const {
+  if (!m_pPlaces) return nullptr;
+  const size_t mask = (size_t{1} << m_nPlaceBits) - 1;
+  for (size_t i = SlotOf(off, m_nPlaceBits);; i = (i + 1) & mask) {
+    u64& slot = m_pPlaces[i];
+    if (slot == 0) return nullptr;
+    if ((slot >> c_nPlaceOffsetShift) == off) return &slot;
+  }
+}
+
+bool t_enDict::ReachPlace(size_t off, u32 level) const {
+  // Offsets are below the image's size, which leaves the low byte free.
+  if (!m_pPlaces || (m_nPlaceCount + 1) * 4 > (size_t{3} << m_nPlaceBits)) {
+    const u32 bits = m_pPlaces ? m_nPlaceBits + 1 : c_nFirstPlaceBits;
+    u64* grown = static_cast<u64*>(std::calloc(size_t{1} << bits, sizeof(u64)));
+    if (!grown) return false;
+    const size_t mask = (size_t{1} << bits) - 1;
+    for (size_t i = 0; m_pPlaces && i < (size_t{1} << m_nPlaceBits); ++i) {
+      const u64 slot = m_pPlaces[i];
+      if (slot == 0) continue;
+      size_t j = SlotOf(static_cast<size_t>(slot >> c_nPlaceOffsetShift), bits);
+      while (grown[j] != 0) j = (j + 1) & mask;
+      grown[j] = slot;
+    }
+    std::free(m_pPlaces);
+    m_pPlaces = grown;
+    m_nPlaceBits = bits;
+  }
+  const size_t mask = (size_t{1} << m_nPlaceBits) - 1;
+  size_t i = SlotOf(off, m_nPlaceBits);
+  while (m_pPlaces[i] != 0) {
+    if ((m_pPlaces[i] >> c_nPlaceOffsetShift) == off) return false;
+    i = (i + 1) & mask;
+  }
+  m_pPlaces[i] = (static_cast<u64>(off) << c_nPlaceOffsetShift) | (static_cast<u64>(level) << c_nPlaceLevelShift) |
+                 c_nPlaceReached;
+  ++m_nPlaceCount;
+  return true;
+}
+
+void t_enDict::FreePlaces() const {
+  std::free(m_pPlaces);
+  m_pPlaces = nullptr;
+  m_nPlaceBits = 0;
+  m_nPlaceCount = 0;
+  m_pLastPlace = nullptr;
+  m_nLastLevel = -1;
+}
+
 void t_enDict::Detach() {
   m_image.Destroy();
-  std::free(m_pMarks);
-  m_pMarks = nullptr;
+  FreePlaces();
   m_cursor = t_byteCursor();
   m_nDepth = 0;
   m_pRoot = nullptr;
@@ -127,54 +176,64 @@ int t_enDict::Attach(const u16* path) {
     m_eAttachError = EN_ATTACH_SHORT_HEADER;
   } else if (depth < c_nMinDepth || depth > c_nMaxDepth) {
     m_eAttachError = EN_ATTACH_BAD_DEPTH;
+  } else if (!ReachPlace(c_nOffRoot, 0)) {
+    m_eAttachError = EN_ATTACH_NO_MEMORY;
   } else {
-    // calloc leaves the pages of the marks untouched until a subtree's
-    // check writes them.
-    m_pMarks = static_cast<u8*>(std::calloc(image.Size() / 8 + 1, 1));
-    if (!m_pMarks) {
-      m_eAttachError = EN_ATTACH_NO_MEMORY;
-    } else {
-      // The root and its entries now; each subtree of the root when a walk
-      // first enters it, so opening reads only the root's bytes.
-      t_verifier v(image, depth, m_pMarks);
-      m_eAttachError = v.Node(c_nOffRoot, 0, false) ? EN_ATTACH_OK : v.Why();
+    // The root and its entries now; every other place when a walk first
+    // reads it, so opening reads only the root's bytes.
+    m_cursor = image;
+    m_nDepth = depth;
+    m_pRoot = image.Data() + c_nOffRoot;
+    m_pEnd = image.Data() + image.Size();
+    m_eAttachError = EN_ATTACH_OK;
+    if (Level(m_pRoot) != 0) {
+      // Level keeps the first refusal since attach, here the root's.
+      const e_attachError why = m_eAttachError;
+      Detach();
+      m_eAttachError = why;
+      return 0;
     }
+    return 1;
   }
-  if (m_eAttachError != EN_ATTACH_OK) {
-    Detach();
-    return 0;
-  }
-  m_cursor = image;
-  m_nDepth = depth;
-  m_pRoot = image.Data() + c_nOffRoot;
-  m_pEnd = image.Data() + image.Size();
-  for (u8& state : m_aSubtree) state = c_nSubtreeUnchecked;
-  return 1;
+  Detach();
+  return 0;
 }
 
-bool t_enDict::SubtreeReadable(u32 i) const {
-  if (!m_pRoot || i >= ChildCount(m_pRoot)) return false;
-  u8& state = m_aSubtree[i];
-  if (state == c_nSubtreeUnchecked) {
-    const size_t child = c_nOffRoot + ChildOffset(ReadLe32(ChildEntry(m_pRoot, i)));
-    t_verifier v(m_cursor, m_nDepth, m_pMarks);
-    const bool ok = v.Below(child, 0);
-    state = ok ? c_nSubtreeGood : c_nSubtreeRefused;
+int t_enDict::Level(const void* place) const {
+  const u8* p = static_cast<const u8*>(place);
+  if (!p || !m_pRoot) return -1;
+  if (p == m_pLastPlace) return m_nLastLevel;
+  if (p < m_pRoot || p >= m_pEnd) return -1;
+  const size_t off = static_cast<size_t>(p - m_cursor.Data());
+  u64* slot = FindPlace(off);
+  if (!slot) return -1;
+  const u32 level = static_cast<u32>(*slot >> c_nPlaceLevelShift) & c_nPlaceLevelMask;
+  if ((*slot & c_nPlaceStateMask) == c_nPlaceReached) {
+    t_verifier v(*this, m_cursor, m_nDepth);
+    const bool ok = v.Place(off, level);
+    // The check may have grown the table: find the slot again.
+    slot = FindPlace(off);
+    *slot = (*slot & ~u64{c_nPlaceStateMask}) | (ok ? c_nPlaceGood : c_nPlaceRefused);
     // The first refusal is the one kept.
     if (!ok && m_eAttachError == EN_ATTACH_OK) m_eAttachError = v.Why();
   }
-  return state == c_nSubtreeGood;
+  if ((*slot & c_nPlaceStateMask) != c_nPlaceGood) return -1;
+  m_pLastPlace = p;
+  m_nLastLevel = static_cast<int>(level);
+  return m_nLastLevel;
 }
 
 const u8* t_enDict::FindIndex(const void* node, u16 c) const {
   const u8* p = static_cast<const u8*>(node);
-  if (!p || !m_pRoot || p < m_pRoot || p >= m_pEnd || c == 0 || c > c_nMaxLetter) return nullptr;
+  if (c == 0 || c > c_nMaxLetter) return nullptr;
+  const int level = Level(p);
+  if (level < 0 || static_cast<u32>(level) >= m_nDepth) return nullptr;
   u32 lo = 0, hi = ChildCount(p);
   while (lo < hi) {
     const u32 mid = lo + (hi - lo) / 2;
     const u8* e = ChildEntry(p, mid);
     const u32 letter = ChildLetter(ReadLe32(e));
-    if (letter == c) return p != m_pRoot || SubtreeReadable(mid) ? e : nullptr;
+    if (letter == c) return e;
     if (letter < c)
       lo = mid + 1;
     else
@@ -193,7 +252,7 @@ t_enDict::NodeIterator::NodeIterator(const t_enDict& dict, const u8* start, int 
   if (m_nStartDepth > m_nD) m_nStartDepth = m_nD;
   for (int i = 0; i < m_nStartDepth; ++i) m_aPath[i] = path ? path[i] : 0;
   m_aPath[m_nStartDepth] = 0;
-  if (!dict.IsAttached()) m_pStart = nullptr;
+  if (dict.Level(m_pStart) != m_nStartDepth) m_pStart = nullptr;
 }
 
 int t_enDict::NodeIterator::GetLeafCount() const {
@@ -228,11 +287,11 @@ bool t_enDict::NodeIterator::Next() {
     t_frame& f = m_aStack[m_nTop];
     const int depth = m_nStartDepth + m_nTop;
     if (depth < m_nD && f.nextChild < ChildCount(f.node)) {
-      const u32 i = f.nextChild++;
-      if (f.node == m_pDict->GetRoot() && !m_pDict->SubtreeReadable(i)) continue;
-      const u8* e = ChildEntry(f.node, i);
+      const u8* e = ChildEntry(f.node, f.nextChild++);
+      const u8* child = Child(f.node, e);
+      if (!m_pDict->Readable(child)) continue;
       m_aPath[depth] = static_cast<u16>(ChildLetter(ReadLe32(e)));
-      m_aStack[m_nTop + 1] = {Child(f.node, e), 0};
+      m_aStack[m_nTop + 1] = {child, 0};
       ++m_nTop;
       m_aPath[depth + 1] = 0;
       if (GetLeafCount() >= 1) return true;

@@ -4,16 +4,16 @@
 // The English input walks it letter by letter with FindIndex and lists whole
 // subtrees through the two iterators.
 //
-// The image is verified once, a part at a time: Attach checks the header and
-// the root with its entries, and each subtree of the root is checked the
-// first time FindIndex or a NodeIterator enters it. Every node, child entry,
-// suffix block and word record lies inside the file, children lie strictly
-// after their parent and are reached once, letters ascend, the depth is
-// within its limit. An image whose header or root fails stays unattached; a
-// subtree that fails is refused alone (FindIndex answers null for its letter,
-// the iterators pass it over) and GetAttachError tells why. Opening thus
-// reads a few bytes, not the whole list, and the walks read only verified
-// bytes, without further checks.
+// The image is verified once, a place at a time: Attach checks the header
+// and the root, and every other node or suffix block is checked the first
+// time a walk reads it (FindIndex, Readable, a NodeIterator entering it).
+// Every node, child entry, suffix block and word record lies inside the
+// file, children lie strictly after their parent and are reached once,
+// letters ascend, the depth is within its limit. An image whose header or
+// root fails stays unattached; a place that fails is refused alone (it and
+// what lies below it answer as if they held no words) and GetAttachError
+// tells why. Opening thus reads a few bytes, a walk reads only the places it
+// needs, and the checks cost time and memory in proportion to them.
 #pragma once
 
 #include "convert/en_dict_layout.h"
@@ -25,7 +25,7 @@ class t_enInterface;
 
 class t_enDict {
  public:
-  // Why the last Attach refused, or the first subtree refused since.
+  // Why the last Attach refused, or the first place refused since.
   enum e_attachError : u32 {
     EN_ATTACH_OK = 0,
     EN_ATTACH_NO_FILE,           // null path, or the file could not be mapped
@@ -39,7 +39,7 @@ class t_enDict {
     EN_ATTACH_CHILD_SHARED,      // two entries lead to the same place
     EN_ATTACH_RECORD_PAST_END,   // a word record's head or suffix runs past the file
     EN_ATTACH_RECORD_ORDER,      // the records of a suffix block are not ordered by suffix
-    EN_ATTACH_NO_MEMORY,         // no room for the verifier's marks
+    EN_ATTACH_NO_MEMORY,         // no room for the marks of the places reached
   };
 
   // A place of a walk that holds word records.
@@ -59,12 +59,14 @@ class t_enDict {
   // Depth-first, pre-order walk of the subtree of a node: the first Next
   // visits the start place itself, each later one the next place in
   // ascending letter order that holds records. Suffix blocks are entered,
-  // never walked below. Nothing is allocated.
+  // never walked below; a place that is refused is passed over with all
+  // below it. Nothing is allocated but the marks of the places it checks.
   class NodeIterator : public WordIterator {
    public:
-    // start: a node at level startDepth (a suffix block when startDepth is
-    // D), reached along the startDepth letters of path. Before the first
-    // Next, the current place is the start.
+    // start: a readable node at level startDepth (a suffix block when
+    // startDepth is D), reached along the startDepth letters of path; any
+    // other start holds no words. Before the first Next, the current place
+    // is the start.
     NodeIterator(const t_enDict& dict, const u8* start, int startDepth, const u16* path);
     int GetLeafCount() const override;
     const u8* GetLeafData() const override;
@@ -131,11 +133,18 @@ class t_enDict {
   // The root node; null when unattached.
   const u8* GetRoot() const { return m_pRoot; }
 
-  // Address of the child entry of node for letter c, or null: for a null
-  // node, a node at or past the end of the image, no child of that letter,
-  // or a refused subtree of the root.
-  // node must be a node of this image at a level below D.
+  // Address of the child entry of node for letter c, or null: for a node
+  // that is not readable or is a suffix block, or no child of that letter.
+  // The child it leads to is readable once Readable says so.
   const u8* FindIndex(const void* node, u16 c) const;
+
+  // Whether a walk may read place: the root, or a node or suffix block that
+  // an entry of a readable node leads to, checked the first time it is
+  // asked. False for any other address and for a refused place.
+  bool Readable(const void* place) const { return Level(place) >= 0; }
+  // The level of a readable place (D for a suffix block); -1 when it is
+  // not readable.
+  int Level(const void* place) const;
 
   // Accessors of verified bytes.
   static u32 ChildCount(const u8* node) { return node[0] & n_enDictLayout::c_nNodeChildMask; }
@@ -161,20 +170,36 @@ class t_enDict {
 
  private:
   class t_verifier;
-  // Checks the subtree of the root's i-th entry when first asked; true when
-  // it passed.
-  bool SubtreeReadable(u32 i) const;
-  static constexpr u8 c_nSubtreeUnchecked = 0;
-  static constexpr u8 c_nSubtreeGood = 1;
-  static constexpr u8 c_nSubtreeRefused = 2;
+  // The places reached so far, by offset: one slot a place, holding
+  // (offset << 8) | (level << 2) | state, 0 for a free slot; open
+  // addressing over a power-of-two table, at most three quarters full. A
+  // place is entered when the check of its parent reads the entry that leads
+  // to it, so the table grows with what the walks read, never with the file.
+  static constexpr u64 c_nPlaceReached = 1;  // an entry leads to it; not checked yet
+  static constexpr u64 c_nPlaceGood = 2;
+  static constexpr u64 c_nPlaceRefused = 3;
+  static constexpr u32 c_nPlaceStateMask = 3;
+  static constexpr u32 c_nPlaceLevelShift = 2;
+  static constexpr u32 c_nPlaceLevelMask = 0x3F;
+  static constexpr u32 c_nPlaceOffsetShift = 8;
+  static constexpr u32 c_nFirstPlaceBits = 8;
+  // The slot of the place at off, or null when it was never reached.
+  u64* FindPlace(size_t off) const;
+  // Enters a place reached at level; false when it was reached before or
+  // there is no room for it.
+  bool ReachPlace(size_t off, u32 level) const;
+  void FreePlaces() const;
 
   t_fileMapping m_image;
   t_byteCursor m_cursor;
-  // One bit a byte of the image: the places the checks have reached.
-  u8* m_pMarks = nullptr;
-  // What the check of each subtree of the root found. A reader's walks are
-  // single-threaded, as the session's are.
-  mutable u8 m_aSubtree[n_enDictLayout::c_nMaxChildren] = {};
+  // A reader's walks are single-threaded, as the session's are: the checks
+  // a walk makes write these.
+  mutable u64* m_pPlaces = nullptr;
+  mutable u32 m_nPlaceBits = 0;
+  mutable size_t m_nPlaceCount = 0;
+  // The last place found readable, which the walks ask about again and again.
+  mutable const u8* m_pLastPlace = nullptr;
+  mutable int m_nLastLevel = -1;
   u32 m_nDepth = 0;
   const u8* m_pRoot = nullptr;
   // End of the mapped data of this dictionary (not shared between objects).

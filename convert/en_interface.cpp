@@ -388,7 +388,8 @@ void t_enInterface::SearchForPY(const u16* text, int len, const t_keyAlternative
       bool room = true;
       if (len < depth) {
         if (exact) {
-          if (t_enDict::EndsWord(f.node)) room = EmitWord(path, len, t_enDict::NodeRecord(f.node), text, len, chosen, true);
+          if (m_enDict.Readable(f.node) && t_enDict::EndsWord(f.node))
+            room = EmitWord(path, len, t_enDict::NodeRecord(f.node), text, len, chosen, true);
         } else {
           t_enDict::NodeIterator it(m_enDict, f.node, len, path);
           while (room && it.Next())
@@ -425,6 +426,7 @@ void t_enInterface::SearchForPY(const u16* text, int len, const t_keyAlternative
       if (p + 1 < depth) {
         next = {child, nullptr, 0, 0};
       } else {
+        if (!m_enDict.Readable(child)) continue;
         next = {nullptr, t_enDict::BlockFirstRecord(child), static_cast<int>(t_enDict::BlockCount(child)), 0};
       }
     } else {
@@ -457,15 +459,23 @@ void t_enInterface::SetMatchCount(const u16* text, int len) {
     node = t_enDict::Child(node, e);
   }
   if (len < depth) {
-    const t_enDict::NodeIterator it(m_enDict, node, len, lower);
-    for (int l = 0; l < 26; ++l)
-      m_fLetterScore[l] += c_fMatchCountScale * (it.Frequency(static_cast<u16>('a' + l)) +
-                                                 it.Frequency(static_cast<u16>('A' + l)));
+    // The weights of the node's letters in one pass over its entries (each
+    // letter has one at most), not a lookup for each of 52 letters.
+    if (m_enDict.Level(node) != len) return;
+    float lowerWeight[26] = {}, upperWeight[26] = {};
+    for (u32 i = 0; i < t_enDict::ChildCount(node); ++i) {
+      const u32 e = ReadLe32(t_enDict::ChildEntry(node, i));
+      const u16 c = static_cast<u16>(ChildLetter(e));
+      float* weight = IsLower(c) ? &lowerWeight[c - 'a'] : IsUpper(c) ? &upperWeight[c - 'A'] : nullptr;
+      if (weight) *weight = std::pow(c_fChildWeightBase, static_cast<float>(ChildWeightCode(e)));
+    }
+    for (int l = 0; l < 26; ++l) m_fLetterScore[l] += c_fMatchCountScale * (lowerWeight[l] + upperWeight[l]);
     return;
   }
   // Past D the walk ends in a suffix block: the letters are weighted by the
   // records of the run that continue past the text, as shares of their total
   // weight, the same scale as a node's child weights.
+  if (!m_enDict.Readable(node)) return;
   const u32 j = static_cast<u32>(len - depth);
   const u8* rec = t_enDict::BlockFirstRecord(node);
   int left = static_cast<int>(t_enDict::BlockCount(node));

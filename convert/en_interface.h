@@ -10,8 +10,9 @@
 //
 // States, words and their texts live in this object's arena (over the
 // owner's pool) from one InitForUK to the next. No call allocates from the
-// general heap; a full word list or arena means fewer words, never a failure
-// that a later call could trip over.
+// general heap but the dictionary's marks of the places its walks check; a
+// full word list or arena means fewer words, never a failure that a later
+// call could trip over.
 #pragma once
 
 #include <memory>

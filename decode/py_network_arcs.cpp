@@ -64,15 +64,23 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
     EnNumArray pairs[c_nMaxEnNumPerKey];
     const auto device = static_cast<e_InputDevice>(comp.GetInputDevice(p, false));
     const int n = t_Hybrid::EnNumKeyCount(input[p], pairs, c_nLetterIdBase, kb, device);
+    // What depends on the position alone, looked up once for its units.
+    const int start = p + offset;
+    int end = -1;
+    int caps = -1;
     for (int i = 0; i < n; ++i) {
       if (!CheckAddEnNum(pairs[i].m_cUnit, seg, p, chosen)) continue;
-      const int start = p + offset;
-      int end = start + 1;
-      if (!english && !oneSeparates && comp.GetInputMode(p, false) != KEYBOARD_STATE_SYMBOL) {
-        while (end < m_nNodeCount && end - offset < length && input[end - offset] == c_uApostrophe) ++end;
+      if (end < 0) {
+        end = start + 1;
+        if (!english && !oneSeparates && comp.GetInputMode(p, false) != KEYBOARD_STATE_SYMBOL) {
+          while (end < m_nNodeCount && end - offset < length && input[end - offset] == c_uApostrophe) ++end;
+        }
       }
       u16 unit = pairs[i].m_cUnit;
-      if (t_Hybrid::IsUpper(unit) && !comp.GetCaps(p, false)) unit = Lower(unit);
+      if (t_Hybrid::IsUpper(unit)) {
+        if (caps < 0) caps = comp.GetCaps(p, false) ? 1 : 0;
+        if (!caps) unit = Lower(unit);
+      }
       (void)AddArc(start, end, end - start, ARC_WHOLE | ARC_EN_OR_NUM, static_cast<i16>(pairs[i].m_nId),
                    static_cast<i16>(pairs[i].m_nId + 1), c_fArcProb, 1.0f, false, 0, nullptr, DupText(&unit, 1), seg);
     }

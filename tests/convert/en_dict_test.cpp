@@ -54,6 +54,25 @@ TEST_F(t_enDictTest, EveryWordComesBackAtEveryDepth) {
   }
 }
 
+// Thousands of places: the marks of the places reached grow many times over
+// while a walk reads them, and every word still comes back, twice.
+TEST_F(t_enDictTest, ManyPlacesAllComeBack) {
+  std::vector<t_enDictWriterWord> words;
+  std::map<std::string, u32> want;
+  for (char a = 'a'; a <= 'm'; ++a)
+    for (char b = 'A'; b <= 'M'; ++b)
+      for (char c = 'a'; c <= 'm'; ++c) {
+        const std::string w = {a, b, c, 'x'};
+        words.push_back({w, static_cast<u32>(want.size() % 4096)});
+        want[w] = words.back().freq;
+      }
+  t_enDict dict;
+  ASSERT_EQ(AttachBytes(dict, Image(words, 3)), 1);
+  EXPECT_EQ(AllWords(dict), want);
+  EXPECT_EQ(AllWords(dict), want);
+  EXPECT_EQ(dict.GetAttachError(), t_enDict::EN_ATTACH_OK);
+}
+
 TEST_F(t_enDictTest, FindIndexFindsOnlyChildren) {
   t_enDict dict;
   ASSERT_EQ(AttachBytes(dict, Image({{"b", 1}, {"d", 1}, {"bx", 2}}, 3)), 1);
@@ -213,7 +232,8 @@ TEST_F(t_enDictCorruptTest, DamagedFieldsAreRefusedWithTheirReason) {
   const size_t rec0 = at.block + c_nBlockHeadSize;
   const size_t rec1 = rec0 + c_nRecordHeadSize + 1;
   // A damage in the header or the root is refused at attach; one below the
-  // root when a walk first enters its subtree, which alone is then refused.
+  // root when a walk first reads the place it lies in, which alone is then
+  // refused.
   constexpr bool c_bAtAttach = true, c_bWhenRead = false;
   struct t_row {
     const char* name;
@@ -276,12 +296,61 @@ TEST_F(t_enDictCorruptTest, DamagedFieldsAreRefusedWithTheirReason) {
     EXPECT_EQ(dict.IsAttached(), !r.atAttach);
     Walk(dict);
     EXPECT_EQ(dict.GetAttachError(), r.why);
-    // Every damage below the root lies under 'a' or under 'b'; the other
-    // letter's words stay.
-    const bool a = dict.FindIndex(dict.GetRoot(), 'a') != nullptr;
-    const bool b = dict.FindIndex(dict.GetRoot(), 'b') != nullptr;
+    // Every damage below the root lies in the block under 'a' or in the one
+    // under 'b': that block alone is refused, the other letter's words stay.
+    auto readable = [&](char c) {
+      const u8* e = dict.FindIndex(dict.GetRoot(), c);
+      return e && dict.Readable(t_enDict::Child(dict.GetRoot(), e));
+    };
+    const bool a = readable('a'), b = readable('b');
     EXPECT_TRUE(r.atAttach ? !a && !b : a != b);
   }
+}
+
+// A place is checked when a walk first reads it, and a refused one costs
+// only its own words: those of its siblings, its parent and the other
+// letters stay.
+TEST_F(t_enDictCorruptTest, OnlyThePlacesReadAreCheckedAndOnlyTheDamagedOneIsRefused) {
+  std::vector<u8> img = Image(kWords, 3);
+  t_enDict dict;
+  ASSERT_EQ(AttachBytes(dict, img), 1);
+  const u8* base = dict.GetRoot() - c_nOffRoot;
+  auto child = [&](const u8* node, char c) {
+    const u8* e = dict.FindIndex(node, c);
+    return e ? t_enDict::Child(node, e) : nullptr;
+  };
+  const u8* th = child(child(dict.GetRoot(), 't'), 'h');
+  ASSERT_NE(th, nullptr);
+  const u8* the = child(th, 'e');
+  ASSERT_NE(the, nullptr);
+  // A suffix letter 0 in the block of "the" and "then".
+  const size_t rec = static_cast<size_t>(t_enDict::BlockFirstRecord(the) - base);
+  const size_t suffix = rec + c_nRecordHeadSize + c_nRecordHeadSize;
+  ASSERT_EQ(t_enDict::RecordSuffixLength(base + rec), 0u);
+  img[suffix] = 0;
+  ASSERT_EQ(AttachBytes(dict, img), 1);
+  // Every word of 'a' is listed without reaching the damage.
+  const u8* a = child(dict.GetRoot(), 'a');
+  t_enDict::NodeIterator under(dict, a, 1, u"a");
+  int places = 0;
+  while (under.Next()) ++places;
+  EXPECT_GT(places, 3);
+  EXPECT_EQ(dict.GetAttachError(), t_enDict::EN_ATTACH_OK);
+  // Reading the block refuses it alone.
+  std::map<std::string, u32> words = AllWords(dict);
+  EXPECT_EQ(dict.GetAttachError(), t_enDict::EN_ATTACH_BAD_LETTER);
+  EXPECT_EQ(words.count("the"), 0u);
+  EXPECT_EQ(words.count("then"), 0u);
+  for (const char* kept : {"tho", "thou", "thy", "The", "a", "anteater", "zebra"})
+    EXPECT_EQ(words.count(kept), 1u) << kept;
+  th = child(child(dict.GetRoot(), 't'), 'h');
+  EXPECT_NE(dict.FindIndex(th, 'e'), nullptr);
+  EXPECT_FALSE(dict.Readable(child(th, 'e')));
+  EXPECT_TRUE(dict.Readable(child(th, 'o')));
+  // Addresses no entry leads to are not readable.
+  EXPECT_FALSE(dict.Readable(th + 1));
+  EXPECT_FALSE(dict.Readable(nullptr));
+  EXPECT_EQ(dict.Level(th), 2);
 }
 
 TEST_F(t_enDictCorruptTest, MissingFileIsRefused) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -294,7 +295,7 @@ TEST_F(t_enInterfaceTest, MissingOrRefusedDictionaryGivesTypedLettersOnly) {
     SCOPED_TRACE(corrupt ? "corrupt" : "missing");
     if (corrupt) {
       // A header the reader refuses (a damage below the root refuses only
-      // its first letter's words: en_dict_test).
+      // the place it lies in: DamagedPlaceCostsOnlyItsOwnWords).
       std::vector<u8> bad = Image(kWords, 3);
       bad[n_enDictLayout::c_nOffDepth] = 0;
       Serve(bad);
@@ -306,6 +307,32 @@ TEST_F(t_enInterfaceTest, MissingOrRefusedDictionaryGivesTypedLettersOnly) {
     SetKeyboard(KEYBOARD_9KEY);
     EXPECT_EQ(Texts(Convert("84")), (std::vector<std::string>{"tg", "T", "U", "V", "t", "u", "v"}));
   }
+}
+
+// The searches check what they read: a damaged suffix block found by one
+// search loses its own words only, and the search goes on without them.
+TEST_F(t_enInterfaceTest, DamagedPlaceCostsOnlyItsOwnWords) {
+  std::vector<u8> img = Image(kWords, 3);
+  Load(kWords);
+  const t_enDict& dict = m_en.GetEnDict();
+  const u8* node = dict.GetRoot();
+  for (char c : std::string("th")) node = t_enDict::Child(node, dict.FindIndex(node, c));
+  const u8* block = t_enDict::Child(node, dict.FindIndex(node, 'e'));
+  // The records of "the" (no suffix) and "then": the suffix letter becomes 0.
+  const u8* base = dict.GetRoot() - n_enDictLayout::c_nOffRoot;
+  const size_t at =
+      static_cast<size_t>(t_enDict::BlockFirstRecord(block) - base) + 2 * n_enDictLayout::c_nRecordHeadSize;
+  ASSERT_EQ(img[at], 'n');
+  img[at] = 0;
+  Serve(img);
+  ASSERT_EQ(m_en.init(), 1);
+  SetKeyboard(KEYBOARD_26KEY);
+  EXPECT_EQ(Longer(Texts(Convert("he"))), (std::vector<std::string>{"he", "hello"}));
+  EXPECT_EQ(m_en.GetEnDict().GetAttachError(), t_enDict::EN_ATTACH_OK);
+  const auto th = Texts(Convert("th"));
+  EXPECT_EQ(m_en.GetEnDict().GetAttachError(), t_enDict::EN_ATTACH_BAD_LETTER);
+  for (const char* gone : {"the", "then"}) EXPECT_EQ(std::count(th.begin(), th.end(), gone), 0) << gone;
+  for (const char* kept : {"this", "thy", "The"}) EXPECT_EQ(std::count(th.begin(), th.end(), kept), 1) << kept;
 }
 
 TEST_F(t_enInterfaceTest, MatchCountFillsOnly9Or26Keys) {

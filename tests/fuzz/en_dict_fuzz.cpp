@@ -1,8 +1,8 @@
 // Attaches arbitrary bytes as sys_en.bin and runs the English matching on
-// whatever attaches: a few 26-key and nine-key segments, the next-letter
-// scores and a walk of the whole trie. Odd first bytes start from a valid
-// image made by the writer and damage it with the input's bytes, so that the
-// mutations reach past the header checks.
+// whatever attaches: a few 26-key and nine-key segments and the next-letter
+// scores, a walk of the whole trie, and the segments again. Odd first bytes
+// start from a valid image made by the writer and damage it with the input's
+// bytes, so that the mutations reach past the header checks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,14 +46,16 @@ const std::vector<u8>& Good(u32 depth) {
   return img;
 }
 
-void Exercise(t_enInterface& en, t_input& in) {
-  const t_enDict& dict = en.GetEnDict();
+void WalkAll(const t_enDict& dict) {
   t_enDict::NodeIterator walk(dict, dict.GetRoot(), 0, nullptr);
   for (int guard = 0; walk.Next() && guard < 200000; ++guard) {
     const u8* rec = walk.GetLeafData();
     for (int i = 0; i < walk.GetLeafCount(); ++i) rec = t_enDict::NextRecord(rec);
     (void)walk.Frequency('a');
   }
+}
+
+void Convert(t_enInterface& en, t_input& in) {
   static const EKeyboardType kKeyboards[] = {KEYBOARD_26KEY, KEYBOARD_9KEY, KEYBOARD_26KEY_SP, KEYBOARD_9KEY_SP};
   static const char kKeys26[] = "abcdefghijklmnopqrstuvwxyzTHE'";
   static const char kKeys9[] = "0123456789";
@@ -80,6 +82,14 @@ void Exercise(t_enInterface& en, t_input& in) {
   u16 out[26];
   (void)en.GetMatchCount(out, 26);
   (void)en.GetMatchCount(out, 9);
+}
+
+// The searches first, so that they meet places no walk has checked yet;
+// then the whole trie, and the searches again over what it checked.
+void Exercise(t_enInterface& en, t_input& in) {
+  Convert(en, in);
+  WalkAll(en.GetEnDict());
+  Convert(en, in);
 }
 
 }  // namespace
