@@ -1,9 +1,9 @@
 // Fixed-capacity pool of records taken from a t_heap.
 //
-// Init takes room for every record; GetObject builds one with T's default
-// initialisation and hands it out zero-filled, GiveBack returns it. Records
-// are built only when handed out: a pool sized for a page is mostly unused,
-// and every record handed out is zero-filled anyway. The
+// Init takes room for every record; GetObject hands one out zero-filled
+// (built with T's default initialisation the first time), GiveBack returns
+// it. Records are built only when first handed out: a pool sized for a page
+// is mostly unused, and every record handed out is zero-filled anyway. The
 // records live in the arena and go with its reset: their destructors never run,
 // so a record must own nothing when the arena is reset.
 #pragma once
@@ -46,9 +46,12 @@ class t_classMemoryPool {
   T* GetObject() {
     if (m_nTop <= 0 || m_nCapacity <= 0 || !m_pEntries) return nullptr;
     T* p = m_ppFreeStack[--m_nTop];
-    m_pTaken[p - m_pEntries] = 1;
-    p = new (p) T;
-    std::memset(static_cast<void*>(p), 0, sizeof(T));
+    u8& state = m_pTaken[p - m_pEntries];
+    // A record is built the first time it is handed out; after that its
+    // bytes are only cleared.
+    if (state == e_unbuilt) p = new (p) T;
+    state = e_taken;
+    ZeroFill(p);
     return p;
   }
 
@@ -61,8 +64,8 @@ class t_classMemoryPool {
     if (at < base || (at - base) % sizeof(T) != 0) return false;
     const size_t i = (at - base) / sizeof(T);
     if (i >= static_cast<size_t>(m_nCapacity)) return false;
-    if (!m_pTaken[i]) return false;
-    m_pTaken[i] = 0;
+    if (m_pTaken[i] != e_taken) return false;
+    m_pTaken[i] = e_free;
     m_ppFreeStack[m_nTop++] = p;
     return true;
   }
@@ -72,10 +75,23 @@ class t_classMemoryPool {
   t_heap* GetHeap() const { return m_pHeap; }
 
  private:
+  // Zero-fills a record in strides of 64 bytes, which the compiler keeps as
+  // vector stores: one fill of the whole record becomes a string instruction
+  // whose start-up costs more than the stores themselves at this size, and
+  // records are handed out for nearly every word a page weighs.
+  static void ZeroFill(T* p) {
+    constexpr size_t c_nStride = 64;
+    auto* b = reinterpret_cast<unsigned char*>(p);
+    size_t i = 0;
+    for (; i + c_nStride <= sizeof(T); i += c_nStride) std::memset(b + i, 0, c_nStride);
+    if constexpr (sizeof(T) % c_nStride != 0) std::memset(b + i, 0, sizeof(T) % c_nStride);
+  }
+
   T* m_pEntries = nullptr;
   t_heap* m_pHeap = nullptr;
   i32 m_nCapacity = 0;
   T** m_ppFreeStack = nullptr;
   i32 m_nTop = 0;
-  u8* m_pTaken = nullptr;  // 1 while record i is handed out
+  enum e_state : u8 { e_unbuilt = 0, e_taken = 1, e_free = 2 };
+  u8* m_pTaken = nullptr;  // e_state of record i
 };
