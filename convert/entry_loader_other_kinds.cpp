@@ -305,7 +305,7 @@ bool t_entryLoader::AddUrlMailEntry(t_arrayWord* array, int endNode, float p, sh
     }
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
+    e->ClearSingleInfoOfZeroed();
     e->m_eDictType = type;
     e->m_eFreqType = e_freqPlain;
     e->m_fScore = p;
@@ -345,7 +345,7 @@ t_candEntry* t_entryLoader::MakeEnCand(t_arrayWord* array, int word, int end) {
   }
   t_candEntry* e = array->GetObject();
   if (!e) return nullptr;
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   const i32 freq = en->GetEnDictFreq(word);
   e->m_eDictType = en->GetEnDictType(word) == e_dictEnglish ? e_dictSys : e_dictAsTyped;
   e->m_eFreqType = e_freqPlain;

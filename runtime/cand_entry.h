@@ -183,6 +183,15 @@ struct t_candEntry {
   // Resets the per-candidate scoring fields before a producer fills a record
   // (the context adjuster's fields among them).
   void ClearSingleInfo();
+  // ClearSingleInfo on a record every byte of which is zero (one a record
+  // pool has just handed out): only the fields whose cleared value is not
+  // zero are written.
+  void ClearSingleInfoOfZeroed() {
+    m_aSingleInfo[0] = -1;
+    m_nAssocLevel = sc_nNoFreq;
+    m_sSortScore = sc_sNoScore;
+    m_nUsrFreq = sc_nNoFreq;
+  }
   // Resets what the context adjuster wrote: match information, count, marks
   // and extra flags.
   void ClearContextAdjust();

@@ -47,11 +47,16 @@ class t_classMemoryPool {
     if (m_nTop <= 0 || m_nCapacity <= 0 || !m_pEntries) return nullptr;
     T* p = m_ppFreeStack[--m_nTop];
     u8& state = m_pTaken[p - m_pEntries];
-    // A record is built the first time it is handed out; after that its
-    // bytes are only cleared.
-    if (state == e_unbuilt) p = new (p) T;
+    // A record is built the first time it is handed out (the compiler folds
+    // the build into the one fill that follows it); after that its bytes are
+    // only cleared.
+    if (state == e_unbuilt) {
+      p = new (p) T;
+      std::memset(static_cast<void*>(p), 0, sizeof(T));
+    } else {
+      ZeroFill(p);
+    }
     state = e_taken;
-    ZeroFill(p);
     return p;
   }
 
