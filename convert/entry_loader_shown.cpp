@@ -16,6 +16,7 @@ const t_shownWords::entrySt* t_shownWords::FindRecord(const u16* word, int bytes
                                                       u32* hash) const {
   const u32 h = t_arrayWord::WordKeyHash(word, bytes, kind);
   if (hash) *hash = h;
+  if (!slot && !MayHold(h)) return nullptr;
   const u32 mask = sc_nSlots - 1;
   // Fewer records than slots: every probe run ends at a free slot.
   for (u32 i = h & mask;; i = (i + 1) & mask) {
@@ -68,6 +69,7 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   if (record->hash != hash) slot = FreeSlot(record->hash);
   ++m_nShownCount;
   m_aSlots[slot] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(m_nShownCount);
+  m_aFilter[FilterBit(record->hash) / 64] |= u64{1} << (FilterBit(record->hash) % 64);
   return true;
 }
 
@@ -110,6 +112,7 @@ void t_shownWords::SetPageDelete() {
 void t_shownWords::InitOffset() {
   for (int i = 0; i < m_nShownCount; ++i) m_aRecords[i].deleted = 1;
   m_nShownCount = 0;
+  std::memset(m_aFilter, 0, sizeof m_aFilter);
   // The slots of the input forgotten turn free with the next generation.
   if (++m_nGeneration >= sc_nGenerations) {
     std::memset(m_aSlots, 0, sizeof m_aSlots);

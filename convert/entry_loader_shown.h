@@ -84,6 +84,13 @@ class t_shownWords {
   // Index: generation << sc_nSlotIndexBits | (record index + 1); a slot of
   // another generation is free.
   u32 m_aSlots[sc_nSlots] = {};
+  // One bit per hash (bits above the slot's) of the current input's records:
+  // most words looked up were never shown, and this small map turns them
+  // away without touching the table.
+  static constexpr u32 sc_nFilterBits = 1024;
+  u64 m_aFilter[sc_nFilterBits / 64] = {};
+  static u32 FilterBit(u32 hash) { return (hash >> 16) & (sc_nFilterBits - 1); }
+  bool MayHold(u32 hash) const { return (m_aFilter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64)) & 1u; }
   u32 m_nGeneration = 1;
   i32 m_nShownCount = 0;
 };

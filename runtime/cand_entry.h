@@ -287,6 +287,9 @@ struct t_candEntry {
   // Moves what this record owns into holder (which then frees it) and leaves
   // this record owning nothing, its pointers null.
   void HandOwnedTo(t_candEntry& holder);
+  // The getter form of Dup into a record that owns copies: they are freed
+  // once the new ones are made.
+  bool DupOverOwned(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const;
 };
 
 // True for a partial last syllable (match bit 0x20) that is a real end prefix:
