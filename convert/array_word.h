@@ -43,7 +43,9 @@ class t_arrayWord {
   // Correction kinds counted per page.
   static constexpr int sc_nCorrectKinds = 3;
 
-  t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap);
+  // With store, the records come from it (see t_classMemoryStore): a page
+  // array made for every page builds its records once.
+  t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap, t_classMemoryStore<t_candEntry>* store = nullptr);
   virtual ~t_arrayWord() = default;
   t_arrayWord(const t_arrayWord&) = delete;
   t_arrayWord& operator=(const t_arrayWord&) = delete;

@@ -15,6 +15,46 @@
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
+// Records kept from one pool to the next. A pool made over a store takes
+// its records from it instead of its arena: those an earlier pool built are
+// handed out with only their bytes cleared. At most one pool uses a store at
+// a time, and the pool's records go with the next pool made over the store,
+// as they would go with the arena's reset. Like the arena, the store never
+// runs the records' destructors.
+template <class T>
+class t_classMemoryStore {
+ public:
+  explicit t_classMemoryStore(int count) {
+    if (count <= 0) return;
+    const size_t n = static_cast<size_t>(count);
+    m_pEntries = static_cast<T*>(::operator new(n * sizeof(T), std::nothrow));
+    m_pStates = new (std::nothrow) u8[n]();
+    if (!m_pEntries || !m_pStates) {
+      ::operator delete(m_pEntries);
+      delete[] m_pStates;
+      m_pEntries = nullptr;
+      m_pStates = nullptr;
+      return;
+    }
+    m_nCapacity = count;
+  }
+  ~t_classMemoryStore() {
+    ::operator delete(m_pEntries);
+    delete[] m_pStates;
+  }
+  t_classMemoryStore(const t_classMemoryStore&) = delete;
+  t_classMemoryStore& operator=(const t_classMemoryStore&) = delete;
+
+  int GetCapacity() const { return m_nCapacity; }
+
+ private:
+  template <class>
+  friend class t_classMemoryPool;
+  T* m_pEntries = nullptr;
+  u8* m_pStates = nullptr;  // the pool's record states, kept between pools
+  i32 m_nCapacity = 0;
+};
+
 template <class T>
 class t_classMemoryPool {
   static_assert(alignof(T) <= c_nHeapAlign, "arena pieces are only 8-byte aligned");
@@ -22,19 +62,28 @@ class t_classMemoryPool {
  public:
   // count records from heap, all free. On failure (count not positive, or the
   // arena has no room) the pool is empty and hands out nothing.
-  bool Init(t_heap* heap, int count) {
+  // With a store of at least count records, the records are the store's
+  // (the free list still comes from heap).
+  bool Init(t_heap* heap, int count, t_classMemoryStore<T>* store = nullptr) {
     *this = t_classMemoryPool();
     if (!heap || count <= 0) return false;
     const size_t n = static_cast<size_t>(count);
     if (n > SIZE_MAX / sizeof(T) || n > SIZE_MAX / sizeof(T*)) return false;
-    void* entries = heap->Alloc(n * sizeof(T));
+    const bool stored = store && store->m_pEntries && store->m_nCapacity >= count;
+    void* entries = stored ? store->m_pEntries : heap->Alloc(n * sizeof(T));
     void* stack = heap->Alloc(n * sizeof(T*));
-    void* taken = heap->Alloc(n);
+    void* taken = stored ? store->m_pStates : heap->Alloc(n);
     if (!entries || !stack || !taken) return false;
     m_pEntries = static_cast<T*>(entries);
     m_ppFreeStack = static_cast<T**>(stack);
     m_pTaken = static_cast<u8*>(taken);
-    std::memset(m_pTaken, 0, n);
+    if (stored) {
+      // What the last pool handed out is free again, and stays built.
+      for (size_t i = 0; i < n; ++i)
+        if (m_pTaken[i] != e_unbuilt) m_pTaken[i] = e_free;
+    } else {
+      std::memset(m_pTaken, 0, n);
+    }
     for (size_t i = 0; i < n; ++i) m_ppFreeStack[i] = &m_pEntries[n - 1 - i];
     m_pHeap = heap;
     m_nCapacity = count;
