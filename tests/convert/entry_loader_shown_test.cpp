@@ -98,6 +98,25 @@ TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
   EXPECT_FALSE(Shown(first));
 }
 
+TEST_F(t_shownWordsTest, EveryNewInputForgetsTheWordsOfTheLast) {
+  // The index forgets by generations: past their wrap, a word of an input
+  // long gone is still not taken as shown, and the newest input's are.
+  constexpr int c_nInputs = (1 << 19) + 3;
+  for (int i = 0; i < c_nInputs; ++i) {
+    if (i % 65536 == 0 || i + 2 >= c_nInputs) {
+      ASSERT_FALSE(Shown(u"old")) << i;
+      ASSERT_EQ(Show({u"old", u"two"}), 2) << i;
+      ASSERT_TRUE(Shown(u"old")) << i;
+    }
+    m_shown->InitOffset();
+  }
+  EXPECT_FALSE(Shown(u"old"));
+  EXPECT_FALSE(Shown(u"two"));
+  ASSERT_EQ(Show({u"two"}), 1);
+  EXPECT_TRUE(Shown(u"two"));
+  EXPECT_FALSE(Shown(u"old"));
+}
+
 TEST_F(t_shownWordsTest, EmoticonNoteWordCountsAsShownAfterThePlainWord) {
   struct t_row {
     const char* name;
