@@ -16,7 +16,18 @@ const t_shownWords::entrySt* t_shownWords::FindRecord(const u16* word, int bytes
                                                       u32* hash) const {
   const u32 h = t_arrayWord::WordKeyHash(word, bytes, kind);
   if (hash) *hash = h;
-  if (!slot && !MayHold(h)) return nullptr;
+  if (!MayHold(h)) {
+    if (slot && IsIndexed()) *slot = FreeSlot(h);
+    return nullptr;
+  }
+  if (!IsIndexed()) {
+    // The records of a few pages, read where they were just written.
+    for (int i = 0; i < m_nShownCount; ++i) {
+      const entrySt* r = &m_aRecords[i];
+      if (r->hash == h && t_arrayWord::WordKeyCompare(r->text, r->bytes, e_keyPlain, word, bytes, kind) == 0) return r;
+    }
+    return nullptr;
+  }
   const u32 mask = sc_nSlots - 1;
   // Fewer records than slots: every probe run ends at a free slot.
   for (u32 i = h & mask;; i = (i + 1) & mask) {
@@ -66,9 +77,16 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   // from its text's (an odd byte count) hashes apart from it, and its record
   // goes where the text's probe leads.
   record->hash = t_arrayWord::WordKeyHash(text, units * 2, e_keyPlain);
-  if (record->hash != hash) slot = FreeSlot(record->hash);
+  const bool indexed = IsIndexed();
   ++m_nShownCount;
-  m_aSlots[slot] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(m_nShownCount);
+  if (indexed) {
+    if (record->hash != hash) slot = FreeSlot(record->hash);
+    m_aSlots[slot] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(m_nShownCount);
+  } else if (IsIndexed()) {
+    // Past the few records a scan reads: the table takes them all.
+    for (int i = 0; i < m_nShownCount; ++i)
+      m_aSlots[FreeSlot(m_aRecords[i].hash)] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(i + 1);
+  }
   m_aFilter[FilterBit(record->hash) / 64] |= u64{1} << (FilterBit(record->hash) % 64);
   return true;
 }

@@ -71,6 +71,10 @@ class t_shownWords {
   // of that key takes).
   const entrySt* FindRecord(const u16* word, int bytes, e_wordKeyKind kind, u32* slot = nullptr,
                             u32* hash = nullptr) const;
+  // Up to this many records a lookup scans them: they are few, and in the
+  // cache, where the table mostly is not.
+  static constexpr int sc_nScannedRecords = 32;
+  bool IsIndexed() const { return m_nShownCount > sc_nScannedRecords; }
   // The slot names a record of the current input.
   bool IsTaken(u32 v) const {
     const u32 at = v & sc_nSlotIndexMask;
