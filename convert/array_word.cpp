@@ -854,7 +854,7 @@ void t_arrayWord::FillInstanCand() {
     if (shown == 0) continue;
     t_candEntry* ne = m_pool.GetObject();
     if (!ne) return;
-    ne->ClearSingleInfo();
+    ne->ClearSingleInfoOfZeroed();
     ne->m_eDictType = e_dictInstantMessage;
     ne->m_nUsrFreq = w->m_nUsrFreq;
     ne->m_eKeyboardType = w->m_eKeyboardType;

@@ -52,9 +52,10 @@ u8* MakeLstr(t_heap* heap, const u16* units, int n) {
 
 // The fields every plain candidate of a match takes: its kind, the match's
 // probability, bits, keyboard, syllable ids and segments, and the cost as
-// its sort score; no user frequency and no single-character marks.
+// its sort score; no user frequency and no single-character marks. e is a
+// record the array's pool has just handed out.
 void FillPlainEntry(t_candEntry* e, EDictType type, float p, i64 cost, const t_pysArc* arc) {
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   e->m_eDictType = type;
   e->m_eFreqType = e_freqPlain;
   e->m_fScore = p;
