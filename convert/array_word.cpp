@@ -84,7 +84,7 @@ void MoveDown(T* a, int at, int count) {
 
 }  // namespace
 
-t_arrayWord::t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap)
+t_arrayWord::t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap, t_classMemoryStore<t_candEntry>* store)
     : m_pHeap(heap), m_nStart(start > 0 ? start : 0), m_nCapacity(n > 1 ? n - 1 : 0), m_ppOut(out) {
   const int size = n > 1 ? n : 1;
   m_nListSlots = m_nStart + size;
@@ -99,7 +99,7 @@ t_arrayWord::t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap)
   std::memset(static_cast<void*>(m_pWord), 0, sizeof(t_wordSlot) * static_cast<size_t>(m_nWordSlots));
   std::memset(m_ppFix, 0, sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots));
   std::memset(m_ppFreq, 0, sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots));
-  m_bValid = m_pool.Init(heap, m_nStart + size + 1);
+  m_bValid = m_pool.Init(heap, m_nStart + size + 1, store);
 }
 
 bool t_arrayWord::GiveBack(t_candEntry* e) { return m_pool.GiveBack(e); }
@@ -854,7 +854,7 @@ void t_arrayWord::FillInstanCand() {
     if (shown == 0) continue;
     t_candEntry* ne = m_pool.GetObject();
     if (!ne) return;
-    ne->ClearSingleInfo();
+    ne->ClearSingleInfoOfZeroed();
     ne->m_eDictType = e_dictInstantMessage;
     ne->m_nUsrFreq = w->m_nUsrFreq;
     ne->m_eKeyboardType = w->m_eKeyboardType;

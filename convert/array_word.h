@@ -43,7 +43,9 @@ class t_arrayWord {
   // Correction kinds counted per page.
   static constexpr int sc_nCorrectKinds = 3;
 
-  t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap);
+  // With store, the records come from it (see t_classMemoryStore): a page
+  // array made for every page builds its records once.
+  t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap, t_classMemoryStore<t_candEntry>* store = nullptr);
   virtual ~t_arrayWord() = default;
   t_arrayWord(const t_arrayWord&) = delete;
   t_arrayWord& operator=(const t_arrayWord&) = delete;
@@ -130,6 +132,8 @@ class t_arrayWord {
   // WordCompare.
   static int WordKeyCompare(const u16* a, int aBytes, e_wordKeyKind ka, const u16* b, int bBytes,
                             e_wordKeyKind kb);
+  // Equal keys (WordKeyCompare 0) hash alike, whatever their kinds.
+  static u32 WordKeyHash(const u16* word, int bytes, e_wordKeyKind kind);
   // Units of the key of a word, in full.
   static int KeyUnits(const u16* word, int bytes, e_wordKeyKind kind);
   // The reductions into dst (capacity units, terminator included): at most
@@ -154,8 +158,6 @@ class t_arrayWord {
   static bool Offerable(const t_candEntry* e);
 
   // Word list.
-  // Equal keys (WordKeyCompare 0) hash alike.
-  static u32 WordKeyHash(const u16* word, int bytes, e_wordKeyKind kind);
   // The index of the newest entry whose key equals the word's, -1 when none.
   int FindWord(const u16* word, int bytes, e_wordKeyKind kind, u32 hash) const;
   int WordIndexOf(const t_candEntry* e) const;

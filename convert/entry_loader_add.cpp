@@ -348,7 +348,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     }
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
+    e->ClearSingleInfoOfZeroed();
     t_sysDict::t_wordInfo& info = m_sysWord;
     // A record that cannot be read is passed over.
     if (!dict->GetSysWord(id, info, INPUT_PINYIN) || info.pyCount == 0 || info.pyCount > 64) {
@@ -537,7 +537,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
     if (type == e_dictUsrPictureChat && (!params.IsAppChat() || arc->Has(ARC_PREFIX))) continue;
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
+    e->ClearSingleInfoOfZeroed();
     if (type == e_dictUsrContactsB) {
       type = e_dictUsrContacts;
       e->m_uWordAttr |= c_nAttrContactsShown;
@@ -636,7 +636,7 @@ bool t_entryLoader::addQuantifiersOrSymbolEntry(t_arrayWord* array, int endNode,
   if (units == 0) return false;
   t_candEntry* e = array->GetObject();
   if (!e) return false;
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   e->m_eDictType = arc->kind == e_pysNumber ? e_dictQuantifier : e_dictSys;
   e->m_eFreqType = e_freqPlain;
   e->m_uWordAttr = 0;
@@ -701,7 +701,7 @@ bool t_entryLoader::addCheatsEntry(t_arrayWord* array, int endNode, float /*p*/,
   const int units = MakeVersionText(text, sc_nVersionUnits + 1);
   t_candEntry* e = array->GetObject();
   if (!e) return false;
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   e->m_eDictType = e_dictSpecial;
   e->m_eFreqType = e_freqLate;
   e->m_fScore = 1.0f;
@@ -752,7 +752,7 @@ bool t_entryLoader::AddNumCandFor9KeySplit() {
   }
   t_candEntry* e = array->GetObject();
   if (!e) return false;
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   e->m_eDictType = e_dictAsTyped;
   e->m_eFreqType = e_freqPlain;
   e->m_fScore = 1.0f;

@@ -49,7 +49,7 @@ bool t_entryLoader::addExtEntry(t_arrayWord* array, int endNode, float p, const 
     if (!w.word || !w.pyIds || n_lstring::UnitLen(w.word) == 0) continue;
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
+    e->ClearSingleInfoOfZeroed();
     const int units = n_lstring::UnitLen(w.word);
     e->m_eDictType = e_dictCell;
     e->m_nExtDictFlag = c_nExtDictWord;

@@ -27,6 +27,8 @@ constexpr int c_nSmileCostMask = 0x7FF;
 constexpr int c_nEnCostMax = 2047;
 constexpr i32 c_nEnNoFreq = 65535;
 constexpr int c_nEnFixedMax = 4;
+// Units of the longest English word made a candidate.
+constexpr int c_nEnMaxUnits = 64;
 constexpr int c_nEnExactNodes = 3;
 // Web addresses longer than twice the typed units rank after their equals
 // (ARC_LONGER_WORD).
@@ -50,9 +52,10 @@ u8* MakeLstr(t_heap* heap, const u16* units, int n) {
 
 // The fields every plain candidate of a match takes: its kind, the match's
 // probability, bits, keyboard, syllable ids and segments, and the cost as
-// its sort score; no user frequency and no single-character marks.
+// its sort score; no user frequency and no single-character marks. e is a
+// record the array's pool has just handed out.
 void FillPlainEntry(t_candEntry* e, EDictType type, float p, i64 cost, const t_pysArc* arc) {
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   e->m_eDictType = type;
   e->m_eFreqType = e_freqPlain;
   e->m_fScore = p;
@@ -305,7 +308,7 @@ bool t_entryLoader::AddUrlMailEntry(t_arrayWord* array, int endNode, float p, sh
     }
     t_candEntry* e = array->GetObject();
     if (!e) break;
-    e->ClearSingleInfo();
+    e->ClearSingleInfoOfZeroed();
     e->m_eDictType = type;
     e->m_eFreqType = e_freqPlain;
     e->m_fScore = p;
@@ -336,16 +339,16 @@ t_candEntry* t_entryLoader::MakeEnCand(t_arrayWord* array, int word, int end) {
   const t_enInterface* en = m_sources.en;
   const u16* text = en->GetEnDictWord(word);
   const int len = en->GetEnDictLength(word);
-  if (!text || len <= 0 || len > 64) return nullptr;
+  if (!text || len <= 0 || len > c_nEnMaxUnits) return nullptr;
   t_heap* heap = WordHeap();
-  u16 ids[64], ends[64];
+  u16 ids[c_nEnMaxUnits], ends[c_nEnMaxUnits];
   for (int c = 0; c < len; ++c) {
     ids[c] = GetPyID(text[c]);
     ends[c] = static_cast<u16>(c + 1 < end ? c + 1 : end);
   }
   t_candEntry* e = array->GetObject();
   if (!e) return nullptr;
-  e->ClearSingleInfo();
+  e->ClearSingleInfoOfZeroed();
   const i32 freq = en->GetEnDictFreq(word);
   e->m_eDictType = en->GetEnDictType(word) == e_dictEnglish ? e_dictSys : e_dictAsTyped;
   e->m_eFreqType = e_freqPlain;
@@ -399,6 +402,11 @@ int t_entryLoader::AddEnStateCandForCn(bool asRanked, int firstSlot, e_enKinds k
       const int len = en->GetEnDictLength(w);
       if (len < nodes || (nodes == c_nEnExactNodes && len != c_nEnExactNodes)) continue;
     }
+    // A word of the kind not asked for is passed over unmade, where it could
+    // be made (a word that cannot be made ends the walk, as below).
+    if (kinds != e_enAll && m_pTrunk->GetPoolFree() > 0 && en->GetEnDictWord(w) && en->GetEnDictLength(w) > 0 &&
+        en->GetEnDictLength(w) <= c_nEnMaxUnits && (en->GetEnDictType(w) != e_dictEnglish) != (kinds == e_enLettersOnly))
+      continue;
     t_candEntry* e = MakeEnCand(m_pTrunk, w, s.end);
     if (!e) break;
     const bool letters = e->m_eDictType == e_dictAsTyped;

@@ -1,5 +1,7 @@
 #include "convert/entry_loader_shown.h"
 
+#include <cstring>
+
 #include "runtime/parameters.h"
 
 namespace {
@@ -8,45 +10,42 @@ e_wordKeyKind ShownKeyKind(u32 type) {
   return type == e_dictSysEmoticonA || type == e_dictSysEmoticonB ? e_keyNoNotes : e_keyPlain;
 }
 
-// Order of the index: texts without units first, then by first unit.
-int FirstUnitRank(const t_shownWords::entrySt* r) { return r->bytes >= 2 ? 1 + r->text[0] : 0; }
-
-// First unit of a key: the rank FirstUnitRank gives its record.
-int KeyFirstRank(const u16* word, int bytes, e_wordKeyKind kind) {
-  if (kind == e_keyPlain) return bytes >= 2 && word ? 1 + word[0] : 0;
-  u16 buf[2];
-  if (t_arrayWord::ExtractChineseChar(word, buf, bytes, 2) == 0) return 0;
-  return 1 + buf[0];
-}
-
 }  // namespace
 
-void t_shownWords::FindRun(u16 c, bool empty, int& lo, int& hi) const {
-  const int rank = empty ? 0 : 1 + c;
-  int a = 0, b = m_nShownCount;
-  while (a < b) {
-    const int mid = a + (b - a) / 2;
-    if (FirstUnitRank(m_apIndex[mid]) < rank) a = mid + 1; else b = mid;
+const t_shownWords::entrySt* t_shownWords::FindRecord(const u16* word, int bytes, e_wordKeyKind kind, u32* slot,
+                                                      u32* hash) const {
+  const u32 h = t_arrayWord::WordKeyHash(word, bytes, kind);
+  if (hash) *hash = h;
+  if (!MayHold(h)) {
+    if (slot && IsIndexed()) *slot = FreeSlot(h);
+    return nullptr;
   }
-  lo = a;
-  b = m_nShownCount;
-  while (a < b) {
-    const int mid = a + (b - a) / 2;
-    if (FirstUnitRank(m_apIndex[mid]) <= rank) a = mid + 1; else b = mid;
+  if (!IsIndexed()) {
+    // The records of a few pages, read where they were just written.
+    for (int i = 0; i < m_nShownCount; ++i) {
+      const entrySt* r = &m_aRecords[i];
+      if (r->hash == h && t_arrayWord::WordKeyCompare(r->text, r->bytes, e_keyPlain, word, bytes, kind) == 0) return r;
+    }
+    return nullptr;
   }
-  hi = a;
+  const u32 mask = sc_nSlots - 1;
+  // Fewer records than slots: every probe run ends at a free slot.
+  for (u32 i = h & mask;; i = (i + 1) & mask) {
+    const u32 v = m_aSlots[i];
+    if (!IsTaken(v)) {
+      if (slot) *slot = i;
+      return nullptr;
+    }
+    const entrySt* r = &m_aRecords[(v & sc_nSlotIndexMask) - 1];
+    if (r->hash == h && t_arrayWord::WordKeyCompare(r->text, r->bytes, e_keyPlain, word, bytes, kind) == 0) return r;
+  }
 }
 
-const t_shownWords::entrySt* t_shownWords::FindRecord(const u16* word, int bytes, e_wordKeyKind kind) const {
-  const int rank = KeyFirstRank(word, bytes, kind);
-  int lo = 0, hi = 0;
-  FindRun(static_cast<u16>(rank > 0 ? rank - 1 : 0), rank == 0, lo, hi);
-  const entrySt* found = nullptr;
-  for (int i = lo; i < hi; ++i) {
-    const entrySt* r = m_apIndex[i];
-    if (t_arrayWord::WordKeyCompare(r->text, r->bytes, e_keyPlain, word, bytes, kind) == 0) found = r;
-  }
-  return found;
+u32 t_shownWords::FreeSlot(u32 hash) const {
+  const u32 mask = sc_nSlots - 1;
+  u32 i = hash & mask;
+  while (IsTaken(m_aSlots[i])) i = (i + 1) & mask;
+  return i;
 }
 
 bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
@@ -56,7 +55,8 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   const e_wordKeyKind kind = ShownKeyKind(e->m_eDictType);
   const u16* word = e->m_pWord;
   const int bytes = word ? e->m_nWordBytes : 0;
-  if (const entrySt* had = FindRecord(word, bytes, kind)) {
+  u32 slot = 0, hash = 0;
+  if (const entrySt* had = FindRecord(word, bytes, kind, &slot, &hash)) {
     const_cast<entrySt*>(had)->deleted = 0;
     return false;
   }
@@ -73,11 +73,21 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   record->text = text;
   record->bytes = static_cast<i16>(units * 2);
   record->deleted = 0;
-  int lo = 0, hi = 0;
-  FindRun(units > 0 ? text[0] : 0, units == 0, lo, hi);
-  for (int i = m_nShownCount; i > hi; --i) m_apIndex[i] = m_apIndex[i - 1];
-  m_apIndex[hi] = record;
+  // Lookups weigh the text as a plain key; a word whose own length differs
+  // from its text's (an odd byte count) hashes apart from it, and its record
+  // goes where the text's probe leads.
+  record->hash = t_arrayWord::WordKeyHash(text, units * 2, e_keyPlain);
+  const bool indexed = IsIndexed();
   ++m_nShownCount;
+  if (indexed) {
+    if (record->hash != hash) slot = FreeSlot(record->hash);
+    m_aSlots[slot] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(m_nShownCount);
+  } else if (IsIndexed()) {
+    // Past the few records a scan reads: the table takes them all.
+    for (int i = 0; i < m_nShownCount; ++i)
+      m_aSlots[FreeSlot(m_aRecords[i].hash)] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(i + 1);
+  }
+  m_aFilter[FilterBit(record->hash) / 64] |= u64{1} << (FilterBit(record->hash) % 64);
   return true;
 }
 
@@ -120,6 +130,12 @@ void t_shownWords::SetPageDelete() {
 void t_shownWords::InitOffset() {
   for (int i = 0; i < m_nShownCount; ++i) m_aRecords[i].deleted = 1;
   m_nShownCount = 0;
+  std::memset(m_aFilter, 0, sizeof m_aFilter);
+  // The slots of the input forgotten turn free with the next generation.
+  if (++m_nGeneration >= sc_nGenerations) {
+    std::memset(m_aSlots, 0, sizeof m_aSlots);
+    m_nGeneration = 1;
+  }
 }
 
 bool t_shownWords::CheckCandFull(int pageWords) {

@@ -7,8 +7,11 @@
 //
 // Texts are keyed as the candidate array keys words (t_arrayWord): emoticons
 // of types 28 and 29 by their text without parenthesised notes, in full
-// whatever their length. The index is sorted by the first unit of the text,
-// so a lookup is a binary search plus a compare within one run.
+// whatever their length. The index is an open-addressed table of the keys'
+// hashes (t_arrayWord's word-key hash): a lookup costs a hash of the key and,
+// mostly, one compare, however many pages were shown. Its slots carry the
+// generation of the input they were taken for, so forgetting an input is a
+// count bump rather than a clearing of the table.
 #pragma once
 
 #include "convert/array_word.h"
@@ -24,6 +27,7 @@ class t_shownWords {
     const u16* text = nullptr;  // in the loader's heap
     i16 bytes = 0;
     u8 deleted = 0;  // 1: may be shown again
+    u32 hash = 0;    // of the text as a plain key
   };
 
   explicit t_shownWords(t_heap* heap) : m_pHeap(heap) {}
@@ -54,14 +58,43 @@ class t_shownWords {
   const entrySt& GetRecord(int i) const { return m_aRecords[i]; }
 
  private:
-  // The run of index entries whose text starts with unit c: [lo, hi).
-  void FindRun(u16 c, bool empty, int& lo, int& hi) const;
-  // The last record of the run whose text equals the key of word; null when
-  // none.
-  const entrySt* FindRecord(const u16* word, int bytes, e_wordKeyKind kind) const;
+  // Slots of the index: a power of two with room to spare over the records,
+  // so that probe runs stay short.
+  static constexpr u32 sc_nSlots = 8192;
+  static constexpr u32 sc_nSlotIndexBits = 13;  // record index + 1 below, generation above
+  static constexpr u32 sc_nSlotIndexMask = (1u << sc_nSlotIndexBits) - 1;
+  static constexpr u32 sc_nGenerations = 1u << (32 - sc_nSlotIndexBits);
+  static_assert(sc_nRecords < sc_nSlotIndexMask && sc_nRecords < sc_nSlots, "a slot names every record");
+
+  // The record whose text equals the key of word; null when none. With
+  // slot, also where the probe for the key ended (the free slot a new record
+  // of that key takes).
+  const entrySt* FindRecord(const u16* word, int bytes, e_wordKeyKind kind, u32* slot = nullptr,
+                            u32* hash = nullptr) const;
+  // Up to this many records a lookup scans them: they are few, and in the
+  // cache, where the table mostly is not.
+  static constexpr int sc_nScannedRecords = 32;
+  bool IsIndexed() const { return m_nShownCount > sc_nScannedRecords; }
+  // The slot names a record of the current input.
+  bool IsTaken(u32 v) const {
+    const u32 at = v & sc_nSlotIndexMask;
+    return (v >> sc_nSlotIndexBits) == m_nGeneration && at != 0 && static_cast<i32>(at) <= m_nShownCount;
+  }
+  // The free slot that ends the probe run of hash.
+  u32 FreeSlot(u32 hash) const;
 
   t_heap* m_pHeap;
   entrySt m_aRecords[sc_nRecords];
-  entrySt* m_apIndex[sc_nRecords] = {};
+  // Index: generation << sc_nSlotIndexBits | (record index + 1); a slot of
+  // another generation is free.
+  u32 m_aSlots[sc_nSlots] = {};
+  // One bit per hash (bits above the slot's) of the current input's records:
+  // most words looked up were never shown, and this small map turns them
+  // away without touching the table.
+  static constexpr u32 sc_nFilterBits = 1024;
+  u64 m_aFilter[sc_nFilterBits / 64] = {};
+  static u32 FilterBit(u32 hash) { return (hash >> 16) & (sc_nFilterBits - 1); }
+  bool MayHold(u32 hash) const { return (m_aFilter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64)) & 1u; }
+  u32 m_nGeneration = 1;
   i32 m_nShownCount = 0;
 };

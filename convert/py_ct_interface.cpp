@@ -198,7 +198,10 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
     params.SetHaveNextPage(false);
     return 0;
   }
-  auto* trunk = new (mem) t_arrayWord(page, 0, P + 2, &m_pageHeap);
+  // The array's pool takes P + 3 records (one beyond its slots).
+  if (!m_pPageRecords || m_pPageRecords->GetCapacity() < P + 3)
+    m_pPageRecords.reset(new (std::nothrow) t_classMemoryStore<t_candEntry>(P + 3));
+  auto* trunk = new (mem) t_arrayWord(page, 0, P + 2, &m_pageHeap, m_pPageRecords.get());
   m_pLoader->SetTrunk(trunk->IsValid() ? trunk : nullptr);
   m_pLoader->SetFirstPage(params.GetPageStart() == 0);
   m_pLoader->CreateArrayWord(&m_pageHeap, page, false);

@@ -25,6 +25,7 @@
 #include "decode/pys_list.h"
 #include "decode/pys_list_maker.h"
 #include "runtime/cand_entry.h"
+#include "runtime/class_memory_pool.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
 
@@ -306,6 +307,10 @@ class t_pyCtInterface {
   std::unique_ptr<t_pysList> m_pPysList;
   std::unique_ptr<t_AlternativePyArray> m_pAltArray;
   t_heap m_pageHeap;
+  // The page array's records, kept from page to page (see
+  // t_classMemoryStore); made at the first page, again when a larger page
+  // needs more.
+  std::unique_ptr<t_classMemoryStore<t_candEntry>> m_pPageRecords;
   t_heap m_sentenceHeap;
   t_heap m_netHeap;
   std::unique_ptr<t_pyNetwork> m_pNetwork;

@@ -798,8 +798,9 @@ CVordaCoreResult& CVordaCoreResult::operator=(const CVordaCoreResult& other) {
 void CVordaCoreResult::FreeEntries() {
   if (m_bOwnsEntries && m_ppEntries) {
     for (int i = 0; i < m_nCount; ++i) {
-      // The destructor frees what a malloc copy owns.
-      if (m_ppEntries[i]) m_ppEntries[i]->~t_candEntry();
+      // The destructor frees what a malloc copy owns; a record that owns
+      // nothing only goes with the arena, and clearing it would be lost work.
+      if (m_ppEntries[i] && m_ppEntries[i]->m_bOwnsData) m_ppEntries[i]->~t_candEntry();
       m_ppEntries[i] = nullptr;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "runtime/byte_cursor.h"
 #include "runtime/str16.h"
@@ -379,16 +378,21 @@ bool t_candEntry::Dup(t_candEntry& dst, t_heap& heap) const {
 
 bool t_candEntry::Dup(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const {
   if (&dst == this) return true;
-  // As above; a record that owns nothing (a fresh one, mostly) needs no holder.
-  std::optional<t_candEntry> old;
-  if (dst.m_bOwnsData) dst.HandOwnedTo(old.emplace());
+  // As above; a record that owns nothing (a fresh one, mostly) needs no
+  // holder, and this frame builds none.
+  if (dst.m_bOwnsData) return DupOverOwned(dst, get, context);
   dst.DropPointers();
-  dst.m_bOwnsData = 0;
   t_getMem mem{get, context};
   if (get && DeepCopy(dst, mem)) return true;
   dst.Clear();
   dst.DropPointers();
   return false;
+}
+
+bool t_candEntry::DupOverOwned(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const {
+  t_candEntry old;
+  dst.HandOwnedTo(old);
+  return Dup(dst, get, context);
 }
 
 void t_candEntry::Inherit(const t_candEntry* src) {

@@ -183,6 +183,15 @@ struct t_candEntry {
   // Resets the per-candidate scoring fields before a producer fills a record
   // (the context adjuster's fields among them).
   void ClearSingleInfo();
+  // ClearSingleInfo on a record every byte of which is zero (one a record
+  // pool has just handed out): only the fields whose cleared value is not
+  // zero are written.
+  void ClearSingleInfoOfZeroed() {
+    m_aSingleInfo[0] = -1;
+    m_nAssocLevel = sc_nNoFreq;
+    m_sSortScore = sc_sNoScore;
+    m_nUsrFreq = sc_nNoFreq;
+  }
   // Resets what the context adjuster wrote: match information, count, marks
   // and extra flags.
   void ClearContextAdjust();
@@ -278,6 +287,9 @@ struct t_candEntry {
   // Moves what this record owns into holder (which then frees it) and leaves
   // this record owning nothing, its pointers null.
   void HandOwnedTo(t_candEntry& holder);
+  // The getter form of Dup into a record that owns copies: they are freed
+  // once the new ones are made.
+  bool DupOverOwned(t_candEntry& dst, void* (*get)(void* context, size_t bytes), void* context) const;
 };
 
 // True for a partial last syllable (match bit 0x20) that is a real end prefix:

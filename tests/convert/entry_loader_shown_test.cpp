@@ -98,6 +98,27 @@ TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
   EXPECT_FALSE(Shown(first));
 }
 
+TEST_F(t_shownWordsTest, EveryNewInputForgetsTheWordsOfTheLast) {
+  // The index forgets by generations: past their wrap, a word of an input
+  // long gone is still not taken as shown, and the newest input's are. The
+  // pages hold more words than a lookup scans, so that the table is used.
+  constexpr int c_nInputs = (1 << 19) + 3;
+  const std::vector<std::u16string> words = Numbered(u"o", 0, 40);
+  for (int i = 0; i < c_nInputs; ++i) {
+    if (i % 65536 == 0 || i + 2 >= c_nInputs) {
+      for (const std::u16string& w : words) ASSERT_FALSE(Shown(w)) << i;
+      ASSERT_EQ(Show(words), 40) << i;
+      for (const std::u16string& w : words) ASSERT_TRUE(Shown(w)) << i;
+      ASSERT_FALSE(Shown(u"o")) << i;
+    }
+    m_shown->InitOffset();
+  }
+  for (const std::u16string& w : words) EXPECT_FALSE(Shown(w));
+  ASSERT_EQ(Show({words[5]}), 1);
+  EXPECT_TRUE(Shown(words[5]));
+  EXPECT_FALSE(Shown(words[6]));
+}
+
 TEST_F(t_shownWordsTest, EmoticonNoteWordCountsAsShownAfterThePlainWord) {
   struct t_row {
     const char* name;

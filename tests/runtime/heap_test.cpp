@@ -331,4 +331,48 @@ TEST(ClassMemoryPool, HandsOutCapacityRecordsZeroed) {
   EXPECT_EQ(none.GetCapacity(), 0);
 }
 
+TEST(ClassMemoryPool, PoolsOverAStoreShareItsRecordsZeroed) {
+  t_classMemoryStore<Rec> store(4);
+  ASSERT_EQ(store.GetCapacity(), 4);
+  Rec* first[3];
+  {
+    t_heap h;
+    t_classMemoryPool<Rec> pool;
+    ASSERT_TRUE(pool.Init(&h, 3, &store));
+    for (Rec*& x : first) {
+      x = pool.GetObject();
+      ASSERT_NE(x, nullptr);
+      x->a = 9;
+      x->p = x;
+    }
+    EXPECT_EQ(pool.GetObject(), nullptr);
+    EXPECT_TRUE(pool.GiveBack(first[2]));
+  }
+  // The next pool over the store: every record free again, whether or not
+  // the last pool got it back, and handed out zero-filled.
+  t_heap h;
+  t_classMemoryPool<Rec> pool;
+  ASSERT_TRUE(pool.Init(&h, 4, &store));
+  EXPECT_EQ(pool.GetFreeCount(), 4);
+  EXPECT_FALSE(pool.GiveBack(first[0]));  // free already: this pool never handed it out
+  int reused = 0;
+  for (int i = 0; i < 4; ++i) {
+    Rec* x = pool.GetObject();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->a, 0);
+    EXPECT_EQ(x->p, nullptr);
+    for (Rec* f : first) reused += f == x;
+  }
+  EXPECT_EQ(reused, 3);
+  EXPECT_EQ(pool.GetObject(), nullptr);
+
+  // A store smaller than the pool leaves the records to the arena.
+  t_classMemoryPool<Rec> larger;
+  ASSERT_TRUE(larger.Init(&h, 5, &store));
+  Rec* x = larger.GetObject();
+  ASSERT_NE(x, nullptr);
+  for (Rec* f : first) EXPECT_NE(f, x);
+  EXPECT_EQ(larger.GetCapacity(), 5);
+}
+
 }  // namespace
