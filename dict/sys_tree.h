@@ -62,6 +62,17 @@ class t_sysTree {
     e_refusedTrailingBytes,    // bytes after the last record
     e_refusedFirstLevelPos,    // the position table disagrees with the root's children
     e_refusedFirstLevelIndex,  // the index table disagrees with the root's children
+    e_refusedWordIds,          // a node lists a word id its check says does not belong at its depth
+  };
+  // Asked, while serialised bytes are verified, whether the count word ids
+  // (little-endian u32s, inside the bytes) of a node at depth (the length of
+  // its reading; the root is 0) belong there.
+  class i_wordIdCheck {
+   public:
+    virtual bool Fits(const u8* ids, u32 count, u32 depth) const = 0;
+
+   protected:
+    ~i_wordIdCheck() = default;
   };
   static const char* RefusalText(e_refusal r);
 
@@ -221,9 +232,12 @@ class t_sysTree {
   // records with ascending ids (root children below 451), and the tables must
   // agree with the root's children. false, leaving the tree as it was, when
   // the tree is ready already or the bytes fail; on success a build in
-  // progress is dropped.
+  // progress is dropped. With a word-id check, every node's ids are put to it
+  // in the same walk; a node they do not fit refuses the bytes, unless the
+  // structure fails too (that refusal is given then).
   // GetRefusal tells why it refused; the core log has a line saying so.
-  bool AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx);
+  bool AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx,
+                        const i_wordIdCheck* ids = nullptr);
   // Takes the outside bytes another tree attached with AttachSerialized,
   // without checking them again; the other tree is left not ready. false,
   // leaving both as they were, when this tree is ready or the other holds
@@ -282,7 +296,8 @@ class t_sysTree {
   e_buildError Serialise();
   // The refusal funnel of AttachSerialized: records why and answers false.
   bool Refuse(e_refusal why);
-  bool VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos, u32* checkIdx);
+  bool VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos, u32* checkIdx,
+                        const i_wordIdCheck* ids);
   void FreeBuild();
   void FreeBuffer();
   t_treeNode* NewNode(u16 pyId);

@@ -27,19 +27,20 @@ struct t_crcTable {
 constexpr t_crcTable c_crcTable;
 
 // Only bits 0-15 of the state choose the terms, and they evolve on their own:
-// a 16-bit checksum. Eight bytes at a time, by linearity: the state's two
-// bytes fold into the first two, and byte k of eight contributes its term
-// followed by 7 - k zero bytes (table 7 - k), so the eight lookups do not
-// wait on one another. Bits 16-31 of the result come from the low bits of
-// the state two bytes before the end and those two bytes, so the last two
-// bytes always go through the exact loop.
+// a 16-bit checksum. Sixteen bytes at a time, by linearity: the state's two
+// bytes fold into the first two, and byte k of sixteen contributes its term
+// followed by 15 - k zero bytes (table 15 - k), so the sixteen lookups do not
+// wait on one another; the bytes are taken eight at a time. Bits 16-31 of
+// the result come from the low bits of the state two bytes before the end
+// and those two bytes, so the last two bytes always go through the exact loop.
+constexpr int c_nSlices = 16;
 struct t_crcSlices {
-  u16 t[8][256];
+  u16 t[c_nSlices][256];
   constexpr t_crcSlices() : t() {
     for (u32 x = 0; x < 256; ++x) {
       u32 s = c_crcTable.t[x] & 0xFFFFu;
       t[0][x] = static_cast<u16>(s);
-      for (int k = 1; k < 8; ++k) {
+      for (int k = 1; k < c_nSlices; ++k) {
         s = ((s << 8) ^ c_crcTable.t[(s >> 8) & 0xFFu]) & 0xFFFFu;
         t[k][x] = static_cast<u16>(s);
       }
@@ -49,7 +50,20 @@ struct t_crcSlices {
 constexpr t_crcSlices c_crcSlices;
 
 // Below this many bytes the exact loop alone is as quick.
-constexpr unsigned c_nSlicedFrom = 16;
+constexpr unsigned c_nSlicedFrom = 2 * c_nSlices;
+
+// Eight bytes, the first lowest; compilers read them as one word.
+inline u64 Le64(const u8* p) {
+  return u64{p[0]} | u64{p[1]} << 8 | u64{p[2]} << 16 | u64{p[3]} << 24 | u64{p[4]} << 32 | u64{p[5]} << 40 |
+         u64{p[6]} << 48 | u64{p[7]} << 56;
+}
+
+// The terms of eight bytes, of tables hi down to hi - 7.
+inline u32 Terms(const u16 (&t)[c_nSlices][256], int hi, u64 w) {
+  return static_cast<u32>(t[hi][w & 0xFF] ^ t[hi - 1][(w >> 8) & 0xFF] ^ t[hi - 2][(w >> 16) & 0xFF] ^
+                          t[hi - 3][(w >> 24) & 0xFF] ^ t[hi - 4][(w >> 32) & 0xFF] ^ t[hi - 5][(w >> 40) & 0xFF] ^
+                          t[hi - 6][(w >> 48) & 0xFF] ^ t[hi - 7][w >> 56]);
+}
 
 }  // namespace
 
@@ -58,11 +72,12 @@ void CalCRC(const void* data, unsigned len, unsigned& state) {
   u32 s = state;
   if (len >= c_nSlicedFrom) {
     const auto& t = c_crcSlices.t;
-    const unsigned sliced = (len - 2) & ~7u;
+    const unsigned sliced = (len - 2) / c_nSlices * c_nSlices;
     u32 low = s & 0xFFFFu;
-    for (unsigned i = 0; i < sliced; i += 8, p += 8) {
-      low = static_cast<u32>(t[7][p[0] ^ (low >> 8)] ^ t[6][p[1] ^ (low & 0xFFu)] ^ t[5][p[2]] ^ t[4][p[3]] ^
-                             t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    for (unsigned i = 0; i < sliced; i += c_nSlices, p += c_nSlices) {
+      // The state's high byte meets the first byte, its low byte the second.
+      const u64 first = Le64(p) ^ ((low >> 8) | ((low & 0xFFu) << 8));
+      low = Terms(t, 15, first) ^ Terms(t, 7, Le64(p + 8));
     }
     s = low;
     len -= sliced;
