@@ -1,6 +1,9 @@
 #include "dict/sys_tree.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -27,9 +30,27 @@ constexpr u16 c_nSlotFrom = 16;
 t_sysTree::t_testHeap::~t_testHeap() {
   while (m_pChunks) {
     t_chunk* next = m_pChunks->m_pNext;
-    std::free(m_pChunks);
+    (void)munmap(m_pChunks, m_pChunks->m_nMapped);
     m_pChunks = next;
   }
+}
+
+// A chunk is mapped on its own at a multiple of the chunk size: where the
+// system backs such a range with one large page, the nodes of a build take
+// one fault per chunk instead of one per page they fill, which was most of a
+// first open without the cached tree. Elsewhere its pages fault as before.
+void* t_sysTree::t_testHeap::MapChunk(size_t bytes) {
+  void* m = mmap(nullptr, bytes + c_nChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(m);
+  const uintptr_t aligned = (start + c_nChunkSize - 1) / c_nChunkSize * c_nChunkSize;
+  const size_t before = aligned - start;
+  if (before) (void)munmap(m, before);
+  (void)munmap(reinterpret_cast<void*>(aligned + bytes), c_nChunkSize - before);
+#ifdef MADV_HUGEPAGE
+  (void)madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
 }
 
 void* t_sysTree::t_testHeap::Alloc(size_t n) {
@@ -39,10 +60,13 @@ void* t_sysTree::t_testHeap::Alloc(size_t n) {
   const size_t rounded = (n + (c_nArenaAlign - 1)) & ~(c_nArenaAlign - 1);
   t_chunk* c = m_pChunks;
   if (!c || rounded > c->m_nSize - c->m_nUsed) {
-    const size_t size = rounded > c_nChunkSize ? rounded : c_nChunkSize;
+    // A chunk's header and room fill whole chunk sizes of the mapping.
+    const size_t size = rounded > c_nChunkSize - head ? rounded : c_nChunkSize - head;
     if (size > c_nTotalSize - m_nTaken) return nullptr;
-    c = static_cast<t_chunk*>(std::malloc(head + size));
+    const size_t mapped = (head + size + c_nChunkSize - 1) / c_nChunkSize * c_nChunkSize;
+    c = static_cast<t_chunk*>(MapChunk(mapped));
     if (!c) return nullptr;
+    c->m_nMapped = mapped;
     c->m_pNext = m_pChunks;
     c->m_nSize = size;
     c->m_nUsed = 0;

@@ -106,11 +106,12 @@ class t_sysTree {
   // The build arena: memory handed out in order from chunks taken as needed,
   // up to a fixed total; a request that does not fit gets nothing. The total
   // is that of the 32-bit build scaled to the size of a pointer, since nodes
-  // and the queue are mostly pointers. Freed as a whole.
+  // and the queue are mostly pointers. Chunks are mapped apart from the
+  // general heap, the size of a large page. Freed as a whole.
   class t_testHeap {
    public:
     static constexpr size_t c_nTotalSize = size_t{0x1100000} / 4 * sizeof(void*);
-    static constexpr size_t c_nChunkSize = size_t{1} << 20;
+    static constexpr size_t c_nChunkSize = size_t{1} << 21;
     t_testHeap() = default;
     ~t_testHeap();
     t_testHeap(const t_testHeap&) = delete;
@@ -118,8 +119,12 @@ class t_sysTree {
     void* Alloc(size_t n);
 
    private:
+    // bytes (a multiple of the chunk size) of fresh zero pages, aligned to
+    // the chunk size; null when none can be had.
+    static void* MapChunk(size_t bytes);
     struct t_chunk {
       t_chunk* m_pNext;
+      size_t m_nMapped;  // bytes of the mapping, this header included
       size_t m_nSize;
       size_t m_nUsed;
     };
