@@ -77,7 +77,7 @@ const u8* t_hashKeyTable::FindChar(u16 c) const {
   if (!IsValid() || m_eKind != e_keyChar) return nullptr;
   const u8* entry;
   int count;
-  Bucket(HashUnits(&c, 1), entry, count);
+  Bucket(HashUnit16(c), entry, count);
   for (int e = 0; e < count; ++e, entry += m_nStride)
     if (ReadLe16(entry) == c) return entry + m_nKeyPart;
   return nullptr;

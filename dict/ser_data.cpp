@@ -29,6 +29,17 @@ e_serDataRefusal CheckTrailer(t_byteSpan file, const t_sysDict& dict, t_byteSpan
   return e_serDataOk;
 }
 
+// A node's words belong at its depth when the dictionary files each under a
+// reading of that many syllables, one character each.
+class t_dictWordLength final : public t_sysTree::i_wordIdCheck {
+ public:
+  explicit t_dictWordLength(const t_sysDict& dict) : m_dict(dict) {}
+  bool Fits(const u8* ids, u32 count, u32 depth) const override { return m_dict.IdsHaveLength(ids, count, depth); }
+
+ private:
+  const t_sysDict& m_dict;
+};
+
 }  // namespace
 
 e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_treeSerData& out, t_sysTree* into) {
@@ -49,36 +60,12 @@ e_serDataRefusal VerifyTreeSerData(t_byteSpan file, const t_sysDict& dict, t_tre
         !cur.U32At(tables + c_nTreeTableSize + 4 * static_cast<size_t>(i), parts.m_aFirstIdx[i]))
       return e_serDataBadLength;
   }
-  // The structure, on a probe so that nothing the engine uses is touched.
+  // The structure and every node's ids against the dictionary, in one walk,
+  // on a probe so that nothing the engine uses is touched.
+  const t_dictWordLength lengths(dict);
   t_sysTree probe;
-  if (!probe.AttachSerialized(tree, capacity, parts.m_aFirstPos, parts.m_aFirstIdx)) return e_serDataBadTree;
-  // Records tile the tree breadth-first (the probe checked it), so a level
-  // holds as many records as the level before it has children, and a node's
-  // depth is its reading's length.
-  const t_byteCursor t(tree);
-  u64 pos = 0;
-  u32 depth = 0;
-  u64 leftInLevel = 1;  // the root alone at depth 0
-  u64 nextLevel = 0;    // children of the records of this level seen so far
-  while (pos < tree.m_nSize) {
-    if (leftInLevel == 0) {
-      if (nextLevel == 0) return e_serDataBadTree;
-      ++depth;
-      leftInLevel = nextLevel;
-      nextLevel = 0;
-    }
-    u16 h;
-    if (!t.U16At(static_cast<size_t>(pos), h)) return e_serDataBadTree;
-    const u32 nc = HeaderChildren(h), ni = HeaderIds(h);
-    nextLevel += nc;
-    for (u32 i = 0; i < ni; ++i) {
-      u32 id;
-      if (!t.U32At(static_cast<size_t>(pos + RecordSize(nc, i)), id)) return e_serDataBadTree;
-      if (depth == 0 || dict.GetSysWordLen(id, INPUT_PINYIN) != depth) return e_serDataTreeWordMismatch;
-    }
-    pos += RecordSize(nc, ni);
-    --leftInLevel;
-  }
+  if (!probe.AttachSerialized(tree, capacity, parts.m_aFirstPos, parts.m_aFirstIdx, &lengths))
+    return probe.GetRefusal() == t_sysTree::e_refusedWordIds ? e_serDataTreeWordMismatch : e_serDataBadTree;
   parts.m_nCapacity = capacity;
   parts.m_tree = tree;
   if (into && !into->AdoptAttached(probe)) return e_serDataBadTree;

@@ -287,11 +287,11 @@ bool t_sysDict::Verify(t_byteSpan image) {
   return true;
 }
 
-bool t_sysDict::ValidSingleBytePos(u64 p) const {
+inline bool t_sysDict::ValidSingleBytePos(u64 p) const {
   return p < m_nSingleTableSize && p % m_nCharRecordSize == 0 && p + m_nCharRecordSize <= m_nSingleTableSize;
 }
 
-bool t_sysDict::LocatePinyin(u32 id, t_location& loc) const {
+inline bool t_sysDict::LocatePinyin(u32 id, t_location& loc) const {
   if (!m_bAttached || id == c_nNoWord || id == c_nSpecialId1 || id == c_nSpecialId2) return false;
   const u32 bytePos = (id >> c_nBytePosShift) & c_nBytePosMask;
   loc.m_nBitPos = IdBitPos(id);
@@ -515,6 +515,14 @@ u16 t_sysDict::GetSysWordLen(u32 id, InputType type) const {
     return c_nNoLength;
   }
   return static_cast<u16>(loc.m_nLength);
+}
+
+bool t_sysDict::IdsHaveLength(const u8* ids, u32 count, u32 length) const {
+  t_location loc;
+  for (u32 i = 0; i < count; ++i)
+    if (!LocatePinyin(ReadLe32(ids + 4 * static_cast<size_t>(i)), loc) || static_cast<u32>(loc.m_nLength) != length)
+      return false;
+  return true;
 }
 
 // Finds where a field of the record at loc starts without decoding the

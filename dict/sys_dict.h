@@ -115,6 +115,10 @@ class t_sysDict {
   int GetSysWordRank(u32 id, t_wordRank& rank) const;
   // Number of characters; c_nNoLength (65535) when the id names no record.
   u16 GetSysWordLen(u32 id, InputType type) const;
+  // Whether each of count little-endian u32 pinyin-form ids at ids names a
+  // record of exactly length characters, as GetSysWordLen answers it; the
+  // caller has checked that the count*4 bytes are there.
+  bool IdsHaveLength(const u8* ids, u32 count, u32 length) const;
   // Frequency field of a pinyin-form id; c_nNoFreq (65535) when it names no record.
   u16 GetSysWordFreq(u32 id) const;
   // Flag in the full layout; 0 for InputType other than 0 or no record.

@@ -1,6 +1,9 @@
 #include "dict/sys_tree.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -27,9 +30,27 @@ constexpr u16 c_nSlotFrom = 16;
 t_sysTree::t_testHeap::~t_testHeap() {
   while (m_pChunks) {
     t_chunk* next = m_pChunks->m_pNext;
-    std::free(m_pChunks);
+    (void)munmap(m_pChunks, m_pChunks->m_nMapped);
     m_pChunks = next;
   }
+}
+
+// A chunk is mapped on its own at a multiple of the chunk size: where the
+// system backs such a range with one large page, the nodes of a build take
+// one fault per chunk instead of one per page they fill, which was most of a
+// first open without the cached tree. Elsewhere its pages fault as before.
+void* t_sysTree::t_testHeap::MapChunk(size_t bytes) {
+  void* m = mmap(nullptr, bytes + c_nChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(m);
+  const uintptr_t aligned = (start + c_nChunkSize - 1) / c_nChunkSize * c_nChunkSize;
+  const size_t before = aligned - start;
+  if (before) (void)munmap(m, before);
+  (void)munmap(reinterpret_cast<void*>(aligned + bytes), c_nChunkSize - before);
+#ifdef MADV_HUGEPAGE
+  (void)madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
 }
 
 void* t_sysTree::t_testHeap::Alloc(size_t n) {
@@ -39,10 +60,13 @@ void* t_sysTree::t_testHeap::Alloc(size_t n) {
   const size_t rounded = (n + (c_nArenaAlign - 1)) & ~(c_nArenaAlign - 1);
   t_chunk* c = m_pChunks;
   if (!c || rounded > c->m_nSize - c->m_nUsed) {
-    const size_t size = rounded > c_nChunkSize ? rounded : c_nChunkSize;
+    // A chunk's header and room fill whole chunk sizes of the mapping.
+    const size_t size = rounded > c_nChunkSize - head ? rounded : c_nChunkSize - head;
     if (size > c_nTotalSize - m_nTaken) return nullptr;
-    c = static_cast<t_chunk*>(std::malloc(head + size));
+    const size_t mapped = (head + size + c_nChunkSize - 1) / c_nChunkSize * c_nChunkSize;
+    c = static_cast<t_chunk*>(MapChunk(mapped));
     if (!c) return nullptr;
+    c->m_nMapped = mapped;
     c->m_pNext = m_pChunks;
     c->m_nSize = size;
     c->m_nUsed = 0;
@@ -405,6 +429,7 @@ const char* t_sysTree::RefusalText(e_refusal r) {
     case e_refusedTrailingBytes: return "bytes after the last record";
     case e_refusedFirstLevelPos: return "the first-level positions disagree with the root";
     case e_refusedFirstLevelIndex: return "the first-level indexes disagree with the root";
+    case e_refusedWordIds: return "a node lists a word of another reading length";
   }
   return "unknown";
 }
@@ -415,34 +440,46 @@ bool t_sysTree::Refuse(e_refusal why) {
 }
 
 bool t_sysTree::VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos,
-                                 u32* checkIdx) {
+                                 u32* checkIdx, const i_wordIdCheck* ids) {
   if (m_bReady) return Refuse(e_refusedReady);
   if (!tree.m_pData || !firstPos || !firstIdx) return Refuse(e_refusedNoBytes);
   if (tree.m_nSize > 0xFFFFFFFFu) return Refuse(e_refusedTooLarge);
-  const t_byteCursor cur(tree);
+  const u8* const data = tree.m_pData;
   const u64 size = tree.m_nSize;
 
   // Records in order; every child must be the next record not yet assigned.
-  u64 pos = 0;
-  u16 h;
-  if (!cur.U16At(0, h)) return Refuse(e_refusedRecordPastEnd);
+  // Each read below is checked against size first, so the bytes are read
+  // directly: this walk is most of a first open with the cache.
+  if (size < c_nHeaderSize) return Refuse(e_refusedRecordPastEnd);
+  u16 h = ReadLe16(data);
   u64 nextFree = RecordSize(HeaderChildren(h), HeaderIds(h));
   if (nextFree > size) return Refuse(e_refusedRecordPastEnd);
+  // Records tile the tree breadth-first, so the records of a depth end where
+  // the children of the depth before them ended; the root alone is depth 0.
+  u64 levelEnd = nextFree;
+  u32 depth = 0;
+  bool idsFit = true;
+  u64 pos = 0;
   while (pos < nextFree) {
-    if (!cur.U16At(static_cast<size_t>(pos), h)) return Refuse(e_refusedRecordPastEnd);
-    const u32 nc = HeaderChildren(h);
-    const u64 recEnd = pos + RecordSize(nc, HeaderIds(h));
+    if (pos == levelEnd) {
+      ++depth;
+      levelEnd = nextFree;
+    }
+    if (pos + c_nHeaderSize > size) return Refuse(e_refusedRecordPastEnd);
+    h = ReadLe16(data + pos);
+    const u32 nc = HeaderChildren(h), ni = HeaderIds(h);
+    const u64 recEnd = pos + RecordSize(nc, ni);
     if (recEnd > size) return Refuse(e_refusedRecordPastEnd);
+    const u8* entry = data + pos + c_nHeaderSize;
     u32 lastId = 0;
-    for (u32 i = 0; i < nc; ++i) {
-      u32 e;
-      if (!cur.U32At(static_cast<size_t>(pos + ChildEntryOffset(i)), e)) return Refuse(e_refusedRecordPastEnd);
+    for (u32 i = 0; i < nc; ++i, entry += c_nEntrySize) {
+      const u32 e = ReadLe32(entry);
       const u32 id = ChildEntryId(e);
       if (i > 0 && id <= lastId) return Refuse(e_refusedChildOrder);
       lastId = id;
       if (pos + ChildEntryPos(e) != nextFree) return Refuse(e_refusedChildPosition);
-      u16 ch;
-      if (!cur.U16At(static_cast<size_t>(nextFree), ch)) return Refuse(e_refusedRecordPastEnd);
+      if (nextFree + c_nHeaderSize > size) return Refuse(e_refusedRecordPastEnd);
+      const u16 ch = ReadLe16(data + nextFree);
       nextFree += RecordSize(HeaderChildren(ch), HeaderIds(ch));
       if (nextFree > size) return Refuse(e_refusedRecordPastEnd);
       if (pos == 0) {
@@ -451,6 +488,8 @@ bool t_sysTree::VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32
         checkIdx[id] = i;
       }
     }
+    // The ids follow the child entries, inside the record checked above.
+    if (ids && idsFit && ni > 0) idsFit = ids->Fits(entry, ni, depth);
     pos = recEnd;
   }
   if (pos != size) return Refuse(e_refusedTrailingBytes);
@@ -458,13 +497,15 @@ bool t_sysTree::VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32
     if (firstPos[i] != checkPos[i]) return Refuse(e_refusedFirstLevelPos);
     if (checkPos[i] != 0 && firstIdx[i] != checkIdx[i]) return Refuse(e_refusedFirstLevelIndex);
   }
+  if (!idsFit) return Refuse(e_refusedWordIds);
   return true;
 }
 
-bool t_sysTree::AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx) {
+bool t_sysTree::AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx,
+                                 const i_wordIdCheck* ids) {
   u32 checkPos[c_nFirstLevelCount] = {};
   u32 checkIdx[c_nFirstLevelCount] = {};
-  if (!VerifySerialized(tree, firstPos, firstIdx, checkPos, checkIdx)) {
+  if (!VerifySerialized(tree, firstPos, firstIdx, checkPos, checkIdx, ids)) {
     LogAttachRefusal("syllable-tree cache", RefusalText(m_eRefusal));
     return false;
   }

@@ -62,6 +62,17 @@ class t_sysTree {
     e_refusedTrailingBytes,    // bytes after the last record
     e_refusedFirstLevelPos,    // the position table disagrees with the root's children
     e_refusedFirstLevelIndex,  // the index table disagrees with the root's children
+    e_refusedWordIds,          // a node lists a word id its check says does not belong at its depth
+  };
+  // Asked, while serialised bytes are verified, whether the count word ids
+  // (little-endian u32s, inside the bytes) of a node at depth (the length of
+  // its reading; the root is 0) belong there.
+  class i_wordIdCheck {
+   public:
+    virtual bool Fits(const u8* ids, u32 count, u32 depth) const = 0;
+
+   protected:
+    ~i_wordIdCheck() = default;
   };
   static const char* RefusalText(e_refusal r);
 
@@ -95,11 +106,12 @@ class t_sysTree {
   // The build arena: memory handed out in order from chunks taken as needed,
   // up to a fixed total; a request that does not fit gets nothing. The total
   // is that of the 32-bit build scaled to the size of a pointer, since nodes
-  // and the queue are mostly pointers. Freed as a whole.
+  // and the queue are mostly pointers. Chunks are mapped apart from the
+  // general heap, the size of a large page. Freed as a whole.
   class t_testHeap {
    public:
     static constexpr size_t c_nTotalSize = size_t{0x1100000} / 4 * sizeof(void*);
-    static constexpr size_t c_nChunkSize = size_t{1} << 20;
+    static constexpr size_t c_nChunkSize = size_t{1} << 21;
     t_testHeap() = default;
     ~t_testHeap();
     t_testHeap(const t_testHeap&) = delete;
@@ -107,8 +119,12 @@ class t_sysTree {
     void* Alloc(size_t n);
 
    private:
+    // bytes (a multiple of the chunk size) of fresh zero pages, aligned to
+    // the chunk size; null when none can be had.
+    static void* MapChunk(size_t bytes);
     struct t_chunk {
       t_chunk* m_pNext;
+      size_t m_nMapped;  // bytes of the mapping, this header included
       size_t m_nSize;
       size_t m_nUsed;
     };
@@ -221,9 +237,12 @@ class t_sysTree {
   // records with ascending ids (root children below 451), and the tables must
   // agree with the root's children. false, leaving the tree as it was, when
   // the tree is ready already or the bytes fail; on success a build in
-  // progress is dropped.
+  // progress is dropped. With a word-id check, every node's ids are put to it
+  // in the same walk; a node they do not fit refuses the bytes, unless the
+  // structure fails too (that refusal is given then).
   // GetRefusal tells why it refused; the core log has a line saying so.
-  bool AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx);
+  bool AttachSerialized(t_byteSpan tree, u32 capacity, const u32* firstPos, const u32* firstIdx,
+                        const i_wordIdCheck* ids = nullptr);
   // Takes the outside bytes another tree attached with AttachSerialized,
   // without checking them again; the other tree is left not ready. false,
   // leaving both as they were, when this tree is ready or the other holds
@@ -282,7 +301,8 @@ class t_sysTree {
   e_buildError Serialise();
   // The refusal funnel of AttachSerialized: records why and answers false.
   bool Refuse(e_refusal why);
-  bool VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos, u32* checkIdx);
+  bool VerifySerialized(t_byteSpan tree, const u32* firstPos, const u32* firstIdx, u32* checkPos, u32* checkIdx,
+                        const i_wordIdCheck* ids);
   void FreeBuild();
   void FreeBuffer();
   t_treeNode* NewNode(u16 pyId);

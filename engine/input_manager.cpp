@@ -158,7 +158,8 @@ CInputManager::CInputManager() {
   if (m_pKeyMap) m_pCorrection.reset(new (std::nothrow) t_networkCorrectionPasses(m_pKeyMap.get()));
   MakePyObjects();
   MakeEnObject();
-  MakeBhObject();
+  // The stroke input is made when stroke input or its association is first
+  // asked for: a pinyin session never needs its memory.
   m_pStatistics.reset(new (std::nothrow) t_inputStatistics());
   m_pAddress.reset(new (std::nothrow) t_cmAddressIdentify());
   m_pCalculator.reset(new (std::nothrow) t_calculator());
@@ -209,9 +210,9 @@ void CInputManager::MakeEnObject() {
   m_pEnInterface.reset(new (std::nothrow) t_enInterface(&m_heap));
 }
 
-void CInputManager::MakeBhObject() {
-  m_pBhInput.reset();
-  m_pBhInput.reset(new (std::nothrow) CSingleWordInput(m_heap));
+CSingleWordInput* CInputManager::BhInput() {
+  if (!m_pBhInput) m_pBhInput.reset(new (std::nothrow) CSingleWordInput(m_heap));
+  return m_pBhInput.get();
 }
 
 CInputManager::~CInputManager() {
@@ -276,7 +277,7 @@ bool CInputManager::InitEnInput() {
 
 bool CInputManager::InitBhInput() {
   if (m_pStatistics) (void)m_pStatistics->SetFolder();
-  if (!m_pBhInput) return false;
+  if (!BhInput()) return false;
   if (!m_bBhReady) {
     m_bBhReady = m_pBhInput->InitDict();
     if (!m_bBhReady) return false;
@@ -305,7 +306,8 @@ void CInputManager::ReleaseEnInput() {
 
 void CInputManager::ReleaseBhInput() {
   if (!m_bBhReady) return;
-  MakeBhObject();
+  // A fresh one is made when stroke input is next asked for.
+  m_pBhInput.reset();
   m_bBhReady = false;
 }
 
@@ -367,7 +369,7 @@ bool CInputManager::Convert() {
 int CInputManager::GetResult(t_candEntry** page) {
   const InputType type = t_parameters::GetInstance()->GetInputType();
   if (IsPinyinConversionType(type) && m_bPyReady && m_pCtInterface) return m_pCtInterface->GetResult(page);
-  if (type == INPUT_STROKE && m_pBhInput) return m_pBhInput->GetResult(page);
+  if (type == INPUT_STROKE && BhInput()) return m_pBhInput->GetResult(page);
   return 0;
 }
 
@@ -585,7 +587,7 @@ int CInputManager::GetLegendWordNoPy(t_candEntry** page, const u8* word, int len
     return m_pCtInterface->LegendWordNoPy(page, copy, n, count, m_heap, type);
   }
   if (input == INPUT_STROKE) {
-    if (!m_pBhInput) return 0;
+    if (!BhInput()) return 0;
     m_heap.Reset();
     u16* copy = m_heap.DupStrToSz(units, static_cast<size_t>(n));
     if (!copy) return 0;

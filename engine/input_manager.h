@@ -291,6 +291,7 @@ class CInputManager {
   t_pyCtInterface* GetCtInterface() const { return m_pCtInterface.get(); }
   t_pyDictInterface* GetDictInterface() const { return m_pDict.get(); }
   t_enInterface* GetEnInterface() const { return m_pEnInterface.get(); }
+  // Null until stroke input or its association is first asked for.
   CSingleWordInput* GetBhInput() const { return m_pBhInput.get(); }
   t_KeyMapping* GetKeyMap() const { return m_pKeyMap.get(); }
   t_inputStatistics* GetStatistics() const { return m_pStatistics.get(); }
@@ -318,7 +319,8 @@ class CInputManager {
   void MakeEnObject();
   // Takes the English input back from the network and the conversion.
   void ForgetEnglish();
-  void MakeBhObject();
+  // The stroke input, made on first use; null when memory ran out.
+  CSingleWordInput* BhInput();
   // Lends the correction passes to the network, or takes them back, by the
   // correction switches.
   void LendCorrection();

@@ -61,6 +61,10 @@ u32 HashKey16(const u16* key) {
   return MurmurCore([key](int i) { return static_cast<u8>(key[i >> 1] >> (8 * (i & 1))); }, units * 2);
 }
 
+u32 HashUnit16(u16 unit) {
+  return MurmurCore([unit](int i) { return static_cast<u8>(unit >> (8 * i)); }, 2);
+}
+
 // ---- reader ----
 
 const char* t_hashMapSerialReader::RefusalText(e_refusal r) {

@@ -26,6 +26,9 @@ u32 MurmurHash(const void* data, int len);
 // The hash of a 16-bit key: MurmurHash of its units as little-endian bytes,
 // terminator excluded.
 u32 HashKey16(const u16* key);
+// MurmurHash of one 16-bit unit as its two little-endian bytes, without
+// copying them out first: tables keyed by one character hash every key.
+u32 HashUnit16(u16 unit);
 
 
 template <class V, unsigned B, int K>

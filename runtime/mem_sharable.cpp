@@ -35,9 +35,10 @@ constexpr u16 kUnsharedBlockName[] = u"mem_gram_dic";
 
 // A writable block this large gets pages of its own: they are zero until
 // written and resident only once written, where zeroed heap memory would be
-// written whole at once. User dictionaries take blocks of tens or hundreds
-// of KiB and fill a few pages of each.
-constexpr size_t kPagedBlockFrom = 16 * 1024;
+// written whole at once. User dictionaries take blocks of a few pages to
+// hundreds of KiB and fill a few pages of each; an empty one writes its
+// header alone. Below two pages the heap's rounding costs less.
+constexpr size_t kPagedBlockFrom = 8 * 1024;
 
 // A zeroed block of size bytes; paged tells how it was made. Null when no
 // memory can be had.

@@ -453,6 +453,12 @@ TEST_F(t_indexTest, RefusedCachesNamedByReason) {
          PatchSerDataU32(b, c_nTreeOffTree + treeSize - 4, m_img.charIds[c_wo]);
        },
        true, e_serDataTreeWordMismatch},
+      {"tree: a misfiled word and a broken structure after it give the structure's reason", e_tree,
+       [&](std::vector<u8>& b) {
+         PatchSerDataU32(b, c_nTreeOffTree + treeSize - 4, m_img.charIds[c_wo]);
+         PatchSerDataU32(b, firstPos + 4 * wo, SerDataU32(b, firstPos + 4 * wo) + 4);
+       },
+       true, e_serDataBadTree},
       {"uuid: count past the file", e_uuid, [](std::vector<u8>& b) { PatchSerDataU32(b, c_nUuidOffMax, c_nMaxUuid + 1); },
        true, e_serDataBadLength},
       {"bh: count past the file", e_bh, [](std::vector<u8>& b) { PatchSerDataU32(b, c_nBhOffCount, 1000); }, true,

@@ -237,14 +237,15 @@ TEST(CalCRC, ByteAtATimeEqualsTheBitLoop) {
 }
 
 TEST(CalCRC, EveryLengthFromAnyStateEqualsTheByteLoop) {
-  // Long runs are taken eight bytes at a time; every length and any running
-  // state, high bits included, must give what one byte at a time gives.
+  // Long runs are taken sixteen bytes at a time, longer ones folded 64 bytes
+  // at a time where the processor can; every length and any running state,
+  // high bits included, must give what one byte at a time gives.
   u32 x = 777;
   const auto next = [&x] {
     x = x * 1103515245u + 12345u;
     return x;
   };
-  std::vector<u8> bytes(300);
+  std::vector<u8> bytes(700);
   for (u8& b : bytes) b = static_cast<u8>(next() >> 16);
   for (unsigned len = 0; len <= bytes.size(); ++len) {
     SCOPED_TRACE(len);

@@ -83,6 +83,9 @@ TEST(MurmurHash, MatchesTheArithmeticShiftFormOnFixedKeys) {
     SCOPED_TRACE(std::string(r.key, r.key + std::char_traits<char16_t>::length(r.key)));
     const std::vector<u8> bytes = Le16Bytes(r.key);
     EXPECT_EQ(HashKey16(r.key), r.expected);
+    if (bytes.size() == 2) {
+      EXPECT_EQ(HashUnit16(static_cast<u16>(r.key[0])), r.expected);
+    }
     EXPECT_EQ(MurmurHash(bytes.data(), static_cast<int>(bytes.size())), r.expected);
     EXPECT_EQ(ReferenceMurmur(bytes), r.expected);
   }
@@ -93,6 +96,14 @@ TEST(MurmurHash, MatchesTheArithmeticShiftFormOnFixedKeys) {
   for (const Row8& r : rows8) {
     SCOPED_TRACE(r.key);
     EXPECT_EQ(MurmurHash(r.key, static_cast<int>(std::char_traits<char>::length(r.key))), r.expected);
+  }
+  // One unit hashes as its two bytes, for every unit.
+  for (u32 unit = 0; unit <= 0xFFFF; ++unit) {
+    const u8 two[2] = {static_cast<u8>(unit), static_cast<u8>(unit >> 8)};
+    if (HashUnit16(static_cast<u16>(unit)) != MurmurHash(two, 2)) {
+      ADD_FAILURE() << unit;
+      break;
+    }
   }
   // A longer sweep against the reference covers every tail length and
   // states of either sign.
