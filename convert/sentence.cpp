@@ -400,6 +400,11 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
   if (start < 0 || start >= c_nMaxPositions) return;
   const t_sentencePos from = m_aPos[start];
   const int lastD = narrowAll ? 0 : from.dmiCount;
+  const i64 wordCost = kb == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
+  const bool name = params.IsNameMode();
+  const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
+  if (bigram) CheckPairTable(*bigram);
+  const i64 pairLow = m_nPairLow;
   // The records of the arc's start, then the word that starts with the arc.
   for (int k = 0; k <= lastD; ++k) {
     const bool none = k == lastD;
@@ -415,7 +420,24 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     if (wordStart < 0 || wordStart >= p) continue;
     const t_sentencePos& ws = m_aPos[wordStart];
     t_pairScores pairs;
-    for (int i = 0; i < ws.nodeCount; ++i) ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
+    // The nodes of a position go from the cheapest up and p's list only
+    // drops nodes while it is full: once the cheapest extension any item and
+    // any pair score could give a node is dropped, so is every extension of
+    // the nodes after it.
+    const int capacity = count <= c_nSmallPosNodes ? c_nSmallPosNodes : c_nLargePosNodes;
+    const int look = std::min({count, capacity, m_nItemCount});
+    i64 cheapest = INT64_MAX;
+    for (int i = 0; i < look; ++i) cheapest = std::min<i64>(cheapest, m_aItem[i].cost);
+    cheapest += wordCost;
+    for (int i = 0; i < ws.nodeCount; ++i) {
+      const t_sentencePos& at = m_aPos[p];
+      if (!name && look > 0 && at.nodeCount >= capacity) {
+        i64 low = Saturate(static_cast<i64>(m_aNode[ws.firstNode + i].score) + cheapest);
+        if (bigram) low = std::min(std::max<i64>(low + pairLow, 1), c_nCostMax);
+        if (low >= m_aNode[at.firstNode + at.nodeCount - 1].score) break;
+      }
+      ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
+    }
   }
 }
 
@@ -467,6 +489,7 @@ void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   std::fill(std::begin(m_aLowEntry), std::end(m_aLowEntry), t_lowEntry());
   m_pPairBigram = &bigram;
   m_nPairSerial = bigram.GetImageSerial();
+  m_nPairLow = bigram.LowestScore();
 }
 
 int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
@@ -485,6 +508,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.hasUuid[w] = hasUuid;
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
+  memo.floorLook[w] = -1;
   const i32 noPair = bigram.FindBigram(0, 0);
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
@@ -645,17 +669,35 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   const bool adds = slot >= 0;
   const i64 low = adds ? pairs.low[slot] : 0;
   auto lowest = [&](i64 cost) { return adds ? std::min(std::max<i64>(cost + low, 1), c_nCostMax) : cost; };
+  // Below the saturation no extension of prev costs less than its score, the
+  // word cost and the floor of the slot's items.
+  const i64 base = static_cast<i64>(prev.score) + wordCost;
+  const bool exact = base <= c_nCostMax - 0xFFFF;
+  if (adds && exact && pairs.floorLook[slot] == look &&
+      std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= bound) {
+    used = 0;
+    return true;
+  }
+  // The floor: the least item cost plus pair score, from the scores looked
+  // up and the word's lowest one for the others.
+  i64 floor = INT64_MAX;
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
   int n = 0;
-  for (int i = 0; i < look; ++i) {
-    if (lowest(Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost)) >= bound) break;
+  int i = 0;
+  for (; i < look; ++i) {
+    if (lowest(Saturate(base + pairs.sufMin[i])) >= bound) break;
     const tagTDataItem& item = m_aItem[i];
-    i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
+    i64 cost = Saturate(base + item.cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
-    if (lowest(cost) >= bound) continue;
+    if (lowest(cost) >= bound) {
+      floor = std::min<i64>(floor, item.cost + (adds && ((pairs.done[slot] >> i) & 1) ? pairs.add[slot][i] : low));
+      continue;
+    }
     if (adds) {
-      cost += PairScore(*m_dicts.bigram, slot, i, pairs);
+      const i16 add = ((pairs.done[slot] >> i) & 1) ? pairs.add[slot][i] : PairScore(*m_dicts.bigram, slot, i, pairs);
+      floor = std::min<i64>(floor, item.cost + add);
+      cost += add;
       if (cost < 1) cost = 2;
     }
     cost = Saturate(cost);
@@ -665,6 +707,11 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     good[n] = i;
     goodCost[n] = cost;
     ++n;
+  }
+  if (adds) {
+    if (i < look) floor = std::min<i64>(floor, pairs.sufMin[i] + low);
+    pairs.floor[slot] = pairs.floorLook[slot] == look ? std::max(pairs.floor[slot], floor) : floor;
+    pairs.floorLook[slot] = look;
   }
   // The k cheapest, cheapest first; the costs differ from one another.
   used = std::min(n, k);

@@ -395,6 +395,10 @@ class t_Sentence {
     t_Bigram::t_followers followers[c_nWords];
     // The lowest score any item can get after the word.
     i32 low[c_nWords] = {};
+    // No item costs less than floor[w] with its score after word w, for
+    // the first floorLook[w] items (-1: not known yet).
+    int floorLook[c_nWords] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    i64 floor[c_nWords] = {};
     i16 add[c_nWords][c_nMaxItems];
     // Without pair scores, name rules or English words, the items' costs
     // after any left word differ from one another as the items' own costs
@@ -439,6 +443,8 @@ class t_Sentence {
   t_lowEntry m_aLowEntry[1 << c_nLowEntryBits];
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
+  // The lowest score the table answers for any pair.
+  i32 m_nPairLow = 0;
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;

@@ -229,6 +229,13 @@ i16 t_Bigram::LowestFollowerScore(const t_followers& f) const {
   return low;
 }
 
+i16 t_Bigram::LowestScore() const {
+  i16 low = m_nDefaultScore;
+  if (!m_bLoaded) return low;
+  for (u32 i = 0; i < m_nScoreCount; ++i) low = std::min(low, m_aScore[i]);
+  return low;
+}
+
 i16 t_Bigram::FindBigram(u32 left, u32 right) const {
   i16 score;
   if (FindBigramWithScore(left, right, score)) return score;

@@ -83,6 +83,9 @@ class t_Bigram {
   // The lowest score FindFollowerBigram can answer for the left word whose
   // lists f are: the least of the default score and its pairs' scores.
   i16 LowestFollowerScore(const t_followers& f) const;
+  // The lowest score any lookup can answer: the least of the default score
+  // and the table's scores (the default score when not loaded).
+  i16 LowestScore() const;
   // The same lookup: true and the score when the pair is stored with a score
   // index below the score count.
   [[nodiscard]] bool FindBigramWithScore(u32 left, u32 right, i16& score) const;
