@@ -20,6 +20,8 @@
 // and masks, so that their layout is the same on every target.
 #pragma once
 
+#include <memory>
+
 #include "convert/item_cache.h"
 #include "convert/top_n_by_heap.h"
 #include "decode/py_arc.h"
@@ -584,9 +586,12 @@ class t_Sentence {
   // cleared: a new key searches again most chains the keys before searched
   // (the positions it recomputes, and the same chains grown by another arc).
   // Direct-mapped on the id ranges of the walk's levels; only chains of up
-  // to c_nMemoLevels levels are kept.
+  // to c_nMemoLevels levels are kept. Most searches find no word and few
+  // find many, so the ids lie in a ring that the searches fill in turn: a
+  // search whose ids a later one wrote over is made again.
   static constexpr int c_nMemoLevels = 8;
-  static constexpr int c_nSearchMemoBits = 9;
+  static constexpr int c_nSearchMemoBits = 11;
+  static constexpr u32 c_nMemoIdRing = 1u << 13;
   struct t_searchMemo {
     u8 levels = 0;  // 0: empty
     u8 count = 0;
@@ -594,9 +599,11 @@ class t_Sentence {
     u8 max = 0;
     u16 lo[c_nMemoLevels] = {};
     u16 hi[c_nMemoLevels] = {};
-    u32 ids[c_nRangeSearchWords] = {};
+    u32 start = 0;  // where the ids went into the ring, counted from its first write
   };
   t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries
+  std::unique_ptr<u32[]> m_pMemoIds;      // c_nMemoIdRing ids, made at the first search that finds one
+  u32 m_nMemoIdsWritten = 0;
 
   // What the items need of a system word, kept by id until the caches are
   // cleared (direct-mapped), and what PickWord makes of it for one arc.

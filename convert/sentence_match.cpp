@@ -352,9 +352,10 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
     for (int i = 0; i <= k; ++i) h = ((h ^ lo[i]) * 16777619u ^ hi[i]) * 16777619u;
     memo = &m_pSearchMemo[h >> (32 - c_nSearchMemoBits)];
     if (memo->levels == k + 1 && memo->max == max && std::equal(lo, lo + k + 1, memo->lo) &&
-        std::equal(hi, hi + k + 1, memo->hi)) {
+        std::equal(hi, hi + k + 1, memo->hi) &&
+        (memo->count == 0 || (m_pMemoIds && m_nMemoIdsWritten - memo->start <= c_nMemoIdRing))) {
       found = memo->found;
-      std::copy(memo->ids, memo->ids + memo->count, ids);
+      for (int i = 0; i < memo->count; ++i) ids[i] = m_pMemoIds[(memo->start + static_cast<u32>(i)) & (c_nMemoIdRing - 1)];
       return memo->count;
     }
   }
@@ -392,14 +393,19 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   tag_tSortItem sorted[c_nRangeSearchWords];
   const int n = heap.GetSortedData(sorted);
   for (int i = 0; i < n; ++i) ids[i] = sorted[i].wordId;
-  if (memo) {
+  if (memo && n > 0 && !m_pMemoIds) m_pMemoIds.reset(new (std::nothrow) u32[c_nMemoIdRing]);
+  if (memo && (n == 0 || m_pMemoIds)) {
     memo->levels = static_cast<u8>(k + 1);
     memo->count = static_cast<u8>(n);
     memo->found = found;
     memo->max = static_cast<u8>(max);
     std::copy(lo, lo + k + 1, memo->lo);
     std::copy(hi, hi + k + 1, memo->hi);
-    std::copy(ids, ids + n, memo->ids);
+    memo->start = m_nMemoIdsWritten;
+    for (int i = 0; i < n; ++i) m_pMemoIds[(m_nMemoIdsWritten + static_cast<u32>(i)) & (c_nMemoIdRing - 1)] = ids[i];
+    m_nMemoIdsWritten += static_cast<u32>(n);
+  } else if (memo) {
+    memo->levels = 0;
   }
   return n;
 }
