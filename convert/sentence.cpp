@@ -510,6 +510,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
   const i32 noPair = bigram.FindBigram(0, 0);
+  memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
   if (hasUuid && prev.uuid != 0) {
@@ -518,9 +519,14 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
       e.left = prev.uuid;
       e.followers = bigram.Followers(prev.uuid);
       e.low = bigram.LowestFollowerScore(e.followers);
+      bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
     }
     memo.followers[w] = e.followers;
     memo.low[w] = e.low;
+    std::copy(std::begin(e.bits), std::end(e.bits), memo.bits[w]);
+  } else {
+    // Without the word's key every item scores noPair.
+    std::fill(std::begin(memo.bits[w]), std::end(memo.bits[w]), u64{0});
   }
   return w;
 }
@@ -531,8 +537,9 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   const u32 left = memo.uuid[w];
   const u32 right = item.uuid;
   i16 score = 0;
-  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID)) {
-    score = bigram.FindBigram(0, 0);
+  const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
+  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !((memo.bits[w][bit / 64] >> (bit % 64)) & 1)) {
+    score = memo.noPair;
   } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
     score = bigram.FindFollowerBigram(memo.followers[w], right);

@@ -382,6 +382,8 @@ class t_Sentence {
   void PrepareExtend(int p);
   bool PassArcFilter(const t_arcPy& arc) const;
   void SentenceExtend(t_arcPy* arc, int p);
+  // 64-bit words of a left word's follower bits.
+  static constexpr int c_nFollowerWords = 16;
   // The word-pair scores of the items after a left word, kept while the
   // items stay the same: most nodes of a position end in a word another node
   // there ends in too, so each pair is looked up once.
@@ -395,6 +397,10 @@ class t_Sentence {
     // add[w][i] holds item i's.
     u64 done[c_nWords] = {};
     t_Bigram::t_followers followers[c_nWords];
+    // The word's followers as t_Bigram::FollowerBits sets them: an item
+    // whose bit is clear scores noPair without a lookup.
+    u64 bits[c_nWords][c_nFollowerWords];
+    i16 noPair = 0;
     // The lowest score any item can get after the word.
     i32 low[c_nWords] = {};
     // No item costs less than floor[w] with its score after word w, for
@@ -438,6 +444,7 @@ class t_Sentence {
     u32 left = 0;
     i32 low = 0;
     t_Bigram::t_followers followers;
+    u64 bits[c_nFollowerWords] = {};
   };
   static constexpr int c_nLowEntryBits = 9;
   void CheckPairTable(const t_Bigram& bigram);
