@@ -685,8 +685,8 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     used = 0;
     return true;
   }
-  // The floor: the least item cost plus pair score, from the scores looked
-  // up and the word's lowest one for the others.
+  // The floor: the least item cost plus pair score, from the scores known
+  // and the word's lowest one for the others.
   i64 floor = INT64_MAX;
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
@@ -697,12 +697,20 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     const tagTDataItem& item = m_aItem[i];
     i64 cost = Saturate(base + item.cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
-    if (lowest(cost) >= bound) {
-      floor = std::min<i64>(floor, item.cost + (adds && ((pairs.done[slot] >> i) & 1) ? pairs.add[slot][i] : low));
-      continue;
-    }
     if (adds) {
-      const i16 add = ((pairs.done[slot] >> i) & 1) ? pairs.add[slot][i] : PairScore(*m_dicts.bigram, slot, i, pairs);
+      // An item outside the word's followers scores noPair: only the others
+      // that could get below the bound are looked up.
+      i16 add = pairs.noPair;
+      const u32 bit = t_Bigram::FollowerBit(item.uuid, c_nFollowerWords);
+      if ((pairs.done[slot] >> i) & 1) {
+        add = pairs.add[slot][i];
+      } else if ((pairs.bits[slot][bit / 64] >> (bit % 64)) & 1) {
+        if (lowest(cost) >= bound) {
+          floor = std::min<i64>(floor, item.cost + low);
+          continue;
+        }
+        add = PairScore(*m_dicts.bigram, slot, i, pairs);
+      }
       floor = std::min<i64>(floor, item.cost + add);
       cost += add;
       if (cost < 1) cost = 2;
@@ -743,13 +751,11 @@ void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex
     tagTMatrixNode* list = &m_aNode[pos.firstNode];
     const bool full = pos.nodeCount >= capacity;
     if (full && cost >= list[pos.nodeCount - 1].score) continue;
-    // After the nodes of equal score.
-    const int at = static_cast<int>(
-        std::upper_bound(list, list + pos.nodeCount, cost, [](i32 c, const tagTMatrixNode& n) { return c < n.score; }) -
-        list);
-    // A full list loses its last node; otherwise it grows by one.
-    const int last = full ? pos.nodeCount - 1 : pos.nodeCount;
-    for (int j = last; j > at; --j) list[j] = list[j - 1];
+    // After the nodes of equal score; a full list loses its last node,
+    // otherwise it grows by one. The nodes after it move up as they are
+    // passed.
+    int at = full ? pos.nodeCount - 1 : pos.nodeCount;
+    for (; at > 0 && list[at - 1].score > cost; --at) list[at] = list[at - 1];
     const tagTDataItem& item = m_aItem[slotItem[s]];
     tagTMatrixNode& node = list[at];
     node.score = cost;

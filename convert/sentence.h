@@ -391,22 +391,23 @@ class t_Sentence {
     static constexpr int c_nWords = 8;
     int count = 0;
     int next = 0;  // the slot a new word takes once all are used
-    bool hasUuid[c_nWords] = {};
-    u32 uuid[c_nWords] = {};
+    bool hasUuid[c_nWords];
+    u32 uuid[c_nWords];
     // Scores are looked up as the beam needs them: bit i of done says
     // add[w][i] holds item i's.
-    u64 done[c_nWords] = {};
+    u64 done[c_nWords];
     t_Bigram::t_followers followers[c_nWords];
     // The word's followers as t_Bigram::FollowerBits sets them: an item
     // whose bit is clear scores noPair without a lookup.
     u64 bits[c_nWords][c_nFollowerWords];
     i16 noPair = 0;
     // The lowest score any item can get after the word.
-    i32 low[c_nWords] = {};
+    i32 low[c_nWords];
     // No item costs less than floor[w] with its score after word w, for
-    // the first floorLook[w] items (-1: not known yet).
-    int floorLook[c_nWords] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    i64 floor[c_nWords] = {};
+    // the first floorLook[w] items (-1: not known yet). The arrays of a
+    // word are set when its slot is made, the ones below as they are used.
+    int floorLook[c_nWords];
+    i64 floor[c_nWords];
     i16 add[c_nWords][c_nMaxItems];
     // Without pair scores, name rules or English words, the items' costs
     // after any left word differ from one another as the items' own costs
@@ -419,10 +420,10 @@ class t_Sentence {
     int beamLook = -1;  // the look and width the kept beam was picked for
     int beamWidth = 0;
     int beamUsed = 0;
-    int beamItem[c_nLargeBeam] = {};
+    int beamItem[c_nLargeBeam];
     // The lowest cost among items i..sufLook-1.
     int sufLook = -1;
-    i64 sufMin[c_nMaxItems + 1] = {};
+    i64 sufMin[c_nMaxItems + 1];
   };
   // The memo slot of prev's word, made when it has none.
   int PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
