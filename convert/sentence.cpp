@@ -490,6 +490,7 @@ void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   m_pPairBigram = &bigram;
   m_nPairSerial = bigram.GetImageSerial();
   m_nPairLow = bigram.LowestScore();
+  m_nPairNoPair = bigram.FindBigram(0, 0);
 }
 
 int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
@@ -509,7 +510,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
-  const i32 noPair = bigram.FindBigram(0, 0);
+  const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
@@ -584,6 +585,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   const t_sentencePos& at = m_aPos[p];
   const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
   const bool adds = slot >= 0;
+
   if (pairs.sufLook != look) {
     pairs.sufLook = look;
     pairs.sufMin[look] = INT64_MAX / 4;
@@ -637,13 +639,20 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     if (name) NameModePenalty(prev, item, dmiIndex, cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
     if (adds) {
-      // A full beam takes only a cost below its worst slot's: an item that
-      // cannot get there with the word's lowest pair score is not looked up.
-      if (used >= k) {
-        if (worst < 0) worst = WorstSlot(slotCost, used);
-        if (std::min(std::max<i64>(cost + pairs.low[slot], 1), c_nCostMax) >= slotCost[worst]) continue;
+      i16 add = pairs.noPair;
+      const u32 bit = t_Bigram::FollowerBit(item.uuid, c_nFollowerWords);
+      if ((pairs.done[slot] >> i) & 1) {
+        add = pairs.add[slot][i];
+      } else if ((pairs.bits[slot][bit / 64] >> (bit % 64)) & 1) {
+        // A full beam takes only a cost below its worst slot's: an item that
+        // cannot get there with the word's lowest pair score is not looked up.
+        if (used >= k) {
+          if (worst < 0) worst = WorstSlot(slotCost, used);
+          if (std::min(std::max<i64>(cost + pairs.low[slot], 1), c_nCostMax) >= slotCost[worst]) continue;
+        }
+        add = PairScore(*bigram, slot, i, pairs);
       }
-      cost += PairScore(*bigram, slot, i, pairs);
+      cost += add;
       if (cost < 1) cost = 2;
     }
     cost = Saturate(cost);

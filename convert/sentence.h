@@ -453,8 +453,10 @@ class t_Sentence {
   t_lowEntry m_aLowEntry[1 << c_nLowEntryBits];
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
-  // The lowest score the table answers for any pair.
+  // The lowest score the table answers for any pair, and its score of a
+  // pair of words without keys.
   i32 m_nPairLow = 0;
+  i16 m_nPairNoPair = 0;
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
