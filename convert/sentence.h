@@ -438,7 +438,7 @@ class t_Sentence {
     u32 right = 0;
     i32 score = 0;
   };
-  static constexpr int c_nPairEntryBits = 12;
+  static constexpr int c_nPairEntryBits = 10;
   // The lists of a left word and the lowest score of its pairs, kept the
   // same way.
   struct t_lowEntry {
