@@ -632,6 +632,7 @@ class t_Sentence {
     bool ok = false;     // the dictionary reads the word
   };
   static constexpr int c_nWordFactsBits = 11;
+  static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);

@@ -455,6 +455,10 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   // Without a symbol typed on the path no word is refused for its text:
   // what the items need of a word is kept by id.
   const bool symbols = SymbolOnPath(d, arc, length);
+  // The kept facts of the words are fetched together, not one miss after another.
+  if (!symbols && m_pWordFacts) {
+    for (int i = 0; i < n; ++i) __builtin_prefetch(&m_pWordFacts[WordFactsIndex(ids[i])]);
+  }
   t_wordPick pick;
   for (int i = 0; i < n; ++i) {
     t_wordFacts f;
@@ -507,7 +511,7 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
 }
 
 bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f) {
-  t_wordFacts& e = m_pWordFacts[(id * 0x9E3779B1u) >> (32 - c_nWordFactsBits)];
+  t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
   if (!e.known || e.id != id) {
     if (!m_dicts.sysDict) return false;
     t_sysDict::t_wordInfo info;
