@@ -897,7 +897,14 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
   const bool sys = node.WordKind() == SENTENCE_WORD_SYS && m_dicts.sysDict &&
                    m_dicts.sysDict->GetSysWord(node.wordRef, info, INPUT_PINYIN);
   u16 text[c_nMaxChars + 1];
-  const int units = GetWordStr(text, node.wordRef, node.WordKind());
+  // A system word's text is the one just read.
+  int units = 0;
+  if (node.WordKind() != SENTENCE_WORD_SYS) {
+    units = GetWordStr(text, node.wordRef, node.WordKind());
+  } else {
+    for (; sys && units < c_nMaxChars && units < info.pyCount && info.word[units]; ++units) text[units] = info.word[units];
+    text[units] = 0;
+  }
   int d = ValidDmi(node.dmiIndex) ? node.dmiIndex : -1;
   for (int c = length - 1; c >= 0; --c) {
     const int i = first + c + 1;  // 1-based character of the sentence
