@@ -538,8 +538,7 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   const u32 left = memo.uuid[w];
   const u32 right = item.uuid;
   i16 score = 0;
-  const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
-  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !((memo.bits[w][bit / 64] >> (bit % 64)) & 1)) {
+  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !memo.MayFollow(w, right)) {
     score = memo.noPair;
   } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
@@ -640,10 +639,9 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
     if (adds) {
       i16 add = pairs.noPair;
-      const u32 bit = t_Bigram::FollowerBit(item.uuid, c_nFollowerWords);
       if ((pairs.done[slot] >> i) & 1) {
         add = pairs.add[slot][i];
-      } else if ((pairs.bits[slot][bit / 64] >> (bit % 64)) & 1) {
+      } else if (pairs.MayFollow(slot, item.uuid)) {
         // A full beam takes only a cost below its worst slot's: an item that
         // cannot get there with the word's lowest pair score is not looked up.
         if (used >= k) {
@@ -710,10 +708,9 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
       // An item outside the word's followers scores noPair: only the others
       // that could get below the bound are looked up.
       i16 add = pairs.noPair;
-      const u32 bit = t_Bigram::FollowerBit(item.uuid, c_nFollowerWords);
       if ((pairs.done[slot] >> i) & 1) {
         add = pairs.add[slot][i];
-      } else if ((pairs.bits[slot][bit / 64] >> (bit % 64)) & 1) {
+      } else if (pairs.MayFollow(slot, item.uuid)) {
         if (lowest(cost) >= bound) {
           floor = std::min<i64>(floor, item.cost + low);
           continue;

@@ -401,6 +401,10 @@ class t_Sentence {
     // whose bit is clear scores noPair without a lookup.
     u64 bits[c_nWords][c_nFollowerWords];
     i16 noPair = 0;
+    bool MayFollow(int w, u32 right) const {
+      const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
+      return ((bits[w][bit / 64] >> (bit % 64)) & 1) != 0;
+    }
     // The lowest score any item can get after the word.
     i32 low[c_nWords];
     // No item costs less than floor[w] with its score after word w, for
@@ -639,4 +643,23 @@ class t_Sentence {
   // Some character of the path's first length is typed as a symbol.
   bool SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
   t_wordFacts* m_pWordFacts = nullptr;  // 1 << c_nWordFactsBits entries
+
+  // The items FillDataItem made of a search's words, kept until the caches
+  // are cleared: a new key fills most chains it recomputes with the words
+  // it filled them with before. Direct-mapped on the ids and what else the
+  // items depend on; only paths without typed symbols, digit keys or symbol
+  // arcs, whose items depend on nothing else, and up to c_nItemMemoWords
+  // words are kept.
+  static constexpr int c_nItemMemoBits = 6;
+  static constexpr int c_nItemMemoWords = 16;
+  struct t_itemMemo {
+    u8 n = 0;  // 0: empty
+    u8 count = 0;
+    u8 length = 0;
+    u8 corrected = 0;
+    u32 penalty = 0;  // the bits of the penalty
+    u32 ids[c_nItemMemoWords] = {};
+    tagTDataItem items[c_nItemMemoWords];
+  };
+  std::unique_ptr<t_itemMemo[]> m_pItemMemo;  // made at the first fill it may keep
 };

@@ -120,6 +120,7 @@ void t_Sentence::ClearItemCaches() {
   if (m_pItemCache) m_pItemCache->Clear();
   if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
   if (m_pWordFacts) std::fill(m_pWordFacts, m_pWordFacts + (1 << c_nWordFactsBits), t_wordFacts());
+  if (m_pItemMemo) std::fill(m_pItemMemo.get(), m_pItemMemo.get() + (1 << c_nItemMemoBits), t_itemMemo());
   // A position without cache lookups would not show that the words changed.
   m_bHeld = false;
 }
@@ -455,6 +456,23 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   // Without a symbol typed on the path no word is refused for its text:
   // what the items need of a word is kept by id.
   const bool symbols = SymbolOnPath(d, arc, length);
+  const bool keepable = !symbols && m_pWordFacts && n <= c_nItemMemoWords && !arc->Has(ARC_PER_UNIT) &&
+                        !(arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId);
+  if (keepable && !m_pItemMemo) m_pItemMemo.reset(new (std::nothrow) t_itemMemo[1 << c_nItemMemoBits]);
+  t_itemMemo* memo = nullptr;
+  u32 penaltyBits = 0;
+  std::memcpy(&penaltyBits, &penalty, sizeof penaltyBits);
+  if (keepable && m_pItemMemo) {
+    u32 h = ((2166136261u ^ static_cast<u32>(length)) * 16777619u ^ penaltyBits) * 16777619u ^ static_cast<u32>(corrected);
+    for (int i = 0; i < n; ++i) h = (h ^ ids[i]) * 16777619u;
+    memo = &m_pItemMemo[h >> (32 - c_nItemMemoBits)];
+    if (memo->n == n && memo->length == length && memo->corrected == (corrected ? 1 : 0) &&
+        memo->penalty == penaltyBits && std::equal(ids, ids + n, memo->ids)) {
+      std::copy(memo->items, memo->items + memo->count, m_aItem);
+      m_nItemCount = memo->count;
+      return m_nItemCount;
+    }
+  }
   // The kept facts of the words are fetched together, not one miss after another.
   if (!symbols && m_pWordFacts) {
     for (int i = 0; i < n; ++i) __builtin_prefetch(&m_pWordFacts[WordFactsIndex(ids[i])]);
@@ -489,6 +507,15 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
     item->uuid = f.uuid;
     item->Set(chars, f.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), f.kind);
     ++m_nItemCount;
+  }
+  if (memo) {
+    memo->n = static_cast<u8>(n);
+    memo->count = static_cast<u8>(m_nItemCount);
+    memo->length = static_cast<u8>(length);
+    memo->corrected = corrected ? 1 : 0;
+    memo->penalty = penaltyBits;
+    std::copy(ids, ids + n, memo->ids);
+    std::copy(m_aItem, m_aItem + m_nItemCount, memo->items);
   }
   return m_nItemCount;
 }

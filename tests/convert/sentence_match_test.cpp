@@ -238,6 +238,17 @@ TEST_F(t_sentenceMatchTest, ChainsOfArcs) {
     EXPECT_EQ(m_sentence.GetItem(0)->cost, r.firstCost);
     const bool penalised = r.firstCost != 75 && r.firstCost != 70;
     EXPECT_EQ((m_sentence.GetItem(0)->Flags() & SENTENCE_ITEM_PENALTY) != 0, penalised);
+    // The same chain again finds the items the rows before kept: the same.
+    auto costs = [&] {
+      std::vector<int> v;
+      for (int i = 0; i < m_sentence.GetItemCount(); ++i) v.push_back(m_sentence.GetItem(i)->cost);
+      return v;
+    };
+    const std::vector<int> first = costs();
+    m_sentence.ResetMatchRecords();
+    EXPECT_EQ(Chain(r.arcs, count), r.made);
+    EXPECT_EQ(ItemTexts(), r.items);
+    EXPECT_EQ(costs(), first);
   }
 }
 
