@@ -519,8 +519,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
     if (e.left != prev.uuid) {
       e.left = prev.uuid;
       e.followers = bigram.Followers(prev.uuid);
-      e.low = bigram.LowestFollowerScore(e.followers);
-      bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
+      e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
     }
     memo.followers[w] = e.followers;
     memo.low[w] = e.low;

@@ -86,8 +86,9 @@ class t_Bigram {
   // A bit set of the right words the lists f name, as FindFollowerBigram
   // takes them: bit FollowerBit(right, words) of the words 64-bit words is
   // set for each; a right word whose bit is clear is not in the lists and
-  // scores the default. bits is cleared first.
-  void FollowerBits(const t_followers& f, u64* bits, int words) const;
+  // scores the default. bits is cleared first. Answers
+  // LowestFollowerScore(f), found on the same walk.
+  i16 FollowerBits(const t_followers& f, u64* bits, int words) const;
   // words is a power of two.
   static u32 FollowerBit(u32 right, int words) {
     return ((right & (n_bigramLayout::c_nMaxRightUuid | n_bigramLayout::c_nSecondListBit)) * 0x9E3779B1u) %

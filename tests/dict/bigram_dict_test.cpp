@@ -93,7 +93,8 @@ TEST_F(t_bigramTest, PairLookups) {
     // A stored pair's right word has its follower bit; the lowest score of
     // the table bounds every lookup.
     u64 bits[2];
-    m_bigram.FollowerBits(m_bigram.Followers(r.left), bits, 2);
+    EXPECT_EQ(m_bigram.FollowerBits(m_bigram.Followers(r.left), bits, 2),
+              m_bigram.LowestFollowerScore(m_bigram.Followers(r.left)));
     const u32 bit = t_Bigram::FollowerBit(r.right, 2);
     if (r.found) {
       EXPECT_TRUE((bits[bit / 64] >> (bit % 64)) & 1);
@@ -341,7 +342,7 @@ TEST_F(t_bigramTest, EveryFlippedByteIsRefusedOrReadSafely) {
           EXPECT_EQ(m_bigram.FindFollowerBigram(f, r | c_nSecondListBit), m_bigram.FindBigram(l, r | c_nSecondListBit));
           EXPECT_LE(m_bigram.LowestScore(), m_bigram.FindBigram(l, r));
           u64 bits[1];
-          m_bigram.FollowerBits(f, bits, 1);
+          EXPECT_EQ(m_bigram.FollowerBits(f, bits, 1), m_bigram.LowestFollowerScore(f));
           for (u32 right : {r, r | c_nSecondListBit}) {
             const u32 bit = t_Bigram::FollowerBit(right, 1);
             if (!((bits[0] >> bit) & 1)) {

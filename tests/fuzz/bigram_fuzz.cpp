@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const t_Bigram::t_followers f = bigram.Followers(l);
     const i16 low = bigram.LowestFollowerScore(f);
     u64 bits[2];
-    bigram.FollowerBits(f, bits, 2);
+    if (bigram.FollowerBits(f, bits, 2) != low) __builtin_trap();
     for (u32 r = 0; r < 8; ++r) {
       for (u32 right : {r, r | 0x10000u}) {
         const i16 s = bigram.FindFollowerBigram(f, right);
