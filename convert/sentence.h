@@ -650,7 +650,7 @@ class t_Sentence {
   // items depend on; only paths without typed symbols, digit keys or symbol
   // arcs, whose items depend on nothing else, and up to c_nItemMemoWords
   // words are kept.
-  static constexpr int c_nItemMemoBits = 6;
+  static constexpr int c_nItemMemoBits = 7;
   static constexpr int c_nItemMemoWords = 16;
   struct t_itemMemo {
     u8 n = 0;  // 0: empty
