@@ -400,6 +400,11 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
   if (start < 0 || start >= c_nMaxPositions) return;
   const t_sentencePos from = m_aPos[start];
   const int lastD = narrowAll ? 0 : from.dmiCount;
+  const i64 wordCost = kb == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
+  const bool name = params.IsNameMode();
+  const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
+  if (bigram) CheckPairTable(*bigram);
+  const i64 pairLow = m_nPairLow;
   // The records of the arc's start, then the word that starts with the arc.
   for (int k = 0; k <= lastD; ++k) {
     const bool none = k == lastD;
@@ -415,7 +420,24 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     if (wordStart < 0 || wordStart >= p) continue;
     const t_sentencePos& ws = m_aPos[wordStart];
     t_pairScores pairs;
-    for (int i = 0; i < ws.nodeCount; ++i) ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
+    // The nodes of a position go from the cheapest up and p's list only
+    // drops nodes while it is full: once the cheapest extension any item and
+    // any pair score could give a node is dropped, so is every extension of
+    // the nodes after it.
+    const int capacity = count <= c_nSmallPosNodes ? c_nSmallPosNodes : c_nLargePosNodes;
+    const int look = std::min({count, capacity, m_nItemCount});
+    i64 cheapest = INT64_MAX;
+    for (int i = 0; i < look; ++i) cheapest = std::min<i64>(cheapest, m_aItem[i].cost);
+    cheapest += wordCost;
+    for (int i = 0; i < ws.nodeCount; ++i) {
+      const t_sentencePos& at = m_aPos[p];
+      if (!name && look > 0 && at.nodeCount >= capacity) {
+        i64 low = Saturate(static_cast<i64>(m_aNode[ws.firstNode + i].score) + cheapest);
+        if (bigram) low = std::min(std::max<i64>(low + pairLow, 1), c_nCostMax);
+        if (low >= m_aNode[at.firstNode + at.nodeCount - 1].score) break;
+      }
+      ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
+    }
   }
 }
 
@@ -467,6 +489,8 @@ void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   std::fill(std::begin(m_aLowEntry), std::end(m_aLowEntry), t_lowEntry());
   m_pPairBigram = &bigram;
   m_nPairSerial = bigram.GetImageSerial();
+  m_nPairLow = bigram.LowestScore();
+  m_nPairNoPair = bigram.FindBigram(0, 0);
 }
 
 int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
@@ -485,7 +509,9 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.hasUuid[w] = hasUuid;
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
-  const i32 noPair = bigram.FindBigram(0, 0);
+  memo.floorLook[w] = -1;
+  const i32 noPair = m_nPairNoPair;
+  memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
   if (hasUuid && prev.uuid != 0) {
@@ -493,10 +519,14 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
     if (e.left != prev.uuid) {
       e.left = prev.uuid;
       e.followers = bigram.Followers(prev.uuid);
-      e.low = bigram.LowestFollowerScore(e.followers);
+      e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
     }
     memo.followers[w] = e.followers;
     memo.low[w] = e.low;
+    std::copy(std::begin(e.bits), std::end(e.bits), memo.bits[w]);
+  } else {
+    // Without the word's key every item scores noPair.
+    std::fill(std::begin(memo.bits[w]), std::end(memo.bits[w]), u64{0});
   }
   return w;
 }
@@ -507,8 +537,8 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   const u32 left = memo.uuid[w];
   const u32 right = item.uuid;
   i16 score = 0;
-  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID)) {
-    score = bigram.FindBigram(0, 0);
+  if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !memo.MayFollow(w, right)) {
+    score = memo.noPair;
   } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
     score = bigram.FindFollowerBigram(memo.followers[w], right);
@@ -553,6 +583,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   const t_sentencePos& at = m_aPos[p];
   const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
   const bool adds = slot >= 0;
+
   if (pairs.sufLook != look) {
     pairs.sufLook = look;
     pairs.sufMin[look] = INT64_MAX / 4;
@@ -606,13 +637,19 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     if (name) NameModePenalty(prev, item, dmiIndex, cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
     if (adds) {
-      // A full beam takes only a cost below its worst slot's: an item that
-      // cannot get there with the word's lowest pair score is not looked up.
-      if (used >= k) {
-        if (worst < 0) worst = WorstSlot(slotCost, used);
-        if (std::min(std::max<i64>(cost + pairs.low[slot], 1), c_nCostMax) >= slotCost[worst]) continue;
+      i16 add = pairs.noPair;
+      if ((pairs.done[slot] >> i) & 1) {
+        add = pairs.add[slot][i];
+      } else if (pairs.MayFollow(slot, item.uuid)) {
+        // A full beam takes only a cost below its worst slot's: an item that
+        // cannot get there with the word's lowest pair score is not looked up.
+        if (used >= k) {
+          if (worst < 0) worst = WorstSlot(slotCost, used);
+          if (std::min(std::max<i64>(cost + pairs.low[slot], 1), c_nCostMax) >= slotCost[worst]) continue;
+        }
+        add = PairScore(*bigram, slot, i, pairs);
       }
-      cost += PairScore(*bigram, slot, i, pairs);
+      cost += add;
       if (cost < 1) cost = 2;
     }
     cost = Saturate(cost);
@@ -645,17 +682,42 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   const bool adds = slot >= 0;
   const i64 low = adds ? pairs.low[slot] : 0;
   auto lowest = [&](i64 cost) { return adds ? std::min(std::max<i64>(cost + low, 1), c_nCostMax) : cost; };
+  // Below the saturation no extension of prev costs less than its score, the
+  // word cost and the floor of the slot's items.
+  const i64 base = static_cast<i64>(prev.score) + wordCost;
+  const bool exact = base <= c_nCostMax - 0xFFFF;
+  if (adds && exact && pairs.floorLook[slot] == look &&
+      std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= bound) {
+    used = 0;
+    return true;
+  }
+  // The floor: the least item cost plus pair score, from the scores known
+  // and the word's lowest one for the others.
+  i64 floor = INT64_MAX;
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
   int n = 0;
-  for (int i = 0; i < look; ++i) {
-    if (lowest(Saturate(static_cast<i64>(prev.score) + pairs.sufMin[i] + wordCost)) >= bound) break;
+  int i = 0;
+  for (; i < look; ++i) {
+    if (lowest(Saturate(base + pairs.sufMin[i])) >= bound) break;
     const tagTDataItem& item = m_aItem[i];
-    i64 cost = Saturate(static_cast<i64>(prev.score) + item.cost + wordCost);
+    i64 cost = Saturate(base + item.cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
-    if (lowest(cost) >= bound) continue;
     if (adds) {
-      cost += PairScore(*m_dicts.bigram, slot, i, pairs);
+      // An item outside the word's followers scores noPair: only the others
+      // that could get below the bound are looked up.
+      i16 add = pairs.noPair;
+      if ((pairs.done[slot] >> i) & 1) {
+        add = pairs.add[slot][i];
+      } else if (pairs.MayFollow(slot, item.uuid)) {
+        if (lowest(cost) >= bound) {
+          floor = std::min<i64>(floor, item.cost + low);
+          continue;
+        }
+        add = PairScore(*m_dicts.bigram, slot, i, pairs);
+      }
+      floor = std::min<i64>(floor, item.cost + add);
+      cost += add;
       if (cost < 1) cost = 2;
     }
     cost = Saturate(cost);
@@ -665,6 +727,11 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     good[n] = i;
     goodCost[n] = cost;
     ++n;
+  }
+  if (adds) {
+    if (i < look) floor = std::min<i64>(floor, pairs.sufMin[i] + low);
+    pairs.floor[slot] = pairs.floorLook[slot] == look ? std::max(pairs.floor[slot], floor) : floor;
+    pairs.floorLook[slot] = look;
   }
   // The k cheapest, cheapest first; the costs differ from one another.
   used = std::min(n, k);
@@ -689,13 +756,11 @@ void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex
     tagTMatrixNode* list = &m_aNode[pos.firstNode];
     const bool full = pos.nodeCount >= capacity;
     if (full && cost >= list[pos.nodeCount - 1].score) continue;
-    // After the nodes of equal score.
-    const int at = static_cast<int>(
-        std::upper_bound(list, list + pos.nodeCount, cost, [](i32 c, const tagTMatrixNode& n) { return c < n.score; }) -
-        list);
-    // A full list loses its last node; otherwise it grows by one.
-    const int last = full ? pos.nodeCount - 1 : pos.nodeCount;
-    for (int j = last; j > at; --j) list[j] = list[j - 1];
+    // After the nodes of equal score; a full list loses its last node,
+    // otherwise it grows by one. The nodes after it move up as they are
+    // passed.
+    int at = full ? pos.nodeCount - 1 : pos.nodeCount;
+    for (; at > 0 && list[at - 1].score > cost; --at) list[at] = list[at - 1];
     const tagTDataItem& item = m_aItem[slotItem[s]];
     tagTMatrixNode& node = list[at];
     node.score = cost;
@@ -828,7 +893,14 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
   const bool sys = node.WordKind() == SENTENCE_WORD_SYS && m_dicts.sysDict &&
                    m_dicts.sysDict->GetSysWord(node.wordRef, info, INPUT_PINYIN);
   u16 text[c_nMaxChars + 1];
-  const int units = GetWordStr(text, node.wordRef, node.WordKind());
+  // A system word's text is the one just read.
+  int units = 0;
+  if (node.WordKind() != SENTENCE_WORD_SYS) {
+    units = GetWordStr(text, node.wordRef, node.WordKind());
+  } else {
+    for (; sys && units < c_nMaxChars && units < info.pyCount && info.word[units]; ++units) text[units] = info.word[units];
+    text[units] = 0;
+  }
   int d = ValidDmi(node.dmiIndex) ? node.dmiIndex : -1;
   for (int c = length - 1; c >= 0; --c) {
     const int i = first + c + 1;  // 1-based character of the sentence

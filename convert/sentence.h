@@ -20,6 +20,8 @@
 // and masks, so that their layout is the same on every target.
 #pragma once
 
+#include <memory>
+
 #include "convert/item_cache.h"
 #include "convert/top_n_by_heap.h"
 #include "decode/py_arc.h"
@@ -380,6 +382,8 @@ class t_Sentence {
   void PrepareExtend(int p);
   bool PassArcFilter(const t_arcPy& arc) const;
   void SentenceExtend(t_arcPy* arc, int p);
+  // 64-bit words of a left word's follower bits.
+  static constexpr int c_nFollowerWords = 16;
   // The word-pair scores of the items after a left word, kept while the
   // items stay the same: most nodes of a position end in a word another node
   // there ends in too, so each pair is looked up once.
@@ -387,14 +391,27 @@ class t_Sentence {
     static constexpr int c_nWords = 8;
     int count = 0;
     int next = 0;  // the slot a new word takes once all are used
-    bool hasUuid[c_nWords] = {};
-    u32 uuid[c_nWords] = {};
+    bool hasUuid[c_nWords];
+    u32 uuid[c_nWords];
     // Scores are looked up as the beam needs them: bit i of done says
     // add[w][i] holds item i's.
-    u64 done[c_nWords] = {};
+    u64 done[c_nWords];
     t_Bigram::t_followers followers[c_nWords];
+    // The word's followers as t_Bigram::FollowerBits sets them: an item
+    // whose bit is clear scores noPair without a lookup.
+    u64 bits[c_nWords][c_nFollowerWords];
+    i16 noPair = 0;
+    bool MayFollow(int w, u32 right) const {
+      const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
+      return ((bits[w][bit / 64] >> (bit % 64)) & 1) != 0;
+    }
     // The lowest score any item can get after the word.
-    i32 low[c_nWords] = {};
+    i32 low[c_nWords];
+    // No item costs less than floor[w] with its score after word w, for
+    // the first floorLook[w] items (-1: not known yet). The arrays of a
+    // word are set when its slot is made, the ones below as they are used.
+    int floorLook[c_nWords];
+    i64 floor[c_nWords];
     i16 add[c_nWords][c_nMaxItems];
     // Without pair scores, name rules or English words, the items' costs
     // after any left word differ from one another as the items' own costs
@@ -407,10 +424,10 @@ class t_Sentence {
     int beamLook = -1;  // the look and width the kept beam was picked for
     int beamWidth = 0;
     int beamUsed = 0;
-    int beamItem[c_nLargeBeam] = {};
+    int beamItem[c_nLargeBeam];
     // The lowest cost among items i..sufLook-1.
     int sufLook = -1;
-    i64 sufMin[c_nMaxItems + 1] = {};
+    i64 sufMin[c_nMaxItems + 1];
   };
   // The memo slot of prev's word, made when it has none.
   int PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
@@ -425,13 +442,14 @@ class t_Sentence {
     u32 right = 0;
     i32 score = 0;
   };
-  static constexpr int c_nPairEntryBits = 12;
+  static constexpr int c_nPairEntryBits = 10;
   // The lists of a left word and the lowest score of its pairs, kept the
   // same way.
   struct t_lowEntry {
     u32 left = 0;
     i32 low = 0;
     t_Bigram::t_followers followers;
+    u64 bits[c_nFollowerWords] = {};
   };
   static constexpr int c_nLowEntryBits = 9;
   void CheckPairTable(const t_Bigram& bigram);
@@ -439,6 +457,10 @@ class t_Sentence {
   t_lowEntry m_aLowEntry[1 << c_nLowEntryBits];
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
+  // The lowest score the table answers for any pair, and its score of a
+  // pair of words without keys.
+  i32 m_nPairLow = 0;
+  i16 m_nPairNoPair = 0;
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
@@ -578,9 +600,12 @@ class t_Sentence {
   // cleared: a new key searches again most chains the keys before searched
   // (the positions it recomputes, and the same chains grown by another arc).
   // Direct-mapped on the id ranges of the walk's levels; only chains of up
-  // to c_nMemoLevels levels are kept.
+  // to c_nMemoLevels levels are kept. Most searches find no word and few
+  // find many, so the ids lie in a ring that the searches fill in turn: a
+  // search whose ids a later one wrote over is made again.
   static constexpr int c_nMemoLevels = 8;
-  static constexpr int c_nSearchMemoBits = 9;
+  static constexpr int c_nSearchMemoBits = 11;
+  static constexpr u32 c_nMemoIdRing = 1u << 13;
   struct t_searchMemo {
     u8 levels = 0;  // 0: empty
     u8 count = 0;
@@ -588,9 +613,11 @@ class t_Sentence {
     u8 max = 0;
     u16 lo[c_nMemoLevels] = {};
     u16 hi[c_nMemoLevels] = {};
-    u32 ids[c_nRangeSearchWords] = {};
+    u32 start = 0;  // where the ids went into the ring, counted from its first write
   };
   t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries
+  std::unique_ptr<u32[]> m_pMemoIds;      // c_nMemoIdRing ids, made at the first search that finds one
+  u32 m_nMemoIdsWritten = 0;
 
   // What the items need of a system word, kept by id until the caches are
   // cleared (direct-mapped), and what PickWord makes of it for one arc.
@@ -609,10 +636,30 @@ class t_Sentence {
     bool ok = false;     // the dictionary reads the word
   };
   static constexpr int c_nWordFactsBits = 11;
+  static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);
   // Some character of the path's first length is typed as a symbol.
   bool SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
   t_wordFacts* m_pWordFacts = nullptr;  // 1 << c_nWordFactsBits entries
+
+  // The items FillDataItem made of a search's words, kept until the caches
+  // are cleared: a new key fills most chains it recomputes with the words
+  // it filled them with before. Direct-mapped on the ids and what else the
+  // items depend on; only paths without typed symbols, digit keys or symbol
+  // arcs, whose items depend on nothing else, and up to c_nItemMemoWords
+  // words are kept.
+  static constexpr int c_nItemMemoBits = 7;
+  static constexpr int c_nItemMemoWords = 16;
+  struct t_itemMemo {
+    u8 n = 0;  // 0: empty
+    u8 count = 0;
+    u8 length = 0;
+    u8 corrected = 0;
+    u32 penalty = 0;  // the bits of the penalty
+    u32 ids[c_nItemMemoWords] = {};
+    tagTDataItem items[c_nItemMemoWords];
+  };
+  std::unique_ptr<t_itemMemo[]> m_pItemMemo;  // made at the first fill it may keep
 };

@@ -120,6 +120,7 @@ void t_Sentence::ClearItemCaches() {
   if (m_pItemCache) m_pItemCache->Clear();
   if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
   if (m_pWordFacts) std::fill(m_pWordFacts, m_pWordFacts + (1 << c_nWordFactsBits), t_wordFacts());
+  if (m_pItemMemo) std::fill(m_pItemMemo.get(), m_pItemMemo.get() + (1 << c_nItemMemoBits), t_itemMemo());
   // A position without cache lookups would not show that the words changed.
   m_bHeld = false;
 }
@@ -352,9 +353,10 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
     for (int i = 0; i <= k; ++i) h = ((h ^ lo[i]) * 16777619u ^ hi[i]) * 16777619u;
     memo = &m_pSearchMemo[h >> (32 - c_nSearchMemoBits)];
     if (memo->levels == k + 1 && memo->max == max && std::equal(lo, lo + k + 1, memo->lo) &&
-        std::equal(hi, hi + k + 1, memo->hi)) {
+        std::equal(hi, hi + k + 1, memo->hi) &&
+        (memo->count == 0 || (m_pMemoIds && m_nMemoIdsWritten - memo->start <= c_nMemoIdRing))) {
       found = memo->found;
-      std::copy(memo->ids, memo->ids + memo->count, ids);
+      for (int i = 0; i < memo->count; ++i) ids[i] = m_pMemoIds[(memo->start + static_cast<u32>(i)) & (c_nMemoIdRing - 1)];
       return memo->count;
     }
   }
@@ -392,14 +394,19 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   tag_tSortItem sorted[c_nRangeSearchWords];
   const int n = heap.GetSortedData(sorted);
   for (int i = 0; i < n; ++i) ids[i] = sorted[i].wordId;
-  if (memo) {
+  if (memo && n > 0 && !m_pMemoIds) m_pMemoIds.reset(new (std::nothrow) u32[c_nMemoIdRing]);
+  if (memo && (n == 0 || m_pMemoIds)) {
     memo->levels = static_cast<u8>(k + 1);
     memo->count = static_cast<u8>(n);
     memo->found = found;
     memo->max = static_cast<u8>(max);
     std::copy(lo, lo + k + 1, memo->lo);
     std::copy(hi, hi + k + 1, memo->hi);
-    std::copy(ids, ids + n, memo->ids);
+    memo->start = m_nMemoIdsWritten;
+    for (int i = 0; i < n; ++i) m_pMemoIds[(m_nMemoIdsWritten + static_cast<u32>(i)) & (c_nMemoIdRing - 1)] = ids[i];
+    m_nMemoIdsWritten += static_cast<u32>(n);
+  } else if (memo) {
+    memo->levels = 0;
   }
   return n;
 }
@@ -449,6 +456,27 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   // Without a symbol typed on the path no word is refused for its text:
   // what the items need of a word is kept by id.
   const bool symbols = SymbolOnPath(d, arc, length);
+  const bool keepable = !symbols && m_pWordFacts && n <= c_nItemMemoWords && !arc->Has(ARC_PER_UNIT) &&
+                        !(arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId);
+  if (keepable && !m_pItemMemo) m_pItemMemo.reset(new (std::nothrow) t_itemMemo[1 << c_nItemMemoBits]);
+  t_itemMemo* memo = nullptr;
+  u32 penaltyBits = 0;
+  std::memcpy(&penaltyBits, &penalty, sizeof penaltyBits);
+  if (keepable && m_pItemMemo) {
+    u32 h = ((2166136261u ^ static_cast<u32>(length)) * 16777619u ^ penaltyBits) * 16777619u ^ static_cast<u32>(corrected);
+    for (int i = 0; i < n; ++i) h = (h ^ ids[i]) * 16777619u;
+    memo = &m_pItemMemo[h >> (32 - c_nItemMemoBits)];
+    if (memo->n == n && memo->length == length && memo->corrected == (corrected ? 1 : 0) &&
+        memo->penalty == penaltyBits && std::equal(ids, ids + n, memo->ids)) {
+      std::copy(memo->items, memo->items + memo->count, m_aItem);
+      m_nItemCount = memo->count;
+      return m_nItemCount;
+    }
+  }
+  // The kept facts of the words are fetched together, not one miss after another.
+  if (!symbols && m_pWordFacts) {
+    for (int i = 0; i < n; ++i) __builtin_prefetch(&m_pWordFacts[WordFactsIndex(ids[i])]);
+  }
   t_wordPick pick;
   for (int i = 0; i < n; ++i) {
     t_wordFacts f;
@@ -480,6 +508,15 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
     item->Set(chars, f.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), f.kind);
     ++m_nItemCount;
   }
+  if (memo) {
+    memo->n = static_cast<u8>(n);
+    memo->count = static_cast<u8>(m_nItemCount);
+    memo->length = static_cast<u8>(length);
+    memo->corrected = corrected ? 1 : 0;
+    memo->penalty = penaltyBits;
+    std::copy(ids, ids + n, memo->ids);
+    std::copy(m_aItem, m_aItem + m_nItemCount, memo->items);
+  }
   return m_nItemCount;
 }
 
@@ -501,7 +538,7 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
 }
 
 bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f) {
-  t_wordFacts& e = m_pWordFacts[(id * 0x9E3779B1u) >> (32 - c_nWordFactsBits)];
+  t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
   if (!e.known || e.id != id) {
     if (!m_dicts.sysDict) return false;
     t_sysDict::t_wordInfo info;

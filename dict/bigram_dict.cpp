@@ -229,6 +229,33 @@ i16 t_Bigram::LowestFollowerScore(const t_followers& f) const {
   return low;
 }
 
+i16 t_Bigram::FollowerBits(const t_followers& f, u64* bits, int words) const {
+  std::fill(bits, bits + words, u64{0});
+  i16 low = m_nDefaultScore;
+  if (!m_bLoaded) return low;
+  // Followers hands out only lists inside the right records.
+  const u32 starts[2] = {f.m_nFirstStart, f.m_nSecondStart};
+  const u32 counts[2] = {f.m_nFirstCount, f.m_nSecondCount};
+  for (int l = 0; l < 2; ++l) {
+    const u32 second = l == 1 ? c_nSecondListBit : 0;
+    for (u32 i = starts[l]; i < starts[l] + counts[l]; ++i) {
+      const u8* rec = m_pRight + static_cast<size_t>(i) * m_nRightRecordSize;
+      const u32 bit = FollowerBit(ReadLe16(rec + c_nRightUuid) | second, words);
+      bits[bit / 64] |= u64{1} << (bit % 64);
+      const u8 index = static_cast<u8>(rec[c_nRightScoreIndex] & m_nScoreMask);
+      if (index < m_nScoreCount) low = std::min(low, m_aScore[index]);
+    }
+  }
+  return low;
+}
+
+i16 t_Bigram::LowestScore() const {
+  i16 low = m_nDefaultScore;
+  if (!m_bLoaded) return low;
+  for (u32 i = 0; i < m_nScoreCount; ++i) low = std::min(low, m_aScore[i]);
+  return low;
+}
+
 i16 t_Bigram::FindBigram(u32 left, u32 right) const {
   i16 score;
   if (FindBigramWithScore(left, right, score)) return score;

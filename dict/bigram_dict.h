@@ -83,6 +83,20 @@ class t_Bigram {
   // The lowest score FindFollowerBigram can answer for the left word whose
   // lists f are: the least of the default score and its pairs' scores.
   i16 LowestFollowerScore(const t_followers& f) const;
+  // A bit set of the right words the lists f name, as FindFollowerBigram
+  // takes them: bit FollowerBit(right, words) of the words 64-bit words is
+  // set for each; a right word whose bit is clear is not in the lists and
+  // scores the default. bits is cleared first. Answers
+  // LowestFollowerScore(f), found on the same walk.
+  i16 FollowerBits(const t_followers& f, u64* bits, int words) const;
+  // words is a power of two.
+  static u32 FollowerBit(u32 right, int words) {
+    return ((right & (n_bigramLayout::c_nMaxRightUuid | n_bigramLayout::c_nSecondListBit)) * 0x9E3779B1u) %
+           (64u * static_cast<u32>(words));
+  }
+  // The lowest score any lookup can answer: the least of the default score
+  // and the table's scores (the default score when not loaded).
+  i16 LowestScore() const;
   // The same lookup: true and the score when the pair is stored with a score
   // index below the score count.
   [[nodiscard]] bool FindBigramWithScore(u32 left, u32 right, i16& score) const;

@@ -238,6 +238,17 @@ TEST_F(t_sentenceMatchTest, ChainsOfArcs) {
     EXPECT_EQ(m_sentence.GetItem(0)->cost, r.firstCost);
     const bool penalised = r.firstCost != 75 && r.firstCost != 70;
     EXPECT_EQ((m_sentence.GetItem(0)->Flags() & SENTENCE_ITEM_PENALTY) != 0, penalised);
+    // The same chain again finds the items the rows before kept: the same.
+    auto costs = [&] {
+      std::vector<int> v;
+      for (int i = 0; i < m_sentence.GetItemCount(); ++i) v.push_back(m_sentence.GetItem(i)->cost);
+      return v;
+    };
+    const std::vector<int> first = costs();
+    m_sentence.ResetMatchRecords();
+    EXPECT_EQ(Chain(r.arcs, count), r.made);
+    EXPECT_EQ(ItemTexts(), r.items);
+    EXPECT_EQ(costs(), first);
   }
 }
 
@@ -544,6 +555,18 @@ TEST_F(t_sentenceMatchTest, SearchKeepsTheBestWordsOfARange) {
   EXPECT_EQ(m_sentence.SearchSysDictByDmiV2(-1, Py("shi"), Py("shi") + 1, ids, 16, found), 16);
   EXPECT_EQ(m_sentence.SearchSysDictByDmiV2(-1, Py("shi"), Py("shi"), ids, 16, found), 0);
   EXPECT_EQ(m_sentence.SearchSysDictByDmiV2(5, Py("shi"), Py("shi") + 1, ids, 16, found), 0);
+  // Searches of other words kept past what the memo's ring of ids holds:
+  // the first one is made again and finds what it found.
+  const std::vector<u32> first(ids, ids + m_sentence.SearchSysDictByDmiV2(-1, sh.pyIdFirst, sh.pyIdEnd, ids, 48, found));
+  ASSERT_EQ(first.size(), 40u);
+  int written = 0;
+  for (u16 lo = 0; lo < Py("shi") && written <= 8192; ++lo) {
+    written += m_sentence.SearchSysDictByDmiV2(-1, lo, static_cast<u16>(Py("shi") + 1), ids, 48, found);
+    written += m_sentence.SearchSysDictByDmiV2(-1, lo, static_cast<u16>(Py("shi") + 1), ids, 8, found);
+  }
+  EXPECT_GT(written, 8192);
+  EXPECT_EQ(std::vector<u32>(ids, ids + m_sentence.SearchSysDictByDmiV2(-1, sh.pyIdFirst, sh.pyIdEnd, ids, 48, found)),
+            first);
   int count = 0;
   ASSERT_EQ(Extend(-1, {0, 2, "sh", P, 1}, count), 1);
   EXPECT_EQ(count, 40);

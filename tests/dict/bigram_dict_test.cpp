@@ -90,6 +90,16 @@ TEST_F(t_bigramTest, PairLookups) {
     }
     EXPECT_EQ(m_bigram.FindBigram(r.left, r.right), r.score);
     EXPECT_EQ(m_bigram.FindFollowerBigram(m_bigram.Followers(r.left), r.right), r.score);
+    // A stored pair's right word has its follower bit; the lowest score of
+    // the table bounds every lookup.
+    u64 bits[2];
+    EXPECT_EQ(m_bigram.FollowerBits(m_bigram.Followers(r.left), bits, 2),
+              m_bigram.LowestFollowerScore(m_bigram.Followers(r.left)));
+    const u32 bit = t_Bigram::FollowerBit(r.right, 2);
+    if (r.found) {
+      EXPECT_TRUE((bits[bit / 64] >> (bit % 64)) & 1);
+    }
+    EXPECT_LE(m_bigram.LowestScore(), r.score);
   }
   // The lowest score a left word's lookups can answer bounds the sentence's
   // pair scores: its pairs' scores inside the table, and the default.
@@ -330,6 +340,15 @@ TEST_F(t_bigramTest, EveryFlippedByteIsRefusedOrReadSafely) {
           EXPECT_LE(m_bigram.LowestFollowerScore(f), m_bigram.FindBigram(l, r));
           EXPECT_LE(m_bigram.LowestFollowerScore(f), m_bigram.FindBigram(l, r | c_nSecondListBit));
           EXPECT_EQ(m_bigram.FindFollowerBigram(f, r | c_nSecondListBit), m_bigram.FindBigram(l, r | c_nSecondListBit));
+          EXPECT_LE(m_bigram.LowestScore(), m_bigram.FindBigram(l, r));
+          u64 bits[1];
+          EXPECT_EQ(m_bigram.FollowerBits(f, bits, 1), m_bigram.LowestFollowerScore(f));
+          for (u32 right : {r, r | c_nSecondListBit}) {
+            const u32 bit = t_Bigram::FollowerBit(right, 1);
+            if (!((bits[0] >> bit) & 1)) {
+              EXPECT_EQ(m_bigram.FindFollowerBigram(f, right), m_bigram.GetDefaultScore());
+            }
+          }
           (void)m_bigram.DecideBigramWithScoreAndRange(l, r, range, s);
         }
         u32* ids;

@@ -54,6 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u32* ids;
     i16* scores;
     (void)bigram.FindAllRightGram(l, ids, scores, heap);
+    // The reads of one left word's lists agree with the lookups: a right
+    // word whose follower bit is clear scores the default, and no score is
+    // below the lowest ones.
+    const t_Bigram::t_followers f = bigram.Followers(l);
+    const i16 low = bigram.LowestFollowerScore(f);
+    u64 bits[2];
+    if (bigram.FollowerBits(f, bits, 2) != low) __builtin_trap();
+    for (u32 r = 0; r < 8; ++r) {
+      for (u32 right : {r, r | 0x10000u}) {
+        const i16 s = bigram.FindFollowerBigram(f, right);
+        const u32 bit = t_Bigram::FollowerBit(right, 2);
+        if (s != bigram.FindBigram(l, right) || s < low || s < bigram.LowestScore()) __builtin_trap();
+        if (!((bits[bit / 64] >> (bit % 64)) & 1) && s != bigram.GetDefaultScore()) __builtin_trap();
+      }
+    }
   }
   u32 uuids[16];
   u8 indexes[16];
