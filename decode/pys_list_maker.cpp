@@ -89,6 +89,12 @@ struct t_pysListMaker::t_path {
   const t_arcPy* arcs[c_nPysMaxPathArcs] = {};
   // The cell probe's syllables: the id of each range that hit the prefix hash.
   u16 cellIds[c_nPysMaxPathArcs] = {};
+  // Split-input entries of record d that matched its syllables and have more:
+  // the only ones record d + 1 can match. A count of -1 (or an overflow)
+  // sends the next record back to the whole list.
+  static constexpr int c_nSplitKept = 32;
+  i8 splitCount[c_nPysMaxPathArcs + 1];
+  u32 splitPos[c_nPysMaxPathArcs + 1][c_nSplitKept];
 };
 
 void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
@@ -498,8 +504,9 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   return more;
 }
 
-bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
+bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
   const CSmileDictReader* sm = m_sources.splitInput;
+  if (d >= 0 && d <= c_nPysMaxPathArcs) p.splitCount[d] = -1;
   if (!sm || !sm->IsAttached() || d < 1 || p.stages[0].m_nEnd - p.stages[0].m_nFirst != 1) return false;
   u32 pos = 0, length = 0;
   if (!sm->GetPyResult(p.stages[0].m_nFirst, pos, length)) return false;
@@ -508,13 +515,28 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
   const int nodeCount = m_pList->GetNodeCount();
   const u8* ends = nullptr;
   bool more = false;
+  // The record before this one kept the entries that can still match: a
+  // deeper record scans those, in list order, instead of the whole list.
+  const bool fromKept = d > 1 && p.splitCount[d - 1] >= 0;
+  const int keptCount = fromKept ? p.splitCount[d - 1] : 0;
+  int kept = 0;
+  bool overflow = false;
+  int k = 0;
   const u32 end = pos + length;
-  while (pos < end) {
+  for (;;) {
+    u32 at;
+    if (fromKept) {
+      if (k >= keptCount) break;
+      at = p.splitPos[d - 1][k++];
+    } else {
+      if (pos >= end) break;
+      at = pos;
+    }
     // The reader walked every list to its exact end when it attached.
-    const u32 size = sm->GetEntrySize(pos);
+    const u32 size = sm->GetEntrySize(at);
     if (size == 0) break;
-    const u8* e = base + pos;
-    pos += size;
+    const u8* e = base + at;
+    pos = at + size;
     const int n = e[0] >> n_smileLayout::c_nIdCountShift;
     if (n < d) continue;
     // Most entries fail on their first syllables: those are tested before
@@ -530,6 +552,11 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     u32 bits = MatchBits(r.bits, d, false);
     if (n > d) {
       more = true;
+      if (kept < t_path::c_nSplitKept) {
+        p.splitPos[d][kept++] = at;
+      } else {
+        overflow = true;
+      }
       if (r.node != nodeCount || !CheckLongWordSupply(n, ids, d)) continue;
       bits |= ARC_LONGER_WORD;
     }
@@ -551,6 +578,7 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     f.score2 = p.scores[d - 1] * 0.5f;
     (void)m_pList->AddPysArcCommon(f);
   }
+  if (d <= c_nPysMaxPathArcs && !overflow) p.splitCount[d] = static_cast<i8>(kept);
   return more;
 }
 
@@ -730,6 +758,7 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     c.extOn = r.extOn;
     c.cellOn = r.cellOn;
     c.splitOn = r.splitOn;
+    p.splitCount[d + 1] = -1;
     p.ids[d] = static_cast<u16>(a->pyIdFirst);
     p.cellIds[d] = p.ids[d];
     p.stages[d].m_nEnd = a->pyIdEnd;
