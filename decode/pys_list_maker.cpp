@@ -1,7 +1,9 @@
 #include "decode/pys_list_maker.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "dict/cell_dict_services.h"
 #include "dict/lumo_ui.h"
@@ -59,6 +61,11 @@ void PutIds(u8* out, const u16* ids, int n) {
 
 bool IsLetterId(int id) { return id >= c_nLetterIdBase && id < c_nDigitIdBase; }
 
+template <size_t... I>
+std::array<t_sysTree::t_treeIterator, sizeof...(I)> MakeIterators(const t_sysTree* tree, std::index_sequence<I...>) {
+  return {{((void)I, t_sysTree::t_treeIterator(tree))...}};
+}
+
 // Takes lock in mode 1 into hold when this filler holds nothing there yet.
 void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
   if (!hold.IsHeld()) hold = lock.TryTake(t_lock::e_modeReader);
@@ -67,26 +74,32 @@ void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
 }  // namespace
 
 // One depth-first path: record 0 stands at the root, record d at the end of arc d.
+// Each walk sets every field of a record as it extends the path to it, and
+// reads the arrays below depth d only: only the root record starts blank, so
+// the two walks of a conversion do not clear the whole path first.
 struct t_pysListMaker::t_path {
   struct t_rec {
-    int node = 0;
-    t_heapLink::t_pos arcPos = nullptr;  // next arc of node to try
-    const t_arcPy* arc = nullptr;        // the arc that led here (null at the root)
-    bool itActive = false;
-    t_sysTree::t_treeIterator it;
-    u32 treePos = 0;
-    float prob = 1.0f;
+    int node;
+    t_heapLink::t_pos arcPos;  // next arc of node to try
+    const t_arcPy* arc;        // the arc that led here (null at the root)
+    bool itActive;
+    u32 treePos;
+    float prob;
     t_pathBits bits;
-    u8 flags[c_nStdUsrDictCount + 1] = {};  // other-dictionary walk: the dictionaries still asked
-    bool extOn = false;
-    bool cellOn = false;
-    bool splitOn = false;
+    u8 flags[c_nStdUsrDictCount + 1];  // other-dictionary walk: the dictionaries still asked
+    bool extOn;
+    bool cellOn;
+    bool splitOn;
   };
+  t_path() {
+    rec[0] = t_rec{};
+    rec[0].prob = 1.0f;
+  }
   t_rec rec[c_nPysMaxPathArcs + 1];
   u16 ids[c_nPysMaxPathArcs] = {};
   s_idStage stages[c_nPysMaxPathArcs] = {};
-  float scores[c_nPysMaxPathArcs] = {};
-  const t_arcPy* arcs[c_nPysMaxPathArcs] = {};
+  float scores[c_nPysMaxPathArcs];
+  const t_arcPy* arcs[c_nPysMaxPathArcs];
   // The cell probe's syllables: the id of each range that hit the prefix hash.
   u16 cellIds[c_nPysMaxPathArcs] = {};
   // Split-input entries of record d that matched its syllables and have more:
@@ -354,7 +367,8 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
   const u16* input = params ? params->GetInputStr() : nullptr;
   const int inputLen = params ? params->GetInputLength() : 0;
   t_path p;
-  for (auto& r : p.rec) r.it = t_sysTree::t_treeIterator(tree);
+  // The tree walk of each record, made once for the whole search.
+  auto its = MakeIterators(tree, std::make_index_sequence<c_nPysMaxPathArcs + 1>{});
   int d = 0;
   p.rec[0].node = root;
   p.rec[0].arcPos = m_pNodes[root].outArcs.GetHeadPos();
@@ -368,15 +382,16 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
     while (canGrow && !extended) {
       const t_arcPy* a = ArcAt(r.arcPos);
       if (!a) break;
+      t_sysTree::t_treeIterator& it = its[static_cast<size_t>(d)];
       if (!r.itActive) {
         if (a->end <= r.node || a->end > nodeCount || a->pyIdFirst >= a->pyIdEnd || a->pyIdFirst < 0 ||
             CheckSeparatorAmongEnglish(r.arc, a, input, inputLen) ||
-            !r.it.Begin(r.treePos, static_cast<u16>(a->pyIdFirst), static_cast<u16>(a->pyIdEnd))) {
+            !it.Begin(r.treePos, static_cast<u16>(a->pyIdFirst), static_cast<u16>(a->pyIdEnd))) {
           r.arcPos = t_heapLink::GetNextPos(r.arcPos);
           continue;
         }
         r.itActive = true;
-      } else if (!r.it.Next()) {
+      } else if (!it.Next()) {
         r.itActive = false;
         r.arcPos = t_heapLink::GetNextPos(r.arcPos);
         continue;
@@ -386,10 +401,10 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
       c.arcPos = m_pNodes[a->end].outArcs.GetHeadPos();
       c.arc = a;
       c.itActive = false;
-      c.treePos = r.it.GetChildPos();
+      c.treePos = it.GetChildPos();
       c.prob = r.prob * a->matchScore;
       c.bits = CombineBits(r.bits, a->matchType, d + 1);
-      p.ids[d] = r.it.PyID();
+      p.ids[d] = it.PyID();
       extended = true;
     }
     if (extended) {
