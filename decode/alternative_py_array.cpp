@@ -45,11 +45,8 @@ const char* const c_aNineKeyLetters[8] = {"abc", "def", "ghi", "jkl", "mno", "pq
 }  // namespace
 
 void t_AlternativePyArray::ClearAlternativePyInfo() {
-  // Records past the count are blank already: each clear leaves them so and
-  // a push writes a whole record.
-  for (u32 i = 0; i < m_nCount && i < static_cast<u32>(c_nMaxAlternativeChoices); ++i) {
-    m_aRecords[i] = t_SyllableFilterInfo{};
-  }
+  // Only the records below the count are ever read, and a push writes a
+  // whole record.
   m_nCount = 0;
 }
 

@@ -541,17 +541,18 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
   for (;;) {
     u32 at;
     if (fromKept) {
+      // A kept entry was found whole in this image by the shorter path.
       if (k >= keptCount) break;
       at = p.splitPos[d - 1][k++];
     } else {
       if (pos >= end) break;
       at = pos;
+      // The reader walked every list to its exact end when it attached.
+      const u32 size = sm->GetEntrySize(at);
+      if (size == 0) break;
+      pos = at + size;
     }
-    // The reader walked every list to its exact end when it attached.
-    const u32 size = sm->GetEntrySize(at);
-    if (size == 0) break;
     const u8* e = base + at;
-    pos = at + size;
     const int n = e[0] >> n_smileLayout::c_nIdCountShift;
     if (n < d) continue;
     // Most entries fail on their first syllables: those are tested before
