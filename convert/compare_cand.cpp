@@ -113,36 +113,32 @@ int CompareScore(float a, float b) {
   return a > b ? 1 : a < b ? -1 : 0;
 }
 
-// The keys of the name-mode steps packed into one number, the larger first:
-// each step's key takes its own bits and an earlier step the higher ones, so
-// one comparison decides as the steps taken in order would. Out of name mode
-// its three steps are equal for every record and take no part.
-u32 NameModeKey(const t_candEntry* e, bool nameMode) {
-  u32 k = 0;
-  if (nameMode) {
-    const bool name = IsNameCand(e);
-    const bool contacts = e->m_eDictType == e_dictUsrContacts;
-    const bool surname = name && Has(e->m_uWordAttr, c_uAttrNameBits) && Has(e->m_uWordAttr, c_uAttrNameC) &&
-                         e->m_eFreqType == e_freqPlain;
-    k = (name ? 4u : 0u) | (contacts ? 2u : 0u) | (surname ? 1u : 0u);
-  }
-  k = k << 1 | (IsUsrRankedClass(e->m_eFreqType) ? 1u : 0u);
-  // The lower group and frequency-class ranks go first: their complements
-  // are stored.
-  k = k << 3 | static_cast<u32>(4 - GroupRank(e->m_eDictType));
-  k = k << 1 | ((e->m_eDictType == e_dictUsrOtherDevice || e->m_eFreqType == e_freqUsrOrderedB) ? 1u : 0u);
-  k = k << 2 | static_cast<u32>(3 - FreqClassRank(e->m_eFreqType));
-  return k;
-}
-constexpr int c_nNameModeKeyBits = 10;
+}  // namespace
 
-// The steps of the name-mode comparison that follow its key.
-int CompareAfterNameModeKey(const t_candEntry* a, const t_candEntry* b) {
+int CompareCandByKind(const t_candEntry* a, const t_candEntry* b) { return Higher(KindClass(a), KindClass(b)); }
+
+int CompareCandByNameMode(const t_candEntry* a, const t_candEntry* b) {
+  if (IsNameMode()) {
+    if (int r = Higher(IsNameCand(a), IsNameCand(b))) return r;
+    if (int r = Higher(a->m_eDictType == e_dictUsrContacts, b->m_eDictType == e_dictUsrContacts)) return r;
+    const auto surname = [](const t_candEntry* e) {
+      return IsNameCand(e) && Has(e->m_uWordAttr, c_uAttrNameBits) && Has(e->m_uWordAttr, c_uAttrNameC) &&
+             e->m_eFreqType == e_freqPlain;
+    };
+    if (int r = Higher(surname(a), surname(b))) return r;
+  }
+  if (int r = Higher(IsUsrRankedClass(a->m_eFreqType), IsUsrRankedClass(b->m_eFreqType))) return r;
+  if (int r = Lower(GroupRank(a->m_eDictType), GroupRank(b->m_eDictType))) return r;
+  const auto early = [](const t_candEntry* e) {
+    return e->m_eDictType == e_dictUsrOtherDevice || e->m_eFreqType == e_freqUsrOrderedB;
+  };
+  if (int r = Higher(early(a), early(b))) return r;
+  if (int r = Lower(FreqClassRank(a->m_eFreqType), FreqClassRank(b->m_eFreqType))) return r;
   if (int r = CompareQuantifiers(a, b)) return r;
   return Lower(Has(a->m_uArcMatchType, ARC_LONGER_WORD), Has(b->m_uArcMatchType, ARC_LONGER_WORD));
 }
 
-int ByPosAndCase(const t_candEntry* a, const t_candEntry* b) {
+int CompareCandByPosAndCase(const t_candEntry* a, const t_candEntry* b) {
   // Words with a user order key go first, the lower key first; the unset
   // value is above every key.
   const i64 ka = HasUsrOrderKey(a) ? a->m_nUsrFreq : static_cast<i64>(t_candEntry::sc_nNoFreq);
@@ -153,31 +149,15 @@ int ByPosAndCase(const t_candEntry* a, const t_candEntry* b) {
   return Lower(LetterKey(a), LetterKey(b));
 }
 
-}  // namespace
-
-int CompareCandByKind(const t_candEntry* a, const t_candEntry* b) { return Higher(KindClass(a), KindClass(b)); }
-
-int CompareCandByNameMode(const t_candEntry* a, const t_candEntry* b) {
-  const bool nameMode = IsNameMode();
-  if (int r = Higher(NameModeKey(a, nameMode), NameModeKey(b, nameMode))) return r;
-  return CompareAfterNameModeKey(a, b);
-}
-
-int CompareCandByPosAndCase(const t_candEntry* a, const t_candEntry* b) { return ByPosAndCase(a, b); }
-
 int CompareFreqCand(bool forAssoc, const t_candEntry* a, const t_candEntry* b) {
   if (a == b) return 0;
   if (forAssoc) {
     if (int r = Lower(static_cast<u32>(a->m_nAssocLevel), static_cast<u32>(b->m_nAssocLevel))) return r;
   }
   if (int r = CompareScore(a->m_fScore, b->m_fScore)) return r;
-  // The kind step and the name-mode key in one number, the kind above.
-  const bool nameMode = IsNameMode();
-  const u32 ka = static_cast<u32>(KindClass(a)) << c_nNameModeKeyBits | NameModeKey(a, nameMode);
-  const u32 kb = static_cast<u32>(KindClass(b)) << c_nNameModeKeyBits | NameModeKey(b, nameMode);
-  if (int r = Higher(ka, kb)) return r;
-  if (int r = CompareAfterNameModeKey(a, b)) return r;
-  return ByPosAndCase(a, b);
+  if (int r = CompareCandByKind(a, b)) return r;
+  if (int r = CompareCandByNameMode(a, b)) return r;
+  return CompareCandByPosAndCase(a, b);
 }
 
 int FixPosCompare(const t_candEntry* a, const t_candEntry* b) {
