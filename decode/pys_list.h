@@ -184,6 +184,10 @@ struct t_pysArcFields {
   const t_SlideInfo* pSlideInfo = nullptr;
   u32 slideInfoCount = 0;
 };
+// The fields as a fresh record holds them, out of line: the fillers start each
+// match from a copy, a few wide moves where building one in place becomes a
+// string instruction, and they fill many matches a key.
+const t_pysArcFields& BlankPysArcFields();
 
 class t_pysList {
  public:

@@ -316,7 +316,7 @@ void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
   u32 bits = MatchBits(r.bits, d, true);
   if (correctionPass && !(bits & ARC_9KEY_CORRECT)) return;
   const t_candCorrectMarks* kc = MakeCorrection(p, d, bits);
-  t_pysArcFields f;
+  t_pysArcFields f = BlankPysArcFields();
   SlideOf(p, d, m_pHeap, f);
   f.start = p.rec[d - 1].node;
   f.end = r.node;
@@ -469,7 +469,7 @@ bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
         ends = MakeEnds(p, d);
       }
       if (!ends) return anyMore;
-      t_pysArcFields f;
+      t_pysArcFields f = BlankPysArcFields();
       SlideOf(p, d, m_pHeap, f);
       f.start = m_nRoot;
       f.end = r.node;
@@ -503,7 +503,7 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   if (!ends) return more;
   const t_path::t_rec& r = p.rec[d];
   for (int k = 0; k < count && k < c_nMaxExtResults; ++k) {
-    t_pysArcFields f;
+    t_pysArcFields f = BlankPysArcFields();
     SlideOf(p, d, m_pHeap, f);
     f.start = m_nRoot;
     f.end = r.node;
@@ -579,7 +579,7 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
     if (!ends) ends = MakeEnds(p, d);
     const u8* wordIds = MakeIds(ids, n);
     if (!ends || !wordIds) return more;
-    t_pysArcFields f;
+    t_pysArcFields f = BlankPysArcFields();
     SlideOf(p, d, m_pHeap, f);
     f.start = m_nRoot;
     f.end = r.node;
@@ -662,7 +662,7 @@ bool t_pysListMaker::MatchPrefixSysStage(t_path& p, int d) {
       }
       if (!ends) ends = MakeEnds(p, d);
       if (!ends) return more;
-      t_pysArcFields f;
+      t_pysArcFields f = BlankPysArcFields();
       SlideOf(p, d, m_pHeap, f);
       f.start = m_nRoot;
       f.end = r.node;
@@ -826,7 +826,7 @@ void t_pysListMaker::SearchUrlMail() {
     if (um->GetMatchResultCount(k.type, first, last) <= 0 || last <= first) continue;
     if (!segs) segs = MakeIds(ends, len);
     if (!segs) return;
-    t_pysArcFields f;
+    t_pysArcFields f = BlankPysArcFields();
     f.start = len - 1;
     f.end = len;
     f.kind = k.kind;
@@ -855,7 +855,7 @@ void t_pysListMaker::FillSingleWord(bool correctionPass) {
       const int n = sw->GetChars(id, entries);
       if (n <= 0 || !entries) continue;
       const u16 one = static_cast<u16>(id);
-      t_pysArcFields f;
+      t_pysArcFields f = BlankPysArcFields();
       f.start = m_nRoot;
       f.end = a->end;
       f.kind = e_pysSingleWord;
