@@ -1,6 +1,7 @@
 #include "decode/alternative_py_array.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "decode/insert_py_arc.h"
 #include "dict/py_tree.h"
@@ -45,7 +46,8 @@ const char* const c_aNineKeyLetters[8] = {"abc", "def", "ghi", "jkl", "mno", "pq
 }  // namespace
 
 void t_AlternativePyArray::ClearAlternativePyInfo() {
-  for (t_SyllableFilterInfo& r : m_aRecords) r = t_SyllableFilterInfo{};
+  // Only the records below the count are ever read, and a push writes a
+  // whole record.
   m_nCount = 0;
 }
 
@@ -106,7 +108,7 @@ int t_AlternativePyArray::CreateAlternativePyArray() {
   if (NineKeyOneSeparates()) {
     for (int p = start9 < 0 ? 0 : start9; p < start; ++p) AddArrayNotInNetwork(p);
   }
-  std::qsort(m_aRecords, m_nCount, sizeof(m_aRecords[0]), cmpArrayStruct);
+  SortRecords();
   return 0;
 }
 
@@ -319,6 +321,30 @@ void t_AlternativePyArray::AddPrefixSingleChar(int node) {
     const int id = ch + c_nDigitIdShift;
     offer(ch, id, id + 1, false);
   }
+}
+
+// A stable insertion sort of the record order (the list holds a few
+// records): equal records keep the order they were added in, as the merge
+// sort of the C library keeps them, and the records move once.
+void t_AlternativePyArray::SortRecords() {
+  const u32 n = m_nCount < static_cast<u32>(c_nMaxAlternativeChoices) ? m_nCount : c_nMaxAlternativeChoices;
+  u8 order[c_nMaxAlternativeChoices];
+  bool moved = false;
+  for (u32 i = 0; i < n; ++i) {
+    u32 j = i;
+    while (j > 0 && cmpArrayStruct(&m_aRecords[order[j - 1]], &m_aRecords[i]) > 0) {
+      order[j] = order[j - 1];
+      --j;
+    }
+    order[j] = static_cast<u8>(i);
+    moved = moved || j != i;
+  }
+  if (!moved) return;
+  static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "records are moved as bytes");
+  alignas(t_SyllableFilterInfo) unsigned char sorted[sizeof(t_SyllableFilterInfo) * c_nMaxAlternativeChoices];
+  constexpr size_t c_nSize = sizeof(t_SyllableFilterInfo);
+  for (u32 i = 0; i < n; ++i) std::memcpy(sorted + i * c_nSize, &m_aRecords[order[i]], c_nSize);
+  std::memcpy(static_cast<void*>(m_aRecords), sorted, n * c_nSize);
 }
 
 int t_AlternativePyArray::cmpArrayStruct(const void* a, const void* b) {

@@ -72,6 +72,7 @@ class t_AlternativePyArray final : public t_alternativePySeam {
   static int cmpArrayStruct(const void* a, const void* b);
 
  private:
+  void SortRecords();
   int StartNode(unsigned k, bool nineKeySplit) const;
   // Input position (relative) of a network node, slide expansion undone.
   static int InputPosOfNode(int node);

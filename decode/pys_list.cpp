@@ -17,6 +17,11 @@ u16 PrKey(float p) { return static_cast<u16>(LogPrKey(p)); }
 
 }  // namespace
 
+const t_pysArcFields& BlankPysArcFields() {
+  static const t_pysArcFields c_blank{};
+  return c_blank;
+}
+
 t_pysList::t_pysList(int nodeCount, t_heap* heap, int /*addCount*/, int maxArcs, int maxBundles)
     : m_bundleHeap(heap, maxBundles), m_arcHeap(heap, maxArcs) {
   clear(nodeCount);

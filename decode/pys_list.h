@@ -15,7 +15,9 @@
 // may still hold an earlier conversion's pointers.
 #pragma once
 
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "decode/match_bits.h"
 #include "dict/usr_dict.h"
@@ -142,7 +144,15 @@ class t_pysHeap final : public i_objectBuffer<T> {
     void* p = m_pHeap->Alloc(sizeof(T));
     if (!p) return nullptr;
     ++m_nCount;
-    return new (p) T{};
+    // Copied from a zero record rather than value-initialised: the copy of
+    // a known size is a few wide stores where the clear became a string
+    // instruction, and a list takes many records a key.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
+                  "records are cleared as bytes");
+    static const T c_zero{};
+    T* t = new (p) T;
+    std::memcpy(static_cast<void*>(t), &c_zero, sizeof(T));
+    return t;
   }
   int GetCount() const override { return m_nCount; }
 
@@ -174,6 +184,10 @@ struct t_pysArcFields {
   const t_SlideInfo* pSlideInfo = nullptr;
   u32 slideInfoCount = 0;
 };
+// The fields as a fresh record holds them, out of line: the fillers start each
+// match from a copy, a few wide moves where building one in place becomes a
+// string instruction, and they fill many matches a key.
+const t_pysArcFields& BlankPysArcFields();
 
 class t_pysList {
  public:

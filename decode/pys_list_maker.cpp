@@ -1,7 +1,9 @@
 #include "decode/pys_list_maker.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "dict/cell_dict_services.h"
 #include "dict/lumo_ui.h"
@@ -59,6 +61,11 @@ void PutIds(u8* out, const u16* ids, int n) {
 
 bool IsLetterId(int id) { return id >= c_nLetterIdBase && id < c_nDigitIdBase; }
 
+template <size_t... I>
+std::array<t_sysTree::t_treeIterator, sizeof...(I)> MakeIterators(const t_sysTree* tree, std::index_sequence<I...>) {
+  return {{((void)I, t_sysTree::t_treeIterator(tree))...}};
+}
+
 // Takes lock in mode 1 into hold when this filler holds nothing there yet.
 void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
   if (!hold.IsHeld()) hold = lock.TryTake(t_lock::e_modeReader);
@@ -67,28 +74,40 @@ void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
 }  // namespace
 
 // One depth-first path: record 0 stands at the root, record d at the end of arc d.
+// Each walk sets every field of a record as it extends the path to it, and
+// reads the arrays below depth d only: only the root record starts blank, so
+// the two walks of a conversion do not clear the whole path first.
 struct t_pysListMaker::t_path {
   struct t_rec {
-    int node = 0;
-    t_heapLink::t_pos arcPos = nullptr;  // next arc of node to try
-    const t_arcPy* arc = nullptr;        // the arc that led here (null at the root)
-    bool itActive = false;
-    t_sysTree::t_treeIterator it;
-    u32 treePos = 0;
-    float prob = 1.0f;
+    int node;
+    t_heapLink::t_pos arcPos;  // next arc of node to try
+    const t_arcPy* arc;        // the arc that led here (null at the root)
+    bool itActive;
+    u32 treePos;
+    float prob;
     t_pathBits bits;
-    u8 flags[c_nStdUsrDictCount + 1] = {};  // other-dictionary walk: the dictionaries still asked
-    bool extOn = false;
-    bool cellOn = false;
-    bool splitOn = false;
+    u8 flags[c_nStdUsrDictCount + 1];  // other-dictionary walk: the dictionaries still asked
+    bool extOn;
+    bool cellOn;
+    bool splitOn;
   };
+  t_path() {
+    rec[0] = t_rec{};
+    rec[0].prob = 1.0f;
+  }
   t_rec rec[c_nPysMaxPathArcs + 1];
   u16 ids[c_nPysMaxPathArcs] = {};
   s_idStage stages[c_nPysMaxPathArcs] = {};
-  float scores[c_nPysMaxPathArcs] = {};
-  const t_arcPy* arcs[c_nPysMaxPathArcs] = {};
+  float scores[c_nPysMaxPathArcs];
+  const t_arcPy* arcs[c_nPysMaxPathArcs];
   // The cell probe's syllables: the id of each range that hit the prefix hash.
   u16 cellIds[c_nPysMaxPathArcs] = {};
+  // Split-input entries of record d that matched its syllables and have more:
+  // the only ones record d + 1 can match. A count of -1 (or an overflow)
+  // sends the next record back to the whole list.
+  static constexpr int c_nSplitKept = 32;
+  i8 splitCount[c_nPysMaxPathArcs + 1];
+  u32 splitPos[c_nPysMaxPathArcs + 1][c_nSplitKept];
 };
 
 void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
@@ -297,7 +316,7 @@ void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
   u32 bits = MatchBits(r.bits, d, true);
   if (correctionPass && !(bits & ARC_9KEY_CORRECT)) return;
   const t_candCorrectMarks* kc = MakeCorrection(p, d, bits);
-  t_pysArcFields f;
+  t_pysArcFields f = BlankPysArcFields();
   SlideOf(p, d, m_pHeap, f);
   f.start = p.rec[d - 1].node;
   f.end = r.node;
@@ -348,7 +367,8 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
   const u16* input = params ? params->GetInputStr() : nullptr;
   const int inputLen = params ? params->GetInputLength() : 0;
   t_path p;
-  for (auto& r : p.rec) r.it = t_sysTree::t_treeIterator(tree);
+  // The tree walk of each record, made once for the whole search.
+  auto its = MakeIterators(tree, std::make_index_sequence<c_nPysMaxPathArcs + 1>{});
   int d = 0;
   p.rec[0].node = root;
   p.rec[0].arcPos = m_pNodes[root].outArcs.GetHeadPos();
@@ -362,15 +382,16 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
     while (canGrow && !extended) {
       const t_arcPy* a = ArcAt(r.arcPos);
       if (!a) break;
+      t_sysTree::t_treeIterator& it = its[static_cast<size_t>(d)];
       if (!r.itActive) {
         if (a->end <= r.node || a->end > nodeCount || a->pyIdFirst >= a->pyIdEnd || a->pyIdFirst < 0 ||
             CheckSeparatorAmongEnglish(r.arc, a, input, inputLen) ||
-            !r.it.Begin(r.treePos, static_cast<u16>(a->pyIdFirst), static_cast<u16>(a->pyIdEnd))) {
+            !it.Begin(r.treePos, static_cast<u16>(a->pyIdFirst), static_cast<u16>(a->pyIdEnd))) {
           r.arcPos = t_heapLink::GetNextPos(r.arcPos);
           continue;
         }
         r.itActive = true;
-      } else if (!r.it.Next()) {
+      } else if (!it.Next()) {
         r.itActive = false;
         r.arcPos = t_heapLink::GetNextPos(r.arcPos);
         continue;
@@ -380,10 +401,10 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
       c.arcPos = m_pNodes[a->end].outArcs.GetHeadPos();
       c.arc = a;
       c.itActive = false;
-      c.treePos = r.it.GetChildPos();
+      c.treePos = it.GetChildPos();
       c.prob = r.prob * a->matchScore;
       c.bits = CombineBits(r.bits, a->matchType, d + 1);
-      p.ids[d] = r.it.PyID();
+      p.ids[d] = it.PyID();
       extended = true;
     }
     if (extended) {
@@ -448,7 +469,7 @@ bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
         ends = MakeEnds(p, d);
       }
       if (!ends) return anyMore;
-      t_pysArcFields f;
+      t_pysArcFields f = BlankPysArcFields();
       SlideOf(p, d, m_pHeap, f);
       f.start = m_nRoot;
       f.end = r.node;
@@ -482,7 +503,7 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   if (!ends) return more;
   const t_path::t_rec& r = p.rec[d];
   for (int k = 0; k < count && k < c_nMaxExtResults; ++k) {
-    t_pysArcFields f;
+    t_pysArcFields f = BlankPysArcFields();
     SlideOf(p, d, m_pHeap, f);
     f.start = m_nRoot;
     f.end = r.node;
@@ -498,8 +519,9 @@ bool t_pysListMaker::MatchPrefixCellStage(const t_path& p, int d) {
   return more;
 }
 
-bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
+bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
   const CSmileDictReader* sm = m_sources.splitInput;
+  if (d >= 0 && d <= c_nPysMaxPathArcs) p.splitCount[d] = -1;
   if (!sm || !sm->IsAttached() || d < 1 || p.stages[0].m_nEnd - p.stages[0].m_nFirst != 1) return false;
   u32 pos = 0, length = 0;
   if (!sm->GetPyResult(p.stages[0].m_nFirst, pos, length)) return false;
@@ -508,13 +530,29 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
   const int nodeCount = m_pList->GetNodeCount();
   const u8* ends = nullptr;
   bool more = false;
+  // The record before this one kept the entries that can still match: a
+  // deeper record scans those, in list order, instead of the whole list.
+  const bool fromKept = d > 1 && p.splitCount[d - 1] >= 0;
+  const int keptCount = fromKept ? p.splitCount[d - 1] : 0;
+  int kept = 0;
+  bool overflow = false;
+  int k = 0;
   const u32 end = pos + length;
-  while (pos < end) {
-    // The reader walked every list to its exact end when it attached.
-    const u32 size = sm->GetEntrySize(pos);
-    if (size == 0) break;
-    const u8* e = base + pos;
-    pos += size;
+  for (;;) {
+    u32 at;
+    if (fromKept) {
+      // A kept entry was found whole in this image by the shorter path.
+      if (k >= keptCount) break;
+      at = p.splitPos[d - 1][k++];
+    } else {
+      if (pos >= end) break;
+      at = pos;
+      // The reader walked every list to its exact end when it attached.
+      const u32 size = sm->GetEntrySize(at);
+      if (size == 0) break;
+      pos = at + size;
+    }
+    const u8* e = base + at;
     const int n = e[0] >> n_smileLayout::c_nIdCountShift;
     if (n < d) continue;
     // Most entries fail on their first syllables: those are tested before
@@ -530,13 +568,18 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     u32 bits = MatchBits(r.bits, d, false);
     if (n > d) {
       more = true;
+      if (kept < t_path::c_nSplitKept) {
+        p.splitPos[d][kept++] = at;
+      } else {
+        overflow = true;
+      }
       if (r.node != nodeCount || !CheckLongWordSupply(n, ids, d)) continue;
       bits |= ARC_LONGER_WORD;
     }
     if (!ends) ends = MakeEnds(p, d);
     const u8* wordIds = MakeIds(ids, n);
     if (!ends || !wordIds) return more;
-    t_pysArcFields f;
+    t_pysArcFields f = BlankPysArcFields();
     SlideOf(p, d, m_pHeap, f);
     f.start = m_nRoot;
     f.end = r.node;
@@ -551,6 +594,7 @@ bool t_pysListMaker::MatchPrefixSplitInput(const t_path& p, int d) {
     f.score2 = p.scores[d - 1] * 0.5f;
     (void)m_pList->AddPysArcCommon(f);
   }
+  if (d <= c_nPysMaxPathArcs && !overflow) p.splitCount[d] = static_cast<i8>(kept);
   return more;
 }
 
@@ -618,7 +662,7 @@ bool t_pysListMaker::MatchPrefixSysStage(t_path& p, int d) {
       }
       if (!ends) ends = MakeEnds(p, d);
       if (!ends) return more;
-      t_pysArcFields f;
+      t_pysArcFields f = BlankPysArcFields();
       SlideOf(p, d, m_pHeap, f);
       f.start = m_nRoot;
       f.end = r.node;
@@ -730,6 +774,7 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     c.extOn = r.extOn;
     c.cellOn = r.cellOn;
     c.splitOn = r.splitOn;
+    p.splitCount[d + 1] = -1;
     p.ids[d] = static_cast<u16>(a->pyIdFirst);
     p.cellIds[d] = p.ids[d];
     p.stages[d].m_nEnd = a->pyIdEnd;
@@ -781,7 +826,7 @@ void t_pysListMaker::SearchUrlMail() {
     if (um->GetMatchResultCount(k.type, first, last) <= 0 || last <= first) continue;
     if (!segs) segs = MakeIds(ends, len);
     if (!segs) return;
-    t_pysArcFields f;
+    t_pysArcFields f = BlankPysArcFields();
     f.start = len - 1;
     f.end = len;
     f.kind = k.kind;
@@ -810,7 +855,7 @@ void t_pysListMaker::FillSingleWord(bool correctionPass) {
       const int n = sw->GetChars(id, entries);
       if (n <= 0 || !entries) continue;
       const u16 one = static_cast<u16>(id);
-      t_pysArcFields f;
+      t_pysArcFields f = BlankPysArcFields();
       f.start = m_nRoot;
       f.end = a->end;
       f.kind = e_pysSingleWord;

@@ -183,7 +183,7 @@ class t_pysListMaker {
   void EmitSys(const t_path& p, int depth, bool correctionPass);
   bool MatchFormatUsrDict(t_path& p, int depth, bool* flags);
   bool MatchPrefixCellStage(const t_path& p, int depth);
-  bool MatchPrefixSplitInput(const t_path& p, int depth);
+  bool MatchPrefixSplitInput(t_path& p, int depth);
   // The cell single-character table: whether a longer path could still match.
   bool MatchPrefixSysStage(t_path& p, int depth);
   // Whether the table's prefix hash has an entry starting with the path's
