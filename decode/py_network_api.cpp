@@ -379,7 +379,7 @@ bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int 
   arc->score16 = e.score16;
   arc->text = e.text;
   arc->deleted = m_bRemove;
-  if (!LinkNewArc(m_pNetHeap, m_pNodes, arc, atHead)) return false;
+  LinkNewArc(m_pNodes, arc, atHead);
   if (updateReach) {
     const double reach = static_cast<double>(m_pNodes[start].prFwd) * c_fArcProb * c_dArcStep;
     if (reach > m_pNodes[end].prFwd) m_pNodes[end].prFwd = static_cast<float>(reach);
