@@ -1,5 +1,6 @@
 #include "decode/alternative_py_array.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "decode/insert_py_arc.h"
@@ -45,7 +46,10 @@ const char* const c_aNineKeyLetters[8] = {"abc", "def", "ghi", "jkl", "mno", "pq
 }  // namespace
 
 void t_AlternativePyArray::ClearAlternativePyInfo() {
-  for (t_SyllableFilterInfo& r : m_aRecords) r = t_SyllableFilterInfo{};
+  // Every read stays below the count, and Push writes a record whole: only
+  // the records in use need clearing (the array is rebuilt twice a key).
+  const u32 used = std::min<u32>(m_nCount, c_nMaxAlternativeChoices);
+  for (u32 i = 0; i < used; ++i) m_aRecords[i] = t_SyllableFilterInfo{};
   m_nCount = 0;
 }
 
