@@ -420,10 +420,6 @@ int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorre
   return end;
 }
 
-bool t_BasePyNetworkAPI::IsOneLetterVowel(const pyEntry& e) {
-  return e.text && e.text[0] && !e.text[1] && (e.text[0] == u'a' || e.text[0] == u'e' || e.text[0] == u'o');
-}
-
 bool t_BasePyNetworkAPI::IsArcCovered(const pyEntry& e, int pos, int segEnd, int base) const {
   (void)base;
   // Only the letters' first units are read but for a completed match.
