@@ -453,10 +453,22 @@ void t_enInterface::SetMatchCount(const u16* text, int len) {
   for (int i = 0; i < len; ++i) lower[i] = ToLower(text[i]);
   const u8* node = m_enDict.GetRoot();
   const int walk = len < depth ? len : depth;
-  for (int k = 0; k < walk; ++k) {
+  t_matchWalk& kept = m_matchWalk;
+  if (kept.root != node || kept.attachSerial != m_nAttachSerial) {
+    kept.root = node;
+    kept.attachSerial = m_nAttachSerial;
+    kept.len = 0;
+  }
+  int k = 0;
+  while (k < walk && k < kept.len && kept.letters[k] == lower[k]) node = kept.nodes[k++];
+  kept.len = k;
+  for (; k < walk; ++k) {
     const u8* e = m_enDict.FindIndex(node, lower[k]);
     if (!e) return;
     node = t_enDict::Child(node, e);
+    kept.letters[k] = lower[k];
+    kept.nodes[k] = node;
+    kept.len = k + 1;
   }
   if (len < depth) {
     // The weights of the node's letters in one pass over its entries (each

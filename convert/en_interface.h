@@ -195,5 +195,15 @@ class t_enInterface final : public t_networkEnglish {
   bool m_bKeeping = false;
   // Bumped on every attach: the kept words belong to one image.
   u32 m_nAttachSerial = 0;
+  // The letter-count walk of the last key, node by node: a key adds a letter
+  // to the text, and its walk goes on from where the common letters end.
+  struct t_matchWalk {
+    const u8* root = nullptr;
+    u32 attachSerial = 0;
+    int len = 0;
+    u16 letters[c_nMaxTextUnits] = {};
+    const u8* nodes[c_nMaxTextUnits] = {};  // the node after letters[0..k]
+  };
+  t_matchWalk m_matchWalk;
   long m_nKeptSearches = 0;
 };

@@ -5,6 +5,9 @@
 // network's arena and is dropped with it.
 #pragma once
 
+#include <cstring>
+#include <new>
+
 #include "decode/key_correct_info.h"
 #include "decode/match_bits.h"
 #include "decode/slide_user_interface.h"
@@ -90,24 +93,56 @@ inline const t_arcPy* ArcAt(t_heapLink::t_constPos pos) {
   const void* p = t_heapLink::GetDataPtr(pos);
   return p ? *static_cast<t_arcPy* const*>(p) : nullptr;
 }
-// Links arc into list at its head or tail; false when the arena has no room.
-inline bool LinkArc(t_heapLink& list, t_heap* heap, t_arcPy* arc, bool atHead) {
-  void* p = atHead ? list.InsertHead(heap, static_cast<int>(sizeof(t_arcPy*)))
-                   : list.InsertTail(heap, static_cast<int>(sizeof(t_arcPy*)));
-  if (!p) return false;
-  *static_cast<t_arcPy**>(p) = arc;
-  return true;
+// An arc and the two list nodes that hold it (and, for a short text, the
+// text) are one piece of the arena: building a network makes thousands of
+// arcs a key, and one allocation with its nodes beside it is both the
+// cheaper build and the nearer walk. Layout: the arc, its out-list node, its
+// in-list node, then the text units.
+constexpr size_t c_nArcLinksOffset = HeapRoundUp(sizeof(t_arcPy));
+constexpr size_t c_nArcNodeBytes = t_heapLink::NodeBytes(sizeof(t_arcPy*));
+constexpr size_t c_nArcPieceBytes = c_nArcLinksOffset + 2 * c_nArcNodeBytes;
+
+// A default arc in heap, in no list yet, with room for its two nodes; null
+// when the arena has no room. When text is given, a zero-terminated copy of
+// its n units lies in the same piece and the arc's text points to it.
+inline t_arcPy* NewArc(t_heap* heap, const u16* text = nullptr, int n = 0) {
+  if (!heap || n < 0 || n >= c_nArcTextCapacity) return nullptr;
+  const size_t units = text ? static_cast<size_t>(n) + 1 : 0;
+  void* mem = heap->Alloc(c_nArcPieceBytes + units * sizeof(u16));
+  if (!mem) return nullptr;
+  t_arcPy* arc = new (mem) t_arcPy();
+  if (text) {
+    u16* own = reinterpret_cast<u16*>(static_cast<u8*>(mem) + c_nArcPieceBytes);
+    if (n) std::memcpy(own, text, static_cast<size_t>(n) * sizeof(u16));
+    own[n] = 0;
+    arc->text = own;
+  }
+  return arc;
 }
 
-// A copy of proto in heap, linked at the head (or tail) of the out-list of
-// node proto.start and of the in-list of node proto.end. The caller has
+// Links an arc made by NewArc at the head (or tail) of the out-list of node
+// arc->start and of the in-list of node arc->end; the caller has checked both
+// nodes against the node array. The nodes are the arc's own, so nothing can
+// fail; an arc is linked once.
+inline void LinkNewArc(t_node* nodes, t_arcPy* arc, bool atHead) {
+  u8* links = reinterpret_cast<u8*>(arc) + c_nArcLinksOffset;
+  t_heapLink& out = nodes[arc->start].outArcs;
+  t_heapLink& in = nodes[arc->end].inArcs;
+  void* a = atHead ? out.LinkHead(links) : out.LinkTail(links);
+  void* b = atHead ? in.LinkHead(links + c_nArcNodeBytes) : in.LinkTail(links + c_nArcNodeBytes);
+  *static_cast<t_arcPy**>(a) = arc;
+  *static_cast<t_arcPy**>(b) = arc;
+  NoteUnlinkable(nodes, *arc);
+}
+
+// A copy of proto in heap, linked as LinkNewArc links. The caller has
 // checked both nodes against the node array. Null when the arena has no room
 // (the arc is then in neither list).
-t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool atHead);
-// The same in two steps for the builders, which fill the arc where it lies
-// rather than copy a whole arc written field by field: a default arc in
-// heap, in no list yet (null when the arena has no room), then its linking
-// as NewLinkedArc links (false when the arena has no room; the arc is then
-// in neither list).
-t_arcPy* NewArc(t_heap* heap);
-bool LinkNewArc(t_heap* heap, t_node* nodes, t_arcPy* arc, bool atHead);
+inline t_arcPy* NewLinkedArc(t_heap* heap, t_node* nodes, const t_arcPy& proto, bool atHead) {
+  if (!heap || !nodes) return nullptr;
+  void* mem = heap->Alloc(c_nArcPieceBytes);
+  if (!mem) return nullptr;
+  t_arcPy* arc = new (mem) t_arcPy(proto);
+  LinkNewArc(nodes, arc, atHead);
+  return arc;
+}

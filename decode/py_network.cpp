@@ -190,6 +190,14 @@ t_arcPy* t_pyNetwork::AddArc(int start, int end, int letterCount, u32 matchType,
   if (!m_pNodes || start < 0 || start >= end || end > m_nNodeCount) return nullptr;
   t_arcPy* arc = NewArc(&m_heap);
   if (!arc) return nullptr;
+  arc->text = text;
+  FillAndLink(arc, start, end, letterCount, matchType, pyIdFirst, pyIdEnd, prob, score, weak, score16, kc, seg);
+  return arc;
+}
+
+void t_pyNetwork::FillAndLink(t_arcPy* arc, int start, int end, int letterCount, u32 matchType, i16 pyIdFirst,
+                              i16 pyIdEnd, float prob, float score, bool weak, u16 score16,
+                              const t_KeyCorrectInfo* kc, const t_SplitSegInfo* seg) {
   arc->start = start;
   arc->end = end;
   arc->letterCount = letterCount;
@@ -201,9 +209,8 @@ t_arcPy* t_pyNetwork::AddArc(int start, int end, int letterCount, u32 matchType,
   arc->score = arc->matchScore = score;
   arc->weak = weak ? 1 : 0;
   arc->score16 = score16;
-  arc->text = text;
   arc->deleted = (seg && seg->type == SPLIT_ALTERNATIVE) ? 1 : 0;
-  return LinkNewArc(&m_heap, m_pNodes, arc, pyIdFirst > static_cast<i16>(c_nMaxPinyinId)) ? arc : nullptr;
+  LinkNewArc(m_pNodes, arc, pyIdFirst > static_cast<i16>(c_nMaxPinyinId));
 }
 
 t_arcPy* t_pyNetwork::AddSlideArc(int start, int end, i16 pyId, u32 matchType, const u16* text, u32 slideScore,

@@ -173,6 +173,10 @@ class t_pyNetwork {
   int Refuse(e_parseError why, t_node*& nodes);
   // Copy of n units of s (terminated) in the arena; null when out of room.
   u16* DupText(const u16* s, int n);
+  // The rest of AddArc for an arc made by NewArc whose nodes were checked.
+  void FillAndLink(t_arcPy* arc, int start, int end, int letterCount, u32 matchType, i16 pyIdFirst, i16 pyIdEnd,
+                   float prob, float score, bool weak, u16 score16, const t_KeyCorrectInfo* kc,
+                   const t_SplitSegInfo* seg);
 
   // Stands in for the owner's pool when none is given; declared first so that
   // the arena borrowing it goes before it.

@@ -363,9 +363,9 @@ int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode, int pairWh
 }
 
 bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int letterCount, u32 flags,
-                                      const t_KeyCorrectInfo* kc, bool atHead, bool updateReach) {
+                                      const t_KeyCorrectInfo* kc, bool atHead, bool updateReach, t_arcPy* made) {
   if (start < 0 || start >= end || end > m_nNodeCount) return false;
-  t_arcPy* arc = NewArc(m_pNetHeap);
+  t_arcPy* arc = made ? made : NewArc(m_pNetHeap);
   if (!arc) return false;
   arc->start = start;
   arc->end = end;
@@ -379,7 +379,7 @@ bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int 
   arc->score16 = e.score16;
   arc->text = e.text;
   arc->deleted = m_bRemove;
-  if (!LinkNewArc(m_pNetHeap, m_pNodes, arc, atHead)) return false;
+  LinkNewArc(m_pNodes, arc, atHead);
   if (updateReach) {
     const double reach = static_cast<double>(m_pNodes[start].prFwd) * c_fArcProb * c_dArcStep;
     if (reach > m_pNodes[end].prFwd) m_pNodes[end].prFwd = static_cast<float>(reach);
@@ -389,12 +389,14 @@ bool t_BasePyNetworkAPI::LinkEntryArc(const pyEntry& e, int start, int end, int 
 
 int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorrectInfo* kc) {
   if ((e.flags & ARC_WHOLE) && (e.flags & ARC_PREFIX)) return 0;
+  t_arcPy* made = nullptr;
   if (e.textLent) {
-    // The arc owns its letters, and the apostrophes below are written into them.
-    u16* own = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
-    if (!own) return 0;
-    std::memcpy(own, e.text, sizeof(u16) * (c_nEntryTextUnits + 1));
-    e.text = own;
+    // The arc owns its letters, and the apostrophes below are written into
+    // them; they lie in the arc's own piece. A lent text is a kept one,
+    // zero-padded to its last unit.
+    made = NewArc(m_pNetHeap, e.text, c_nEntryTextUnits);
+    if (!made) return 0;
+    e.text = made->text;
     e.textLent = false;
   }
   int end = pos + e.letterCount;
@@ -414,12 +416,8 @@ int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorre
     if (e.text && t == 1) flags |= ARC_ONE_LETTER_PREFIX;
   }
   const bool head = !(flags & (ARC_PREFIX | ARC_KEY_CORRECT));
-  if (!LinkEntryArc(e, pos + offset, end + offset, e.letterCount, flags, kc, head, true)) return 0;
+  if (!LinkEntryArc(e, pos + offset, end + offset, e.letterCount, flags, kc, head, true, made)) return 0;
   return end;
-}
-
-bool t_BasePyNetworkAPI::IsOneLetterVowel(const pyEntry& e) {
-  return e.text && e.text[0] && !e.text[1] && (e.text[0] == u'a' || e.text[0] == u'e' || e.text[0] == u'o');
 }
 
 bool t_BasePyNetworkAPI::IsArcCovered(const pyEntry& e, int pos, int segEnd, int base) const {

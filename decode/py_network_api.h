@@ -113,10 +113,14 @@ class t_BasePyNetworkAPI {
   // The id of whole syllable "a", "e" or "o" (i = 0, 1, 2) in the letter tree; -1 when missing.
   int VowelId(int i) const { return m_aVowelIds[i]; }
   bool IsVowelId(int id) const { return id >= 0 && (id == m_aVowelIds[0] || id == m_aVowelIds[1] || id == m_aVowelIds[2]); }
-  static bool IsOneLetterVowel(const pyEntry& e);
-  // Links a finished arc into the node lists and updates the reach of its end.
+  // Asked of every match of every position: inline.
+  static bool IsOneLetterVowel(const pyEntry& e) {
+    return e.text && e.text[0] && !e.text[1] && (e.text[0] == u'a' || e.text[0] == u'e' || e.text[0] == u'o');
+  }
+  // Links a finished arc into the node lists and updates the reach of its end;
+  // made is an arc of NewArc to fill (else one is made here).
   bool LinkEntryArc(const pyEntry& e, int start, int end, int letterCount, u32 flags, const t_KeyCorrectInfo* kc,
-                    bool atHead, bool updateReach);
+                    bool atHead, bool updateReach, t_arcPy* made = nullptr);
   bool NodeInside(int node) const { return node >= 0 && node <= m_nNodeCount; }
 
   t_heap m_heap;        // the entry buffer

@@ -66,6 +66,7 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
     const int n = t_Hybrid::EnNumKeyCount(input[p], pairs, c_nLetterIdBase, kb, device);
     // What depends on the position alone, looked up once for its units.
     const int start = p + offset;
+    if (start < 0) continue;
     int end = -1;
     int caps = -1;
     for (int i = 0; i < n; ++i) {
@@ -81,8 +82,11 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
         if (caps < 0) caps = comp.GetCaps(p, false) ? 1 : 0;
         if (!caps) unit = Lower(unit);
       }
-      (void)AddArc(start, end, end - start, ARC_WHOLE | ARC_EN_OR_NUM, static_cast<i16>(pairs[i].m_nId),
-                   static_cast<i16>(pairs[i].m_nId + 1), c_fArcProb, 1.0f, false, 0, nullptr, DupText(&unit, 1), seg);
+      // The letter lies in the arc's own piece (end <= node count by the loops above).
+      t_arcPy* arc = NewArc(&m_heap, &unit, 1);
+      if (!arc) continue;
+      FillAndLink(arc, start, end, end - start, ARC_WHOLE | ARC_EN_OR_NUM, static_cast<i16>(pairs[i].m_nId),
+                  static_cast<i16>(pairs[i].m_nId + 1), c_fArcProb, 1.0f, false, 0, nullptr, seg);
     }
   }
 }

@@ -118,23 +118,6 @@ int t_compInfo::SetPointCount(int start, int end, u32 n) {
   return 1;
 }
 
-const t_compInfo::t_position* t_compInfo::PositionAt(int pos, bool absolute) const {
-  const int a = GetAbsoluteIndex(pos, absolute);
-  return (a >= 0 && a < c_nCompMaxPositions) ? &m_aPositions[a] : nullptr;
-}
-
-u32 t_compInfo::GetInputMode(int pos, bool absolute) const {
-  const t_position* p = PositionAt(pos, absolute);
-  return p ? (p->m_uMode & c_uModeMask) : 0;
-}
-bool t_compInfo::GetCaps(int pos, bool absolute) const {
-  const t_position* p = PositionAt(pos, absolute);
-  return p && (p->m_uMode & c_uCapsBit);
-}
-u32 t_compInfo::GetInputDevice(int pos, bool absolute) const {
-  const t_position* p = PositionAt(pos, absolute);
-  return (p && (p->m_uMode & c_uDeviceBit)) ? 1 : 0;
-}
 i16 t_compInfo::GetAbscissa(int pos, bool absolute) const {
   const t_position* p = PositionAt(pos, absolute);
   return p ? p->m_nX : 0;

@@ -279,3 +279,21 @@ class t_compInfo {
   bool m_bCalcular = false;
   u16 m_nTime = 0xFFFF;
 };
+
+// Read for every position of every pass of every key: inline.
+inline const t_compInfo::t_position* t_compInfo::PositionAt(int pos, bool absolute) const {
+  const int a = GetAbsoluteIndex(pos, absolute);
+  return (a >= 0 && a < c_nCompMaxPositions) ? &m_aPositions[a] : nullptr;
+}
+inline u32 t_compInfo::GetInputMode(int pos, bool absolute) const {
+  const t_position* p = PositionAt(pos, absolute);
+  return p ? (p->m_uMode & c_uModeMask) : 0;
+}
+inline bool t_compInfo::GetCaps(int pos, bool absolute) const {
+  const t_position* p = PositionAt(pos, absolute);
+  return p && (p->m_uMode & c_uCapsBit);
+}
+inline u32 t_compInfo::GetInputDevice(int pos, bool absolute) const {
+  const t_position* p = PositionAt(pos, absolute);
+  return (p && (p->m_uMode & c_uDeviceBit)) ? 1 : 0;
+}

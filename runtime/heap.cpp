@@ -210,25 +210,12 @@ t_heapLink::t_node* t_heapLink::NewNode(t_heap* h, int bytes) {
 
 void* t_heapLink::InsertTail(t_heap* h, int bytes) {
   t_node* node = NewNode(h, bytes);
-  if (!node) return nullptr;
-  if (m_pTail) {
-    m_pTail->m_pNext = node;
-  } else {
-    m_pHead = node;
-  }
-  m_pTail = node;
-  ++m_nCount;
-  return Payload(node);
+  return node ? LinkTail(node) : nullptr;
 }
 
 void* t_heapLink::InsertHead(t_heap* h, int bytes) {
   t_node* node = NewNode(h, bytes);
-  if (!node) return nullptr;
-  node->m_pNext = m_pHead;
-  m_pHead = node;
-  if (!m_pTail) m_pTail = node;
-  ++m_nCount;
-  return Payload(node);
+  return node ? LinkHead(node) : nullptr;
 }
 
 void t_heapLink::DeleteData(t_pos pos) {

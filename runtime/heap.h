@@ -292,6 +292,33 @@ class t_heapLink {
   void* InsertTail(t_heap* h, int bytes);
   void* InsertHead(t_heap* h, int bytes);
 
+  // For a caller that keeps a node inside a larger piece of its own (one
+  // allocation for a record and the nodes that list it): the bytes of a node
+  // with bytes of payload, and the linking of such a node at mem (8-byte
+  // aligned, NodeBytes long, alive as long as the list) at the head (tail).
+  // The payload address; nothing can fail.
+  static constexpr size_t NodeBytes(size_t bytes) { return HeapRoundUp(sizeof(t_node)) + HeapRoundUp(bytes); }
+  void* LinkHead(void* mem) {
+    t_node* node = static_cast<t_node*>(mem);
+    node->m_pNext = m_pHead;
+    m_pHead = node;
+    if (!m_pTail) m_pTail = node;
+    ++m_nCount;
+    return Payload(node);
+  }
+  void* LinkTail(void* mem) {
+    t_node* node = static_cast<t_node*>(mem);
+    node->m_pNext = nullptr;
+    if (m_pTail) {
+      m_pTail->m_pNext = node;
+    } else {
+      m_pHead = node;
+    }
+    m_pTail = node;
+    ++m_nCount;
+    return Payload(node);
+  }
+
   t_pos GetHeadPos() { return &m_pHead; }
   t_constPos GetHeadPos() const { return &m_pHead; }
   static t_pos GetNextPos(t_pos pos) { return pos && *pos ? &(*pos)->m_pNext : nullptr; }
