@@ -15,6 +15,7 @@
 #pragma once
 
 #include "convert/array_word.h"
+#include "convert/unset_array.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
@@ -84,7 +85,9 @@ class t_shownWords {
   u32 FreeSlot(u32 hash) const;
 
   t_heap* m_pHeap;
-  entrySt m_aRecords[sc_nRecords];
+  // Only the first m_nShownCount records are read; AddToElmArray writes
+  // each before the count passes it.
+  t_unsetArray<entrySt, sc_nRecords> m_aRecords;
   // Index: generation << sc_nSlotIndexBits | (record index + 1); a slot of
   // another generation is free.
   u32 m_aSlots[sc_nSlots] = {};
