@@ -214,6 +214,9 @@ class t_Sentence {
 
   // ---- the whole sentence ----
   static constexpr int c_nMaxNodes = 3072;
+  // Nodes the converter holds before its room first grows: typing rarely
+  // needs more than a few hundred.
+  static constexpr int c_nFirstNodeRoom = 256;
   static constexpr int c_nMaxPositions = 64;
   static constexpr int c_nMaxChars = 64;  // characters of a sentence; arrays hold one more
   // The word id handed on for a last word that is not a system word.
@@ -282,7 +285,7 @@ class t_Sentence {
   // Readers of the positions and nodes.
   const t_sentencePos& GetPos(int p) const { return m_aPos[p >= 0 && p < c_nMaxPositions ? p : 0]; }
   int GetNodeTotal() const { return m_nNodeTotal; }
-  const tagTMatrixNode* GetNode(int i) const { return i >= 0 && i < m_nNodeTotal ? &m_aNode[i] : nullptr; }
+  const tagTMatrixNode* GetNode(int i) const { return i >= 0 && i < m_nNodeTotal ? &m_pNode[i] : nullptr; }
 
   // An apostrophe typed just before start separates the letter of record d
   // from a letter arc whose first id is pyIdFirst.
@@ -507,7 +510,15 @@ class t_Sentence {
 
   // Node 0 is the root; the others are written as extensions are inserted,
   // and only those below m_nNodeTotal or inside a position's range are read.
-  t_unsetArray<tagTMatrixNode, c_nMaxNodes> m_aNode;
+  // The room starts in the object and grows, before a position is extended,
+  // to hold that position's whole list (up to c_nMaxNodes).
+  t_unsetArray<tagTMatrixNode, c_nFirstNodeRoom> m_aFirstNodes;
+  std::unique_ptr<tagTMatrixNode[]> m_pGrownNodes;
+  tagTMatrixNode* m_pNode = m_aFirstNodes.a;
+  int m_nNodeRoom = c_nFirstNodeRoom;
+  // Grows the room to at least need nodes (at most c_nMaxNodes), keeping
+  // every node; the room stays as it is when there is no memory.
+  void GrowNodeRoom(int need);
   t_sentencePos m_aPos[c_nMaxPositions];
   int m_nNodeTotal = 1;
   int m_nLastPos = 0;

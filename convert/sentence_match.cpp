@@ -80,7 +80,7 @@ t_Sentence::t_Sentence(t_heap* heap) {
   // as the total passes it. The caches are made at their first use: until
   // then there is nothing to clear either.
   if (heap) m_pDmi = static_cast<tagTDictMatchInfo*>(heap->Alloc(sizeof(tagTDictMatchInfo) * c_nMaxDmi));
-  m_aNode[0] = tagTMatrixNode();
+  m_pNode[0] = tagTMatrixNode();
 }
 
 void t_Sentence::MakeStartCaches() {
