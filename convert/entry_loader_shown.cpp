@@ -1,5 +1,6 @@
 #include "convert/entry_loader_shown.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/parameters.h"
@@ -84,6 +85,10 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
     m_aSlots[slot] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(m_nShownCount);
   } else if (IsIndexed()) {
     // Past the few records a scan reads: the table takes them all.
+    if (!m_bSlotsCleared) {
+      std::fill(m_aSlots.begin(), m_aSlots.end(), 0u);
+      m_bSlotsCleared = true;
+    }
     for (int i = 0; i < m_nShownCount; ++i)
       m_aSlots[FreeSlot(m_aRecords[i].hash)] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(i + 1);
   }
@@ -133,7 +138,7 @@ void t_shownWords::InitOffset() {
   std::memset(m_aFilter, 0, sizeof m_aFilter);
   // The slots of the input forgotten turn free with the next generation.
   if (++m_nGeneration >= sc_nGenerations) {
-    std::memset(m_aSlots, 0, sizeof m_aSlots);
+    std::fill(m_aSlots.begin(), m_aSlots.end(), 0u);
     m_nGeneration = 1;
   }
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "convert/array_word.h"
+#include "convert/unset_array.h"
 #include "runtime/cand_entry.h"
 #include "runtime/heap.h"
 #include "runtime/types.h"
@@ -84,10 +85,14 @@ class t_shownWords {
   u32 FreeSlot(u32 hash) const;
 
   t_heap* m_pHeap;
-  entrySt m_aRecords[sc_nRecords];
+  // Only the first m_nShownCount records are read; AddToElmArray writes
+  // each before the count passes it.
+  t_unsetArray<entrySt, sc_nRecords> m_aRecords;
   // Index: generation << sc_nSlotIndexBits | (record index + 1); a slot of
-  // another generation is free.
-  u32 m_aSlots[sc_nSlots] = {};
+  // another generation is free. Read only while IsIndexed, and cleared when
+  // the records first pass the scanned few: most inputs never get there.
+  t_unsetArray<u32, sc_nSlots> m_aSlots;
+  bool m_bSlotsCleared = false;
   // One bit per hash (bits above the slot's) of the current input's records:
   // most words looked up were never shown, and this small map turns them
   // away without touching the table.

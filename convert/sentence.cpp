@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 
 #include "convert/ct_adapt_seam.h"
 #include "convert/en_interface.h"
@@ -121,7 +123,7 @@ void t_Sentence::SentenceSpaceClear(int a, int b) {
     m_nNodeTotal = 1;
     for (t_sentencePos& pos : m_aPos) pos = t_sentencePos();
     m_aPos[0].nodeCount = 1;
-    m_aNode[0] = tagTMatrixNode();
+    m_pNode[0] = tagTMatrixNode();
     m_nSentenceLen = 0;
     return;
   }
@@ -137,7 +139,21 @@ void t_Sentence::SentenceSpaceClear(int a, int b) {
   m_nSentenceLen = GetSentenceLen(lo - 1);
 }
 
+void t_Sentence::GrowNodeRoom(int need) {
+  need = std::min(need, c_nMaxNodes);
+  if (need <= m_nNodeRoom) return;
+  const int room = std::min(std::max(need, 2 * m_nNodeRoom), c_nMaxNodes);
+  std::unique_ptr<tagTMatrixNode[]> grown(new (std::nothrow) tagTMatrixNode[room]);
+  if (!grown) return;
+  // Held positions may lie above the total: every node of the old room moves.
+  std::copy(m_pNode, m_pNode + m_nNodeRoom, grown.get());
+  m_pGrownNodes = std::move(grown);
+  m_pNode = m_pGrownNodes.get();
+  m_nNodeRoom = room;
+}
+
 void t_Sentence::PrepareExtend(int p) {
+  GrowNodeRoom(m_nNodeTotal + c_nLargePosNodes + 1);
   t_sentencePos& pos = m_aPos[p];
   pos.firstNode = static_cast<u16>(m_nNodeTotal);
   pos.firstDmi = static_cast<u16>(m_nDmiTotal);
@@ -432,9 +448,9 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     for (int i = 0; i < ws.nodeCount; ++i) {
       const t_sentencePos& at = m_aPos[p];
       if (!name && look > 0 && at.nodeCount >= capacity) {
-        i64 low = Saturate(static_cast<i64>(m_aNode[ws.firstNode + i].score) + cheapest);
+        i64 low = Saturate(static_cast<i64>(m_pNode[ws.firstNode + i].score) + cheapest);
         if (bigram) low = std::min(std::max<i64>(low + pairLow, 1), c_nCostMax);
-        if (low >= m_aNode[at.firstNode + at.nodeCount - 1].score) break;
+        if (low >= m_pNode[at.firstNode + at.nodeCount - 1].score) break;
       }
       ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
     }
@@ -461,9 +477,9 @@ void t_Sentence::NameModePenalty(const tagTMatrixNode& prev, const tagTDataItem&
   } else if (prev.prevIndex == tagTMatrixNode::c_nNoPrev) {
     // prev is the root.
     if ((itemFlags & SENTENCE_ITEM_NAME_START) && !IncompleteAt(dmiIndex)) cost /= 10;
-  } else if (prev.prevIndex > 0 && prev.prevIndex < m_nNodeTotal && m_aNode[prev.prevIndex].prevIndex == 0) {
+  } else if (prev.prevIndex > 0 && prev.prevIndex < m_nNodeTotal && m_pNode[prev.prevIndex].prevIndex == 0) {
     // prev is the second word.
-    const tagTMatrixNode& first = m_aNode[prev.prevIndex];
+    const tagTMatrixNode& first = m_pNode[prev.prevIndex];
     if (prev.Length() == 1 && first.Length() == 1 && item.Length() == 1 && (first.Flags() & SENTENCE_ITEM_NAME_START) &&
         (prev.Flags() & SENTENCE_ITEM_NAME_PART) && !(prev.Flags() & SENTENCE_ITEM_NAME_START) &&
         (itemFlags & SENTENCE_ITEM_NAME_PART) && !IncompleteAt(first.dmiIndex) && !IncompleteAt(prev.dmiIndex) &&
@@ -572,7 +588,7 @@ void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
 void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pairScores& pairs) {
   if (prevIdx < 0 || prevIdx >= m_nNodeTotal || p <= 0 || p >= c_nMaxPositions || count <= 0) return;
   const t_parameters& params = *t_parameters::GetInstance();
-  const tagTMatrixNode& prev = m_aNode[prevIdx];
+  const tagTMatrixNode& prev = m_pNode[prevIdx];
   const bool small = count <= c_nSmallPosNodes;
   const int k = small ? c_nSmallBeam : c_nLargeBeam;
   const int capacity = small ? c_nSmallPosNodes : c_nLargePosNodes;
@@ -601,7 +617,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   // them cost the same, their order in the beam decides the list's order and
   // the whole beam is picked instead.
   if (!name && at.nodeCount >= capacity && look > 0 &&
-      PickBelowFull(prev, look, k, wordCost, m_aNode[at.firstNode + at.nodeCount - 1].score, slot, pairs, slotItem,
+      PickBelowFull(prev, look, k, wordCost, m_pNode[at.firstNode + at.nodeCount - 1].score, slot, pairs, slotItem,
                     slotCost, used)) {
     InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
     return;
@@ -751,9 +767,9 @@ void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex
                                   const i64* slotCost, int used) {
   t_sentencePos& pos = m_aPos[p];
   for (int s = 0; s < used; ++s) {
-    if (pos.firstNode + pos.nodeCount > c_nMaxNodes - 1) break;
+    if (pos.firstNode + pos.nodeCount > m_nNodeRoom - 1) break;
     const i32 cost = static_cast<i32>(slotCost[s]);
-    tagTMatrixNode* list = &m_aNode[pos.firstNode];
+    tagTMatrixNode* list = &m_pNode[pos.firstNode];
     const bool full = pos.nodeCount >= capacity;
     if (full && cost >= list[pos.nodeCount - 1].score) continue;
     // After the nodes of equal score; a full list loses its last node,
@@ -785,7 +801,7 @@ int t_Sentence::BestNodeAt(int pos) const {
 
 int t_Sentence::PathOf(int node, int* words, int cap) const {
   int n = 0;
-  for (int i = node; i > 0 && i < m_nNodeTotal && n < cap; i = m_aNode[i].prevIndex) words[n++] = i;
+  for (int i = node; i > 0 && i < m_nNodeTotal && n < cap; i = m_pNode[i].prevIndex) words[n++] = i;
   std::reverse(words, words + n);
   return n;
 }
@@ -794,7 +810,7 @@ int t_Sentence::GetSentenceLen(int pos) const {
   int words[c_nMaxPathWords];
   const int n = PathOf(BestNodeAt(pos), words, c_nMaxPathWords);
   int chars = 0;
-  for (int i = 0; i < n; ++i) chars += m_aNode[words[i]].Length();
+  for (int i = 0; i < n; ++i) chars += m_pNode[words[i]].Length();
   return chars;
 }
 
@@ -803,7 +819,7 @@ int t_Sentence::GetSentenceScaledScore() const {
   int words[c_nMaxPathWords];
   const int n = PathOf(best, words, c_nMaxPathWords);
   if (n == 0) return c_nNoScaledScore;
-  const i64 perWord = static_cast<i64>(m_aNode[best].score) / n;
+  const i64 perWord = static_cast<i64>(m_pNode[best].score) / n;
   return static_cast<int>(std::min<i64>(perWord * 6 / 5, INT32_MAX));
 }
 
@@ -811,7 +827,7 @@ int t_Sentence::GetSentenceSingleWordNum() const {
   int words[c_nMaxPathWords];
   const int n = PathOf(BestNodeAt(m_nLastPos), words, c_nMaxPathWords);
   int single = 0;
-  for (int i = 0; i < n; ++i) single += m_aNode[words[i]].Length() == 1 ? 1 : 0;
+  for (int i = 0; i < n; ++i) single += m_pNode[words[i]].Length() == 1 ? 1 : 0;
   return single;
 }
 
@@ -821,7 +837,7 @@ bool t_Sentence::ReadsWholeInput(int nodeCount) const {
   const int n = PathOf(BestNodeAt(m_nLastPos), words, c_nMaxPathWords);
   if (n == 0) return false;
   for (int i = 0; i < n; ++i) {
-    const tagTMatrixNode& w = m_aNode[words[i]];
+    const tagTMatrixNode& w = m_pNode[words[i]];
     if (w.WordKind() != SENTENCE_WORD_SYS) return false;
     for (int d = ValidDmi(w.dmiIndex) ? w.dmiIndex : -1; d >= 0; d = PrevOf(d))
       if (m_pDmi[d].IncompleteCount() != 0) return false;
@@ -866,7 +882,7 @@ void t_Sentence::CalculateSentenceInfo(const int* words, int n) {
   // two system words ends the pair run (they are not adjacent in the text).
   int left = -1;
   for (int i = 0; i < n; ++i) {
-    const tagTMatrixNode& w = m_aNode[words[i]];
+    const tagTMatrixNode& w = m_pNode[words[i]];
     if (!(w.Flags() & SENTENCE_ITEM_HAS_UUID)) info |= SENTENCE_INFO_NO_UUID;
     if (w.Flags() & SENTENCE_ITEM_CORRECTED) info |= SENTENCE_INFO_CORRECTED;
     if (w.WordKind() != SENTENCE_WORD_SYS) {
@@ -875,7 +891,7 @@ void t_Sentence::CalculateSentenceInfo(const int* words, int n) {
     }
     if (left >= 0 && m_dicts.sysDict) {
       i16 score = 0;
-      const u32 a = m_dicts.sysDict->GetUuid(m_aNode[left].wordRef, INPUT_PINYIN);
+      const u32 a = m_dicts.sysDict->GetUuid(m_pNode[left].wordRef, INPUT_PINYIN);
       const u32 b = m_dicts.sysDict->GetUuid(w.wordRef, INPUT_PINYIN);
       if (!bigram || !bigram->FindBigramWithScore(a, b, score)) missing = true;
     }
@@ -953,7 +969,7 @@ void t_Sentence::MarkAdjustInfo(i_ctContextAdjuster* adjuster) const {
   }
   text[n] = 0;
   ids[n] = 0;
-  const tagTMatrixNode& last = m_aNode[m_nBestNode];
+  const tagTMatrixNode& last = m_pNode[m_nBestNode];
   const u32 wordId = last.WordKind() == SENTENCE_WORD_SYS ? last.wordRef : c_nNoSentenceWordId;
   adjuster->SetLastSentenceSegment(text, ids, wordId);
 }
@@ -969,7 +985,7 @@ void t_Sentence::SentenceConvertWord_DP() {
   const int n = PathOf(m_nBestNode, words, c_nMaxPathWords);
   CalculateSentenceInfo(words, n);
   for (int i = 0; i < n; ++i) {
-    const tagTMatrixNode& w = m_aNode[words[i]];
+    const tagTMatrixNode& w = m_pNode[words[i]];
     // The sentence holds at most 64 characters; a word that does not fit
     // ends it there.
     if (m_nSentenceChars + w.Length() > c_nMaxChars) break;

@@ -24,6 +24,7 @@
 
 #include "convert/item_cache.h"
 #include "convert/top_n_by_heap.h"
+#include "convert/unset_array.h"
 #include "decode/py_arc.h"
 #include "dict/bigram_dict.h"
 #include "dict/sys_dict.h"
@@ -194,8 +195,8 @@ class t_Sentence {
   // Units of a decoded show string, terminator included.
   static constexpr int c_nShowStrUnits = 8;
 
-  // Takes the record area from heap and creates the caches; without them
-  // (no memory) ExtendDmi makes no record.
+  // Takes the record area from heap; without it (no memory) ExtendDmi makes
+  // no record. The caches are made at their first use.
   explicit t_Sentence(t_heap* heap);
   ~t_Sentence();
   t_Sentence(const t_Sentence&) = delete;
@@ -213,6 +214,9 @@ class t_Sentence {
 
   // ---- the whole sentence ----
   static constexpr int c_nMaxNodes = 3072;
+  // Nodes the converter holds before its room first grows: typing rarely
+  // needs more than a few hundred.
+  static constexpr int c_nFirstNodeRoom = 256;
   static constexpr int c_nMaxPositions = 64;
   static constexpr int c_nMaxChars = 64;  // characters of a sentence; arrays hold one more
   // The word id handed on for a last word that is not a system word.
@@ -281,7 +285,7 @@ class t_Sentence {
   // Readers of the positions and nodes.
   const t_sentencePos& GetPos(int p) const { return m_aPos[p >= 0 && p < c_nMaxPositions ? p : 0]; }
   int GetNodeTotal() const { return m_nNodeTotal; }
-  const tagTMatrixNode* GetNode(int i) const { return i >= 0 && i < m_nNodeTotal ? &m_aNode[i] : nullptr; }
+  const tagTMatrixNode* GetNode(int i) const { return i >= 0 && i < m_nNodeTotal ? &m_pNode[i] : nullptr; }
 
   // An apostrophe typed just before start separates the letter of record d
   // from a letter arc whose first id is pyIdFirst.
@@ -338,6 +342,9 @@ class t_Sentence {
   };
   t_cacheStamp StampOf(const t_sentenceDicts& dicts) const;
 
+  // The caches of the searches that start a word, made together (a kept
+  // position replays its lookups into both).
+  void MakeStartCaches();
   bool ValidDmi(int i) const { return m_pDmi && i >= 0 && i < m_nDmiTotal; }
   // The record before record i on its chain; -1 for a first syllable.
   int PrevOf(int i) const;
@@ -453,8 +460,9 @@ class t_Sentence {
   };
   static constexpr int c_nLowEntryBits = 9;
   void CheckPairTable(const t_Bigram& bigram);
-  t_pairEntry m_aPairEntry[1 << c_nPairEntryBits];
-  t_lowEntry m_aLowEntry[1 << c_nLowEntryBits];
+  // Both are cleared when CheckPairTable first sees a table.
+  t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
+  t_unsetArray<t_lowEntry, 1 << c_nLowEntryBits> m_aLowEntry;
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
   // The lowest score the table answers for any pair, and its score of a
@@ -500,7 +508,17 @@ class t_Sentence {
   u8 m_uSentenceInfo = 0;
   int m_nLastWordChars = 0;
 
-  tagTMatrixNode m_aNode[c_nMaxNodes];
+  // Node 0 is the root; the others are written as extensions are inserted,
+  // and only those below m_nNodeTotal or inside a position's range are read.
+  // The room starts in the object and grows, before a position is extended,
+  // to hold that position's whole list (up to c_nMaxNodes).
+  t_unsetArray<tagTMatrixNode, c_nFirstNodeRoom> m_aFirstNodes;
+  std::unique_ptr<tagTMatrixNode[]> m_pGrownNodes;
+  tagTMatrixNode* m_pNode = m_aFirstNodes.a;
+  int m_nNodeRoom = c_nFirstNodeRoom;
+  // Grows the room to at least need nodes (at most c_nMaxNodes), keeping
+  // every node; the room stays as it is when there is no memory.
+  void GrowNodeRoom(int need);
   t_sentencePos m_aPos[c_nMaxPositions];
   int m_nNodeTotal = 1;
   int m_nLastPos = 0;
@@ -553,7 +571,8 @@ class t_Sentence {
   // The first position of [from, to] whose arcs differ from those its nodes
   // were computed from; to + 1 when none does.
   int FirstChangedPosition(int from, int to);
-  t_arcKey m_aArcKey[c_nMaxArcKeys];
+  // Only the keys below a position's end are read; each is written first.
+  t_unsetArray<t_arcKey, c_nMaxArcKeys> m_aArcKey;
   int m_nArcKeyTotal = 0;
   // Keys of position p: [m_aArcKeyEnd[p - 1], m_aArcKeyEnd[p]); a position
   // whose keys did not fit is never kept this way.
@@ -582,7 +601,9 @@ class t_Sentence {
   // Whether every lookup of p would hit or miss as it did; when so, stores
   // what its misses stored and answers true.
   bool ReplayCacheLookups(int p);
-  t_cacheLookup m_aLookup[c_nMaxCacheLookups];
+  // Only the lookups below a position's end, and their first count ids, are
+  // read; each is written first.
+  t_unsetArray<t_cacheLookup, c_nMaxCacheLookups> m_aLookup;
   int m_nLookupTotal = 0;
   u16 m_aLookupEnd[c_nMaxPositions] = {};
   // Set while a position's lookups are logged; cleared when one does not fit.

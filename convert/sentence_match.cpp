@@ -76,12 +76,16 @@ struct t_Sentence::t_wordPick {
 };
 
 t_Sentence::t_Sentence(t_heap* heap) {
+  // Records are read only below m_nDmiTotal, and each is written by FillDmi
+  // as the total passes it. The caches are made at their first use: until
+  // then there is nothing to clear either.
   if (heap) m_pDmi = static_cast<tagTDictMatchInfo*>(heap->Alloc(sizeof(tagTDictMatchInfo) * c_nMaxDmi));
-  if (m_pDmi) std::fill(m_pDmi, m_pDmi + c_nMaxDmi, tagTDictMatchInfo());
-  m_pHalfCache = new (std::nothrow) t_HalfItemCache();
-  m_pItemCache = new (std::nothrow) t_ItemCache();
-  m_pSearchMemo = new (std::nothrow) t_searchMemo[1 << c_nSearchMemoBits];
-  m_pWordFacts = new (std::nothrow) t_wordFacts[1 << c_nWordFactsBits];
+  m_pNode[0] = tagTMatrixNode();
+}
+
+void t_Sentence::MakeStartCaches() {
+  if (!m_pHalfCache) m_pHalfCache = new (std::nothrow) t_HalfItemCache();
+  if (!m_pItemCache) m_pItemCache = new (std::nothrow) t_ItemCache();
 }
 
 t_Sentence::~t_Sentence() {
@@ -126,7 +130,7 @@ void t_Sentence::ClearItemCaches() {
 }
 
 void t_Sentence::ResetMatchRecords() {
-  if (m_pDmi) std::fill(m_pDmi, m_pDmi + m_nDmiTotal, tagTDictMatchInfo());
+  // A record is written again before the total passes it.
   m_nDmiTotal = 0;
   m_nItemCount = 0;
   m_bHeld = false;
@@ -223,6 +227,7 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
     const bool several = end - first > 1;
     const int max = several ? c_nRangeSearchWords : c_nSearchWords;
     const u16 ch = arc->text ? arc->text[0] : 0;
+    if (!rec) MakeStartCaches();
     if (!rec && several && m_pHalfCache) {
       const bool hit = m_pHalfCache->IsItemInCache(first, end, ch);
       if (hit) {
@@ -348,6 +353,7 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
   // The same walk answers the same words: the tree and the dictionary are
   // those of the memo until the caches are cleared.
   t_searchMemo* memo = nullptr;
+  if (!m_pSearchMemo && k < c_nMemoLevels) m_pSearchMemo = new (std::nothrow) t_searchMemo[1 << c_nSearchMemoBits];
   if (m_pSearchMemo && k < c_nMemoLevels) {
     u32 h = 2166136261u ^ static_cast<u32>(max);
     for (int i = 0; i <= k; ++i) h = ((h ^ lo[i]) * 16777619u ^ hi[i]) * 16777619u;
@@ -456,6 +462,7 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   // Without a symbol typed on the path no word is refused for its text:
   // what the items need of a word is kept by id.
   const bool symbols = SymbolOnPath(d, arc, length);
+  if (!symbols && !m_pWordFacts) m_pWordFacts = new (std::nothrow) t_wordFacts[1 << c_nWordFactsBits];
   const bool keepable = !symbols && m_pWordFacts && n <= c_nItemMemoWords && !arc->Has(ARC_PER_UNIT) &&
                         !(arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId);
   if (keepable && !m_pItemMemo) m_pItemMemo.reset(new (std::nothrow) t_itemMemo[1 << c_nItemMemoBits]);

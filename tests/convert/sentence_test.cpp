@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,9 +367,11 @@ TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
     EXPECT_EQ(S().GetSentenceScaledScore(), fresh.GetSentenceScaledScore());
   };
   int incrementalRuns = 0;
+  int mostNodes = 0;
   for (size_t k = 1; k <= line.size(); ++k) {
     check(line.substr(0, k));
     incrementalRuns += S().GetLastStartLevel() > 1 ? 1 : 0;
+    mostNodes = std::max(mostNodes, S().GetNodeTotal());
   }
   EXPECT_GT(incrementalRuns, static_cast<int>(line.size()) / 2);
   // Backspaces one by one through two syllables, and the letters typed again.
@@ -384,6 +387,14 @@ TEST_F(t_sentenceTest, IncrementalRunsEqualRunsFromScratch) {
   params.SetKeyboardType(KEYBOARD_26KEY_SP);
   params.SetKeyboardType(KEYBOARD_26KEY);
   check(line);
+  // A reading with many words: the node room grows under kept positions.
+  std::string many;
+  while (many.size() + 3 <= 63) many += "shi";
+  for (size_t k = 1; k <= many.size(); ++k) {
+    check(many.substr(0, k));
+    mostNodes = std::max(mostNodes, S().GetNodeTotal());
+  }
+  EXPECT_GT(mostNodes, t_Sentence::c_nFirstNodeRoom);
 }
 
 // A key whose input one word covers makes no sentence; the next key that
