@@ -653,10 +653,8 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
     if (name) NameModePenalty(prev, item, dmiIndex, cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
     if (adds) {
-      i16 add = pairs.noPair;
-      if ((pairs.done[slot] >> i) & 1) {
-        add = pairs.add[slot][i];
-      } else if (pairs.MayFollow(slot, item.uuid)) {
+      i16 add;
+      if (!pairs.KnownScore(slot, i, item.uuid, add)) {
         // A full beam takes only a cost below its worst slot's: an item that
         // cannot get there with the word's lowest pair score is not looked up.
         if (used >= k) {
@@ -722,10 +720,8 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     if (adds) {
       // An item outside the word's followers scores noPair: only the others
       // that could get below the bound are looked up.
-      i16 add = pairs.noPair;
-      if ((pairs.done[slot] >> i) & 1) {
-        add = pairs.add[slot][i];
-      } else if (pairs.MayFollow(slot, item.uuid)) {
+      i16 add;
+      if (!pairs.KnownScore(slot, i, item.uuid, add)) {
         if (lowest(cost) >= bound) {
           floor = std::min<i64>(floor, item.cost + low);
           continue;

@@ -412,6 +412,17 @@ class t_Sentence {
       const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
       return ((bits[w][bit / 64] >> (bit % 64)) & 1) != 0;
     }
+    // Item i's score after word w when it is known without a lookup (kept,
+    // or noPair for an item outside the followers); false when it must be
+    // looked up.
+    bool KnownScore(int w, int i, u32 right, i16& add) const {
+      if ((done[w] >> i) & 1) {
+        add = this->add[w][i];
+        return true;
+      }
+      add = noPair;
+      return !MayFollow(w, right);
+    }
     // The lowest score any item can get after the word.
     i32 low[c_nWords];
     // No item costs less than floor[w] with its score after word w, for
