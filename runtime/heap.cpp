@@ -213,11 +213,6 @@ void* t_heapLink::InsertTail(t_heap* h, int bytes) {
   return node ? LinkTail(node) : nullptr;
 }
 
-void* t_heapLink::InsertHead(t_heap* h, int bytes) {
-  t_node* node = NewNode(h, bytes);
-  return node ? LinkHead(node) : nullptr;
-}
-
 void t_heapLink::DeleteData(t_pos pos) {
   if (!pos || !*pos) return;
   t_node* node = *pos;

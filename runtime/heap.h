@@ -287,10 +287,9 @@ class t_heapLink {
   using t_pos = t_node**;
   using t_constPos = t_node* const*;
 
-  // A node with bytes of payload at the tail (head); the payload address, or
-  // null with the list unchanged when the arena has no room.
+  // A node with bytes of payload at the tail; the payload address, or null
+  // with the list unchanged when the arena has no room.
   void* InsertTail(t_heap* h, int bytes);
-  void* InsertHead(t_heap* h, int bytes);
 
   // For a caller that keeps a node inside a larger piece of its own (one
   // allocation for a record and the nodes that list it): the bytes of a node

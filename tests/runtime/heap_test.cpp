@@ -256,7 +256,7 @@ std::vector<int> Values(const t_heapLink& l) {
 }
 
 void Add(t_heapLink& l, t_heap& h, int v, bool head = false) {
-  void* p = head ? l.InsertHead(&h, sizeof(Payload)) : l.InsertTail(&h, sizeof(Payload));
+  void* p = head ? l.LinkHead(h.Alloc(t_heapLink::NodeBytes(sizeof(Payload)))) : l.InsertTail(&h, sizeof(Payload));
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(Aligned8(p));
   static_cast<Payload*>(p)->v = v;
