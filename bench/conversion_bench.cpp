@@ -28,6 +28,10 @@
 // build/corpus/counts/heldout.tsv is there (scripts/fetch_corpus.py), else a
 // few lines of the sample text. Run it from the source folder, pinned to one
 // CPU (taskset -c 2 build/release/bench/conversion_bench) for steady figures.
+// With VD_CONVERSION_BENCH_TRAINING set it types the 1,500 held-out lines
+// after those instead: the instrumented build that makes the release build's
+// typing profile runs it so (scripts/release_build.sh), and the figures of
+// the release build then come from lines its profile never saw.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <fcntl.h>
@@ -129,6 +133,7 @@ const char* const c_aLines[] = {
     "nihaoshijie",
 };
 constexpr size_t c_nHeldOutLines = 1500;
+constexpr const char* c_szTraining = "VD_CONVERSION_BENCH_TRAINING";
 
 // The letters of the held-out lines (the field before the tab), else the
 // sample lines above.
@@ -137,10 +142,16 @@ const std::vector<std::string>& TypedLines() {
     std::vector<std::string> out;
     std::ifstream in("build/corpus/counts/heldout.tsv");
     std::string line;
+    size_t skip = std::getenv(c_szTraining) ? c_nHeldOutLines : 0;
     while (out.size() < c_nHeldOutLines && std::getline(in, line)) {
       const std::string letters = line.substr(0, line.find('\t'));
-      if (!letters.empty() && std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+      if (letters.empty() || !std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        continue;
+      if (skip > 0) {
+        --skip;
+      } else {
         out.push_back(letters);
+      }
     }
     if (out.empty()) out.assign(std::begin(c_aLines), std::end(c_aLines));
     return out;

@@ -51,12 +51,23 @@ function(vordaime_subsystem name)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/library_anchor.cpp)  # a folder whose first file is still to come
   endif()
   add_library(vd_${name} STATIC ${srcs})
+  if(VORDAIME_LTO)
+    target_compile_options(vd_${name} PRIVATE ${VORDAIME_LTO_COMPILE})
+  endif()
   target_include_directories(vd_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   foreach(dep ${A_DEPS})
     target_link_libraries(vd_${name} PUBLIC vd_${dep})
   endforeach()
   target_link_libraries(vd_${name} PUBLIC ${A_SYSTEM_LIBS})
   set_property(GLOBAL APPEND PROPERTY VORDAIME_SUBSYSTEMS vd_${name})
+endfunction()
+
+# Links <target> with link-time optimisation when the build has it.
+function(vordaime_link_lto target)
+  if(VORDAIME_LTO)
+    set_target_properties(${target} PROPERTIES VORDAIME_LINK_LTO ON)
+    target_link_options(${target} PRIVATE ${VORDAIME_LTO_LINK})
+  endif()
 endfunction()
 
 # libvordaime.so: the whole of every subsystem archive, so that the natives and
@@ -80,6 +91,7 @@ function(vordaime_shared_library)
   target_link_libraries(vordaime PRIVATE ${subs})
   target_link_libraries(vordaime PRIVATE Threads::Threads)
   target_link_options(vordaime PRIVATE -Wl,--no-undefined)
+  vordaime_link_lto(vordaime)
 endfunction()
 
 # All subsystem archives, for tests, benchmarks and tools that reach across layers.

@@ -977,7 +977,7 @@ void t_Sentence::SentenceConvertWord_DP() {
     m_nBestNode = -1;
     return;
   }
-  int words[c_nMaxPathWords];
+  int words[c_nMaxPathWords] = {};
   const int n = PathOf(m_nBestNode, words, c_nMaxPathWords);
   CalculateSentenceInfo(words, n);
   for (int i = 0; i < n; ++i) {

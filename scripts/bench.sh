@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of the release build (build it first with
-# 'cmake --workflow --preset release'). Extra arguments go to each program.
+# scripts/release_build.sh). Extra arguments go to each program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shopt -s nullglob

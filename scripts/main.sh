@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing (set-up), builds the optimised engine, its tools and
-# benchmarks (build), fetches and counts the open Chinese text of the Debian
-# packages in scripts/corpus_packages.txt once (corpus: build/corpus caches the
-# downloads and the counts), builds the sample data folder from open Debian
+# Installs what is missing (set-up), fetches and counts the open Chinese text of
+# the Debian packages in scripts/corpus_packages.txt once (corpus: build/corpus
+# caches the downloads and the counts), builds the optimised engine, its tools
+# and benchmarks from a typing profile of held-out lines (build:
+# scripts/release_build.sh), builds the sample data folder from open Debian
 # data (data), then starts the terminal demo over it (keys from the terminal,
 # or from standard input when it is not one: see java/demo/TerminalDemo.java).
 # Each stage prints one line with its time; its output is kept in
@@ -21,7 +22,7 @@ stage() {
     exit 1
   fi
   case $name in
-    build) grep -q '^ninja: no work to do' "$logs/$name.log" && what="$what, up to date" ;;
+    build) (($(grep -c '^ninja: no work to do' "$logs/$name.log") == 2)) && what="$what, up to date" ;;
     corpus) what=$(corpus_summary corpus) ;;
     data) what="$what, $(grep -c '^wrote ' "$logs/$name.log" || true) files" ;;
   esac
@@ -29,8 +30,8 @@ stage() {
 }
 
 stage set-up "the Debian packages are installed" scripts/setup.sh
-stage build "the library, tools and benchmarks in build/release" cmake --workflow --preset release
 stage corpus "" python3 scripts/fetch_corpus.py build/corpus
+stage build "the library, tools and benchmarks in build/release" scripts/release_build.sh
 stage data "the sample data folder build/data" \
   build/release/tools/make_sample_data build/data /usr/share/rime-data/pinyin_simp.dict.yaml build/corpus/counts
 echo "demo: typing through the engine's natives over build/data, the user data in build/demo_user"

@@ -67,6 +67,15 @@ workflow() {
   ctest --preset "$name" -j "$test_jobs"
 }
 
+# The release build: its instrumented session benchmark first, then, once the
+# corpus is there so that its typing profile comes from held-out lines, the
+# profile and the build that uses it (scripts/release_build.sh).
+release_workflow() {
+  scripts/release_build.sh instrument "$1" || return 1
+  await corpus || echo "without the corpus counts the profile types the sample lines"
+  scripts/release_build.sh finish "$1"
+}
+
 # Runs a stage in the background, its output in its log; its result and time
 # go to the state folder.
 declare -A stage_of
@@ -103,7 +112,7 @@ done
 start_stage corpus python3 scripts/fetch_corpus.py build/corpus
 start_stage asan workflow asan "$(share 20)" "$(tests_share 60)" corpus
 start_stage tsan workflow tsan "$(share 14)" "$(tests_share 15)" corpus
-start_stage release workflow release "$(share 14)" 0
+start_stage release release_workflow "$(share 14)"
 start_stage fuzz workflow fuzz "$(share 14)" "$(tests_share 40)"
 start_stage arm64 workflow arm64 "$(share 19)" "$(tests_share 25)" corpus asan-build
 start_stage arm32 workflow arm32 "$(share 19)" "$(tests_share 25)" corpus asan-build
