@@ -21,6 +21,5 @@ bool t_candidateRunWriter::Add(const u16* text) {
 
 bool t_candidateRunWriter::LeavesOut(const u16* text) {
   if (!text) return true;
-  const u32 n = static_cast<u32>(s_strnlen16(text, kMaxRecordUnits + 1));
-  return n == 0 || n > kMaxRecordUnits;
+  return LeavesOut(static_cast<u32>(s_strnlen16(text, kMaxRecordUnits + 1)));
 }

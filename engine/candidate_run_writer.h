@@ -22,6 +22,8 @@ class t_candidateRunWriter {
   // The format leaves the zero-terminated text out whatever the room: it is
   // null, empty or longer than a record carries.
   static bool LeavesOut(const u16* text);
+  // The same for a text of n units.
+  static bool LeavesOut(u32 n) { return n == 0 || n > kMaxRecordUnits; }
 
   // Units written, the count units included.
   u32 Length() const { return m_nLength; }

@@ -1,5 +1,6 @@
 #include "engine/result_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -188,6 +189,56 @@ e_singleWordUser QuerySingleWordUser() {
   return g_singleWordUserQuery ? g_singleWordUserQuery() : e_singleWordUserNoDetector;
 }
 
+namespace {
+
+// Where the shown word of a record lies once the legend before it is
+// skipped: units of the record's own text, or the bytes of an English word.
+struct t_shownWord {
+  const u16* units = nullptr;
+  const u8* bytes = nullptr;
+  int n = 0;       // units (bytes) shown; 0 when nothing is
+  int legend = 0;  // the legend the element keeps
+};
+
+t_shownWord ShownWordOf(const t_candEntry& e, int legendSize) {
+  t_shownWord w;
+  w.legend = legendSize;
+  const u32 type = e.m_eDictType;
+  const int units = e.m_pWord && e.m_nWordBytes > 0 ? e.m_nWordBytes / 2 : 0;
+  if (IsEnglishType(type)) {
+    // A byte string led by its u8 length; a malloc copy of the record holds
+    // it zero-terminated instead.
+    const u8* led = reinterpret_cast<const u8*>(e.m_ppPyShowStrs);
+    if (!led) return w;
+    w.bytes = e.m_bOwnsData ? led : led + 1;
+    w.n = e.m_bOwnsData ? static_cast<int>(std::strlen(reinterpret_cast<const char*>(led))) : led[0];
+    return w;
+  }
+  if (type == e_dictHandwriteAssoc) {
+    w.legend = 0;
+  } else if (w.legend > 0 && w.legend < units) {
+    // A word following an emoticon's context starts behind the mark that
+    // opened it.
+    const u16 c = e.m_pWord[w.legend];
+    const bool quote = (type == e_dictSysCloudEmoticon || type == e_dictSysEmoticon) && IsQuotationMark(c);
+    if (quote || c == '#' || c == '$') {
+      bool marked = false;
+      const int ids = e.m_pPyIds ? n_lstring::UnitLen(e.m_pPyIds) : 0;
+      for (int i = 0; i < ids && !marked; ++i) {
+        const u16 id = n_lstring::UnitAt(e.m_pPyIds, i);
+        marked = id == c_nEmoticonMarkerId || (type == e_dictSysEmoticon && id == c_nSymbolId);
+      }
+      if (marked) ++w.legend;
+    }
+  }
+  if (w.legend >= units) return w;  // nothing left to show
+  w.units = e.m_pWord + w.legend;
+  w.n = units - w.legend;
+  return w;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The pinyin basis
 
@@ -370,44 +421,19 @@ void CVordaCoreResultElement::PrepareRest() const {
 }
 
 void CVordaCoreResultElement::MakeWord(t_resultHeap& heap) {
-  const t_candEntry& e = *m_pEntry;
-  const u32 type = e.m_eDictType;
-  const int units = e.m_pWord && e.m_nWordBytes > 0 ? e.m_nWordBytes / 2 : 0;
-  if (IsEnglishType(type)) {
-    // A byte string led by its u8 length; a malloc copy of the record holds
-    // it zero-terminated instead.
-    const u8* led = reinterpret_cast<const u8*>(e.m_ppPyShowStrs);
-    if (!led) return;
-    const u8* text = e.m_bOwnsData ? led : led + 1;
-    const int n = e.m_bOwnsData ? static_cast<int>(std::strlen(reinterpret_cast<const char*>(led))) : led[0];
-    if (n == 0) return;
-    m_pWord = static_cast<u16*>(heap.Alloc(static_cast<size_t>(n + 1) * 2));
+  const t_shownWord w = ShownWordOf(*m_pEntry, m_nLegendSize);
+  m_nLegendSize = w.legend;
+  if (w.n == 0) return;
+  if (w.bytes) {
+    m_pWord = static_cast<u16*>(heap.Alloc(static_cast<size_t>(w.n + 1) * 2));
     if (!m_pWord) return;
-    for (int i = 0; i < n; ++i) m_pWord[i] = text[i];
-    m_pWord[n] = 0;
-    m_nWordUnits = n;
+    for (int i = 0; i < w.n; ++i) m_pWord[i] = w.bytes[i];
+    m_pWord[w.n] = 0;
+    m_nWordUnits = w.n;
     return;
   }
-  if (type == e_dictHandwriteAssoc) {
-    m_nLegendSize = 0;
-  } else if (m_nLegendSize > 0 && m_nLegendSize < units) {
-    // A word following an emoticon's context starts behind the mark that
-    // opened it.
-    const u16 c = e.m_pWord[m_nLegendSize];
-    const bool quote = (type == e_dictSysCloudEmoticon || type == e_dictSysEmoticon) && IsQuotationMark(c);
-    if (quote || c == '#' || c == '$') {
-      bool marked = false;
-      const int ids = e.m_pPyIds ? n_lstring::UnitLen(e.m_pPyIds) : 0;
-      for (int i = 0; i < ids && !marked; ++i) {
-        const u16 id = n_lstring::UnitAt(e.m_pPyIds, i);
-        marked = id == c_nEmoticonMarkerId || (type == e_dictSysEmoticon && id == c_nSymbolId);
-      }
-      if (marked) ++m_nLegendSize;
-    }
-  }
-  if (m_nLegendSize >= units) return;  // nothing left to show
-  m_pWord = heap.DupStrToSz(e.m_pWord + m_nLegendSize, static_cast<size_t>(units - m_nLegendSize));
-  m_nWordUnits = m_pWord ? units - m_nLegendSize : 0;
+  m_pWord = heap.DupStrToSz(w.units, static_cast<size_t>(w.n));
+  m_nWordUnits = m_pWord ? w.n : 0;
 }
 
 void CVordaCoreResultElement::CreateParam(t_resultHeap& heap) {
@@ -859,6 +885,22 @@ CVordaCoreResultElement* CVordaCoreResult::Element(int i) {
     m_ppElements[i]->SetIndexInResult(i);
   }
   return m_ppElements[i];
+}
+
+const u16* CVordaCoreResult::ShownWord(int i, u16* scratch, int capacity, int& units) const {
+  units = 0;
+  const t_candEntry* e = Entry(i);
+  if (!e || capacity <= 0) return nullptr;
+  if (const CVordaCoreResultElement* made = m_ppElements ? m_ppElements[i] : nullptr) {
+    units = std::min(made->WordLength(), capacity);
+    return units > 0 ? made->Word() : nullptr;
+  }
+  const t_shownWord w = ShownWordOf(*e, m_nLegendSize);
+  units = std::min(w.n, capacity);
+  if (units <= 0) return nullptr;
+  if (!w.bytes) return w.units;
+  for (int k = 0; k < units; ++k) scratch[k] = w.bytes[k];
+  return scratch;
 }
 
 bool CVordaCoreResult::Copy(const CVordaCoreResult& other) {

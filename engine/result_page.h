@@ -181,6 +181,12 @@ class CVordaCoreResult {
   // Element i, made on first use; an index outside the page is served as 0.
   // Null on an empty page, or when the element could not be made.
   CVordaCoreResultElement* Element(int i);
+  // The first units (at most capacity) of what Element(i)->Word() holds,
+  // read from the record when the element is not made yet, so that a page
+  // is rendered without making an element per candidate; an English word is
+  // widened into scratch (capacity units). Null, units 0, when candidate i
+  // (inside the page) shows nothing.
+  const u16* ShownWord(int i, u16* scratch, int capacity, int& units) const;
   // Frees the owned records, every element and the record array; count 0.
   void ClearResult();
   // Frees the elements only.

@@ -4,6 +4,7 @@
 
 #include "engine/candidate_run_writer.h"
 #include "engine/vorda_input_shell_impl.h"
+#include "runtime/str16.h"
 
 // ---- Renderer table and the candidate run ----
 
@@ -46,12 +47,18 @@ int VordaInputShellImpl::MakeCandidateWord_CN(u16* run, u32 room, u32& length, i
   const int count = m_result.Count();
   const int first = std::max(start, 0);
   const int end = start > count || n > count - start ? count : start + n;
+  // The words are read from the records: a key shows the page but reads
+  // the element of its first candidate only.
+  constexpr int kLook = static_cast<int>(t_candidateRunWriter::kMaxRecordUnits) + 1;
+  u16 scratch[kLook];
   for (int i = first; i < end; ++i) {
-    const CVordaCoreResultElement* e = m_result.Element(i);
-    const u16* word = e ? e->Word() : nullptr;
+    int units = 0;
+    const u16* word = m_result.ShownWord(i, scratch, kLook, units);
+    // The word's zero-terminated copy would end at a zero unit inside it.
+    const u32 n = word ? static_cast<u32>(s_strnlen16(word, units)) : 0;
     // A word the format leaves out takes no room; the first one that does
     // not fit ends the run, so that the records keep the page's order.
-    if (!writer.Add(word) && !writer.LeavesOut(word)) break;
+    if (!writer.Add(word, n) && !t_candidateRunWriter::LeavesOut(n)) break;
   }
   length = writer.Length();
   return 0;
