@@ -478,16 +478,36 @@ u16* CVordaCoreResultElement::NewPyStr(int type, t_resultHeap& heap) const {
   return heap.DupStrToSz(buf, static_cast<size_t>(t.m_nLen));
 }
 
-void CVordaCoreResultElement::Decode(t_text& out, bool separators) const {
-  t_textRoom room{out.m_p, out.m_nLen, out.m_nCap};
+bool CVordaCoreResultElement::MakeShownAndNoSep(t_resultHeap& heap) const {
+  if (m_pEntry->m_uArcMatchType & ARC_9KEY_CORRECT) return false;
+  u16 shownBuf[sc_nPinyinUnits];
+  u16 plainBuf[sc_nPinyinUnits];
+  shownBuf[0] = 0;
+  plainBuf[0] = 0;
+  t_text texts[2] = {{shownBuf, 0, sc_nPinyinUnits}, {plainBuf, 0, sc_nPinyinUnits}};
+  const bool separators[2] = {true, false};
+  Decode(texts, separators, 2);
+  AddRest(texts, separators, 2);
+  AddLastSep(texts[0]);
+  AddLastSep(texts[1]);
+  m_pPinyin0 = heap.DupStrToSz(shownBuf, static_cast<size_t>(texts[0].m_nLen));
+  m_pPinyin2 = heap.DupStrToSz(plainBuf, static_cast<size_t>(texts[1].m_nLen));
+  return true;
+}
+
+void CVordaCoreResultElement::Decode(t_text& out, bool separators) const { Decode(&out, &separators, 1); }
+
+void CVordaCoreResultElement::Decode(t_text* outs, const bool* separators, int lanes) const {
+  t_textRoom rooms[sc_nLanes];
+  u16 previousId[sc_nLanes] = {};
+  bool any[sc_nLanes] = {};
+  for (int k = 0; k < lanes; ++k) rooms[k] = t_textRoom{outs[k].m_p, outs[k].m_nLen, outs[k].m_nCap};
   const t_input in = Input();
   const u16* input = in.input;
   const int inputLen = in.len;
   auto apostropheAt = [&](int i) { return i >= 0 && i < inputLen && input[i] == c_uApostrophe; };
   const bool doublePinyin = in.doublePinyin;
   const int n = m_pEntry->GetPyWordCount();
-  u16 previousId = 0;
-  bool any = false;
   for (int i = 0; i < n; ++i) {
     const u16 id = m_pEntry->GetPyId(i);
     const u16* show = m_pEntry->GetPyShowStr(i);
@@ -506,24 +526,33 @@ void CVordaCoreResultElement::Decode(t_text& out, bool separators) const {
       piece = one;
     }
     if (!piece || !piece[0]) continue;  // an id without syllable text
-    const int len = s_strnlen16(piece, out.m_nCap);
-    bool sep = false;
-    if (separators && any) {
-      sep = CheckAddSep(previousId, id);
-      if (hasShow && !doublePinyin) {
-        // A separator the user typed where the piece starts is kept.
-        const int start = m_pEntry->GetSlidePySegment(i - 1);
-        if (apostropheAt(start - 1) || apostropheAt(start)) sep = true;
-        if (room.LastIs(c_uApostrophe) || piece[0] == c_uApostrophe) sep = false;
+    const int len = s_strnlen16(piece, outs[0].m_nCap);
+    // Whether the user typed a separator where the piece starts: asked
+    // once, by the first text that needs to know.
+    int typedSep = -1;
+    for (int k = 0; k < lanes; ++k) {
+      t_textRoom& room = rooms[k];
+      bool sep = false;
+      if (separators[k] && any[k]) {
+        sep = CheckAddSep(previousId[k], id);
+        if (hasShow && !doublePinyin) {
+          // A separator the user typed where the piece starts is kept.
+          if (typedSep < 0) {
+            const int start = m_pEntry->GetSlidePySegment(i - 1);
+            typedSep = apostropheAt(start - 1) || apostropheAt(start) ? 1 : 0;
+          }
+          if (typedSep) sep = true;
+          if (room.LastIs(c_uApostrophe) || piece[0] == c_uApostrophe) sep = false;
+        }
       }
+      if (!room.Fits(len + (sep ? 1 : 0))) continue;
+      if (sep) (void)room.PutUnit(c_uApostrophe);
+      (void)room.Put(piece, len);
+      previousId[k] = id;
+      any[k] = true;
     }
-    if (!room.Fits(len + (sep ? 1 : 0))) continue;
-    if (sep) (void)room.PutUnit(c_uApostrophe);
-    (void)room.Put(piece, len);
-    previousId = id;
-    any = true;
   }
-  out.m_nLen = room.m_nLen;
+  for (int k = 0; k < lanes; ++k) outs[k].m_nLen = rooms[k].m_nLen;
 }
 
 int CVordaCoreResultElement::TextIndexOfPos(const t_text& t, int pos, bool separators) {
@@ -619,10 +648,13 @@ void CVordaCoreResultElement::RestoreDigitPy(t_text& out, bool separators) const
   }
 }
 
-void CVordaCoreResultElement::AddRest(t_text& out, bool separators) const {
+void CVordaCoreResultElement::AddRest(t_text& out, bool separators) const { AddRest(&out, &separators, 1); }
+
+void CVordaCoreResultElement::AddRest(t_text* outs, const bool* separators, int lanes) const {
   if (!m_pSource) return;
   const t_input in = Input();
-  t_textRoom room{out.m_p, out.m_nLen, out.m_nCap};
+  t_textRoom rooms[sc_nLanes];
+  for (int k = 0; k < lanes; ++k) rooms[k] = t_textRoom{outs[k].m_p, outs[k].m_nLen, outs[k].m_nCap};
   const int n = m_pEntry->GetPyWordCount();
   int node = n > 0 ? m_pEntry->GetSlidePySegment(n - 1) : 0;
   u16 previousId = n > 0 ? m_pEntry->GetPyId(n - 1) : c_nSymbolId;
@@ -637,18 +669,22 @@ void CVordaCoreResultElement::AddRest(t_text& out, bool separators) const {
     const u16 id = s->id;
     const int len = s->len;
     if (len > 0) {
-      bool sep = separators && room.m_nLen > 0 && CheckAddSep(previousId, id);
-      if (in.splitOne && node < in.len && in.input[node] == c_uApostrophe) sep = false;
-      if (room.LastIs(c_uApostrophe) || s->text[0] == c_uApostrophe) sep = false;
-      if (room.Fits(len + (sep ? 1 : 0))) {
-        if (sep) (void)room.PutUnit(c_uApostrophe);
-        (void)room.Put(s->text, len);
+      const bool typedSep = in.splitOne && node < in.len && in.input[node] == c_uApostrophe;
+      for (int k = 0; k < lanes; ++k) {
+        t_textRoom& room = rooms[k];
+        bool sep = separators[k] && room.m_nLen > 0 && CheckAddSep(previousId, id);
+        if (typedSep) sep = false;
+        if (room.LastIs(c_uApostrophe) || s->text[0] == c_uApostrophe) sep = false;
+        if (room.Fits(len + (sep ? 1 : 0))) {
+          if (sep) (void)room.PutUnit(c_uApostrophe);
+          (void)room.Put(s->text, len);
+        }
       }
     }
     previousId = id;
     node += s->step;
   }
-  out.m_nLen = room.m_nLen;
+  for (int k = 0; k < lanes; ++k) outs[k].m_nLen = rooms[k].m_nLen;
 }
 
 void CVordaCoreResultElement::AddLastSep(t_text& out) const {
@@ -671,6 +707,13 @@ const u16* CVordaCoreResultElement::Pinyin(int type) const {
   u16*& text = kind == e_pinyinAsTyped ? m_pPinyin1 : kind == e_pinyinNoSep ? m_pPinyin2 : m_pPinyin0;
   const u8 bit = static_cast<u8>(1u << kind);
   if (m_uPinyinPending & bit) {
+    // The shown and the plain pinyin are read together (the composing text
+    // and the text Enter commits): one pass makes both.
+    constexpr u8 pair = (1u << e_pinyinShown) | (1u << e_pinyinNoSep);
+    if (m_pHeap && (m_uPinyinPending & pair) == pair && kind != e_pinyinAsTyped && MakeShownAndNoSep(*m_pHeap)) {
+      m_uPinyinPending = static_cast<u8>(m_uPinyinPending & ~pair);
+      return text;
+    }
     m_uPinyinPending = static_cast<u8>(m_uPinyinPending & ~bit);
     if (m_pHeap) text = NewPyStr(kind, *m_pHeap);
   }

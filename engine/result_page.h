@@ -132,10 +132,17 @@ class CVordaCoreResultElement final : public t_compCandElement {
   void PrepareRest() const;
   void MakeWord(t_resultHeap& heap);
   u16* NewPyStr(int type, t_resultHeap& heap) const;
+  // Makes the shown and the plain pinyin in one pass, each the string
+  // NewPyStr makes of it; false, making neither, for a nine-key correction.
+  bool MakeShownAndNoSep(t_resultHeap& heap) const;
+  // Texts built side by side, each with or without separators.
+  static constexpr int sc_nLanes = 2;
   void Decode(t_text& out, bool separators) const;
+  void Decode(t_text* outs, const bool* separators, int lanes) const;
   void DecodeRightPy(t_text& out, bool separators) const;
   void RestoreDigitPy(t_text& out, bool separators) const;
   void AddRest(t_text& out, bool separators) const;
+  void AddRest(t_text* outs, const bool* separators, int lanes) const;
   void AddLastSep(t_text& out) const;
   // The text index of input position pos, counting the separators before it
   // when separators is set; -1 when pos lies past the text.
