@@ -570,6 +570,9 @@ class VordaInputShellImpl : public CVordaCoreEngine, public i_inputShellImpl {
 
   // Chosen text and open codes into text, cut to capacity units.
   u32 RawComposing(u16* text, u32 capacity) const;
+  // The chosen text and pinyin (when not empty, else the open codes) into
+  // text, cut to capacity units: its length.
+  u32 ComposingWith(u16* text, u32 capacity, const u16* pinyin) const;
   // Writes the bar's records into run; its element count.
   int WriteBar(const CVordaCorePinyinResult& bar, u16* run, u32 room, u32& length) const;
   // Upper-cases the units from `from` standing for codes whose caps bit is

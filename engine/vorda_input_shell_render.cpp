@@ -42,15 +42,22 @@ u32 VordaInputShellImpl::RawComposing(u16* text, u32 capacity) const {
   return n > 0 ? static_cast<u32>(n) : 0;
 }
 
+u32 VordaInputShellImpl::ComposingWith(u16* text, u32 capacity, const u16* pinyin) const {
+  // The pinyin takes the place of the open codes: only the chosen text
+  // before it is written.
+  if (!pinyin || pinyin[0] == 0) return RawComposing(text, capacity);
+  const u32 chosen = std::min(m_codeBuffer.ChosenLength(), capacity);
+  std::copy_n(m_codeBuffer.ChosenText(), chosen, text);
+  return WriteFrom(text, capacity, chosen, pinyin);
+}
+
 int VordaInputShellImpl::MakeComposingText_PY(u16* text, u32 capacity, u32& length, u32& cursor, int index,
                                               i16* info) {
-  length = RawComposing(text, capacity);
-  if (m_codeBuffer.OpenCount() == 0) return 0;
-  CVordaCoreResultElement* e = m_result.Count() > 0 ? m_result.Element(index) : nullptr;
-  if (!e) return 0;
+  CVordaCoreResultElement* e =
+      m_codeBuffer.OpenCount() > 0 && m_result.Count() > 0 ? m_result.Element(index) : nullptr;
   // An element without display pinyin leaves the codes as typed.
-  const u16* pinyin = e->Pinyin(e_pinyinShown);
-  if (pinyin && pinyin[0] != 0) length = WriteFrom(text, capacity, m_codeBuffer.ChosenLength(), pinyin);
+  length = ComposingWith(text, capacity, e ? e->Pinyin(e_pinyinShown) : nullptr);
+  if (!e) return 0;
   m_view.correctMarkCount = 0;
   // Contact names keep their spelling: no correction is shown for them.
   if (info && e->SourceDictType() != e_dictUsrContacts)
@@ -61,11 +68,9 @@ int VordaInputShellImpl::MakeComposingText_PY(u16* text, u32 capacity, u32& leng
 }
 
 int VordaInputShellImpl::MakeEnterCommitText_PY(u16* text, u32 capacity, u32& length, int index) {
-  length = RawComposing(text, capacity);
-  if (m_codeBuffer.OpenCount() == 0 || m_result.Count() <= 0) return 0;
-  const CVordaCoreResultElement* e = m_result.Element(index);
-  const u16* pinyin = e ? e->Pinyin(e_pinyinNoSep) : nullptr;
-  if (pinyin && pinyin[0] != 0) length = WriteFrom(text, capacity, m_codeBuffer.ChosenLength(), pinyin);
+  const CVordaCoreResultElement* e =
+      m_codeBuffer.OpenCount() > 0 && m_result.Count() > 0 ? m_result.Element(index) : nullptr;
+  length = ComposingWith(text, capacity, e ? e->Pinyin(e_pinyinNoSep) : nullptr);
   return 0;
 }
 

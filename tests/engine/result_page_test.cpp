@@ -61,6 +61,11 @@ struct t_pinyinRow {
 TEST_F(ResultTest, ThePinyinStringsOfEachKindOfCandidate) {
   const u16 ni = SyllableId("ni"), hao = SyllableId("hao"), xiang = SyllableId("xiang");
   const t_candFields base = t_candFields().Type(e_dictSys).Match(ARC_WHOLE).Word(u"你好").PyIds({ni, hao}).Segments({2, 5});
+  // Five pieces of 51 units fill the room of a string without separators
+  // (255 units and the terminator) exactly; with them the fifth is left out.
+  const std::u16string piece(51, u'a');
+  const std::u16string fourShown = piece + u"'" + piece + u"'" + piece + u"'" + piece;
+  const std::u16string fivePlain = piece + piece + piece + piece + piece;
   const std::vector<t_pinyinRow> rows = {
       {"syllables are joined by separators", base, u"nihao", KEYBOARD_26KEY, -1, u"ni'hao", nullptr, u"nihao"},
       {"letters and digits get no separator between them",
@@ -104,6 +109,10 @@ TEST_F(ResultTest, ThePinyinStringsOfEachKindOfCandidate) {
        u"nihao", KEYBOARD_26KEY, 5, u"ni'hao", nullptr, u"nihao"},
       {"an input ending in a separator ends the pinyin with one", base, u"nihao'", KEYBOARD_26KEY, 5, u"ni'hao'",
        nullptr, u"nihao'"},
+      {"a text longer than its room keeps the pieces that fit it, each text its own",
+       t_candFields(base).Word(u"你你你你你").PyIds({ni, ni, ni, ni, ni}).Segments({2, 4, 6, 8, 10}).ShowStrs(
+           {piece, piece, piece, piece, piece}),
+       u"ninininini", KEYBOARD_26KEY, -1, fourShown.c_str(), nullptr, fivePlain.c_str()},
       {"English words carry no pinyin", t_candFields().Type(e_dictEnglish).Word(u"hello").EnWord("hello"), u"hello",
        KEYBOARD_26KEY, -1, nullptr, nullptr, nullptr},
       {"a calculator result shows its word cut to the input", t_candFields().Type(e_dictUsrMainC).Word(u"12345"), u"123",
@@ -213,6 +222,44 @@ TEST_F(ResultTest, TheWordStartsBehindTheContextAndItsMark) {
   const CVordaCoreResultElement english(&m_source, en, 0, m_heap);
   EXPECT_EQ(Str(english.Word()), u"Hello");
   EXPECT_EQ(english.GetNotChineseCharCount(), 5);
+}
+
+TEST_F(ResultTest, APageReadsEachShownWordFromItsRecordAsItsElementHoldsIt) {
+  SetInput(u"ni", KEYBOARD_26KEY);
+  const t_candFields marked = t_candFields().Word(u"好#你").PyIds({SyllableId("hao"), 482, SyllableId("ni")}).Segments({1, 2, 3});
+  const std::vector<t_candEntry*> records = {
+      m_cands.Make(marked),
+      m_cands.Make(t_candFields(marked).PyIds({1, 2, 3})),
+      m_cands.Make(t_candFields(marked).Type(e_dictHandwriteAssoc)),
+      m_cands.Make(t_candFields().Word(u"你")),
+      m_cands.Make(t_candFields().Type(e_dictEnglishB).Word(u"x").EnWord("Hello")),
+  };
+  for (int legend : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "legend " << legend);
+    CVordaCoreResult page(&m_source);
+    Fill(page, records);
+    page.SetLegendSize(legend);
+    for (int i = 0; i < page.Count(); ++i) {
+      SCOPED_TRACE(i);
+      u16 scratch[8];
+      int units = -1;
+      const u16* read = page.ShownWord(i, scratch, 8, units);
+      const std::u16string fromRecord = read ? std::u16string(read, read + units) : u"<null>";
+      int cutUnits = -1;
+      const u16* cut = page.ShownWord(i, scratch, 2, cutUnits);
+      const std::u16string cutText = cut ? std::u16string(cut, cut + cutUnits) : u"<null>";
+      const CVordaCoreResultElement* e = page.Element(i);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(fromRecord, Str(e->Word()));
+      EXPECT_EQ(units, e->WordLength());
+      EXPECT_EQ(cutText, e->Word() ? Str(e->Word()).substr(0, 2) : u"<null>");
+      // Once made, the element answers.
+      int again = -1;
+      const u16* made = page.ShownWord(i, scratch, 8, again);
+      EXPECT_EQ(made, e->Word());
+      EXPECT_EQ(again, units);
+    }
+  }
 }
 
 TEST_F(ResultTest, ElementIndexesOutsideThePageServeTheFirstAndAnEmptyPageNone) {
