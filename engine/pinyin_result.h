@@ -22,6 +22,8 @@ class CVordaCorePinyinResult {
 
   // Where the input manager writes the bar: sc_nMaxElements records.
   t_SyllableFilterInfo* Records() { return m_aRecords; }
+  // The Count() records, read in place.
+  const t_SyllableFilterInfo* Records() const { return m_aRecords; }
   // The number of records written, bounded by the room.
   void SetCount(int n) { m_nCount = n < 0 ? 0 : n > sc_nMaxElements ? sc_nMaxElements : n; }
 

@@ -188,8 +188,9 @@ int VordaInputShellImpl::MakeCandidateWord_BHRaw(u16* run, u32 room, u32& length
 
 int VordaInputShellImpl::WriteBar(const CVordaCorePinyinResult& bar, u16* run, u32 room, u32& length) const {
   t_candidateRunWriter writer(run, room);
+  const t_SyllableFilterInfo* records = bar.Records();
   for (int i = 0; i < bar.Count(); ++i) {
-    const t_SyllableFilterInfo record = bar.Element(i);
+    const t_SyllableFilterInfo& record = records[i];
     // The first record that does not fit ends the run: the records keep the
     // bar's order.
     if (!writer.Add(record.m_szText) && !t_candidateRunWriter::LeavesOut(record.m_szText)) break;
