@@ -599,7 +599,13 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
   // A fixed-slot record belongs to AddFixPosWord: refusing it before the
   // duplicate step keeps it from displacing an entry it would not replace.
   if (!m_bValid || !Offerable(e) || e->m_eFreqType == e_freqFixedPos) return false;
-  if (!CheckFreqWord2Insert(e)) return false;
+  // Against a full list the offer is weighed against the last entry once:
+  // when no held entry shares its word nothing changes before the drop
+  // below, which would weigh the same two records again.
+  const bool full = IsFull();
+  const u32 t = e->m_eDictType;
+  const bool weighed = full && t != e_dictUsrContacts && t != e_dictSysEmoticonA && t != e_dictSysEmoticonB;
+  if (weighed && (m_nFreqCount == 0 || CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0)) return false;
   bool resort = false;
   t_candEntry* survivor = nullptr;
   // The key is hashed once for the duplicate search and the insert, unless
@@ -620,7 +626,8 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
       break;
   }
   if (IsFull()) {
-    if (m_nFreqCount == 0 || CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0) return false;
+    const bool beats = held < 0 && weighed && full;
+    if (!beats && (m_nFreqCount == 0 || CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0)) return false;
     DeleteLastFreq();
   }
   const int at = FreqUpperBound(e);
