@@ -254,7 +254,15 @@ int t_arrayWord::FreqUpperBound(const t_candEntry* e) const {
     }
     return m_nFreqCount;
   }
+  // Most offers that enter rank below every entry held (words come best
+  // first within a match): the last entry is weighed first. The list is in
+  // order, so e beats a run of entries at its end or none, and the search
+  // of the rest answers what a search of the whole list would.
   int lo = 0, hi = m_nFreqCount;
+  if (hi > 0) {
+    if (CompareFreqCand(e, m_ppFreq[hi - 1]) <= 0) return hi;
+    --hi;
+  }
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     if (CompareFreqCand(e, m_ppFreq[mid]) > 0) {
