@@ -58,7 +58,7 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   const int bytes = word ? e->m_nWordBytes : 0;
   u32 slot = 0, hash = 0;
   if (const entrySt* had = FindRecord(word, bytes, kind, &slot, &hash)) {
-    Revive(had);
+    const_cast<entrySt*>(had)->deleted = 0;
     return false;
   }
   const int units = t_arrayWord::KeyUnits(word, bytes, kind);
@@ -81,7 +81,6 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   record->hash = kind == e_keyPlain && bytes == units * 2 ? hash : t_arrayWord::WordKeyHash(text, units * 2, e_keyPlain);
   const bool indexed = IsIndexed();
   ++m_nShownCount;
-  ++m_nLive;
   if (indexed) {
     if (record->hash != hash) slot = FreeSlot(record->hash);
     m_aSlots[slot] = m_nGeneration << sc_nSlotIndexBits | static_cast<u32>(m_nShownCount);
@@ -98,12 +97,6 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   return true;
 }
 
-void t_shownWords::Revive(const entrySt* r) {
-  entrySt* w = const_cast<entrySt*>(r);
-  if (w->deleted) ++m_nLive;
-  w->deleted = 0;
-}
-
 int t_shownWords::SetOffset(t_candEntry* const* page, int n) {
   int done = 0;
   for (int i = 0; page && i < n; ++i) {
@@ -116,7 +109,7 @@ int t_shownWords::SetOffset(t_candEntry* const* page, int n) {
     // Shown before: AddToElmArray cleared its mark (or, with the records
     // used up, it is cleared here).
     if (const entrySt* had = FindRecord(e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, ShownKeyKind(e->m_eDictType))) {
-      Revive(had);
+      const_cast<entrySt*>(had)->deleted = 0;
       ++done;
     }
   }
@@ -124,9 +117,7 @@ int t_shownWords::SetOffset(t_candEntry* const* page, int n) {
 }
 
 bool t_shownWords::CheckAndAddWordKey(const u16* word, int bytes, EDictType type) const {
-  // Every record marked deleted (a first page marks them all): no lookup
-  // can find a word that may not be shown.
-  if (m_nShownCount == 0 || m_nLive == 0) return false;
+  if (m_nShownCount == 0) return false;
   const entrySt* r = FindRecord(word, word ? bytes : 0, e_keyPlain);
   if (r && !r->deleted) return true;
   if (type == e_dictSysEmoticonA || type == e_dictSysEmoticonB) {
@@ -139,16 +130,12 @@ bool t_shownWords::CheckAndAddWordKey(const u16* word, int bytes, EDictType type
 void t_shownWords::SetPageDelete() {
   t_parameters* p = t_parameters::GetInstance();
   if (!p || p->IsGetNextPage() || m_nShownCount == 0) return;
-  for (u32 i = p->GetPageStart(); i < static_cast<u32>(m_nShownCount); ++i) {
-    if (!m_aRecords[i].deleted) --m_nLive;
-    m_aRecords[i].deleted = 1;
-  }
+  for (u32 i = p->GetPageStart(); i < static_cast<u32>(m_nShownCount); ++i) m_aRecords[i].deleted = 1;
 }
 
 void t_shownWords::InitOffset() {
   for (int i = 0; i < m_nShownCount; ++i) m_aRecords[i].deleted = 1;
   m_nShownCount = 0;
-  m_nLive = 0;
   std::memset(m_aFilter, 0, sizeof m_aFilter);
   // The slots of the input forgotten turn free with the next generation.
   if (++m_nGeneration >= sc_nGenerations) {

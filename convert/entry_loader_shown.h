@@ -102,8 +102,4 @@ class t_shownWords {
   bool MayHold(u32 hash) const { return (m_aFilter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64)) & 1u; }
   u32 m_nGeneration = 1;
   i32 m_nShownCount = 0;
-  // Records of the first m_nShownCount not marked deleted.
-  i32 m_nLive = 0;
-  // Clears r's deleted mark.
-  void Revive(const entrySt* r);
 };
