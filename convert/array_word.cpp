@@ -152,6 +152,8 @@ int t_arrayWord::WordKeyCompare(const u16* a, int aBytes, e_wordKeyKind ka, cons
 }
 
 int t_arrayWord::KeyUnits(const u16* word, int bytes, e_wordKeyKind kind) {
+  // A plain key skips nothing: its units are the word's.
+  if (kind == e_keyPlain) return word ? Units(bytes) : 0;
   return Extract(word, nullptr, bytes, 0, kind);
 }
 
