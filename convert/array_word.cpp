@@ -152,6 +152,8 @@ int t_arrayWord::WordKeyCompare(const u16* a, int aBytes, e_wordKeyKind ka, cons
 }
 
 int t_arrayWord::KeyUnits(const u16* word, int bytes, e_wordKeyKind kind) {
+  // A plain key skips nothing: its units are the word's.
+  if (kind == e_keyPlain) return word ? Units(bytes) : 0;
   return Extract(word, nullptr, bytes, 0, kind);
 }
 
@@ -254,7 +256,15 @@ int t_arrayWord::FreqUpperBound(const t_candEntry* e) const {
     }
     return m_nFreqCount;
   }
+  // Most offers that enter rank below every entry held (words come best
+  // first within a match): the last entry is weighed first. The list is in
+  // order, so e beats a run of entries at its end or none, and the search
+  // of the rest answers what a search of the whole list would.
   int lo = 0, hi = m_nFreqCount;
+  if (hi > 0) {
+    if (CompareFreqCand(e, m_ppFreq[hi - 1]) <= 0) return hi;
+    --hi;
+  }
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     if (CompareFreqCand(e, m_ppFreq[mid]) > 0) {
@@ -599,7 +609,13 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
   // A fixed-slot record belongs to AddFixPosWord: refusing it before the
   // duplicate step keeps it from displacing an entry it would not replace.
   if (!m_bValid || !Offerable(e) || e->m_eFreqType == e_freqFixedPos) return false;
-  if (!CheckFreqWord2Insert(e)) return false;
+  // Against a full list the offer is weighed against the last entry once:
+  // when no held entry shares its word nothing changes before the drop
+  // below, which would weigh the same two records again.
+  const bool full = IsFull();
+  const u32 t = e->m_eDictType;
+  const bool weighed = full && t != e_dictUsrContacts && t != e_dictSysEmoticonA && t != e_dictSysEmoticonB;
+  if (weighed && (m_nFreqCount == 0 || CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0)) return false;
   bool resort = false;
   t_candEntry* survivor = nullptr;
   // The key is hashed once for the duplicate search and the insert, unless
@@ -620,7 +636,8 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
       break;
   }
   if (IsFull()) {
-    if (m_nFreqCount == 0 || CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0) return false;
+    const bool beats = held < 0 && weighed && full;
+    if (!beats && (m_nFreqCount == 0 || CompareFreqCand(e, m_ppFreq[m_nFreqCount - 1]) <= 0)) return false;
     DeleteLastFreq();
   }
   const int at = FreqUpperBound(e);

@@ -329,7 +329,8 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     if (k >= fetched) break;
     const u32 id = m_aSysWordIds[k];
     // Only a full page can turn a word away.
-    if (!corrected && array->IsFreqListFull()) {
+    const bool probed = !corrected && array->IsFreqListFull();
+    if (probed) {
       // A record that cannot be read is passed over, here as below.
       if (!dict->GetSysWordRank(id, rank) || rank.pyCount == 0 || rank.pyCount > 64) continue;
       t_candEntry& probe = FreshProbe();
@@ -378,8 +379,12 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       GiveBack(array, e);
       continue;
     }
-    // Later words of the match rank no higher.
-    if (!corrected && array->CheckNeedNotAdd(e)) {
+    // Later words of the match rank no higher. A probe of the same rank
+    // fields was weighed just now with the same answer, against the same
+    // page: the record differs from it only in fields the ranking reads not.
+    const bool asProbed = probed && rank.flag == info.flag && rank.freq == info.freq && rank.acaId == info.acaId &&
+                          rank.pyCount == info.pyCount;
+    if (!corrected && !asProbed && array->CheckNeedNotAdd(e)) {
       GiveBack(array, e);
       break;
     }

@@ -119,13 +119,11 @@ bool t_entryLoader::AddRareWords(t_arrayWord* array, int endNode, float p, short
     t_candEntry* e = array->GetObject();
     if (!e) break;
     const u16 ch = t_sysDict_SingleWord::EntryChar(entries, k);
+    // The record ranks as the probe did: against a full page it was weighed
+    // just now, and against one that is not full nothing is turned away.
     FillPlainEntry(e, e_dictSys, p, cost, arc);
     e->m_nWordBytes = 2;
     SetEntryCompMatchLen(e, endNode, false);
-    if (array->CheckNeedNotAdd(e)) {
-      GiveBack(array, e);
-      break;
-    }
     const u8 stroke = t_sysDict_SingleWord::EntryFirstStroke(entries, k);
     bool drop = CheckSingleFilter(e, restrict);
     if (m_eStrokeFilter != e_strokeNone) {

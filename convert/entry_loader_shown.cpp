@@ -76,8 +76,9 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   record->deleted = 0;
   // Lookups weigh the text as a plain key; a word whose own length differs
   // from its text's (an odd byte count) hashes apart from it, and its record
-  // goes where the text's probe leads.
-  record->hash = t_arrayWord::WordKeyHash(text, units * 2, e_keyPlain);
+  // goes where the text's probe leads. A plain word of whole units is its
+  // text, and its hash is the one just taken.
+  record->hash = kind == e_keyPlain && bytes == units * 2 ? hash : t_arrayWord::WordKeyHash(text, units * 2, e_keyPlain);
   const bool indexed = IsIndexed();
   ++m_nShownCount;
   if (indexed) {

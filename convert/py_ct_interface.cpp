@@ -228,8 +228,9 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   if (count > P) count = P;
   // Each record gets its own copies: slide syllables end where the typed
   // units end, not where the nodes do.
+  t_shownSyllables last;
   for (int r = 0; r < count; ++r)
-    if (page[r]) FinishShownRecord(page[r], enState);
+    if (page[r]) FinishShownRecord(page[r], enState, &last);
   (void)m_pLoader->Shown().SetOffset(page, count);
   // The page's arrays live in the page heap: nothing may point into them.
   m_pLoader->SetTrunk(nullptr);

@@ -283,8 +283,17 @@ class t_pyCtInterface {
   void HandLoaderSources();
   const t_enInterface* English() const { return m_bOwnSources ? m_loaderSources.en : m_pEnglish; }
 
+  // The show strings a record of a page last took, by the id and end
+  // strings it read them for: records of one match share both, and the
+  // network answers the same strings for them.
+  struct t_shownSyllables {
+    const u8* ids = nullptr;
+    const u8* ends = nullptr;
+    u16* const* shows = nullptr;
+  };
+
   // Steps of the cloud, learning and association groups.
-  void FinishShownRecord(t_candEntry* e, bool enState);
+  void FinishShownRecord(t_candEntry* e, bool enState, t_shownSyllables* last = nullptr);
   int AddAddressWord(const u16* text, int start, int end, int textLen, t_heap* heap, t_ImportInfo* records,
                      int capacity, int& n) const;
   struct t_assoCall;

@@ -83,7 +83,7 @@ int t_pyCtInterface::SetHalfChosenContextOfCloud(const u8* ids, const u16* word,
   return m_services.cloud ? m_services.cloud->SetHalfChosenContextOfCloud(ids, word, units) : 0;
 }
 
-void t_pyCtInterface::FinishShownRecord(t_candEntry* e, bool enState) {
+void t_pyCtInterface::FinishShownRecord(t_candEntry* e, bool enState, t_shownSyllables* last) {
   const t_parameters& params = *t_parameters::GetInstance();
   const int units = e->m_pWord && e->m_nWordBytes > 0 ? e->m_nWordBytes / 2 : 0;
   auto* w = static_cast<u16*>(m_pageHeap.Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
@@ -124,6 +124,13 @@ void t_pyCtInterface::FinishShownRecord(t_candEntry* e, bool enState) {
   if (syllables <= 0 || !ids) return;
   auto** shows = static_cast<u16**>(m_pageHeap.Alloc(sizeof(u16*) * static_cast<size_t>(syllables)));
   if (!shows) return;
+  // A number reading's strings are made afresh for each record.
+  const bool shared = last && e->m_eDictType != e_dictQuantifier;
+  if (shared && last->shows && last->ids == ids && last->ends == ends) {
+    std::memcpy(shows, last->shows, sizeof(u16*) * static_cast<size_t>(syllables));
+    e->m_ppPyShowStrs = shows;
+    return;
+  }
   int previous = 0;
   const int idCount = ReadLe16(ids) / 2;
   for (int k = 0; k < syllables; ++k) {
@@ -135,6 +142,7 @@ void t_pyCtInterface::FinishShownRecord(t_candEntry* e, bool enState) {
     previous = end;
   }
   e->m_ppPyShowStrs = shows;
+  if (shared) *last = t_shownSyllables{ids, ends, shows};
 }
 
 int t_pyCtInterface::GetShowInCloudData(t_candEntry** out, unsigned max) {

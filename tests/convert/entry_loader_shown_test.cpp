@@ -80,6 +80,13 @@ TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
   ASSERT_EQ(Show(Numbered(u"p2", 0, c_nPage)), c_nPage);
   EXPECT_EQ(m_shown->GetShownCount(), 2 * c_nPage);
 
+  Refresh();  // page 2 again: page 1 stays shown, page 2 may come again
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_TRUE(Shown(first));
+  EXPECT_FALSE(Shown(Numbered(u"p2", 0, 1)[0]));
+  ASSERT_EQ(Show(Numbered(u"p2", 0, c_nPage)), c_nPage);
+  EXPECT_TRUE(Shown(Numbered(u"p2", 0, 1)[0]));
+
   PageUp();  // back to page 1: its words may appear again
   ASSERT_FALSE(t_parameters::GetInstance()->IsGetNextPage());
   ASSERT_FALSE(m_shown->CheckCandFull());
