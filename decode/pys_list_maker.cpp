@@ -151,6 +151,7 @@ u32 t_pysListMaker::GetDictSourceByID(e_StdUsrDictID id) {
 
 void t_pysListMaker::fillPys(t_pyDictInterface* dict, t_node* nodes, t_pysList* list, bool correctionPass) {
   Set(dict, nodes, list);
+  m_nUsrFollowed = -1;
   if (!m_pList || !m_pNodes || m_pList->GetNodeCount() <= 0) return;
   if (t_lock::ms_SaveDictRWLock.IsHeld()) {
     SearchSysDict(m_nRoot, correctionPass);
@@ -692,37 +693,45 @@ void t_pysListMaker::TakeSearchHolds(bool firstCall) {
   }
 }
 
-void t_pysListMaker::FindReadableUsrDicts(bool* has) const {
+void t_pysListMaker::FindReadableUsrDicts(const u8* ids, int count, bool* has) const {
   const t_parameters* params = t_parameters::GetInstance();
-  if (m_sources.usrDict) m_sources.usrDict->HasStdUsrWordCount(has);
-  // Dictionaries shared with a writer are read only under this filler's own hold.
-  if (!m_exHold.IsHeld()) has[e_usrDictEx] = false;
-  if (!m_cmHold.IsHeld()) has[e_usrDictCm] = false;
-  if (!params || !params->IsNameMode()) has[e_usrDictName] = false;
-  if (!params || !params->IsTradition()) has[e_usrDictTr] = false;
-  if (!params || params->GetAppCategoryID() == 0) has[e_usrDictAppAll] = false;
-  if (!params || !params->IsAppChat()) {
-    has[e_usrDictPic] = false;
-    has[e_usrDictUsrPicChat] = false;
+  const t_usrDictInterface* usr = m_sources.usrDict;
+  for (int k = 0; k < count; ++k) {
+    const u8 id = ids[k];
+    bool on = usr != nullptr;
+    // Dictionaries shared with a writer are read only under this filler's own hold.
+    if (id == e_usrDictEx) on = on && m_exHold.IsHeld();
+    if (id == e_usrDictCm) on = on && m_cmHold.IsHeld();
+    if (id == e_usrDictName) on = on && params && params->IsNameMode();
+    if (id == e_usrDictTr) on = on && params && params->IsTradition();
+    if (id == e_usrDictAppAll) on = on && params && params->GetAppCategoryID() != 0;
+    if (id == e_usrDictPic || id == e_usrDictUsrPicChat) on = on && params && params->IsAppChat();
+    // The settings decide first: a dictionary they leave out is not read.
+    has[id] = on && usr->HasStdUsrWords(id);
   }
+}
+
+bool t_pysListMaker::FollowUsrBlocks() {
+  if (m_nUsrFollowed < 0) m_nUsrFollowed = m_sources.usrDict->UpdateUsrDictOfShareMem() ? 1 : 0;
+  return m_nUsrFollowed == 1;
 }
 
 void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
   t_usrDictInterface* usr = m_sources.usrDict;
   if (!m_pList || !m_pNodes || !m_pHeap) return;
-  if (usr && !usr->UpdateUsrDictOfShareMem()) return;
+  if (usr && !FollowUsrBlocks()) return;
   TakeSearchHolds(firstCall);
 
   const t_parameters* params = t_parameters::GetInstance();
-  bool has[c_nStdUsrDictCount] = {};
-  FindReadableUsrDicts(has);
   static constexpr u8 c_aFirst[] = {0, 1, 4, 5, 6, 7, 9, 10};
   static constexpr u8 c_aSecond[] = {2, 3, 8, 11, 12};
+  const u8* searched = firstCall ? c_aFirst : c_aSecond;
+  const int searchedCount = firstCall ? static_cast<int>(sizeof(c_aFirst)) : static_cast<int>(sizeof(c_aSecond));
+  bool has[c_nStdUsrDictCount] = {};
+  FindReadableUsrDicts(searched, searchedCount, has);
   t_path p;
   t_path::t_rec& r0 = p.rec[0];
   bool anyOn = false;
-  const u8* searched = firstCall ? c_aFirst : c_aSecond;
-  const int searchedCount = firstCall ? static_cast<int>(sizeof(c_aFirst)) : static_cast<int>(sizeof(c_aSecond));
   for (int k = 0; k < searchedCount; ++k) {
     const u8 i = searched[k];
     r0.flags[i] = usr && has[i];
