@@ -108,6 +108,8 @@ struct t_pysListMaker::t_path {
   static constexpr int c_nSplitKept = 32;
   i8 splitCount[c_nPysMaxPathArcs + 1];
   u32 splitPos[c_nPysMaxPathArcs + 1][c_nSplitKept];
+  // The syllable after record d's of each kept entry: the one record d + 1 tests.
+  u16 splitNext[c_nPysMaxPathArcs + 1][c_nSplitKept];
 };
 
 void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
@@ -539,12 +541,18 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
   bool overflow = false;
   int k = 0;
   const u32 end = pos + length;
+  const s_idStage& last = p.stages[d - 1];
   for (;;) {
     u32 at;
     if (fromKept) {
-      // A kept entry was found whole in this image by the shorter path.
+      // A kept entry was found whole in this image by the shorter path,
+      // which matched every syllable but this record's: only that one, kept
+      // beside its position, is tested before the entry is read.
       if (k >= keptCount) break;
-      at = p.splitPos[d - 1][k++];
+      const int j = k++;
+      const u16 next = p.splitNext[d - 1][j];
+      if (next < last.m_nFirst || next >= last.m_nEnd) continue;
+      at = p.splitPos[d - 1][j];
     } else {
       if (pos >= end) break;
       at = pos;
@@ -555,21 +563,24 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
     }
     const u8* e = base + at;
     const int n = e[0] >> n_smileLayout::c_nIdCountShift;
-    if (n < d) continue;
-    // Most entries fail on their first syllables: those are tested before
-    // the ids are copied.
-    bool match = true;
-    for (int i = 0; i < d && match; ++i) {
-      const u16 id = ReadLe16(e + 2 + 2 * i);
-      match = id >= p.stages[i].m_nFirst && id < p.stages[i].m_nEnd;
+    if (!fromKept) {
+      if (n < d) continue;
+      // Most entries fail on their first syllables: those are tested before
+      // the ids are copied.
+      bool match = true;
+      for (int i = 0; i < d && match; ++i) {
+        const u16 id = ReadLe16(e + 2 + 2 * i);
+        match = id >= p.stages[i].m_nFirst && id < p.stages[i].m_nEnd;
+      }
+      if (!match) continue;
     }
-    if (!match) continue;
     u16 ids[n_smileLayout::c_nMaxIds];
     for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
     u32 bits = MatchBits(r.bits, d, false);
     if (n > d) {
       more = true;
       if (kept < t_path::c_nSplitKept) {
+        p.splitNext[d][kept] = ids[d];
         p.splitPos[d][kept++] = at;
       } else {
         overflow = true;
