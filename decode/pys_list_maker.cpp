@@ -77,6 +77,8 @@ void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
 // Each walk sets every field of a record as it extends the path to it, and
 // reads the arrays below depth d only: only the root record starts blank, so
 // the two walks of a conversion do not clear the whole path first.
+static_assert(c_nStdUsrDictCount <= 16, "a path record keeps the asked user dictionaries as bits of a u16");
+
 struct t_pysListMaker::t_path {
   struct t_rec {
     int node;
@@ -86,7 +88,7 @@ struct t_pysListMaker::t_path {
     u32 treePos;
     float prob;
     t_pathBits bits;
-    u8 flags[c_nStdUsrDictCount + 1];  // other-dictionary walk: the dictionaries still asked
+    u16 usrDicts;  // other-dictionary walk: bit i, user dictionary i is still asked
     bool extOn;
     bool cellOn;
     bool splitOn;
@@ -423,7 +425,7 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
 
 // ---- Other dictionaries ---------------------------------------------------------
 
-bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
+bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, u16& dicts) {
   t_usrDictInterface* usr = m_sources.usrDict;
   const t_parameters* params = t_parameters::GetInstance();
   const bool chat = params && params->IsAppChat();
@@ -438,16 +440,17 @@ bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
   bool kcMade = false;
   const u8* ends = nullptr;
   for (int i = 0; i < c_nStdUsrDictCount; ++i) {
-    if (!flags[i]) continue;
+    const u16 bit = static_cast<u16>(1u << i);
+    if (!(dicts & bit)) continue;
     const auto id = static_cast<e_StdUsrDictID>(i);
     if ((id == e_usrDictUsrPicChat && !chat) || (id == e_usrDictUsrPic && chat) ||
         (id == e_usrDictCloudSmile && (bits & (ARC_PREFIX | ARC_PREFIX_AT_END)))) {
-      flags[i] = false;
+      dicts = static_cast<u16>(dicts & ~bit);
       continue;
     }
     bool more = false;
     const int n = usr->MatchPrefixStage(ids, p.stages, results, c_nMaxUsrResults, more, id);
-    flags[i] = more;
+    dicts = static_cast<u16>(more ? dicts | bit : dicts & ~bit);
     anyMore = anyMore || more;
     const u32 kind = GetDictSourceByID(id);
     for (int k = 0; k < n && k < c_nMaxUsrResults; ++k) {
@@ -745,8 +748,8 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
   bool anyOn = false;
   for (int k = 0; k < searchedCount; ++k) {
     const u8 i = searched[k];
-    r0.flags[i] = usr && has[i];
-    anyOn = anyOn || r0.flags[i];
+    if (usr && has[i]) r0.usrDicts = static_cast<u16>(r0.usrDicts | (1u << i));
+    anyOn = anyOn || (usr && has[i]);
   }
   r0.extOn = !firstCall && m_extHold.IsHeld() && m_sources.extDict && m_sources.extDict->IsLoaded();
   r0.cellOn = !firstCall && m_sources.cellSingle && m_sources.ui && m_sources.cellSingle->IsValidDict();
@@ -790,7 +793,7 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     c.arc = a;
     c.prob = r.prob * a->matchScore;
     c.bits = CombineBits(r.bits, a->matchType, d + 1);
-    std::memcpy(c.flags, r.flags, sizeof(c.flags));
+    c.usrDicts = r.usrDicts;
     c.extOn = r.extOn;
     c.cellOn = r.cellOn;
     c.splitOn = r.splitOn;
@@ -806,22 +809,15 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     // The correction pass searches for the nine-key corrected paths only,
     // but walks through the others to reach them.
     const bool produce = !correctionPass || (c.bits.bits & ARC_9KEY_CORRECT);
-    bool anyUsr = false;
-    for (int i = 0; i < c_nStdUsrDictCount; ++i) anyUsr = anyUsr || c.flags[i];
-    bool flagsArr[c_nStdUsrDictCount];
-    for (int i = 0; i < c_nStdUsrDictCount; ++i) flagsArr[i] = c.flags[i] != 0;
-    if (anyUsr) {
+    if (c.usrDicts) {
       usr->SetUsrDictCompleteMatch(a->end == nodeCount);
       // Unasked, a dictionary stays on for the deeper paths.
-      if (produce) (void)MatchFormatUsrDict(p, depth, flagsArr);
-      for (int i = 0; i < c_nStdUsrDictCount; ++i) c.flags[i] = flagsArr[i];
+      if (produce) (void)MatchFormatUsrDict(p, depth, c.usrDicts);
     }
     if (c.extOn) c.extOn = produce ? MatchPrefixCellStage(p, depth) : true;
     if (c.cellOn) c.cellOn = !(c.bits.bits & ARC_EN_OR_NUM) && (produce ? MatchPrefixSysStage(p, depth) : true);
     if (c.splitOn) c.splitOn = produce ? MatchPrefixSplitInput(p, depth) : true;
-    bool any = c.extOn || c.cellOn || c.splitOn;
-    for (int i = 0; i < c_nStdUsrDictCount; ++i) any = any || c.flags[i];
-    if (any) d = depth;
+    if (c.extOn || c.cellOn || c.splitOn || c.usrDicts) d = depth;
   }
 }
 

@@ -185,7 +185,9 @@ class t_pysListMaker {
   const u8* MakeIds(const u16* ids, int n);
   const u8* MakeEnds(const t_path& p, int depth);
   void EmitSys(const t_path& p, int depth, bool correctionPass);
-  bool MatchFormatUsrDict(t_path& p, int depth, bool* flags);
+  // Searches the user dictionaries of bits dicts; a dictionary stays asked
+  // for the deeper paths while it has longer words.
+  bool MatchFormatUsrDict(t_path& p, int depth, u16& dicts);
   bool MatchPrefixCellStage(const t_path& p, int depth);
   bool MatchPrefixSplitInput(t_path& p, int depth);
   // The cell single-character table: whether a longer path could still match.
