@@ -112,6 +112,10 @@ struct t_pysListMaker::t_path {
   u32 splitPos[c_nPysMaxPathArcs + 1][c_nSplitKept];
   // The syllable after record d's of each kept entry: the one record d + 1 tests.
   u16 splitNext[c_nPysMaxPathArcs + 1][c_nSplitKept];
+  // System walk: the end nodes of records 1..d as an n_lstring, made once for
+  // every tree child record d's arc reaches (null until then). Records
+  // entered through a new arc start without.
+  mutable const u8* sysEnds[c_nPysMaxPathArcs + 1];
 };
 
 void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
@@ -320,17 +324,20 @@ void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
   const int nodeCount = m_pList->GetNodeCount();
   u32 bits = MatchBits(r.bits, d, true);
   if (correctionPass && !(bits & ARC_9KEY_CORRECT)) return;
-  const t_candCorrectMarks* kc = MakeCorrection(p, d, bits);
+  // The path's bits carry every arc's correction and slide bits: without
+  // them there are no marks or slide records to gather.
+  const t_candCorrectMarks* kc =
+      (r.bits.bits & (ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT)) ? MakeCorrection(p, d, bits) : nullptr;
   t_pysArcFields f = BlankPysArcFields();
-  SlideOf(p, d, m_pHeap, f);
+  if (r.bits.bits & ARC_SLIDE) SlideOf(p, d, m_pHeap, f);
   f.start = p.rec[d - 1].node;
   f.end = r.node;
   f.kind = e_pysSys;
   f.pKeyCorrect = kc;
-  const u8* ends = nullptr;
+  const u8*& ends = p.sysEnds[d];
   const int n = tree->GetOffsetNum(r.treePos);
   if (n > 0) {
-    ends = MakeEnds(p, d);
+    if (!ends) ends = MakeEnds(p, d);
     f.matchType = bits;
     f.wordCount = n;
     f.syllableCount = d;
@@ -396,6 +403,7 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
           continue;
         }
         r.itActive = true;
+        p.sysEnds[d + 1] = nullptr;
       } else if (!it.Next()) {
         r.itActive = false;
         r.arcPos = t_heapLink::GetNextPos(r.arcPos);
