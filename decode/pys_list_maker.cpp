@@ -77,6 +77,8 @@ void TakeReader(t_lock& lock, t_lock::t_hold& hold) {
 // Each walk sets every field of a record as it extends the path to it, and
 // reads the arrays below depth d only: only the root record starts blank, so
 // the two walks of a conversion do not clear the whole path first.
+static_assert(c_nStdUsrDictCount <= 16, "a path record keeps the asked user dictionaries as bits of a u16");
+
 struct t_pysListMaker::t_path {
   struct t_rec {
     int node;
@@ -86,7 +88,7 @@ struct t_pysListMaker::t_path {
     u32 treePos;
     float prob;
     t_pathBits bits;
-    u8 flags[c_nStdUsrDictCount + 1];  // other-dictionary walk: the dictionaries still asked
+    u16 usrDicts;  // other-dictionary walk: bit i, user dictionary i is still asked
     bool extOn;
     bool cellOn;
     bool splitOn;
@@ -108,6 +110,12 @@ struct t_pysListMaker::t_path {
   static constexpr int c_nSplitKept = 32;
   i8 splitCount[c_nPysMaxPathArcs + 1];
   u32 splitPos[c_nPysMaxPathArcs + 1][c_nSplitKept];
+  // The syllable after record d's of each kept entry: the one record d + 1 tests.
+  u16 splitNext[c_nPysMaxPathArcs + 1][c_nSplitKept];
+  // System walk: the end nodes of records 1..d as an n_lstring, made once for
+  // every tree child record d's arc reaches (null until then). Records
+  // entered through a new arc start without.
+  mutable const u8* sysEnds[c_nPysMaxPathArcs + 1];
 };
 
 void t_pysListMaker::Set(t_pyDictInterface* dict, t_node* nodes, t_pysList* list) {
@@ -151,6 +159,7 @@ u32 t_pysListMaker::GetDictSourceByID(e_StdUsrDictID id) {
 
 void t_pysListMaker::fillPys(t_pyDictInterface* dict, t_node* nodes, t_pysList* list, bool correctionPass) {
   Set(dict, nodes, list);
+  m_nUsrFollowed = -1;
   if (!m_pList || !m_pNodes || m_pList->GetNodeCount() <= 0) return;
   if (t_lock::ms_SaveDictRWLock.IsHeld()) {
     SearchSysDict(m_nRoot, correctionPass);
@@ -315,17 +324,20 @@ void t_pysListMaker::EmitSys(const t_path& p, int d, bool correctionPass) {
   const int nodeCount = m_pList->GetNodeCount();
   u32 bits = MatchBits(r.bits, d, true);
   if (correctionPass && !(bits & ARC_9KEY_CORRECT)) return;
-  const t_candCorrectMarks* kc = MakeCorrection(p, d, bits);
+  // The path's bits carry every arc's correction and slide bits: without
+  // them there are no marks or slide records to gather.
+  const t_candCorrectMarks* kc =
+      (r.bits.bits & (ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORRECT)) ? MakeCorrection(p, d, bits) : nullptr;
   t_pysArcFields f = BlankPysArcFields();
-  SlideOf(p, d, m_pHeap, f);
+  if (r.bits.bits & ARC_SLIDE) SlideOf(p, d, m_pHeap, f);
   f.start = p.rec[d - 1].node;
   f.end = r.node;
   f.kind = e_pysSys;
   f.pKeyCorrect = kc;
-  const u8* ends = nullptr;
+  const u8*& ends = p.sysEnds[d];
   const int n = tree->GetOffsetNum(r.treePos);
   if (n > 0) {
-    ends = MakeEnds(p, d);
+    if (!ends) ends = MakeEnds(p, d);
     f.matchType = bits;
     f.wordCount = n;
     f.syllableCount = d;
@@ -391,6 +403,7 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
           continue;
         }
         r.itActive = true;
+        p.sysEnds[d + 1] = nullptr;
       } else if (!it.Next()) {
         r.itActive = false;
         r.arcPos = t_heapLink::GetNextPos(r.arcPos);
@@ -420,7 +433,7 @@ void t_pysListMaker::SearchSysDict(int root, bool correctionPass) {
 
 // ---- Other dictionaries ---------------------------------------------------------
 
-bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
+bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, u16& dicts) {
   t_usrDictInterface* usr = m_sources.usrDict;
   const t_parameters* params = t_parameters::GetInstance();
   const bool chat = params && params->IsAppChat();
@@ -435,16 +448,17 @@ bool t_pysListMaker::MatchFormatUsrDict(t_path& p, int d, bool* flags) {
   bool kcMade = false;
   const u8* ends = nullptr;
   for (int i = 0; i < c_nStdUsrDictCount; ++i) {
-    if (!flags[i]) continue;
+    const u16 bit = static_cast<u16>(1u << i);
+    if (!(dicts & bit)) continue;
     const auto id = static_cast<e_StdUsrDictID>(i);
     if ((id == e_usrDictUsrPicChat && !chat) || (id == e_usrDictUsrPic && chat) ||
         (id == e_usrDictCloudSmile && (bits & (ARC_PREFIX | ARC_PREFIX_AT_END)))) {
-      flags[i] = false;
+      dicts = static_cast<u16>(dicts & ~bit);
       continue;
     }
     bool more = false;
     const int n = usr->MatchPrefixStage(ids, p.stages, results, c_nMaxUsrResults, more, id);
-    flags[i] = more;
+    dicts = static_cast<u16>(more ? dicts | bit : dicts & ~bit);
     anyMore = anyMore || more;
     const u32 kind = GetDictSourceByID(id);
     for (int k = 0; k < n && k < c_nMaxUsrResults; ++k) {
@@ -538,12 +552,18 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
   bool overflow = false;
   int k = 0;
   const u32 end = pos + length;
+  const s_idStage& last = p.stages[d - 1];
   for (;;) {
     u32 at;
     if (fromKept) {
-      // A kept entry was found whole in this image by the shorter path.
+      // A kept entry was found whole in this image by the shorter path,
+      // which matched every syllable but this record's: only that one, kept
+      // beside its position, is tested before the entry is read.
       if (k >= keptCount) break;
-      at = p.splitPos[d - 1][k++];
+      const int j = k++;
+      const u16 next = p.splitNext[d - 1][j];
+      if (next < last.m_nFirst || next >= last.m_nEnd) continue;
+      at = p.splitPos[d - 1][j];
     } else {
       if (pos >= end) break;
       at = pos;
@@ -554,21 +574,24 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
     }
     const u8* e = base + at;
     const int n = e[0] >> n_smileLayout::c_nIdCountShift;
-    if (n < d) continue;
-    // Most entries fail on their first syllables: those are tested before
-    // the ids are copied.
-    bool match = true;
-    for (int i = 0; i < d && match; ++i) {
-      const u16 id = ReadLe16(e + 2 + 2 * i);
-      match = id >= p.stages[i].m_nFirst && id < p.stages[i].m_nEnd;
+    if (!fromKept) {
+      if (n < d) continue;
+      // Most entries fail on their first syllables: those are tested before
+      // the ids are copied.
+      bool match = true;
+      for (int i = 0; i < d && match; ++i) {
+        const u16 id = ReadLe16(e + 2 + 2 * i);
+        match = id >= p.stages[i].m_nFirst && id < p.stages[i].m_nEnd;
+      }
+      if (!match) continue;
     }
-    if (!match) continue;
     u16 ids[n_smileLayout::c_nMaxIds];
     for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
     u32 bits = MatchBits(r.bits, d, false);
     if (n > d) {
       more = true;
       if (kept < t_path::c_nSplitKept) {
+        p.splitNext[d][kept] = ids[d];
         p.splitPos[d][kept++] = at;
       } else {
         overflow = true;
@@ -692,41 +715,49 @@ void t_pysListMaker::TakeSearchHolds(bool firstCall) {
   }
 }
 
-void t_pysListMaker::FindReadableUsrDicts(bool* has) const {
+void t_pysListMaker::FindReadableUsrDicts(const u8* ids, int count, bool* has) const {
   const t_parameters* params = t_parameters::GetInstance();
-  if (m_sources.usrDict) m_sources.usrDict->HasStdUsrWordCount(has);
-  // Dictionaries shared with a writer are read only under this filler's own hold.
-  if (!m_exHold.IsHeld()) has[e_usrDictEx] = false;
-  if (!m_cmHold.IsHeld()) has[e_usrDictCm] = false;
-  if (!params || !params->IsNameMode()) has[e_usrDictName] = false;
-  if (!params || !params->IsTradition()) has[e_usrDictTr] = false;
-  if (!params || params->GetAppCategoryID() == 0) has[e_usrDictAppAll] = false;
-  if (!params || !params->IsAppChat()) {
-    has[e_usrDictPic] = false;
-    has[e_usrDictUsrPicChat] = false;
+  const t_usrDictInterface* usr = m_sources.usrDict;
+  for (int k = 0; k < count; ++k) {
+    const u8 id = ids[k];
+    bool on = usr != nullptr;
+    // Dictionaries shared with a writer are read only under this filler's own hold.
+    if (id == e_usrDictEx) on = on && m_exHold.IsHeld();
+    if (id == e_usrDictCm) on = on && m_cmHold.IsHeld();
+    if (id == e_usrDictName) on = on && params && params->IsNameMode();
+    if (id == e_usrDictTr) on = on && params && params->IsTradition();
+    if (id == e_usrDictAppAll) on = on && params && params->GetAppCategoryID() != 0;
+    if (id == e_usrDictPic || id == e_usrDictUsrPicChat) on = on && params && params->IsAppChat();
+    // The settings decide first: a dictionary they leave out is not read.
+    has[id] = on && usr->HasStdUsrWords(id);
   }
+}
+
+bool t_pysListMaker::FollowUsrBlocks() {
+  if (m_nUsrFollowed < 0) m_nUsrFollowed = m_sources.usrDict->UpdateUsrDictOfShareMem() ? 1 : 0;
+  return m_nUsrFollowed == 1;
 }
 
 void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass, bool firstCall) {
   t_usrDictInterface* usr = m_sources.usrDict;
   if (!m_pList || !m_pNodes || !m_pHeap) return;
-  if (usr && !usr->UpdateUsrDictOfShareMem()) return;
+  if (usr && !FollowUsrBlocks()) return;
   TakeSearchHolds(firstCall);
 
   const t_parameters* params = t_parameters::GetInstance();
-  bool has[c_nStdUsrDictCount] = {};
-  FindReadableUsrDicts(has);
   static constexpr u8 c_aFirst[] = {0, 1, 4, 5, 6, 7, 9, 10};
   static constexpr u8 c_aSecond[] = {2, 3, 8, 11, 12};
+  const u8* searched = firstCall ? c_aFirst : c_aSecond;
+  const int searchedCount = firstCall ? static_cast<int>(sizeof(c_aFirst)) : static_cast<int>(sizeof(c_aSecond));
+  bool has[c_nStdUsrDictCount] = {};
+  FindReadableUsrDicts(searched, searchedCount, has);
   t_path p;
   t_path::t_rec& r0 = p.rec[0];
   bool anyOn = false;
-  const u8* searched = firstCall ? c_aFirst : c_aSecond;
-  const int searchedCount = firstCall ? static_cast<int>(sizeof(c_aFirst)) : static_cast<int>(sizeof(c_aSecond));
   for (int k = 0; k < searchedCount; ++k) {
     const u8 i = searched[k];
-    r0.flags[i] = usr && has[i];
-    anyOn = anyOn || r0.flags[i];
+    if (usr && has[i]) r0.usrDicts = static_cast<u16>(r0.usrDicts | (1u << i));
+    anyOn = anyOn || (usr && has[i]);
   }
   r0.extOn = !firstCall && m_extHold.IsHeld() && m_sources.extDict && m_sources.extDict->IsLoaded();
   r0.cellOn = !firstCall && m_sources.cellSingle && m_sources.ui && m_sources.cellSingle->IsValidDict();
@@ -770,7 +801,7 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     c.arc = a;
     c.prob = r.prob * a->matchScore;
     c.bits = CombineBits(r.bits, a->matchType, d + 1);
-    std::memcpy(c.flags, r.flags, sizeof(c.flags));
+    c.usrDicts = r.usrDicts;
     c.extOn = r.extOn;
     c.cellOn = r.cellOn;
     c.splitOn = r.splitOn;
@@ -786,22 +817,15 @@ void t_pysListMaker::SearchOtherDict(int root, float score, bool correctionPass,
     // The correction pass searches for the nine-key corrected paths only,
     // but walks through the others to reach them.
     const bool produce = !correctionPass || (c.bits.bits & ARC_9KEY_CORRECT);
-    bool anyUsr = false;
-    for (int i = 0; i < c_nStdUsrDictCount; ++i) anyUsr = anyUsr || c.flags[i];
-    bool flagsArr[c_nStdUsrDictCount];
-    for (int i = 0; i < c_nStdUsrDictCount; ++i) flagsArr[i] = c.flags[i] != 0;
-    if (anyUsr) {
+    if (c.usrDicts) {
       usr->SetUsrDictCompleteMatch(a->end == nodeCount);
       // Unasked, a dictionary stays on for the deeper paths.
-      if (produce) (void)MatchFormatUsrDict(p, depth, flagsArr);
-      for (int i = 0; i < c_nStdUsrDictCount; ++i) c.flags[i] = flagsArr[i];
+      if (produce) (void)MatchFormatUsrDict(p, depth, c.usrDicts);
     }
     if (c.extOn) c.extOn = produce ? MatchPrefixCellStage(p, depth) : true;
     if (c.cellOn) c.cellOn = !(c.bits.bits & ARC_EN_OR_NUM) && (produce ? MatchPrefixSysStage(p, depth) : true);
     if (c.splitOn) c.splitOn = produce ? MatchPrefixSplitInput(p, depth) : true;
-    bool any = c.extOn || c.cellOn || c.splitOn;
-    for (int i = 0; i < c_nStdUsrDictCount; ++i) any = any || c.flags[i];
-    if (any) d = depth;
+    if (c.extOn || c.cellOn || c.splitOn || c.usrDicts) d = depth;
   }
 }
 

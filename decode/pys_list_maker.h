@@ -156,9 +156,13 @@ class t_pysListMaker {
   // The reader holds of the shared user dictionaries, and of the extension
   // dictionary from the second search on.
   void TakeSearchHolds(bool firstCall);
-  // Which standard user dictionaries this conversion reads: those holding
-  // words, under a hold where shared, and asked for by the settings.
-  void FindReadableUsrDicts(bool* has) const;
+  // Which of the standard user dictionaries ids (count of them) this
+  // conversion reads: those asked for by the settings, under a hold where
+  // shared, and holding words. Only the dictionaries asked about are read.
+  void FindReadableUsrDicts(const u8* ids, int count, bool* has) const;
+  // Whether the user dictionaries follow their newest shared blocks; asked
+  // of them once a fill, both searches reading the blocks the first found.
+  bool FollowUsrBlocks();
   // The units of a date match while it is written: one id, shown character
   // and end position per unit, at most one per node.
   struct t_dateUnits {
@@ -181,7 +185,9 @@ class t_pysListMaker {
   const u8* MakeIds(const u16* ids, int n);
   const u8* MakeEnds(const t_path& p, int depth);
   void EmitSys(const t_path& p, int depth, bool correctionPass);
-  bool MatchFormatUsrDict(t_path& p, int depth, bool* flags);
+  // Searches the user dictionaries of bits dicts; a dictionary stays asked
+  // for the deeper paths while it has longer words.
+  bool MatchFormatUsrDict(t_path& p, int depth, u16& dicts);
   bool MatchPrefixCellStage(const t_path& p, int depth);
   bool MatchPrefixSplitInput(t_path& p, int depth);
   // The cell single-character table: whether a longer path could still match.
@@ -198,6 +204,8 @@ class t_pysListMaker {
   t_pyDictInterface* m_pDict = nullptr;
   t_node* m_pNodes = nullptr;
   i32 m_nRoot = 0;
+  // FollowUsrBlocks' answer in this fill: -1 before it is asked.
+  i8 m_nUsrFollowed = -1;
   t_pysSources m_sources;
   t_ResultSt* m_pUsrResults = nullptr;  // the other-dictionary walk's buffers
   int* m_pExtResults = nullptr;

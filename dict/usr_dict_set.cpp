@@ -329,15 +329,14 @@ void t_usrDictInterface::ClearLastBlockInfoAppAll() {
   if (Usable(e_usrDictAppAll)) m_apUsrDict[e_usrDictAppAll]->ClearLastBlockInfo();
 }
 
+bool t_usrDictInterface::HasStdUsrWords(u32 id) const {
+  if (!Usable(id)) return false;
+  return id == e_usrDictPic ? m_apUsrDict[id]->GetLiveWordCount() > 0 : m_apUsrDict[id]->GetWordCount() > 0;
+}
+
 void t_usrDictInterface::HasStdUsrWordCount(bool* out) {
   if (!out) return;
-  for (u32 id = 0; id < c_nStdUsrDictCount; ++id) {
-    if (!Usable(id)) {
-      out[id] = false;
-      continue;
-    }
-    out[id] = id == e_usrDictPic ? m_apUsrDict[id]->GetLiveWordCount() > 0 : m_apUsrDict[id]->GetWordCount() > 0;
-  }
+  for (u32 id = 0; id < c_nStdUsrDictCount; ++id) out[id] = HasStdUsrWords(id);
 }
 
 int t_usrDictInterface::InitUserFreqer(u8 mode) {

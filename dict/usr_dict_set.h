@@ -71,6 +71,9 @@ class t_usrDictInterface : public t_saveReport {
   void ClearLastBlockInfoAppAll();
   void SetUsrDictCompleteMatch(bool b) { t_usrDict::SetCompleteMatchMode(b); }
   void HasStdUsrWordCount(bool* out);
+  // Whether dictionary id is usable and holds words (live ones for the
+  // picture dictionary): one entry of HasStdUsrWordCount.
+  bool HasStdUsrWords(u32 id) const;
   int InitUserFreqer(u8 mode);
   int SetFreqerBWord(bool b);
   short CalculateUsrFreq(u16 freq, u32 time);

@@ -375,6 +375,40 @@ TEST_F(t_pysListMakerTest, EmoticonsOverTheSplitInputMatchWholePaths) {
   m_maker.SetSources(m_sources);
 }
 
+// A deeper syllable is tested against the entries the shorter path kept, or
+// against the whole list when more were longer than a path keeps.
+TEST_F(t_pysListMakerTest, SplitInputEmoticonsMatchEverySyllableOfADeepPath) {
+  const struct {
+    const char* name;
+    int decoys;
+  } rows[] = {{"the kept entries", 0}, {"more longer entries than are kept", 40}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    t_smileImageDesc desc;
+    desc.entries.push_back({{Py("ni"), Py("hao"), Py("min")}, u"^o^", 1});
+    desc.entries.push_back({{Py("ni"), Py("hao"), Py("ma")}, u"^x^", 1});
+    desc.entries.push_back({{Py("ni"), Py("men"), Py("min")}, u"^y^", 1});
+    desc.entries.push_back({{Py("ni"), Py("hao")}, u"^_^", 1});
+    for (int i = 0; i < r.decoys; ++i) {
+      desc.entries.push_back({{Py("ni"), Py("de"), Py("min")}, std::u16string(1, static_cast<char16_t>(u'a' + i)), 1});
+    }
+    std::vector<u8> image;
+    ASSERT_TRUE(WriteSmileImage(desc, image));
+    m_provider.SetFile("lumo_splt.bin", image);
+    CSmileDictReader reader;
+    const std::u16string path = m_dir.Path16("lumo_splt.bin");
+    ASSERT_TRUE(reader.Attach(path.c_str(), u"mem_splitinput_dic"));
+    m_sources.splitInput = &reader;
+    m_maker.SetSources(m_sources);
+    t_handNetwork net(3, Syllables({"ni", "hao", "min"}));
+    Fill(net, 3);
+    EXPECT_EQ(Count(Matches(m_list, 3), e_pysSplitEmoticon), 1);
+    EXPECT_EQ(Count(Matches(m_list, 2), e_pysSplitEmoticon), 1);
+    m_sources.splitInput = nullptr;
+    m_maker.SetSources(m_sources);
+  }
+}
+
 // The special entries: the input, its keyboard and the network it parses
 // into (hand-made: one digit or letter arc per unit unless a row says
 // otherwise); which kind, reading and span each row must (not) give.
