@@ -172,6 +172,16 @@ class t_pysListMakerTest : public UsrDictFixture {
     m_sources.sysDict = t_sysDict::Instance();
     m_maker.SetSources(m_sources);
   }
+  // The split input's emoticon table desc, read through reader.
+  void ServeSplitInput(const t_smileImageDesc& desc, CSmileDictReader& reader) {
+    std::vector<u8> image;
+    ASSERT_TRUE(WriteSmileImage(desc, image));
+    m_provider.SetFile("lumo_splt.bin", image);
+    const std::u16string path = m_dir.Path16("lumo_splt.bin");
+    ASSERT_TRUE(reader.Attach(path.c_str(), u"mem_splitinput_dic"));
+    m_sources.splitInput = &reader;
+    m_maker.SetSources(m_sources);
+  }
   void TearDown() override {
     m_maker.ReleaseHolds();
     t_lock::ResetAll();
@@ -354,14 +364,8 @@ TEST_F(t_pysListMakerTest, EmoticonsOverTheSplitInputMatchWholePaths) {
   desc.entries.push_back({{Py("ni"), Py("hao")}, u"^_^", 1});
   desc.entries.push_back({{Py("ni"), Py("hao"), Py("min")}, u"^o^", 1});
   desc.entries.push_back({{Py("ni")}, u"o_o", 1});
-  std::vector<u8> image;
-  ASSERT_TRUE(WriteSmileImage(desc, image));
-  m_provider.SetFile("lumo_splt.bin", image);
   CSmileDictReader reader;
-  const std::u16string path = m_dir.Path16("lumo_splt.bin");
-  ASSERT_TRUE(reader.Attach(path.c_str(), u"mem_splitinput_dic"));
-  m_sources.splitInput = &reader;
-  m_maker.SetSources(m_sources);
+  ASSERT_NO_FATAL_FAILURE(ServeSplitInput(desc, reader));
   t_handNetwork net(2, Syllables({"ni", "hao"}));
   Fill(net, 2);
   EXPECT_EQ(Count(Matches(m_list, 2), e_pysSplitEmoticon), 1);
@@ -392,14 +396,8 @@ TEST_F(t_pysListMakerTest, SplitInputEmoticonsMatchEverySyllableOfADeepPath) {
     for (int i = 0; i < r.decoys; ++i) {
       desc.entries.push_back({{Py("ni"), Py("de"), Py("min")}, std::u16string(1, static_cast<char16_t>(u'a' + i)), 1});
     }
-    std::vector<u8> image;
-    ASSERT_TRUE(WriteSmileImage(desc, image));
-    m_provider.SetFile("lumo_splt.bin", image);
     CSmileDictReader reader;
-    const std::u16string path = m_dir.Path16("lumo_splt.bin");
-    ASSERT_TRUE(reader.Attach(path.c_str(), u"mem_splitinput_dic"));
-    m_sources.splitInput = &reader;
-    m_maker.SetSources(m_sources);
+    ASSERT_NO_FATAL_FAILURE(ServeSplitInput(desc, reader));
     t_handNetwork net(3, Syllables({"ni", "hao", "min"}));
     Fill(net, 3);
     EXPECT_EQ(Count(Matches(m_list, 3), e_pysSplitEmoticon), 1);
