@@ -126,6 +126,16 @@ bool SameClass(const t_candEntry* a, const t_candEntry* b) {
          a->m_eDictType != e_dictQuantifier;
 }
 
+// CompareCandByPosAndCase of two records of one class: their match bits and
+// word class are the same, so whether each has a user order key turns on its
+// value alone, the fuzzy bits tie, and both have a letter key or neither.
+int CompareSameClass(const t_candEntry* a, const t_candEntry* b) {
+  if (HasUsrOrderKey(a) || HasUsrOrderKey(b)) return CompareCandByPosAndCase(a, b);
+  if (int r = Lower(a->m_sSortScore, b->m_sSortScore)) return r;
+  if (!Has(a->m_uArcMatchType, ARC_EN_OR_NUM | ARC_ENGLISH_WORD)) return 0;
+  return Lower(LetterKey(a), LetterKey(b));
+}
+
 }  // namespace
 
 int CompareCandByKind(const t_candEntry* a, const t_candEntry* b) { return Higher(KindClass(a), KindClass(b)); }
@@ -168,7 +178,7 @@ int CompareFreqCand(bool forAssoc, const t_candEntry* a, const t_candEntry* b) {
     if (int r = Lower(static_cast<u32>(a->m_nAssocLevel), static_cast<u32>(b->m_nAssocLevel))) return r;
   }
   if (int r = CompareScore(a->m_fScore, b->m_fScore)) return r;
-  if (SameClass(a, b)) return CompareCandByPosAndCase(a, b);
+  if (SameClass(a, b)) return CompareSameClass(a, b);
   if (int r = CompareCandByKind(a, b)) return r;
   if (int r = CompareCandByNameMode(a, b)) return r;
   return CompareCandByPosAndCase(a, b);
