@@ -113,6 +113,29 @@ int CompareScore(float a, float b) {
   return a > b ? 1 : a < b ? -1 : 0;
 }
 
+// Whether every field the kind and class steps read is the same in both
+// records (and neither is a quantifier, whose step reads its match as well):
+// those steps then tie, and the order is decided by the user key, the sort
+// score and the case alone. Records offered to one page are mostly of one
+// class, so most ties of the score end here.
+bool SameClass(const t_candEntry* a, const t_candEntry* b) {
+  return a->m_uArcMatchType == b->m_uArcMatchType && a->m_eDictType == b->m_eDictType &&
+         a->m_eFreqType == b->m_eFreqType && a->m_uWordAttr == b->m_uWordAttr && a->m_uCaAdjust == b->m_uCaAdjust &&
+         a->m_eKeyboardType == b->m_eKeyboardType && a->m_uCaUsrScored == b->m_uCaUsrScored &&
+         a->m_uCaNgram == b->m_uCaNgram && (a->m_nWordBytes > 2) == (b->m_nWordBytes > 2) &&
+         a->m_eDictType != e_dictQuantifier;
+}
+
+// CompareCandByPosAndCase of two records of one class: their match bits and
+// word class are the same, so whether each has a user order key turns on its
+// value alone, the fuzzy bits tie, and both have a letter key or neither.
+int CompareSameClass(const t_candEntry* a, const t_candEntry* b) {
+  if (HasUsrOrderKey(a) || HasUsrOrderKey(b)) return CompareCandByPosAndCase(a, b);
+  if (int r = Lower(a->m_sSortScore, b->m_sSortScore)) return r;
+  if (!Has(a->m_uArcMatchType, ARC_EN_OR_NUM | ARC_ENGLISH_WORD)) return 0;
+  return Lower(LetterKey(a), LetterKey(b));
+}
+
 }  // namespace
 
 int CompareCandByKind(const t_candEntry* a, const t_candEntry* b) { return Higher(KindClass(a), KindClass(b)); }
@@ -155,6 +178,7 @@ int CompareFreqCand(bool forAssoc, const t_candEntry* a, const t_candEntry* b) {
     if (int r = Lower(static_cast<u32>(a->m_nAssocLevel), static_cast<u32>(b->m_nAssocLevel))) return r;
   }
   if (int r = CompareScore(a->m_fScore, b->m_fScore)) return r;
+  if (SameClass(a, b)) return CompareSameClass(a, b);
   if (int r = CompareCandByKind(a, b)) return r;
   if (int r = CompareCandByNameMode(a, b)) return r;
   return CompareCandByPosAndCase(a, b);

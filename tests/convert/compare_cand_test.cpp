@@ -195,4 +195,90 @@ TEST(CompareFreqCand, IsAStrictWeakOrderingOverRandomRecords) {
   }
 }
 
+// The ranking step by step, as its published steps read: the shortcuts of
+// CompareFreqCand must answer what this answers for every pair.
+int StepByStep(bool forAssoc, const t_candEntry* a, const t_candEntry* b) {
+  if (a == b) return 0;
+  const auto lower = [](i64 x, i64 y) { return x < y ? 1 : x > y ? -1 : 0; };
+  if (forAssoc) {
+    if (int r = lower(static_cast<u32>(a->m_nAssocLevel), static_cast<u32>(b->m_nAssocLevel))) return r;
+  }
+  const bool na = std::isnan(a->m_fScore), nb = std::isnan(b->m_fScore);
+  if (na || nb) {
+    if (na != nb) return na ? -1 : 1;
+  } else if (a->m_fScore != b->m_fScore) {
+    return a->m_fScore > b->m_fScore ? 1 : -1;
+  }
+  if (int r = CompareCandByKind(a, b)) return r;
+  if (int r = CompareCandByNameMode(a, b)) return r;
+  return CompareCandByPosAndCase(a, b);
+}
+
+// Pairs of one class (only the score, the keys and the word drawn anew) and
+// pairs of any two classes, in every mode.
+TEST(CompareFreqCand, AnswersWhatTheStepsAnswer) {
+  t_paramsScope scope;
+  std::mt19937 rng(20270101);
+  const std::vector<const t_candLinkArc*> arcs = {nullptr, &c_arcPlain, &c_arcEarly, &c_arcUpTo01, &c_arcWhole};
+  const std::vector<float> scores = {1.0f, 1.0f, 1.0f, 2.0f, std::nanf("")};
+  const std::vector<i32> usr = {t_candEntry::sc_nNoFreq, 5, 50};
+  const std::vector<i16> sorts = {1, 2, t_candEntry::sc_sNoScore};
+  const std::vector<std::u16string> words = {u"a", u"A", u"b", u"ab"};
+  const auto pick = [&rng](auto const& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+  t_candBuilder b;
+  std::vector<const t_candEntry*> recs;
+  for (int i = 0; i < 40; ++i) {
+    t_candFields s = RandomSpec(rng, arcs);
+    // Half the groups are abbreviations, whose kind turns on the most fields.
+    if (rng() & 1) s.Match(ARC_PREFIX_AT_END).Attr(0).Keyboard(c_nKeyboardNineKey).CaMarks(false, false);
+    for (int k = 0; k < 8; ++k) {
+      recs.push_back(b.Make(s));
+      s.Score(pick(scores)).UsrFreq(pick(usr)).SortScore(pick(sorts)).Word(pick(words));
+      // Now and then a record of a neighbouring class: one class field drawn anew.
+      switch (rng() % 16) {
+        case 0:
+          s.FreqType(pick(std::vector<u32>{0, 1, 5, 7, 10, 11}));
+          break;
+        case 1:
+          s.Type(pick(std::vector<EDictType>{e_dictSys, e_dictUsrContacts, e_dictUsrOtherDevice, e_dictQuantifier}));
+          break;
+        case 2:
+          s.Attr(rng() & 0xF);
+          break;
+        case 3:
+          s.Match(ARC_PREFIX_AT_END | ((rng() & 1) ? ARC_EN_OR_NUM : ARC_LONGER_WORD));
+          break;
+        case 4:
+          s.Keyboard(rng() & 1).CaAdjust((rng() & 1) ? c_uCaApp : 0).CaMarks(rng() & 1, rng() & 1);
+          break;
+        case 5:
+          s.Keyboard(rng() & 1);
+          break;
+        case 7:
+          s.CaMarks(rng() & 1, rng() & 1).CaAdjust((rng() & 1) ? c_uCaApp : 0);
+          break;
+        case 6:
+          s.LinkArc(pick(arcs));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  for (int mode = 0; mode < 4; ++mode) {
+    const bool nameMode = mode & 1, assoc = (mode & 2) != 0;
+    SCOPED_TRACE(testing::Message() << "name mode " << nameMode << ", association " << assoc);
+    t_parameters::GetInstance()->SetNameMode(nameMode);
+    int faults = 0;
+    for (size_t i = 0; i < recs.size() && faults < 5; ++i) {
+      for (size_t j = 0; j < recs.size() && faults < 5; ++j) {
+        if (Sign(CompareFreqCand(assoc, recs[i], recs[j])) != Sign(StepByStep(assoc, recs[i], recs[j]))) {
+          ++faults;
+          ADD_FAILURE() << "records " << i << " and " << j;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
