@@ -100,10 +100,12 @@ t_Sentence::t_runStamp t_Sentence::CurrentStamp() const {
 }
 
 void t_Sentence::InitSentenceResultSpace() {
-  std::memset(m_szSentence, 0, sizeof(m_szSentence));
-  std::memset(m_lsSentencePyIds, 0, sizeof(m_lsSentencePyIds));
-  std::memset(m_aShowStr, 0, sizeof(m_aShowStr));
-  std::memset(m_aInputEnd, 0, sizeof(m_aInputEnd));
+  // Only the characters of the last result were written: the rest is zero.
+  const size_t used = std::min<size_t>(m_nSentenceChars, c_nMaxChars) + 1;
+  std::memset(m_szSentence, 0, used * sizeof(m_szSentence[0]));
+  std::memset(m_lsSentencePyIds, 0, std::min(sizeof(m_lsSentencePyIds), 2 * used));
+  std::memset(m_aShowStr, 0, used * sizeof(m_aShowStr[0]));
+  std::memset(m_aInputEnd, 0, used * sizeof(m_aInputEnd[0]));
   m_nSentenceChars = 0;
   m_nSentenceEndPos = 0;
   m_uSentenceInfo = 0;

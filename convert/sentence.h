@@ -469,7 +469,7 @@ class t_Sentence {
     t_Bigram::t_followers followers;
     u64 bits[c_nFollowerWords] = {};
   };
-  static constexpr int c_nLowEntryBits = 9;
+  static constexpr int c_nLowEntryBits = 10;
   void CheckPairTable(const t_Bigram& bigram);
   // Both are cleared when CheckPairTable first sees a table.
   t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
@@ -667,7 +667,7 @@ class t_Sentence {
     bool known = false;  // the entry holds the word of id
     bool ok = false;     // the dictionary reads the word
   };
-  static constexpr int c_nWordFactsBits = 11;
+  static constexpr int c_nWordFactsBits = 13;
   static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // PickWord for a path without typed symbols; false when the word is not kept.
@@ -682,7 +682,7 @@ class t_Sentence {
   // items depend on; only paths without typed symbols, digit keys or symbol
   // arcs, whose items depend on nothing else, and up to c_nItemMemoWords
   // words are kept.
-  static constexpr int c_nItemMemoBits = 7;
+  static constexpr int c_nItemMemoBits = 9;
   static constexpr int c_nItemMemoWords = 16;
   struct t_itemMemo {
     u8 n = 0;  // 0: empty
