@@ -621,7 +621,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   if (!name && at.nodeCount >= capacity && look > 0 &&
       PickBelowFull(prev, look, k, wordCost, m_pNode[at.firstNode + at.nodeCount - 1].score, slot, pairs, slotItem,
                     slotCost, used)) {
-    InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
+    if (used > 0) InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
     return;
   }
   if (!adds && !name && !prev.IsLatin()) {
@@ -888,10 +888,9 @@ void t_Sentence::CalculateSentenceInfo(const int* words, int n) {
       continue;
     }
     if (left >= 0 && m_dicts.sysDict) {
+      // A system word's node carries the uuid its dictionary record holds.
       i16 score = 0;
-      const u32 a = m_dicts.sysDict->GetUuid(m_pNode[left].wordRef, INPUT_PINYIN);
-      const u32 b = m_dicts.sysDict->GetUuid(w.wordRef, INPUT_PINYIN);
-      if (!bigram || !bigram->FindBigramWithScore(a, b, score)) missing = true;
+      if (!bigram || !bigram->FindBigramWithScore(m_pNode[left].uuid, w.uuid, score)) missing = true;
     }
     left = words[i];
   }
@@ -903,16 +902,18 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
   const int length = node.Length();
   const int first = m_nSentenceChars;
   if (length <= 0 || first + length > c_nMaxChars) return;
-  t_sysDict::t_wordInfo info;
-  const bool sys = node.WordKind() == SENTENCE_WORD_SYS && m_dicts.sysDict &&
-                   m_dicts.sysDict->GetSysWord(node.wordRef, info, INPUT_PINYIN);
+  const t_pathWord* word = node.WordKind() == SENTENCE_WORD_SYS ? PathWord(node.wordRef) : nullptr;
+  const bool sys = word && word->ok;
   u16 text[c_nMaxChars + 1];
-  // A system word's text is the one just read.
+  // A system word's text is the one kept of it.
   int units = 0;
   if (node.WordKind() != SENTENCE_WORD_SYS) {
     units = GetWordStr(text, node.wordRef, node.WordKind());
   } else {
-    for (; sys && units < c_nMaxChars && units < info.pyCount && info.word[units]; ++units) text[units] = info.word[units];
+    if (sys) {
+      units = word->units;
+      std::copy(word->text, word->text + units, text);
+    }
     text[units] = 0;
   }
   int d = ValidDmi(node.dmiIndex) ? node.dmiIndex : -1;
@@ -927,7 +928,7 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
     m_aInputEnd[i] = static_cast<u32>(inputStart + (r ? r->InputLength() : 0));
     u16 id = c_nOtherCharId;
     if (node.WordKind() == SENTENCE_WORD_SYS) {
-      id = sys && c < info.pyCount ? info.pyIds[c] : c_nOtherCharId;
+      id = sys && c < word->pyCount ? word->pyIds[c] : c_nOtherCharId;
     } else if (node.WordKind() == SENTENCE_WORD_EN && c < units) {
       const u16 ch = text[c];
       if (t_Hybrid::IsLower(ch)) id = static_cast<u16>(ch + c_nLowerToId);
@@ -942,6 +943,23 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
     m_szSentence[first + c] = c < units ? text[c] : params.GetInputChar(static_cast<unsigned>(inputStart + c));
   m_nSentenceChars = static_cast<u16>(first + length);
   m_szSentence[m_nSentenceChars] = 0;
+}
+
+const t_Sentence::t_pathWord* t_Sentence::PathWord(u32 ref) {
+  if (!m_dicts.sysDict) return nullptr;
+  t_pathWord& e = m_aPathWord[(ref * 0x9E3779B1u) >> (32 - c_nPathWordBits)];
+  if (e.known && e.ref == ref) return &e;
+  t_sysDict::t_wordInfo info;
+  e.ref = ref;
+  e.known = true;
+  e.ok = m_dicts.sysDict->GetSysWord(ref, info, INPUT_PINYIN) != 0;
+  e.pyCount = e.ok ? info.pyCount : 0;
+  e.units = 0;
+  for (; e.ok && e.units < c_nMaxChars && e.units < info.pyCount && info.word[e.units]; ++e.units)
+    e.text[e.units] = info.word[e.units];
+  const int ids = std::min<int>(e.pyCount, c_nMaxChars);
+  std::copy(info.pyIds, info.pyIds + ids, e.pyIds);
+  return &e;
 }
 
 void t_Sentence::ChangeCapsForEnChoosen() {

@@ -494,6 +494,21 @@ class t_Sentence {
   void SentenceConvertWord_DP();
   void CalculateSentenceInfo(const int* words, int n);
   void FillDmiLst(const tagTMatrixNode& node, int inputStart);
+  // The text and ids of the system words the result was written from, kept
+  // until the caches are cleared: a new key writes mostly the words of the
+  // sentence before. Direct-mapped on the word id.
+  struct t_pathWord {
+    u32 ref = 0;
+    bool known = false;
+    bool ok = false;  // the dictionary reads the word
+    u16 pyCount = 0;
+    int units = 0;    // of text
+    u16 text[c_nMaxChars] = {};
+    u16 pyIds[c_nMaxChars] = {};
+  };
+  static constexpr int c_nPathWordBits = 5;
+  t_pathWord m_aPathWord[1 << c_nPathWordBits];
+  const t_pathWord* PathWord(u32 ref);
   void ChangeCapsForEnChoosen();
   // The best node at pos or the nearest earlier position with nodes; -1 when none.
   int BestNodeAt(int pos) const;
@@ -667,7 +682,7 @@ class t_Sentence {
     bool known = false;  // the entry holds the word of id
     bool ok = false;     // the dictionary reads the word
   };
-  static constexpr int c_nWordFactsBits = 13;
+  static constexpr int c_nWordFactsBits = 12;
   static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // PickWord for a path without typed symbols; false when the word is not kept.
@@ -682,7 +697,7 @@ class t_Sentence {
   // items depend on; only paths without typed symbols, digit keys or symbol
   // arcs, whose items depend on nothing else, and up to c_nItemMemoWords
   // words are kept.
-  static constexpr int c_nItemMemoBits = 9;
+  static constexpr int c_nItemMemoBits = 8;
   static constexpr int c_nItemMemoWords = 16;
   struct t_itemMemo {
     u8 n = 0;  // 0: empty
