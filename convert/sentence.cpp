@@ -528,6 +528,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
+  memo.itemFloorLook[w] = -1;
   const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
@@ -572,6 +573,31 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   memo.add[w][i] = score;
   memo.done[w] |= u64{1} << i;
   return score;
+}
+
+void t_Sentence::MakeItemFloors(int w, int look, t_pairScores& pairs) const {
+  if (pairs.bitLook != look) {
+    pairs.bitLook = look;
+    for (int i = 0; i < look; ++i) {
+      const tagTDataItem& item = m_aItem[i];
+      pairs.itemBit[i] = (item.Flags() & SENTENCE_ITEM_HAS_UUID)
+                             ? static_cast<u16>(t_Bigram::FollowerBit(item.uuid, c_nFollowerWords))
+                             : t_pairScores::c_nNoBit;
+    }
+  }
+  pairs.itemFloorLook[w] = look;
+  i32 least = INT32_MAX;
+  pairs.itemFloor[w][look] = least;
+  // A word without a pair key scores noPair with every item.
+  const u64* bits = pairs.bits[w];
+  const i32 inside = pairs.hasUuid[w] ? pairs.low[w] : pairs.noPair;
+  const i32 outside = pairs.noPair;
+  for (int i = look - 1; i >= 0; --i) {
+    const u16 bit = pairs.itemBit[i];
+    const bool may = bit != t_pairScores::c_nNoBit && ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
+    least = std::min<i32>(least, m_aItem[i].cost + (may ? inside : outside));
+    pairs.itemFloor[w][i] = least;
+  }
 }
 
 void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
@@ -712,10 +738,19 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   i64 floor = INT64_MAX;
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
+  // Below the saturation the items after i cost at least their floors: those
+  // of the items outside the word's followers hold noPair, not the lowest score.
+  const i32* itemFloor = nullptr;
+  if (adds && exact) {
+    if (pairs.itemFloorLook[slot] != look) MakeItemFloors(slot, look, pairs);
+    itemFloor = pairs.itemFloor[slot];
+  }
   int n = 0;
   int i = 0;
   for (; i < look; ++i) {
-    if (lowest(Saturate(base + pairs.sufMin[i])) >= bound) break;
+    if (itemFloor ? std::min(std::max<i64>(base + itemFloor[i], 1), c_nCostMax) >= bound
+                  : lowest(Saturate(base + pairs.sufMin[i])) >= bound)
+      break;
     const tagTDataItem& item = m_aItem[i];
     i64 cost = Saturate(base + item.cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
@@ -743,7 +778,7 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     ++n;
   }
   if (adds) {
-    if (i < look) floor = std::min<i64>(floor, pairs.sufMin[i] + low);
+    if (i < look) floor = std::min<i64>(floor, itemFloor ? itemFloor[i] : pairs.sufMin[i] + low);
     pairs.floor[slot] = pairs.floorLook[slot] == look ? std::max(pairs.floor[slot], floor) : floor;
     pairs.floorLook[slot] = look;
   }

@@ -430,6 +430,16 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
+    // No item of i..itemFloorLook[w]-1 costs less than itemFloor[w][i] with
+    // its score after word w: its own cost plus noPair outside the
+    // followers, plus the word's lowest score inside them (-1: not made).
+    int itemFloorLook[c_nWords];
+    i32 itemFloor[c_nWords][c_nMaxItems + 1];
+    // Each item's follower bit, c_nNoBit for an item without a pair key, for
+    // the first bitLook items.
+    static constexpr u16 c_nNoBit = 0xFFFF;
+    int bitLook = -1;
+    u16 itemBit[c_nMaxItems];
     i16 add[c_nWords][c_nMaxItems];
     // Without pair scores, name rules or English words, the items' costs
     // after any left word differ from one another as the items' own costs
@@ -483,6 +493,7 @@ class t_Sentence {
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
+  void MakeItemFloors(int w, int look, t_pairScores& pairs) const;
   void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.
