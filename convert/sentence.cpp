@@ -100,10 +100,12 @@ t_Sentence::t_runStamp t_Sentence::CurrentStamp() const {
 }
 
 void t_Sentence::InitSentenceResultSpace() {
-  std::memset(m_szSentence, 0, sizeof(m_szSentence));
-  std::memset(m_lsSentencePyIds, 0, sizeof(m_lsSentencePyIds));
-  std::memset(m_aShowStr, 0, sizeof(m_aShowStr));
-  std::memset(m_aInputEnd, 0, sizeof(m_aInputEnd));
+  // Only the characters of the last result were written: the rest is zero.
+  const size_t used = std::min<size_t>(m_nSentenceChars, c_nMaxChars) + 1;
+  std::memset(m_szSentence, 0, used * sizeof(m_szSentence[0]));
+  std::memset(m_lsSentencePyIds, 0, std::min(sizeof(m_lsSentencePyIds), 2 * used));
+  std::memset(m_aShowStr, 0, used * sizeof(m_aShowStr[0]));
+  std::memset(m_aInputEnd, 0, used * sizeof(m_aInputEnd[0]));
   m_nSentenceChars = 0;
   m_nSentenceEndPos = 0;
   m_uSentenceInfo = 0;
@@ -526,6 +528,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
+  memo.itemFloorLook[w] = -1;
   const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
@@ -570,6 +573,31 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   memo.add[w][i] = score;
   memo.done[w] |= u64{1} << i;
   return score;
+}
+
+void t_Sentence::MakeItemFloors(int w, int look, t_pairScores& pairs) const {
+  if (pairs.bitLook != look) {
+    pairs.bitLook = look;
+    for (int i = 0; i < look; ++i) {
+      const tagTDataItem& item = m_aItem[i];
+      pairs.itemBit[i] = (item.Flags() & SENTENCE_ITEM_HAS_UUID)
+                             ? static_cast<u16>(t_Bigram::FollowerBit(item.uuid, c_nFollowerWords))
+                             : t_pairScores::c_nNoBit;
+    }
+  }
+  pairs.itemFloorLook[w] = look;
+  i32 least = INT32_MAX;
+  pairs.itemFloor[w][look] = least;
+  // A word without a pair key scores noPair with every item.
+  const u64* bits = pairs.bits[w];
+  const i32 inside = pairs.hasUuid[w] ? pairs.low[w] : pairs.noPair;
+  const i32 outside = pairs.noPair;
+  for (int i = look - 1; i >= 0; --i) {
+    const u16 bit = pairs.itemBit[i];
+    const bool may = bit != t_pairScores::c_nNoBit && ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
+    least = std::min<i32>(least, m_aItem[i].cost + (may ? inside : outside));
+    pairs.itemFloor[w][i] = least;
+  }
 }
 
 void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
@@ -619,7 +647,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pa
   if (!name && at.nodeCount >= capacity && look > 0 &&
       PickBelowFull(prev, look, k, wordCost, m_pNode[at.firstNode + at.nodeCount - 1].score, slot, pairs, slotItem,
                     slotCost, used)) {
-    InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
+    if (used > 0) InsertExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
     return;
   }
   if (!adds && !name && !prev.IsLatin()) {
@@ -710,10 +738,19 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   i64 floor = INT64_MAX;
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
+  // Below the saturation the items after i cost at least their floors: those
+  // of the items outside the word's followers hold noPair, not the lowest score.
+  const i32* itemFloor = nullptr;
+  if (adds && exact) {
+    if (pairs.itemFloorLook[slot] != look) MakeItemFloors(slot, look, pairs);
+    itemFloor = pairs.itemFloor[slot];
+  }
   int n = 0;
   int i = 0;
   for (; i < look; ++i) {
-    if (lowest(Saturate(base + pairs.sufMin[i])) >= bound) break;
+    if (itemFloor ? std::min(std::max<i64>(base + itemFloor[i], 1), c_nCostMax) >= bound
+                  : lowest(Saturate(base + pairs.sufMin[i])) >= bound)
+      break;
     const tagTDataItem& item = m_aItem[i];
     i64 cost = Saturate(base + item.cost);
     if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
@@ -741,7 +778,7 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     ++n;
   }
   if (adds) {
-    if (i < look) floor = std::min<i64>(floor, pairs.sufMin[i] + low);
+    if (i < look) floor = std::min<i64>(floor, itemFloor ? itemFloor[i] : pairs.sufMin[i] + low);
     pairs.floor[slot] = pairs.floorLook[slot] == look ? std::max(pairs.floor[slot], floor) : floor;
     pairs.floorLook[slot] = look;
   }
@@ -886,10 +923,9 @@ void t_Sentence::CalculateSentenceInfo(const int* words, int n) {
       continue;
     }
     if (left >= 0 && m_dicts.sysDict) {
+      // A system word's node carries the uuid its dictionary record holds.
       i16 score = 0;
-      const u32 a = m_dicts.sysDict->GetUuid(m_pNode[left].wordRef, INPUT_PINYIN);
-      const u32 b = m_dicts.sysDict->GetUuid(w.wordRef, INPUT_PINYIN);
-      if (!bigram || !bigram->FindBigramWithScore(a, b, score)) missing = true;
+      if (!bigram || !bigram->FindBigramWithScore(m_pNode[left].uuid, w.uuid, score)) missing = true;
     }
     left = words[i];
   }
@@ -901,16 +937,18 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
   const int length = node.Length();
   const int first = m_nSentenceChars;
   if (length <= 0 || first + length > c_nMaxChars) return;
-  t_sysDict::t_wordInfo info;
-  const bool sys = node.WordKind() == SENTENCE_WORD_SYS && m_dicts.sysDict &&
-                   m_dicts.sysDict->GetSysWord(node.wordRef, info, INPUT_PINYIN);
+  const t_pathWord* word = node.WordKind() == SENTENCE_WORD_SYS ? PathWord(node.wordRef) : nullptr;
+  const bool sys = word && word->ok;
   u16 text[c_nMaxChars + 1];
-  // A system word's text is the one just read.
+  // A system word's text is the one kept of it.
   int units = 0;
   if (node.WordKind() != SENTENCE_WORD_SYS) {
     units = GetWordStr(text, node.wordRef, node.WordKind());
   } else {
-    for (; sys && units < c_nMaxChars && units < info.pyCount && info.word[units]; ++units) text[units] = info.word[units];
+    if (sys) {
+      units = word->units;
+      std::copy(word->text, word->text + units, text);
+    }
     text[units] = 0;
   }
   int d = ValidDmi(node.dmiIndex) ? node.dmiIndex : -1;
@@ -925,7 +963,7 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
     m_aInputEnd[i] = static_cast<u32>(inputStart + (r ? r->InputLength() : 0));
     u16 id = c_nOtherCharId;
     if (node.WordKind() == SENTENCE_WORD_SYS) {
-      id = sys && c < info.pyCount ? info.pyIds[c] : c_nOtherCharId;
+      id = sys && c < word->pyCount ? word->pyIds[c] : c_nOtherCharId;
     } else if (node.WordKind() == SENTENCE_WORD_EN && c < units) {
       const u16 ch = text[c];
       if (t_Hybrid::IsLower(ch)) id = static_cast<u16>(ch + c_nLowerToId);
@@ -940,6 +978,23 @@ void t_Sentence::FillDmiLst(const tagTMatrixNode& node, int inputStart) {
     m_szSentence[first + c] = c < units ? text[c] : params.GetInputChar(static_cast<unsigned>(inputStart + c));
   m_nSentenceChars = static_cast<u16>(first + length);
   m_szSentence[m_nSentenceChars] = 0;
+}
+
+const t_Sentence::t_pathWord* t_Sentence::PathWord(u32 ref) {
+  if (!m_dicts.sysDict) return nullptr;
+  t_pathWord& e = m_aPathWord[(ref * 0x9E3779B1u) >> (32 - c_nPathWordBits)];
+  if (e.known && e.ref == ref) return &e;
+  t_sysDict::t_wordInfo info;
+  e.ref = ref;
+  e.known = true;
+  e.ok = m_dicts.sysDict->GetSysWord(ref, info, INPUT_PINYIN) != 0;
+  e.pyCount = e.ok ? info.pyCount : 0;
+  e.units = 0;
+  for (; e.ok && e.units < c_nMaxChars && e.units < info.pyCount && info.word[e.units]; ++e.units)
+    e.text[e.units] = info.word[e.units];
+  const int ids = std::min<int>(e.pyCount, c_nMaxChars);
+  std::copy(info.pyIds, info.pyIds + ids, e.pyIds);
+  return &e;
 }
 
 void t_Sentence::ChangeCapsForEnChoosen() {

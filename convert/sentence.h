@@ -430,6 +430,16 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
+    // No item of i..itemFloorLook[w]-1 costs less than itemFloor[w][i] with
+    // its score after word w: its own cost plus noPair outside the
+    // followers, plus the word's lowest score inside them (-1: not made).
+    int itemFloorLook[c_nWords];
+    i32 itemFloor[c_nWords][c_nMaxItems + 1];
+    // Each item's follower bit, c_nNoBit for an item without a pair key, for
+    // the first bitLook items.
+    static constexpr u16 c_nNoBit = 0xFFFF;
+    int bitLook = -1;
+    u16 itemBit[c_nMaxItems];
     i16 add[c_nWords][c_nMaxItems];
     // Without pair scores, name rules or English words, the items' costs
     // after any left word differ from one another as the items' own costs
@@ -469,7 +479,7 @@ class t_Sentence {
     t_Bigram::t_followers followers;
     u64 bits[c_nFollowerWords] = {};
   };
-  static constexpr int c_nLowEntryBits = 9;
+  static constexpr int c_nLowEntryBits = 10;
   void CheckPairTable(const t_Bigram& bigram);
   // Both are cleared when CheckPairTable first sees a table.
   t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
@@ -483,6 +493,7 @@ class t_Sentence {
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
+  void MakeItemFloors(int w, int look, t_pairScores& pairs) const;
   void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.
@@ -494,6 +505,21 @@ class t_Sentence {
   void SentenceConvertWord_DP();
   void CalculateSentenceInfo(const int* words, int n);
   void FillDmiLst(const tagTMatrixNode& node, int inputStart);
+  // The text and ids of the system words the result was written from, kept
+  // until the caches are cleared: a new key writes mostly the words of the
+  // sentence before. Direct-mapped on the word id.
+  struct t_pathWord {
+    u32 ref = 0;
+    bool known = false;
+    bool ok = false;  // the dictionary reads the word
+    u16 pyCount = 0;
+    int units = 0;    // of text
+    u16 text[c_nMaxChars] = {};
+    u16 pyIds[c_nMaxChars] = {};
+  };
+  static constexpr int c_nPathWordBits = 5;
+  t_pathWord m_aPathWord[1 << c_nPathWordBits];
+  const t_pathWord* PathWord(u32 ref);
   void ChangeCapsForEnChoosen();
   // The best node at pos or the nearest earlier position with nodes; -1 when none.
   int BestNodeAt(int pos) const;
@@ -667,7 +693,7 @@ class t_Sentence {
     bool known = false;  // the entry holds the word of id
     bool ok = false;     // the dictionary reads the word
   };
-  static constexpr int c_nWordFactsBits = 11;
+  static constexpr int c_nWordFactsBits = 12;
   static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // PickWord for a path without typed symbols; false when the word is not kept.
@@ -682,7 +708,7 @@ class t_Sentence {
   // items depend on; only paths without typed symbols, digit keys or symbol
   // arcs, whose items depend on nothing else, and up to c_nItemMemoWords
   // words are kept.
-  static constexpr int c_nItemMemoBits = 7;
+  static constexpr int c_nItemMemoBits = 8;
   static constexpr int c_nItemMemoWords = 16;
   struct t_itemMemo {
     u8 n = 0;  // 0: empty

@@ -125,6 +125,7 @@ void t_Sentence::ClearItemCaches() {
   if (m_pSearchMemo) std::fill(m_pSearchMemo, m_pSearchMemo + (1 << c_nSearchMemoBits), t_searchMemo());
   if (m_pWordFacts) std::fill(m_pWordFacts, m_pWordFacts + (1 << c_nWordFactsBits), t_wordFacts());
   if (m_pItemMemo) std::fill(m_pItemMemo.get(), m_pItemMemo.get() + (1 << c_nItemMemoBits), t_itemMemo());
+  for (t_pathWord& w : m_aPathWord) w.known = false;
   // A position without cache lookups would not show that the words changed.
   m_bHeld = false;
 }
