@@ -1,6 +1,5 @@
 // Arcs of chosen syllables, letters and digits, symbols and English words.
 #include <cstring>
-#include <new>
 
 #include "decode/py_network.h"
 #include "decode/py_network_api.h"
@@ -61,13 +60,6 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
   const bool oneSeparates = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
   u16 chosen[c_nChoosenBufferUnits];
   (void)DealChoosen(chosen, seg, false);
-  // Every letter arc of the segment is this one but for its nodes, ids and
-  // text: each is copied from it rather than made and then filled.
-  t_arcPy proto;
-  proto.matchType = ARC_WHOLE | ARC_EN_OR_NUM;
-  proto.prob = c_fArcProb;
-  proto.score = proto.matchScore = 1.0f;
-  proto.deleted = seg->type == SPLIT_ALTERNATIVE ? 1 : 0;
   for (int p = seg->start; p < seg->end && p + offset < m_nNodeCount && p < length; ++p) {
     EnNumArray pairs[c_nMaxEnNumPerKey];
     const auto device = static_cast<e_InputDevice>(comp.GetInputDevice(p, false));
@@ -91,19 +83,10 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
         if (!caps) unit = Lower(unit);
       }
       // The letter lies in the arc's own piece (end <= node count by the loops above).
-      void* mem = m_heap.Alloc(c_nArcPieceBytes + 2 * sizeof(u16));
-      if (!mem) continue;
-      t_arcPy* arc = new (mem) t_arcPy(proto);
-      u16* own = reinterpret_cast<u16*>(static_cast<u8*>(mem) + c_nArcPieceBytes);
-      own[0] = unit;
-      own[1] = 0;
-      arc->text = own;
-      arc->start = start;
-      arc->end = end;
-      arc->letterCount = end - start;
-      arc->pyIdFirst = static_cast<i16>(pairs[i].m_nId);
-      arc->pyIdEnd = static_cast<i16>(pairs[i].m_nId + 1);
-      LinkNewArc(m_pNodes, arc, arc->pyIdFirst > static_cast<i16>(c_nMaxPinyinId));
+      t_arcPy* arc = NewArc(&m_heap, &unit, 1);
+      if (!arc) continue;
+      FillAndLink(arc, start, end, end - start, ARC_WHOLE | ARC_EN_OR_NUM, static_cast<i16>(pairs[i].m_nId),
+                  static_cast<i16>(pairs[i].m_nId + 1), c_fArcProb, 1.0f, false, 0, nullptr, seg);
     }
   }
 }
