@@ -85,17 +85,8 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
       // The letter lies in the arc's own piece (end <= node count by the loops above).
       t_arcPy* arc = NewArc(&m_heap, &unit, 1);
       if (!arc) continue;
-      // FillAndLink's fields, but only those a letter arc sets off their defaults.
-      arc->start = start;
-      arc->end = end;
-      arc->letterCount = end - start;
-      arc->matchType = ARC_WHOLE | ARC_EN_OR_NUM;
-      arc->pyIdFirst = static_cast<i16>(pairs[i].m_nId);
-      arc->pyIdEnd = static_cast<i16>(pairs[i].m_nId + 1);
-      arc->prob = c_fArcProb;
-      arc->score = arc->matchScore = 1.0f;
-      arc->deleted = seg->type == SPLIT_ALTERNATIVE ? 1 : 0;
-      LinkNewArc(m_pNodes, arc, arc->pyIdFirst > static_cast<i16>(c_nMaxPinyinId));
+      FillAndLink(arc, start, end, end - start, ARC_WHOLE | ARC_EN_OR_NUM, static_cast<i16>(pairs[i].m_nId),
+                  static_cast<i16>(pairs[i].m_nId + 1), c_fArcProb, 1.0f, false, 0, nullptr, seg);
     }
   }
 }
