@@ -5,8 +5,11 @@
 #include <map>
 #include <memory>
 #include <queue>
+#include <set>
+#include <string>
 
 #include "convert/en_dict_layout.h"
+#include "dict/syllable_table.h"
 #include "runtime/num_utils.h"
 
 using namespace n_enDictLayout;
@@ -24,6 +27,8 @@ struct t_place {
   size_t pos = 0;
   const t_place* parent = nullptr;
   bool placed = false;
+  // Its path, letter case aside, could begin a pinyin input.
+  bool pinyin = false;
 };
 
 // The sample image must come out byte for byte the same on every build, so
@@ -65,16 +70,50 @@ u32 WeightCode(double share) {
   return v >= c_nChildWeightMask ? c_nChildWeightMask : static_cast<u32>(std::lround(v));
 }
 
+// The pinyin syllables and every beginning of one.
+struct t_syllables {
+  std::set<std::string> whole, begun;
+  t_syllables() {
+    for (const char* s : g_szPinyinSyllable) {
+      whole.insert(s);
+      for (const char* e = s + 1; e <= s + std::char_traits<char>::length(s); ++e) begun.emplace(s, e);
+    }
+  }
+};
+
+// Marks the places whose path could begin a pinyin input: syllables and
+// then the beginning of one, letter case aside. tails holds what of the
+// path follows its last whole syllable, for every way to read it so.
+void MarkPinyin(t_place& p, const std::set<std::string>& tails, const t_syllables& syl) {
+  p.pinyin = true;
+  for (auto& [letter, kid] : p.kids) {
+    const char c = static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+    std::set<std::string> next;
+    for (const std::string& t : tails) {
+      const std::string longer = t + c;
+      if (!syl.begun.count(longer)) continue;
+      next.insert(longer);
+      if (syl.whole.count(longer)) next.insert(std::string());
+    }
+    if (!next.empty()) MarkPinyin(*kid, next, syl);
+  }
+}
+
 // Places every node and block after the root so that each lies within the
 // child offset's reach of its parent: depth first (children close to their
-// parent), except that a place whose deadline draws near goes first.
+// parent), the places whose path could begin a pinyin input before all
+// others, except that a place whose deadline draws near goes first. A
+// pinyin key walks the list along what was typed, so the places it reads
+// lie together in the image's first part, and a subtree's other places lie
+// together after it.
 bool Place(t_place& root, size_t start) {
   constexpr size_t kSlack = size_t{1} << 16;
   size_t pos = start;
   root.pos = pos;
   root.placed = true;
   pos += root.size;
-  std::vector<t_place*> stack;
+  // The pinyin places and the others, each depth first.
+  std::vector<t_place*> pinyin, stack;
   // Equal deadlines go in the order they were queued, never by address, so
   // that the image is the same on every build.
   struct t_due {
@@ -88,18 +127,20 @@ bool Place(t_place& root, size_t start) {
   std::priority_queue<t_due, std::vector<t_due>, std::greater<t_due>> due;
   u64 queued = 0;
   auto push = [&](t_place& p) {
-    for (auto it = p.kids.rbegin(); it != p.kids.rend(); ++it) {
-      stack.push_back(it->second.get());
-      due.push({p.pos + c_nChildOffsetMask, queued++, it->second.get()});
-    }
+    for (auto it = p.kids.rbegin(); it != p.kids.rend(); ++it)
+      (it->second->pinyin ? pinyin : stack).push_back(it->second.get());
+    for (auto& [letter, kid] : p.kids) due.push({p.pos + c_nChildOffsetMask, queued++, kid.get()});
   };
   push(root);
   while (true) {
     while (!due.empty() && due.top().place->placed) due.pop();
+    while (!pinyin.empty() && pinyin.back()->placed) pinyin.pop_back();
     while (!stack.empty() && stack.back()->placed) stack.pop_back();
     t_place* next = nullptr;
     if (!due.empty() && due.top().deadline < pos + kSlack + due.top().place->size)
       next = due.top().place;
+    else if (!pinyin.empty())
+      next = pinyin.back();
     else if (!stack.empty())
       next = stack.back();
     if (!next) break;
@@ -188,6 +229,7 @@ bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, s
     }
   }
   Measure(root);
+  MarkPinyin(root, {std::string()}, t_syllables());
   if (!Place(root, c_nOffRoot)) return Fail(why, EN_WRITE_OFFSET_TOO_FAR);
   size_t end = c_nOffRoot + root.size;
   std::vector<const t_place*> all = {&root};

@@ -5,6 +5,8 @@
 // each word go into trie levels, the rest into the suffix record under its
 // level D - 1 node; a word shorter than D ends at its node. Child weights are
 // the child's share of its parent's words, each word weighing 0.985^f.
+// The places whose path could begin a pinyin input come first in the image,
+// so that typing pinyin reads few of its pages.
 // A word given twice keeps its smaller code.
 #pragma once
 

@@ -157,6 +157,31 @@ TEST_F(t_enDictTest, WordCountCheck) {
   EXPECT_FALSE(t_enDict::QX_t_MemoryCheck(nullptr, 1601));
 }
 
+
+// A pinyin key reads the places along what was typed: the writer lays the
+// places whose path could begin a pinyin input (whole syllables, then the
+// beginning of one, letter case aside) before all others.
+TEST_F(t_enDictTest, WriterLaysPinyinPlacesFirst) {
+  t_enDict dict;
+  ASSERT_EQ(AttachBytes(dict, Image({{"Zhong", 1}, {"anchor", 2}, {"apple", 3}, {"xyst", 4}, {"quiet", 5}}, 4)), 1);
+  const std::vector<std::string> pinyin = {"a", "an", "anc", "anch", "ap", "q", "qu", "Z", "Zh", "Zho", "Zhon"};
+  const std::vector<std::string> others = {"app", "appl", "x", "xy", "xys", "xyst", "qui", "quie"};
+  auto offset = [&](const std::string& path) {
+    const u8* n = dict.GetRoot();
+    for (char c : path) {
+      const u8* e = dict.FindIndex(n, static_cast<u16>(c));
+      EXPECT_NE(e, nullptr) << path;
+      if (!e) return size_t{0};
+      n = t_enDict::Child(n, e);
+    }
+    EXPECT_TRUE(dict.Readable(n)) << path;
+    return static_cast<size_t>(n - dict.GetRoot());
+  };
+  size_t lastPinyin = 0, firstOther = SIZE_MAX;
+  for (const std::string& p : pinyin) lastPinyin = std::max(lastPinyin, offset(p));
+  for (const std::string& p : others) firstOther = std::min(firstOther, offset(p));
+  EXPECT_LT(lastPinyin, firstOther);
+}
 TEST_F(t_enDictTest, WriterRefusesWhatTheFormatCannotHold) {
   struct t_row {
     const char* name;
