@@ -11,8 +11,14 @@
 // and typing added; and what the engine holds by kind: the trunks of its
 // arenas and the most of them in use at once, its writable blocks (the user
 // dictionaries' memory), copies of data-file images, and the resident pages
-// of the data files it reads. The same figures by name (each block, each
-// data file) go to the standard error after the table. A second benchmark
+// of the data files it reads. What the data add to the process, the figure
+// the engine's memory budget is stated in, is data_adds_MiB: the resident
+// pages of the data files plus heap_resident_MiB, the anonymous memory
+// (the heap and mappings of no file) resident after the typing beyond what
+// was before the open; unlike session_resident_MiB it leaves out the pages
+// of the program's code the typing ran, and unlike session_heap_MiB it
+// leaves out memory allocated but never touched. The same figures by name
+// (each block, each data file) go to the standard error after the table. A second benchmark
 // opens the session as the natives do (the pinyin board and the word pairs
 // switched on, the cached indexes of the folder read) and gives the median
 // and 99th percentile of one open in milliseconds, no other session open
@@ -61,6 +67,7 @@ namespace {
 
 double ResidentMiB();
 double HeapMiB();
+double AnonResidentMiB();
 
 // A session opened over the served folder as a host opens it; null when a
 // setting was refused.
@@ -88,6 +95,7 @@ void DropCaches(t_servedSample& served) {
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
+  double baseAnonMiB = AnonResidentMiB();
   // The heap in use once the data are served, before the open.
   double baseHeapMiB = 0;
   t_servedSample served{"vd_conversion_bench"};
@@ -172,6 +180,36 @@ double ResidentMiB() {
 double HeapMiB() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The resident memory of the mappings of no file: the heap, the blocks
+// malloc maps on its own and the engine's own anonymous mappings (the
+// stack and the kernel's pages left out), from /proc/self/smaps.
+double AnonResidentMiB() {
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  bool anon = false;
+  unsigned long total = 0;
+  while (std::getline(in, line)) {
+    unsigned long kib = 0;
+    if (std::sscanf(line.c_str(), "Rss: %lu kB", &kib) == 1) {
+      if (anon) total += kib;
+      continue;
+    }
+    // A mapping's first line: its range, four fields, then the path, if any.
+    if (line.empty() || line.find('-') == std::string::npos || line.find(':') < line.find(' ')) continue;
+    char range[64], perms[8], offset[32], device[16];
+    unsigned long inode = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%63s %7s %31s %15s %lu %n", range, perms, offset, device, &inode, &used) < 5) {
+      anon = false;
+      continue;
+    }
+    const size_t at = static_cast<size_t>(used);
+    const std::string path = used > 0 && at <= line.size() ? line.substr(at) : std::string();
+    anon = inode == 0 && (path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0);
+  }
+  return static_cast<double>(total) / 1024.0;
 }
 
 // The highest resident memory of the process so far (VmHWM).
@@ -342,6 +380,9 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["blocks_resident_MiB"] = engine.blocksResident / c_nMiB;
   state.counters["image_copies_MiB"] = engine.imageCopies / c_nMiB;
   state.counters["data_pages_MiB"] = engine.dataPages / c_nMiB;
+  const double heapResident = AnonResidentMiB() - Sample().baseAnonMiB;
+  state.counters["heap_resident_MiB"] = heapResident;
+  state.counters["data_adds_MiB"] = engine.dataPages / c_nMiB + heapResident;
   PrintByName(engine);
   benchmark::DoNotOptimize(candidates);
 }
