@@ -99,6 +99,13 @@ void MarkPinyin(t_place& p, const std::set<std::string>& tails, const t_syllable
   }
 }
 
+// Forgets where the places went and which were marked pinyin.
+void Unplace(t_place& p) {
+  p.placed = false;
+  p.pinyin = false;
+  for (auto& [letter, kid] : p.kids) Unplace(*kid);
+}
+
 // Places every node and block after the root so that each lies within the
 // child offset's reach of its parent: depth first (children close to their
 // parent), the places whose path could begin a pinyin input before all
@@ -230,7 +237,12 @@ bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, s
   }
   Measure(root);
   MarkPinyin(root, {std::string()}, t_syllables());
-  if (!Place(root, c_nOffRoot)) return Fail(why, EN_WRITE_OFFSET_TOO_FAR);
+  if (!Place(root, c_nOffRoot)) {
+    // Not every child within reach with the pinyin places first: depth
+    // first alone, as any list that fits is laid out.
+    Unplace(root);
+    if (!Place(root, c_nOffRoot)) return Fail(why, EN_WRITE_OFFSET_TOO_FAR);
+  }
   size_t end = c_nOffRoot + root.size;
   std::vector<const t_place*> all = {&root};
   for (size_t i = 0; i < all.size(); ++i) {
