@@ -67,7 +67,8 @@ namespace {
 
 double ResidentMiB();
 double HeapMiB();
-double AnonResidentMiB();
+// The resident anonymous memory, and in *heap the part of it in malloc's heap.
+double AnonResidentMiB(double* heap = nullptr);
 
 // A session opened over the served folder as a host opens it; null when a
 // setting was refused.
@@ -95,7 +96,8 @@ void DropCaches(t_servedSample& served) {
 struct t_sample {
   // Resident memory before anything of the session was made.
   double baseMiB = ResidentMiB();
-  double baseAnonMiB = AnonResidentMiB();
+  double baseHeapPartMiB = 0;
+  double baseAnonMiB = AnonResidentMiB(&baseHeapPartMiB);
   // The heap in use once the data are served, before the open.
   double baseHeapMiB = 0;
   t_servedSample served{"vd_conversion_bench"};
@@ -185,15 +187,16 @@ double HeapMiB() {
 // The resident memory of the mappings of no file: the heap, the blocks
 // malloc maps on its own and the engine's own anonymous mappings (the
 // stack and the kernel's pages left out), from /proc/self/smaps.
-double AnonResidentMiB() {
+double AnonResidentMiB(double* heap) {
   std::ifstream in("/proc/self/smaps");
   std::string line;
-  bool anon = false;
-  unsigned long total = 0;
+  bool anon = false, inHeap = false;
+  unsigned long total = 0, heapKib = 0;
   while (std::getline(in, line)) {
     unsigned long kib = 0;
     if (std::sscanf(line.c_str(), "Rss: %lu kB", &kib) == 1) {
       if (anon) total += kib;
+      if (inHeap) heapKib += kib;
       continue;
     }
     // A mapping's first line: its range, four fields, then the path, if any.
@@ -208,7 +211,9 @@ double AnonResidentMiB() {
     const size_t at = static_cast<size_t>(used);
     const std::string path = used > 0 && at <= line.size() ? line.substr(at) : std::string();
     anon = inode == 0 && (path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0);
+    inHeap = anon && path == "[heap]";
   }
+  if (heap) *heap = static_cast<double>(heapKib) / 1024.0;
   return static_cast<double>(total) / 1024.0;
 }
 
@@ -380,10 +385,14 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   state.counters["blocks_resident_MiB"] = engine.blocksResident / c_nMiB;
   state.counters["image_copies_MiB"] = engine.imageCopies / c_nMiB;
   state.counters["data_pages_MiB"] = engine.dataPages / c_nMiB;
-  const double heapResident = AnonResidentMiB() - Sample().baseAnonMiB;
+  double heapPart = 0;
+  const double heapResident = AnonResidentMiB(&heapPart) - Sample().baseAnonMiB;
+  heapPart -= Sample().baseHeapPartMiB;
   state.counters["heap_resident_MiB"] = heapResident;
   state.counters["data_adds_MiB"] = engine.dataPages / c_nMiB + heapResident;
   PrintByName(engine);
+  std::fprintf(stderr, "  anonymous memory made resident %.0f: in malloc's heap %.0f, elsewhere %.0f\n",
+               heapResident * 1024.0, heapPart * 1024.0, (heapResident - heapPart) * 1024.0);
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(1);
