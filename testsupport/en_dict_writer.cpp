@@ -29,6 +29,10 @@ struct t_place {
   bool placed = false;
   // Its path, letter case aside, could begin a pinyin input.
   bool pinyin = false;
+  // The weight of the typed spellings that begin with its path, case aside.
+  u64 typed = 0;
+  // Its rank in depth-first order.
+  size_t order = 0;
 };
 
 // The sample image must come out byte for byte the same on every build, so
@@ -83,9 +87,14 @@ struct t_syllables {
 
 // Marks the places whose path could begin a pinyin input: syllables and
 // then the beginning of one, letter case aside. tails holds what of the
-// path follows its last whole syllable, for every way to read it so.
-void MarkPinyin(t_place& p, const std::set<std::string>& tails, const t_syllables& syl) {
+// path follows its last whole syllable, for every way to read it so; path
+// is the place's path in lower case, typed the weights of the spellings'
+// beginnings.
+void MarkPinyin(t_place& p, const std::string& path, const std::set<std::string>& tails, const t_syllables& syl,
+                const std::map<std::string, u64>& typed) {
   p.pinyin = true;
+  const auto it = typed.find(path);
+  p.typed = it == typed.end() ? 0 : it->second;
   for (auto& [letter, kid] : p.kids) {
     const char c = static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
     std::set<std::string> next;
@@ -95,7 +104,23 @@ void MarkPinyin(t_place& p, const std::set<std::string>& tails, const t_syllable
       next.insert(longer);
       if (syl.whole.count(longer)) next.insert(std::string());
     }
-    if (!next.empty()) MarkPinyin(*kid, next, syl);
+    if (!next.empty()) MarkPinyin(*kid, path + c, next, syl, typed);
+  }
+}
+
+// Numbers the places in depth-first order.
+void Number(t_place& p, size_t& next) {
+  p.order = next++;
+  for (auto& [letter, kid] : p.kids) Number(*kid, next);
+}
+
+// The places that are not pinyin whose parent is, in depth-first order.
+void OtherRoots(t_place& p, std::vector<t_place*>& out) {
+  for (auto& [letter, kid] : p.kids) {
+    if (kid->pinyin)
+      OtherRoots(*kid, out);
+    else
+      out.push_back(kid.get());
   }
 }
 
@@ -107,20 +132,39 @@ void Unplace(t_place& p) {
 }
 
 // Places every node and block after the root so that each lies within the
-// child offset's reach of its parent: depth first (children close to their
-// parent), the places whose path could begin a pinyin input before all
-// others, except that a place whose deadline draws near goes first. A
-// pinyin key walks the list along what was typed, so the places it reads
-// lie together in the image's first part, and a subtree's other places lie
-// together after it.
+// child offset's reach of its parent. First the places whose path could
+// begin a pinyin input, those the typed spellings begin with most often
+// first, the rest depth first: a pinyin key walks the list along what was
+// typed, so the places typing reads lie together at the image's start.
+// Then the others depth first (children close to their parent, a subtree
+// together), except that a place whose deadline draws near goes first.
 bool Place(t_place& root, size_t start) {
   constexpr size_t kSlack = size_t{1} << 16;
   size_t pos = start;
   root.pos = pos;
   root.placed = true;
   pos += root.size;
-  // The pinyin places and the others, each depth first.
-  std::vector<t_place*> pinyin, stack;
+  // Most typed first, then in depth-first order: a parent always before
+  // its children, whose spellings are among its own.
+  auto later = [](const t_place* a, const t_place* b) {
+    return a->typed != b->typed ? a->typed < b->typed : a->order > b->order;
+  };
+  std::priority_queue<t_place*, std::vector<t_place*>, decltype(later)> pinyin(later);
+  auto ready = [&](t_place& p) {
+    for (auto& [letter, kid] : p.kids)
+      if (kid->pinyin) pinyin.push(kid.get());
+  };
+  ready(root);
+  while (!pinyin.empty()) {
+    t_place* next = pinyin.top();
+    pinyin.pop();
+    if (pos - next->parent->pos > c_nChildOffsetMask) return false;
+    next->pos = pos;
+    next->placed = true;
+    pos += next->size;
+    ready(*next);
+  }
+  std::vector<t_place*> stack;
   // Equal deadlines go in the order they were queued, never by address, so
   // that the image is the same on every build.
   struct t_due {
@@ -133,21 +177,24 @@ bool Place(t_place& root, size_t start) {
   };
   std::priority_queue<t_due, std::vector<t_due>, std::greater<t_due>> due;
   u64 queued = 0;
-  auto push = [&](t_place& p) {
-    for (auto it = p.kids.rbegin(); it != p.kids.rend(); ++it)
-      (it->second->pinyin ? pinyin : stack).push_back(it->second.get());
-    for (auto& [letter, kid] : p.kids) due.push({p.pos + c_nChildOffsetMask, queued++, kid.get()});
+  auto queue = [&](const std::vector<t_place*>& places) {
+    for (auto it = places.rbegin(); it != places.rend(); ++it) stack.push_back(*it);
+    for (t_place* p : places) due.push({p->parent->pos + c_nChildOffsetMask, queued++, p});
   };
-  push(root);
+  auto push = [&](t_place& p) {
+    std::vector<t_place*> kids;
+    for (auto& [letter, kid] : p.kids) kids.push_back(kid.get());
+    queue(kids);
+  };
+  std::vector<t_place*> roots;
+  OtherRoots(root, roots);
+  queue(roots);
   while (true) {
     while (!due.empty() && due.top().place->placed) due.pop();
-    while (!pinyin.empty() && pinyin.back()->placed) pinyin.pop_back();
     while (!stack.empty() && stack.back()->placed) stack.pop_back();
     t_place* next = nullptr;
     if (!due.empty() && due.top().deadline < pos + kSlack + due.top().place->size)
       next = due.top().place;
-    else if (!pinyin.empty())
-      next = pinyin.back();
     else if (!stack.empty())
       next = stack.back();
     if (!next) break;
@@ -200,7 +247,7 @@ bool EnDictWordFits(const std::string& word, u32 depth) {
 }
 
 bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, std::vector<u8>& out,
-                      e_enDictWriteError* why) {
+                      e_enDictWriteError* why, const std::vector<t_enDictTypedSpelling>* typed) {
   out.clear();
   if (why) *why = EN_WRITE_OK;
   if (depth < c_nMinDepth || depth > c_nMaxDepth) return Fail(why, EN_WRITE_BAD_DEPTH);
@@ -236,7 +283,15 @@ bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, s
     }
   }
   Measure(root);
-  MarkPinyin(root, {std::string()}, t_syllables());
+  // The weight of every beginning of a typed spelling, as long as a path.
+  std::map<std::string, u64> begun;
+  for (size_t i = 0; typed && i < typed->size(); ++i) {
+    const t_enDictTypedSpelling& t = (*typed)[i];
+    for (size_t n = 1; n <= t.letters.size() && n <= depth; ++n) begun[t.letters.substr(0, n)] += t.weight;
+  }
+  size_t rank = 0;
+  Number(root, rank);
+  MarkPinyin(root, std::string(), {std::string()}, t_syllables(), begun);
   if (!Place(root, c_nOffRoot)) {
     // Not every child within reach with the pinyin places first: depth
     // first alone, as any list that fits is laid out.

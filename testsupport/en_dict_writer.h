@@ -6,7 +6,8 @@
 // level D - 1 node; a word shorter than D ends at its node. Child weights are
 // the child's share of its parent's words, each word weighing 0.985^f.
 // The places whose path could begin a pinyin input come first in the image,
-// so that typing pinyin reads few of its pages.
+// so that typing pinyin reads few of its pages; given the spellings pinyin
+// input is typed in, those begun most often come first of all.
 // A word given twice keeps its smaller code.
 #pragma once
 
@@ -31,10 +32,18 @@ enum e_enDictWriteError : u32 {
   EN_WRITE_OFFSET_TOO_FAR,    // no layout found that keeps a child within 2^18 bytes of its parent
 };
 
+// A spelling pinyin input is typed in (lower-case letters, the readings of
+// a word run together) and how often it is typed, in any unit.
+struct t_enDictTypedSpelling {
+  std::string letters;
+  u64 weight = 0;
+};
+
 // Writes the image of words at depth D into out. false with the reason in
-// why (when given) for a word or depth the format cannot hold.
+// why (when given) for a word or depth the format cannot hold. typed, when
+// given, orders the pinyin places: the image holds the same words either way.
 bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, std::vector<u8>& out,
-                      e_enDictWriteError* why = nullptr);
+                      e_enDictWriteError* why = nullptr, const std::vector<t_enDictTypedSpelling>* typed = nullptr);
 
 // Whether a word fits the format at depth D (letters 1..127, suffix short enough).
 bool EnDictWordFits(const std::string& word, u32 depth);

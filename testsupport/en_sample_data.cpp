@@ -38,11 +38,12 @@ bool LoadScowlWords(const std::string& folder, std::vector<t_enDictWriterWord>& 
   return true;
 }
 
-bool WriteScowlEnDict(const std::string& folder, std::vector<u8>& out, t_enSampleStats& stats, std::string* error) {
+bool WriteScowlEnDict(const std::string& folder, std::vector<u8>& out, t_enSampleStats& stats, std::string* error,
+                      const std::vector<t_enDictTypedSpelling>* typed) {
   std::vector<t_enDictWriterWord> words;
   if (!LoadScowlWords(folder, words, stats, error)) return false;
   e_enDictWriteError why;
-  if (!WriteEnDictImage(words, c_nSampleEnDepth, out, &why)) {
+  if (!WriteEnDictImage(words, c_nSampleEnDepth, out, &why, typed)) {
     if (error) *error = "the English word list does not fit sys_en.bin (writer error " + std::to_string(why) + ")";
     return false;
   }

@@ -572,10 +572,20 @@ bool WriteSampleSmile(const t_sampleSources& src, std::vector<u8>& out, t_sample
   return WriteSmileImage(d, out, error);
 }
 
-// The English words come from scowl's graded lists, not from the pinyin sources.
-bool WriteSampleEnDict(const t_sampleSources&, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+// The English words come from scowl's graded lists, not from the pinyin
+// sources; the readings of the dictionary's words, weighted by use, order
+// the places a pinyin key reads.
+bool WriteSampleEnDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
+  std::vector<t_enDictTypedSpelling> typed;
+  typed.reserve(src.entries.size());
+  for (const t_sampleEntry& e : src.entries) {
+    t_enDictTypedSpelling t{std::string(), e.weight};
+    for (u16 id : e.pyIds)
+      if (id < c_nPinyinSyllableCount) t.letters += g_szPinyinSyllable[id];
+    typed.push_back(std::move(t));
+  }
   t_enSampleStats en;
-  if (!WriteScowlEnDict(c_szScowlFolder, out, en, error)) return false;
+  if (!WriteScowlEnDict(c_szScowlFolder, out, en, error, &typed)) return false;
   stats.englishWords = en.words;
   return true;
 }

@@ -160,10 +160,15 @@ TEST_F(t_enDictTest, WordCountCheck) {
 
 // A pinyin key reads the places along what was typed: the writer lays the
 // places whose path could begin a pinyin input (whole syllables, then the
-// beginning of one, letter case aside) before all others.
+// beginning of one, letter case aside) before all others, and, given the
+// spellings typed, those begun most often first of all.
 TEST_F(t_enDictTest, WriterLaysPinyinPlacesFirst) {
+  const std::vector<t_enDictWriterWord> words = {{"Zhong", 1}, {"anchor", 2}, {"apple", 3}, {"xyst", 4}, {"quiet", 5}};
+  const std::vector<t_enDictTypedSpelling> typed = {{"zhongguo", 100}, {"an", 1}};
+  std::vector<u8> ordered;
+  ASSERT_TRUE(WriteEnDictImage(words, 4, ordered, nullptr, &typed));
   t_enDict dict;
-  ASSERT_EQ(AttachBytes(dict, Image({{"Zhong", 1}, {"anchor", 2}, {"apple", 3}, {"xyst", 4}, {"quiet", 5}}, 4)), 1);
+  ASSERT_EQ(AttachBytes(dict, ordered), 1);
   const std::vector<std::string> pinyin = {"a", "an", "anc", "anch", "ap", "q", "qu", "Z", "Zh", "Zho", "Zhon"};
   const std::vector<std::string> others = {"app", "appl", "x", "xy", "xys", "xyst", "qui", "quie"};
   auto offset = [&](const std::string& path) {
@@ -181,6 +186,16 @@ TEST_F(t_enDictTest, WriterLaysPinyinPlacesFirst) {
   for (const std::string& p : pinyin) lastPinyin = std::max(lastPinyin, offset(p));
   for (const std::string& p : others) firstOther = std::min(firstOther, offset(p));
   EXPECT_LT(lastPinyin, firstOther);
+  // Most typed first ("zhong..." before "an", "an" before the untyped).
+  EXPECT_LT(offset("Zhon"), offset("a"));
+  EXPECT_LT(offset("an"), offset("anc"));
+  EXPECT_LT(offset("an"), offset("ap"));
+  // The order alone differs: the same words come back.
+  ASSERT_EQ(AttachBytes(dict, Image(words, 4)), 1);
+  const std::map<std::string, u32> plain = AllWords(dict);
+  ASSERT_EQ(AttachBytes(dict, ordered), 1);
+  EXPECT_EQ(AllWords(dict), plain);
+  EXPECT_EQ(plain.size(), words.size());
 }
 TEST_F(t_enDictTest, WriterRefusesWhatTheFormatCannotHold) {
   struct t_row {
