@@ -105,9 +105,10 @@ int t_splitInputString::SplitNoChoosen(int start, e_SplitType type) {
 
 int t_splitInputString::FindModeWithCnEn(int start) {
   const int length = InputLength();
-  const u32 first = ModeAt(start);
+  const t_compInfo& comp = Comp();
+  const u32 first = comp.GetInputMode(start, false);
   for (int p = start + 1; p < length; ++p) {
-    const u32 m = ModeAt(p);
+    const u32 m = comp.GetInputMode(p, false);
     if (m != first && !(IsPinyinMode(m) && IsPinyinMode(first))) return p;
   }
   return length;
