@@ -323,39 +323,60 @@ void t_AlternativePyArray::AddPrefixSingleChar(int node) {
   }
 }
 
+namespace {
+
+// What the record order compares before the texts themselves.
+struct t_sortKey {
+  int textClass;
+  int units;
+  bool single;
+};
+
+t_sortKey SortKeyOf(const t_SyllableFilterInfo& r) {
+  return {TextClass(r.m_szText), s_strnlen16(r.m_szText, c_nTextUnits), r.m_uFlags == ALT_LETTER_SINGLE};
+}
+
+int CompareRecords(const t_sortKey& kx, const t_SyllableFilterInfo& x, const t_sortKey& ky,
+                   const t_SyllableFilterInfo& y) {
+  if (kx.textClass != ky.textClass) return kx.textClass - ky.textClass;
+  if (kx.units != ky.units) return ky.units - kx.units;
+  if (kx.single != ky.single) return kx.single ? -1 : 1;
+  const int d = s_strcmp16(x.m_szText, y.m_szText);
+  return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+}  // namespace
+
 // A stable insertion sort of the record order (the list holds a few
 // records): equal records keep the order they were added in, as the merge
-// sort of the C library keeps them, and the records move once.
+// sort of the C library keeps them, and the records move once. Each record's
+// class and length are read once, not at every comparison.
 void t_AlternativePyArray::SortRecords() {
   const u32 n = m_nCount < static_cast<u32>(c_nMaxAlternativeChoices) ? m_nCount : c_nMaxAlternativeChoices;
   u8 order[c_nMaxAlternativeChoices];
-  bool moved = false;
+  t_sortKey keys[c_nMaxAlternativeChoices];
+  for (u32 i = 0; i < n; ++i) keys[i] = SortKeyOf(m_aRecords[i]);
+  u32 firstMoved = n;
   for (u32 i = 0; i < n; ++i) {
     u32 j = i;
-    while (j > 0 && cmpArrayStruct(&m_aRecords[order[j - 1]], &m_aRecords[i]) > 0) {
+    while (j > 0 && CompareRecords(keys[order[j - 1]], m_aRecords[order[j - 1]], keys[i], m_aRecords[i]) > 0) {
       order[j] = order[j - 1];
       --j;
     }
     order[j] = static_cast<u8>(i);
-    moved = moved || j != i;
+    if (j != i && j < firstMoved) firstMoved = j;
   }
-  if (!moved) return;
+  if (firstMoved >= n) return;
+  // The records before the first that moved stay where they are.
   static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "records are moved as bytes");
   alignas(t_SyllableFilterInfo) unsigned char sorted[sizeof(t_SyllableFilterInfo) * c_nMaxAlternativeChoices];
   constexpr size_t c_nSize = sizeof(t_SyllableFilterInfo);
-  for (u32 i = 0; i < n; ++i) std::memcpy(sorted + i * c_nSize, &m_aRecords[order[i]], c_nSize);
-  std::memcpy(static_cast<void*>(m_aRecords), sorted, n * c_nSize);
+  for (u32 i = firstMoved; i < n; ++i) std::memcpy(sorted + (i - firstMoved) * c_nSize, &m_aRecords[order[i]], c_nSize);
+  std::memcpy(static_cast<void*>(m_aRecords + firstMoved), sorted, (n - firstMoved) * c_nSize);
 }
 
 int t_AlternativePyArray::cmpArrayStruct(const void* a, const void* b) {
   const t_SyllableFilterInfo& x = *static_cast<const t_SyllableFilterInfo*>(a);
   const t_SyllableFilterInfo& y = *static_cast<const t_SyllableFilterInfo*>(b);
-  const int cx = TextClass(x.m_szText), cy = TextClass(y.m_szText);
-  if (cx != cy) return cx - cy;
-  const int lx = s_strnlen16(x.m_szText, c_nTextUnits), ly = s_strnlen16(y.m_szText, c_nTextUnits);
-  if (lx != ly) return ly - lx;
-  const bool sx = x.m_uFlags == ALT_LETTER_SINGLE, sy = y.m_uFlags == ALT_LETTER_SINGLE;
-  if (sx != sy) return sx ? -1 : 1;
-  const int d = s_strcmp16(x.m_szText, y.m_szText);
-  return d < 0 ? -1 : (d > 0 ? 1 : 0);
+  return CompareRecords(SortKeyOf(x), x, SortKeyOf(y), y);
 }

@@ -49,12 +49,6 @@ t_SplitSegInfo* t_splitInputString::GetNextSegment() {
   return &m_aSegments[m_nCursor++];
 }
 
-bool t_splitInputString::StoreSegment(const t_SplitSegInfo& seg) {
-  if (m_nCount >= c_nMaxSplitSegments) return false;
-  m_aSegments[m_nCount++] = seg;
-  return true;
-}
-
 int t_splitInputString::SetSegmentInfo(int index, const t_SyllableFilterInfo* filter, e_SplitType type,
                                        int slideOffset) {
   if (index < 0 || index >= c_nMaxSplitSegments || !filter) return 0;
@@ -154,15 +148,18 @@ int t_splitInputString::AddCommonSeg(int start, int limit, e_SplitType type) {
     const u16 key = params->GetInputChar(static_cast<unsigned>(start));
     t = ((key >= '2' && key <= '9') || (key >= 'a' && key <= 'z')) ? SPLIT_COMMON_PY : SPLIT_SYMBOL;
   }
-  t_SplitSegInfo seg;
+  const int slideOffset = GetSlideOffset(start);
+  // Written where it is kept: the record is large, and copying it in costs
+  // as much again as writing it.
+  if (m_nCount >= c_nMaxSplitSegments) return end;
+  t_SplitSegInfo& seg = m_aSegments[m_nCount++];
   std::memset(&seg, 0, sizeof(seg));
   seg.pyIdFrom = c_nSplitNoId;
   seg.pyIdTo = c_nSplitNoId;
   seg.start = static_cast<u8>(start);
   seg.end = static_cast<u8>(end);
   seg.type = t;
-  seg.slideOffset = static_cast<u32>(GetSlideOffset(start));
-  (void)StoreSegment(seg);
+  seg.slideOffset = static_cast<u32>(slideOffset);
   return end;
 }
 
