@@ -10,6 +10,20 @@
 
 namespace {
 
+// A record copied in pieces of at most 64 bytes: one copy of the whole
+// record is compiled into a string instruction, slow to start for its size,
+// and the choices copy a few records for every conversion.
+void CopyRecord(void* to, const void* from) {
+  constexpr size_t c_nPiece = 64;
+  static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "records are copied as bytes");
+  static_assert(sizeof(t_SyllableFilterInfo) > 2 * c_nPiece && sizeof(t_SyllableFilterInfo) <= 3 * c_nPiece);
+  u8* t = static_cast<u8*>(to);
+  const u8* f = static_cast<const u8*>(from);
+  std::memcpy(t, f, c_nPiece);
+  std::memcpy(t + c_nPiece, f + c_nPiece, c_nPiece);
+  std::memcpy(t + 2 * c_nPiece, f + 2 * c_nPiece, sizeof(t_SyllableFilterInfo) - 2 * c_nPiece);
+}
+
 constexpr u16 c_uApostrophe = u'\'';
 // The last unit of a filter text is its terminator.
 constexpr int c_nTextUnits = c_nFilterTextUnits - 1;
@@ -228,7 +242,7 @@ bool t_AlternativePyArray::AlreadyContain(const u16* text, const t_arcPy* arc) {
 
 bool t_AlternativePyArray::Push(const t_SyllableFilterInfo& r) {
   if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return false;
-  m_aRecords[m_nCount++] = r;
+  CopyRecord(&m_aRecords[m_nCount++], &r);
   return true;
 }
 
@@ -368,11 +382,10 @@ void t_AlternativePyArray::SortRecords() {
   }
   if (firstMoved >= n) return;
   // The records before the first that moved stay where they are.
-  static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "records are moved as bytes");
   alignas(t_SyllableFilterInfo) unsigned char sorted[sizeof(t_SyllableFilterInfo) * c_nMaxAlternativeChoices];
   constexpr size_t c_nSize = sizeof(t_SyllableFilterInfo);
-  for (u32 i = firstMoved; i < n; ++i) std::memcpy(sorted + (i - firstMoved) * c_nSize, &m_aRecords[order[i]], c_nSize);
-  std::memcpy(static_cast<void*>(m_aRecords + firstMoved), sorted, (n - firstMoved) * c_nSize);
+  for (u32 i = firstMoved; i < n; ++i) CopyRecord(sorted + (i - firstMoved) * c_nSize, &m_aRecords[order[i]]);
+  for (u32 i = firstMoved; i < n; ++i) CopyRecord(&m_aRecords[i], sorted + (i - firstMoved) * c_nSize);
 }
 
 int t_AlternativePyArray::cmpArrayStruct(const void* a, const void* b) {
