@@ -24,6 +24,15 @@ void CopyRecord(void* to, const void* from) {
   std::memcpy(t + 2 * c_nPiece, f + 2 * c_nPiece, sizeof(t_SyllableFilterInfo) - 2 * c_nPiece);
 }
 
+// A blank record, cleared in the same pieces.
+void ClearRecord(t_SyllableFilterInfo& r) {
+  constexpr size_t c_nPiece = 64;
+  u8* t = reinterpret_cast<u8*>(&r);
+  std::memset(t, 0, c_nPiece);
+  std::memset(t + c_nPiece, 0, c_nPiece);
+  std::memset(t + 2 * c_nPiece, 0, sizeof(t_SyllableFilterInfo) - 2 * c_nPiece);
+}
+
 constexpr u16 c_uApostrophe = u'\'';
 // The last unit of a filter text is its terminator.
 constexpr int c_nTextUnits = c_nFilterTextUnits - 1;
@@ -240,10 +249,11 @@ bool t_AlternativePyArray::AlreadyContain(const u16* text, const t_arcPy* arc) {
   return false;
 }
 
-bool t_AlternativePyArray::Push(const t_SyllableFilterInfo& r) {
-  if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return false;
-  CopyRecord(&m_aRecords[m_nCount++], &r);
-  return true;
+t_SyllableFilterInfo* t_AlternativePyArray::NewRecord() {
+  if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return nullptr;
+  t_SyllableFilterInfo& r = m_aRecords[m_nCount++];
+  ClearRecord(r);
+  return &r;
 }
 
 void t_AlternativePyArray::AddAlternativePyInfo(const t_arcPy* arc) {
@@ -252,18 +262,24 @@ void t_AlternativePyArray::AddAlternativePyInfo(const t_arcPy* arc) {
   const t_parameters* params = t_parameters::GetInstance();
   const int pos = InputPosOfNode(arc->start);
   const u32 mode = Comp().GetInputMode(pos, false);
-  t_SyllableFilterInfo r;
-  r.m_nFirstId = static_cast<u16>(arc->pyIdFirst);
-  r.m_nEndId = static_cast<u16>(arc->pyIdEnd);
-  r.m_nStart = static_cast<u8>(AbsolutePosOfNode(arc->start));
-  r.m_nEnd = static_cast<u8>(AbsolutePosOfNode(arc->end));
-  r.m_uFlags = arc->matchType;
+  // The records are filled where they lie.
+  auto head = [&](t_SyllableFilterInfo& r) {
+    r.m_nFirstId = static_cast<u16>(arc->pyIdFirst);
+    r.m_nEndId = static_cast<u16>(arc->pyIdEnd);
+    r.m_nStart = static_cast<u8>(AbsolutePosOfNode(arc->start));
+    r.m_nEnd = static_cast<u8>(AbsolutePosOfNode(arc->end));
+    r.m_uFlags = arc->matchType;
+  };
   if (params->GetInputType() == INPUT_ENGLISH && IsLower(arc->text[0]) && !arc->text[1] && (mode == 0 || mode == 1)) {
-    t_SyllableFilterInfo upper = r;
-    upper.m_szText[0] = static_cast<u16>(arc->text[0] - u'a' + u'A');
-    (void)Push(upper);
+    if (t_SyllableFilterInfo* upper = NewRecord()) {
+      head(*upper);
+      upper->m_szText[0] = static_cast<u16>(arc->text[0] - u'a' + u'A');
+    }
   }
-  if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return;
+  t_SyllableFilterInfo* record = NewRecord();
+  if (!record) return;
+  t_SyllableFilterInfo& r = *record;
+  head(r);
   if (arc->Has(ARC_PER_UNIT)) {
     ChoiceText(arc, r.m_szText);
     r.m_nStart = static_cast<u8>(Comp().GetAbsoluteIndex(pos, false));
@@ -276,7 +292,6 @@ void t_AlternativePyArray::AddAlternativePyInfo(const t_arcPy* arc) {
     }
     if (arc->Has(ARC_SLIDE)) r.m_slideInfo = arc->slideRef;
   }
-  (void)Push(r);
 }
 
 void t_AlternativePyArray::AddPrefixSingleChar(int node) {
@@ -301,14 +316,14 @@ void t_AlternativePyArray::AddPrefixSingleChar(int node) {
     if (checkMode && notPinyin && first < c_nDigitIdBase) return;
     const u16 text[2] = {letter, 0};
     if (AlreadyContain(text, nullptr)) return;
-    t_SyllableFilterInfo r;
-    r.m_nFirstId = static_cast<u16>(first);
-    r.m_nEndId = static_cast<u16>(endId);
-    r.m_nStart = static_cast<u8>(Comp().GetAbsoluteIndex(pos, false));
-    r.m_nEnd = static_cast<u8>(Comp().GetAbsoluteIndex(end, false));
-    r.m_uFlags = endId - first == 1 ? ALT_LETTER_SINGLE : ALT_LETTER_RANGE;
-    r.m_szText[0] = letter;
-    (void)Push(r);
+    t_SyllableFilterInfo* r = NewRecord();
+    if (!r) return;
+    r->m_nFirstId = static_cast<u16>(first);
+    r->m_nEndId = static_cast<u16>(endId);
+    r->m_nStart = static_cast<u8>(Comp().GetAbsoluteIndex(pos, false));
+    r->m_nEnd = static_cast<u8>(Comp().GetAbsoluteIndex(end, false));
+    r->m_uFlags = endId - first == 1 ? ALT_LETTER_SINGLE : ALT_LETTER_RANGE;
+    r->m_szText[0] = letter;
   };
   // A letter offered by the id range of its syllables, or by its letter id
   // where the tree has none (byLetterId forces the letter id).

@@ -255,7 +255,13 @@ bool t_pysListMaker::CheckLongWordSupply(int n, const u16* ids, int d) {
 // ---- Shared helpers -------------------------------------------------------------
 
 const u8* t_pysListMaker::MakeIds(const u16* ids, int n) {
-  return m_pHeap ? m_pHeap->DupStrToLstr(ids, static_cast<size_t>(n)) : nullptr;
+  // Written unit by unit: a copy of the few units a match has is compiled
+  // into a string instruction, slow to start, and the fillers make two of
+  // these strings for nearly every match.
+  if (!m_pHeap || n < 0 || n > 0xFFFF / 2 || (!ids && n)) return nullptr;
+  u8* l = static_cast<u8*>(m_pHeap->Alloc(2 + 2 * static_cast<size_t>(n)));
+  if (l) PutIds(l, ids, n);
+  return l;
 }
 
 const u8* t_pysListMaker::MakeEnds(const t_path& p, int depth) {
