@@ -85,19 +85,7 @@ constexpr e_widthField c_aSingleFixed[] = {e_fieldCode, e_fieldPyId,         e_f
 
 t_sysDict* t_sysDict::ms_pInstance = nullptr;
 
-// Cleared in pieces of at most 64 bytes: one clear of the whole record is
-// compiled into a string instruction, slow to start for its 272 bytes, and the
-// sentence search and the page each make one for nearly every word they read.
-t_sysDict::t_wordInfo::t_wordInfo() {
-  constexpr size_t c_nPiece = 64;
-  static_assert(sizeof(t_wordInfo) > 4 * c_nPiece && sizeof(t_wordInfo) <= 5 * c_nPiece);
-  u8* p = reinterpret_cast<u8*>(this);
-  std::memset(p, 0, c_nPiece);
-  std::memset(p + c_nPiece, 0, c_nPiece);
-  std::memset(p + 2 * c_nPiece, 0, c_nPiece);
-  std::memset(p + 3 * c_nPiece, 0, c_nPiece);
-  std::memset(p + 4 * c_nPiece, 0, sizeof(t_wordInfo) - 4 * c_nPiece);
-}
+t_sysDict::t_wordInfo::t_wordInfo() { std::memset(this, 0, sizeof(*this)); }
 
 t_sysDict* t_sysDict::Instance() {
   if (!ms_pInstance) ms_pInstance = new (std::nothrow) t_sysDict();
