@@ -10,6 +10,29 @@
 
 namespace {
 
+// A record copied in pieces of at most 64 bytes: one copy of the whole
+// record is compiled into a string instruction, slow to start for its size,
+// and the choices copy a few records for every conversion.
+void CopyRecord(void* to, const void* from) {
+  constexpr size_t c_nPiece = 64;
+  static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "records are copied as bytes");
+  static_assert(sizeof(t_SyllableFilterInfo) > 2 * c_nPiece && sizeof(t_SyllableFilterInfo) <= 3 * c_nPiece);
+  u8* t = static_cast<u8*>(to);
+  const u8* f = static_cast<const u8*>(from);
+  std::memcpy(t, f, c_nPiece);
+  std::memcpy(t + c_nPiece, f + c_nPiece, c_nPiece);
+  std::memcpy(t + 2 * c_nPiece, f + 2 * c_nPiece, sizeof(t_SyllableFilterInfo) - 2 * c_nPiece);
+}
+
+// A blank record, cleared in the same pieces.
+void ClearRecord(t_SyllableFilterInfo& r) {
+  constexpr size_t c_nPiece = 64;
+  u8* t = reinterpret_cast<u8*>(&r);
+  std::memset(t, 0, c_nPiece);
+  std::memset(t + c_nPiece, 0, c_nPiece);
+  std::memset(t + 2 * c_nPiece, 0, sizeof(t_SyllableFilterInfo) - 2 * c_nPiece);
+}
+
 constexpr u16 c_uApostrophe = u'\'';
 // The last unit of a filter text is its terminator.
 constexpr int c_nTextUnits = c_nFilterTextUnits - 1;
@@ -226,10 +249,11 @@ bool t_AlternativePyArray::AlreadyContain(const u16* text, const t_arcPy* arc) {
   return false;
 }
 
-bool t_AlternativePyArray::Push(const t_SyllableFilterInfo& r) {
-  if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return false;
-  m_aRecords[m_nCount++] = r;
-  return true;
+t_SyllableFilterInfo* t_AlternativePyArray::NewRecord() {
+  if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return nullptr;
+  t_SyllableFilterInfo& r = m_aRecords[m_nCount++];
+  ClearRecord(r);
+  return &r;
 }
 
 void t_AlternativePyArray::AddAlternativePyInfo(const t_arcPy* arc) {
@@ -238,18 +262,24 @@ void t_AlternativePyArray::AddAlternativePyInfo(const t_arcPy* arc) {
   const t_parameters* params = t_parameters::GetInstance();
   const int pos = InputPosOfNode(arc->start);
   const u32 mode = Comp().GetInputMode(pos, false);
-  t_SyllableFilterInfo r;
-  r.m_nFirstId = static_cast<u16>(arc->pyIdFirst);
-  r.m_nEndId = static_cast<u16>(arc->pyIdEnd);
-  r.m_nStart = static_cast<u8>(AbsolutePosOfNode(arc->start));
-  r.m_nEnd = static_cast<u8>(AbsolutePosOfNode(arc->end));
-  r.m_uFlags = arc->matchType;
+  // The records are filled where they lie.
+  auto head = [&](t_SyllableFilterInfo& r) {
+    r.m_nFirstId = static_cast<u16>(arc->pyIdFirst);
+    r.m_nEndId = static_cast<u16>(arc->pyIdEnd);
+    r.m_nStart = static_cast<u8>(AbsolutePosOfNode(arc->start));
+    r.m_nEnd = static_cast<u8>(AbsolutePosOfNode(arc->end));
+    r.m_uFlags = arc->matchType;
+  };
   if (params->GetInputType() == INPUT_ENGLISH && IsLower(arc->text[0]) && !arc->text[1] && (mode == 0 || mode == 1)) {
-    t_SyllableFilterInfo upper = r;
-    upper.m_szText[0] = static_cast<u16>(arc->text[0] - u'a' + u'A');
-    (void)Push(upper);
+    if (t_SyllableFilterInfo* upper = NewRecord()) {
+      head(*upper);
+      upper->m_szText[0] = static_cast<u16>(arc->text[0] - u'a' + u'A');
+    }
   }
-  if (m_nCount >= static_cast<u32>(c_nMaxAlternativeChoices)) return;
+  t_SyllableFilterInfo* record = NewRecord();
+  if (!record) return;
+  t_SyllableFilterInfo& r = *record;
+  head(r);
   if (arc->Has(ARC_PER_UNIT)) {
     ChoiceText(arc, r.m_szText);
     r.m_nStart = static_cast<u8>(Comp().GetAbsoluteIndex(pos, false));
@@ -262,7 +292,6 @@ void t_AlternativePyArray::AddAlternativePyInfo(const t_arcPy* arc) {
     }
     if (arc->Has(ARC_SLIDE)) r.m_slideInfo = arc->slideRef;
   }
-  (void)Push(r);
 }
 
 void t_AlternativePyArray::AddPrefixSingleChar(int node) {
@@ -287,14 +316,14 @@ void t_AlternativePyArray::AddPrefixSingleChar(int node) {
     if (checkMode && notPinyin && first < c_nDigitIdBase) return;
     const u16 text[2] = {letter, 0};
     if (AlreadyContain(text, nullptr)) return;
-    t_SyllableFilterInfo r;
-    r.m_nFirstId = static_cast<u16>(first);
-    r.m_nEndId = static_cast<u16>(endId);
-    r.m_nStart = static_cast<u8>(Comp().GetAbsoluteIndex(pos, false));
-    r.m_nEnd = static_cast<u8>(Comp().GetAbsoluteIndex(end, false));
-    r.m_uFlags = endId - first == 1 ? ALT_LETTER_SINGLE : ALT_LETTER_RANGE;
-    r.m_szText[0] = letter;
-    (void)Push(r);
+    t_SyllableFilterInfo* r = NewRecord();
+    if (!r) return;
+    r->m_nFirstId = static_cast<u16>(first);
+    r->m_nEndId = static_cast<u16>(endId);
+    r->m_nStart = static_cast<u8>(Comp().GetAbsoluteIndex(pos, false));
+    r->m_nEnd = static_cast<u8>(Comp().GetAbsoluteIndex(end, false));
+    r->m_uFlags = endId - first == 1 ? ALT_LETTER_SINGLE : ALT_LETTER_RANGE;
+    r->m_szText[0] = letter;
   };
   // A letter offered by the id range of its syllables, or by its letter id
   // where the tree has none (byLetterId forces the letter id).
@@ -323,39 +352,59 @@ void t_AlternativePyArray::AddPrefixSingleChar(int node) {
   }
 }
 
+namespace {
+
+// What the record order compares before the texts themselves.
+struct t_sortKey {
+  int textClass;
+  int units;
+  bool single;
+};
+
+t_sortKey SortKeyOf(const t_SyllableFilterInfo& r) {
+  return {TextClass(r.m_szText), s_strnlen16(r.m_szText, c_nTextUnits), r.m_uFlags == ALT_LETTER_SINGLE};
+}
+
+int CompareRecords(const t_sortKey& kx, const t_SyllableFilterInfo& x, const t_sortKey& ky,
+                   const t_SyllableFilterInfo& y) {
+  if (kx.textClass != ky.textClass) return kx.textClass - ky.textClass;
+  if (kx.units != ky.units) return ky.units - kx.units;
+  if (kx.single != ky.single) return kx.single ? -1 : 1;
+  const int d = s_strcmp16(x.m_szText, y.m_szText);
+  return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+}  // namespace
+
 // A stable insertion sort of the record order (the list holds a few
 // records): equal records keep the order they were added in, as the merge
-// sort of the C library keeps them, and the records move once.
+// sort of the C library keeps them, and the records move once. Each record's
+// class and length are read once, not at every comparison.
 void t_AlternativePyArray::SortRecords() {
   const u32 n = m_nCount < static_cast<u32>(c_nMaxAlternativeChoices) ? m_nCount : c_nMaxAlternativeChoices;
   u8 order[c_nMaxAlternativeChoices];
-  bool moved = false;
+  t_sortKey keys[c_nMaxAlternativeChoices];
+  for (u32 i = 0; i < n; ++i) keys[i] = SortKeyOf(m_aRecords[i]);
+  u32 firstMoved = n;
   for (u32 i = 0; i < n; ++i) {
     u32 j = i;
-    while (j > 0 && cmpArrayStruct(&m_aRecords[order[j - 1]], &m_aRecords[i]) > 0) {
+    while (j > 0 && CompareRecords(keys[order[j - 1]], m_aRecords[order[j - 1]], keys[i], m_aRecords[i]) > 0) {
       order[j] = order[j - 1];
       --j;
     }
     order[j] = static_cast<u8>(i);
-    moved = moved || j != i;
+    if (j != i && j < firstMoved) firstMoved = j;
   }
-  if (!moved) return;
-  static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "records are moved as bytes");
+  if (firstMoved >= n) return;
+  // The records before the first that moved stay where they are.
   alignas(t_SyllableFilterInfo) unsigned char sorted[sizeof(t_SyllableFilterInfo) * c_nMaxAlternativeChoices];
   constexpr size_t c_nSize = sizeof(t_SyllableFilterInfo);
-  for (u32 i = 0; i < n; ++i) std::memcpy(sorted + i * c_nSize, &m_aRecords[order[i]], c_nSize);
-  std::memcpy(static_cast<void*>(m_aRecords), sorted, n * c_nSize);
+  for (u32 i = firstMoved; i < n; ++i) CopyRecord(sorted + (i - firstMoved) * c_nSize, &m_aRecords[order[i]]);
+  for (u32 i = firstMoved; i < n; ++i) CopyRecord(&m_aRecords[i], sorted + (i - firstMoved) * c_nSize);
 }
 
 int t_AlternativePyArray::cmpArrayStruct(const void* a, const void* b) {
   const t_SyllableFilterInfo& x = *static_cast<const t_SyllableFilterInfo*>(a);
   const t_SyllableFilterInfo& y = *static_cast<const t_SyllableFilterInfo*>(b);
-  const int cx = TextClass(x.m_szText), cy = TextClass(y.m_szText);
-  if (cx != cy) return cx - cy;
-  const int lx = s_strnlen16(x.m_szText, c_nTextUnits), ly = s_strnlen16(y.m_szText, c_nTextUnits);
-  if (lx != ly) return ly - lx;
-  const bool sx = x.m_uFlags == ALT_LETTER_SINGLE, sy = y.m_uFlags == ALT_LETTER_SINGLE;
-  if (sx != sy) return sx ? -1 : 1;
-  const int d = s_strcmp16(x.m_szText, y.m_szText);
-  return d < 0 ? -1 : (d > 0 ? 1 : 0);
+  return CompareRecords(SortKeyOf(x), x, SortKeyOf(y), y);
 }

@@ -79,7 +79,9 @@ class t_AlternativePyArray final : public t_alternativePySeam {
   static int AbsolutePosOfNode(int node);
   // The text a choice of arc shows, into out (c_nFilterTextUnits units).
   static void ChoiceText(const t_arcPy* arc, u16* out);
-  bool Push(const t_SyllableFilterInfo& r);
+  // The next record, blank and counted, to be filled where it lies; null
+  // when the list is full.
+  t_SyllableFilterInfo* NewRecord();
 
   t_SyllableFilterInfo m_aRecords[c_nMaxAlternativeChoices];
   u32 m_nCount = 0;

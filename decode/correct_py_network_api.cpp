@@ -52,6 +52,7 @@ bool t_CorrectPyNetworkAPI::AddCorrected(pyEntry& e, int j, int offset, t_KeyCor
     for (; n < len && j + n < m_nInputLength && n < c_nEntryTextUnits; ++n) text[n] = m_pInput[j + n];
     text[n] = 0;
     e.text = text;
+    e.textUnits = static_cast<u8>(n);
   }
   return AddArc(e, j, offset, &info) > 0;
 }

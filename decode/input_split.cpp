@@ -1,6 +1,5 @@
 #include "decode/input_split.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "runtime/parameters.h"
@@ -13,13 +12,23 @@ int InputLength() { return t_parameters::GetInstance()->GetInputLength(); }
 u32 ModeAt(int pos) { return Comp().GetInputMode(pos, false); }
 bool IsPinyinMode(u32 mode) { return mode == KEYBOARD_STATE_NORMAL || mode == KEYBOARD_STATE_MIXED; }
 
+// A segment record cleared in pieces of at most 64 bytes: one clear of the
+// whole record is compiled into a string instruction, slow to start for its
+// size, and every parse writes its segments afresh.
+void ClearSegment(t_SplitSegInfo& seg) {
+  constexpr size_t c_nPiece = 64;
+  static_assert(sizeof(t_SplitSegInfo) > 2 * c_nPiece && sizeof(t_SplitSegInfo) <= 3 * c_nPiece);
+  u8* p = reinterpret_cast<u8*>(&seg);
+  std::memset(p, 0, c_nPiece);
+  std::memset(p + c_nPiece, 0, c_nPiece);
+  std::memset(p + 2 * c_nPiece, 0, sizeof(t_SplitSegInfo) - 2 * c_nPiece);
+}
+
 }  // namespace
 
 void t_splitInputString::Clear() {
   // Segments are read only below the count and each is written whole when it
-  // is added, so only those in use are cleared.
-  const size_t used = std::min<u32>(m_nCount, c_nMaxSplitSegments);
-  std::memset(static_cast<void*>(m_aSegments), 0, sizeof(t_SplitSegInfo) * used);
+  // is added: nothing of the old ones needs clearing.
   m_nCount = 0;
   m_nCursor = 0;
   m_pInsertPyArc = nullptr;
@@ -49,17 +58,11 @@ t_SplitSegInfo* t_splitInputString::GetNextSegment() {
   return &m_aSegments[m_nCursor++];
 }
 
-bool t_splitInputString::StoreSegment(const t_SplitSegInfo& seg) {
-  if (m_nCount >= c_nMaxSplitSegments) return false;
-  m_aSegments[m_nCount++] = seg;
-  return true;
-}
-
 int t_splitInputString::SetSegmentInfo(int index, const t_SyllableFilterInfo* filter, e_SplitType type,
                                        int slideOffset) {
   if (index < 0 || index >= c_nMaxSplitSegments || !filter) return 0;
   t_SplitSegInfo& seg = m_aSegments[index];
-  std::memset(&seg, 0, sizeof(seg));
+  ClearSegment(seg);
   seg.pyIdFrom = static_cast<i16>(filter->m_nFirstId);
   seg.pyIdTo = static_cast<i16>(filter->m_nEndId);
   seg.start = filter->m_nStart;
@@ -105,9 +108,10 @@ int t_splitInputString::SplitNoChoosen(int start, e_SplitType type) {
 
 int t_splitInputString::FindModeWithCnEn(int start) {
   const int length = InputLength();
-  const u32 first = ModeAt(start);
+  const t_compInfo& comp = Comp();
+  const u32 first = comp.GetInputMode(start, false);
   for (int p = start + 1; p < length; ++p) {
-    const u32 m = ModeAt(p);
+    const u32 m = comp.GetInputMode(p, false);
     if (m != first && !(IsPinyinMode(m) && IsPinyinMode(first))) return p;
   }
   return length;
@@ -153,15 +157,18 @@ int t_splitInputString::AddCommonSeg(int start, int limit, e_SplitType type) {
     const u16 key = params->GetInputChar(static_cast<unsigned>(start));
     t = ((key >= '2' && key <= '9') || (key >= 'a' && key <= 'z')) ? SPLIT_COMMON_PY : SPLIT_SYMBOL;
   }
-  t_SplitSegInfo seg;
-  std::memset(&seg, 0, sizeof(seg));
+  const int slideOffset = GetSlideOffset(start);
+  // Written where it is kept: the record is large, and copying it in costs
+  // as much again as writing it.
+  if (m_nCount >= c_nMaxSplitSegments) return end;
+  t_SplitSegInfo& seg = m_aSegments[m_nCount++];
+  ClearSegment(seg);
   seg.pyIdFrom = c_nSplitNoId;
   seg.pyIdTo = c_nSplitNoId;
   seg.start = static_cast<u8>(start);
   seg.end = static_cast<u8>(end);
   seg.type = t;
-  seg.slideOffset = static_cast<u32>(GetSlideOffset(start));
-  (void)StoreSegment(seg);
+  seg.slideOffset = static_cast<u32>(slideOffset);
   return end;
 }
 

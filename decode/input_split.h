@@ -90,7 +90,6 @@ class t_splitInputString {
   bool HasSlideSegResult(int pos) const;
 
  private:
-  bool StoreSegment(const t_SplitSegInfo& seg);
   // The number of slide positions before pos.
   int SlidePositionsBefore(int pos) const;
 

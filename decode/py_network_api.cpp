@@ -173,7 +173,7 @@ bool t_BasePyNetworkAPI::OffersMatch(const t_frame& f, int d, int len, bool pref
 
 // The letters shown by frames 1..d, one after another, into text (room for
 // c_nEntryTextUnits and the end).
-void t_BasePyNetworkAPI::JoinShownLetters(const t_frame* frames, int d, u16* text) {
+int t_BasePyNetworkAPI::JoinShownLetters(const t_frame* frames, int d, u16* text) {
   int t = 0;
   for (int k = 1; k <= d; ++k) {
     const int units = s_strlen16(frames[k].shown);
@@ -183,6 +183,7 @@ void t_BasePyNetworkAPI::JoinShownLetters(const t_frame* frames, int d, u16* tex
     t += units;
   }
   text[t] = 0;
+  return t;
 }
 
 // Writes frame d as entry e when it is a match to offer; false when it is
@@ -194,10 +195,11 @@ bool t_BasePyNetworkAPI::OfferFrame(const t_frame* frames, int d, int len, bool 
   u16* text = static_cast<u16*>(m_pNetHeap->Alloc(sizeof(u16) * (c_nEntryTextUnits + 1)));
   m_bMatchShort = m_bMatchShort || !text;
   if (!text) return false;
-  JoinShownLetters(frames, d, text);
+  const int units = JoinShownLetters(frames, d, text);
   const u16 first = t_pyTree::FirstId(f.node);
   const u16 endId = t_pyTree::EndId(f.node);
   e.text = text;
+  e.textUnits = static_cast<u8>(units);
   e.textLent = false;
   e.flags = f.flags;
   e.pyIdFirst = wholeAsPrefix ? static_cast<u16>(first + 1) : first;
@@ -335,6 +337,7 @@ int t_BasePyNetworkAPI::MatchAt(int pos, int len, e_PyMatchMode mode, int pairWh
       // letters are copied only when one is made (AddArc).
       pyEntry& e = m_pEntries[count++];
       e.text = const_cast<u16*>(k[i].text);
+      e.textUnits = k[i].textUnits;
       e.textLent = true;
       e.flags = k[i].flags;
       e.pyIdFirst = k[i].pyIdFirst;
@@ -402,13 +405,14 @@ int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorre
   int end = pos + e.letterCount;
   int t = 0;  // units of the text, absorbed apostrophes included
   if (e.text) {
-    t = s_strlen16(e.text);
+    t = e.textUnits;
     while (end < m_nInputLength && m_pInput[end] == c_uApostrophe) {
       ++end;
       if (t >= c_nEntryTextUnits) break;
       e.text[t++] = c_uApostrophe;
       e.text[t] = 0;
     }
+    e.textUnits = static_cast<u8>(t);
   }
   u32 flags = e.flags;
   if (flags & ARC_PREFIX) {
@@ -423,10 +427,10 @@ int t_BasePyNetworkAPI::AddArc(pyEntry& e, int pos, int offset, const t_KeyCorre
 bool t_BasePyNetworkAPI::IsArcCovered(const pyEntry& e, int pos, int segEnd, int base) const {
   (void)base;
   // Only the letters' first units are read but for a completed match.
-  const int len = !e.text || !e.text[0] ? 0 : !e.text[1] ? 1 : !e.text[2] ? 2 : 3;
+  const int all = e.text ? e.textUnits : 0;
+  const int len = all < 3 ? all : 3;
   if ((e.flags & ARC_COMPLETED) && len >= 2) {
     if ((m_eKeyboard == KEYBOARD_9KEY || m_eKeyboard == KEYBOARD_9KEY_SP) && e.text[1] == u'v') return true;
-    const int all = s_strlen16(e.text);
     if (all >= 3 && (EndsWith(e.text, all, "uen") || EndsWith(e.text, all, "uei") || EndsWith(e.text, all, "iou")))
       return true;
   }

@@ -22,6 +22,9 @@ struct pyEntry {
   u16 pyIdFirst = 0;
   u16 pyIdEnd = 0;
   u16 letterCount = 0;  // input units matched
+  // Units of text, terminator excluded: whoever sets text sets this beside
+  // it, so the arc maker need not measure the letters again.
+  u8 textUnits = 0;
   // text is the kept match's own, lent from the match cache until an arc is
   // made of the entry (then the arc gets a copy in the network arena, as a
   // walk would have given it); never written through while lent.
@@ -108,7 +111,8 @@ class t_BasePyNetworkAPI {
   // it makes and its letters.
   bool OfferFrame(const t_frame* frames, int d, int len, bool prefixMode, pyEntry& e);
   bool OffersMatch(const t_frame& f, int d, int len, bool prefixMode, bool& wholeAsPrefix) const;
-  static void JoinShownLetters(const t_frame* frames, int d, u16* text);
+  // Answers the units written, terminator excluded.
+  static int JoinShownLetters(const t_frame* frames, int d, u16* text);
 
   // The id of whole syllable "a", "e" or "o" (i = 0, 1, 2) in the letter tree; -1 when missing.
   int VowelId(int i) const { return m_aVowelIds[i]; }

@@ -120,7 +120,12 @@ bool t_pyNetwork::CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos, cons
 
 int t_pyNetwork::DealChoosen(u16* out, const t_SplitSegInfo* seg, bool withTyped) const {
   if (!out || !seg) return 0;
-  std::memset(out, 0, sizeof(u16) * c_nChoosenBufferUnits);
+  // Cleared in two pieces: one clear of the whole buffer is compiled into a
+  // string instruction, slow to start for so few bytes, on every segment.
+  constexpr size_t c_nFirstPiece = 32;
+  static_assert(c_nChoosenBufferUnits > static_cast<int>(c_nFirstPiece));
+  std::memset(out, 0, sizeof(u16) * c_nFirstPiece);
+  std::memset(out + c_nFirstPiece, 0, sizeof(u16) * (c_nChoosenBufferUnits - c_nFirstPiece));
   const int segLen = seg->end - seg->start;
   if (segLen < 1 || segLen > c_nMaxInputUnits) return 0;
   const t_parameters* params = t_parameters::GetInstance();

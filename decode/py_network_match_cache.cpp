@@ -61,7 +61,9 @@ void t_pyMatchCache::Store(int pos, const t_window& w, const pyEntry* entries, i
     k.pyIdEnd = e.pyIdEnd;
     k.letterCount = e.letterCount;
     std::memset(k.text, 0, sizeof(k.text));
-    (void)s_strncpy16(k.text, e.text, s_strnlen16(e.text, c_nEntryTextUnits));
+    const int units = s_strnlen16(e.text, c_nEntryTextUnits);
+    (void)s_strncpy16(k.text, e.text, units);
+    k.textUnits = static_cast<u8>(units);
   }
   s.first = static_cast<u16>(m_nUsed);
   s.count = static_cast<u16>(n);

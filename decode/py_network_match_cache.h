@@ -47,6 +47,7 @@ class t_pyMatchCache {
     u16 pyIdFirst;
     u16 pyIdEnd;
     u16 letterCount;
+    u8 textUnits;  // of text, terminator excluded
     u16 text[c_nEntryTextUnits + 1];
   };
   // A window of one position and kind.

@@ -255,7 +255,13 @@ bool t_pysListMaker::CheckLongWordSupply(int n, const u16* ids, int d) {
 // ---- Shared helpers -------------------------------------------------------------
 
 const u8* t_pysListMaker::MakeIds(const u16* ids, int n) {
-  return m_pHeap ? m_pHeap->DupStrToLstr(ids, static_cast<size_t>(n)) : nullptr;
+  // Written unit by unit: a copy of the few units a match has is compiled
+  // into a string instruction, slow to start, and the fillers make two of
+  // these strings for nearly every match.
+  if (!m_pHeap || n < 0 || n > 0xFFFF / 2 || (!ids && n)) return nullptr;
+  u8* l = static_cast<u8*>(m_pHeap->Alloc(2 + 2 * static_cast<size_t>(n)));
+  if (l) PutIds(l, ids, n);
+  return l;
 }
 
 const u8* t_pysListMaker::MakeEnds(const t_path& p, int depth) {
@@ -585,18 +591,23 @@ bool t_pysListMaker::MatchPrefixSplitInput(t_path& p, int d) {
       }
       if (!match) continue;
     }
-    u16 ids[n_smileLayout::c_nMaxIds];
-    for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
     u32 bits = MatchBits(r.bits, d, false);
     if (n > d) {
       more = true;
       if (kept < t_path::c_nSplitKept) {
-        p.splitNext[d][kept] = ids[d];
+        p.splitNext[d][kept] = ReadLe16(e + 2 + 2 * d);
         p.splitPos[d][kept++] = at;
       } else {
         overflow = true;
       }
-      if (r.node != nodeCount || !CheckLongWordSupply(n, ids, d)) continue;
+      if (r.node != nodeCount) continue;
+    }
+    // Only an entry that is offered has its ids copied: most longer ones are
+    // kept for the deeper records and go on.
+    u16 ids[n_smileLayout::c_nMaxIds];
+    for (int i = 0; i < n; ++i) ids[i] = ReadLe16(e + 2 + 2 * i);
+    if (n > d) {
+      if (!CheckLongWordSupply(n, ids, d)) continue;
       bits |= ARC_LONGER_WORD;
     }
     if (!ends) ends = MakeEnds(p, d);

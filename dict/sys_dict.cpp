@@ -85,8 +85,6 @@ constexpr e_widthField c_aSingleFixed[] = {e_fieldCode, e_fieldPyId,         e_f
 
 t_sysDict* t_sysDict::ms_pInstance = nullptr;
 
-t_sysDict::t_wordInfo::t_wordInfo() { std::memset(this, 0, sizeof(*this)); }
-
 t_sysDict* t_sysDict::Instance() {
   if (!ms_pInstance) ms_pInstance = new (std::nothrow) t_sysDict();
   return ms_pInstance;

@@ -243,6 +243,34 @@ TEST_F(AlternativePyArray, SortOrder) {
   EXPECT_EQ(got, (std::vector<std::string>{"ba", "zi", "zh", "a", "b", "z", "Z", "5", "@"}));
 }
 
+// The list a parse builds is in the order of the comparison, every record
+// once: the records are moved to their places in pieces, only from the first
+// that moves, and a record copied to the wrong place would show as a repeat.
+TEST_F(AlternativePyArray, BuiltListsAreInTheComparisonOrder) {
+  struct t_row {
+    EKeyboardType kb;
+    const char16_t* input;
+  };
+  const t_row rows[] = {{KEYBOARD_26KEY, u"zhongguorenmin"}, {KEYBOARD_26KEY, u"xian'gang"}, {KEYBOARD_26KEY, u"a"},
+                        {KEYBOARD_26KEY, u"shangh"},         {KEYBOARD_9KEY, u"94664"},     {KEYBOARD_9KEY, u"2"},
+                        {KEYBOARD_9KEY, u"7426"}};
+  int records = 0;
+  for (const t_row& row : rows) {
+    const std::u16string input(row.input);
+    for (size_t len = 1; len <= input.size(); ++len) {
+      SCOPED_TRACE(Narrow(input.substr(0, len).c_str()));
+      SetInput(input.substr(0, len), row.kb);
+      ASSERT_EQ(Parse(&m_alt), 1);
+      const int n = m_alt.GetAlternativePyArrayCount();
+      for (int i = 1; i < n; ++i)
+        ASSERT_LT(t_AlternativePyArray::cmpArrayStruct(m_alt.GetAlternativePyArray(i - 1), m_alt.GetAlternativePyArray(i)), 0)
+            << i;
+      records += n;
+    }
+  }
+  EXPECT_GT(records, 50);
+}
+
 // When the last filter reaches the end of the input, the list of the filter
 // before is built (with the filter's own alternatives, from the network's
 // alternative pass), and kept by the next parse.
