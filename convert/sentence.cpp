@@ -867,10 +867,8 @@ void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex
     // After the nodes of equal score; a full list loses its last node,
     // otherwise it grows by one. The nodes after it move up as they are
     // passed.
-    const int last = full ? pos.nodeCount - 1 : pos.nodeCount;
-    int at = last;
-    while (at > 0 && list[at - 1].score > cost) --at;
-    std::copy_backward(list + at, list + last, list + last + 1);
+    int at = full ? pos.nodeCount - 1 : pos.nodeCount;
+    for (; at > 0 && list[at - 1].score > cost; --at) list[at] = list[at - 1];
     const tagTDataItem& item = m_aItem[slotItem[s]];
     tagTMatrixNode& node = list[at];
     node.score = cost;

@@ -713,6 +713,9 @@ class t_Sentence {
   static constexpr int c_nWordFactsBits = 12;
   static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
+  // The kept facts of id, read from the dictionary when they are not kept;
+  // null without a dictionary.
+  const t_wordFacts* FactsFor(u32 id);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);
   // Some character of the path's first length is typed as a symbol.
