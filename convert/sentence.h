@@ -679,7 +679,7 @@ class t_Sentence {
   // find many, so the ids lie in a ring that the searches fill in turn: a
   // search whose ids a later one wrote over is made again.
   static constexpr int c_nMemoLevels = 8;
-  static constexpr int c_nSearchMemoBits = 11;
+  static constexpr int c_nSearchMemoBits = 12;
   static constexpr u32 c_nMemoIdRing = 1u << 13;
   struct t_searchMemo {
     u8 levels = 0;  // 0: empty
