@@ -176,7 +176,7 @@ bool t_Sentence::CheckMakeSentence(int nodeCount) const {
 int t_Sentence::GetStartLevel(int nodeCount) const {
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
-  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0 || !params.GetLastSentence()) return 1;
+  if (!params.GetLastSentence()) return 1;
   const u16* last = params.GetLastInputStr();
   const u16* in = params.GetInputStr();
   if (!last || !last[0] || !in) return 1;
@@ -196,6 +196,9 @@ int t_Sentence::GetStartLevel(int nodeCount) const {
     if (mine != (i < lastLen ? last[i] : 0)) return 1;
   }
   if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 1;
+  // Slid input is recomputed whole; the count walks the positions, so it is
+  // asked last.
+  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0) return 1;
   int inLen = 0;
   while (inLen < c_nMaxPositions && in[inLen]) ++inLen;
   auto startsWith = [](const u16* s, int sLen, const u16* pre, int preLen) {

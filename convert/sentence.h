@@ -699,25 +699,30 @@ class t_Sentence {
   struct t_wordFacts {
     u32 id = 0;
     u32 uuid = 0;
-    u32 wordRef = 0;
     u16 freq = 0;
     u16 first = 0;        // the first character
-    u8 chars = 0;
+    u8 chars = 0;         // 0 when the dictionary does not read the word
     u8 firstLatin = 0xFF;  // the first Latin letter or digit; 0xFF: none
-    u8 kind = 0;
     bool allSame = true;
-    bool latin = false;
     bool known = false;  // the entry holds the word of id
-    bool ok = false;     // the dictionary reads the word
+    // The dictionary reads the word.
+    bool Ok() const { return known && chars > 0; }
   };
-  static constexpr int c_nWordFactsBits = 12;
+  static_assert(sizeof(t_wordFacts) == 16, "kept word facts are 16 bytes");
+  // What PickWord makes of a word for one arc.
+  struct t_factsPick {
+    u32 wordRef = 0;
+    int kind = SENTENCE_WORD_SYS;
+    bool latin = false;
+  };
+  static constexpr int c_nWordFactsBits = 13;
   static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // The kept facts of id, read from the dictionary when they are not kept;
   // null without a dictionary.
   const t_wordFacts* FactsFor(u32 id);
   // PickWord for a path without typed symbols; false when the word is not kept.
-  bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);
+  bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick);
   // Some character of the path's first length is typed as a symbol.
   bool SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
   t_wordFacts* m_pWordFacts = nullptr;  // 1 << c_nWordFactsBits entries

@@ -511,26 +511,27 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
     // reads is an item of a system word.
     for (int i = 0; i < n && m_nItemCount < c_nMaxItems; ++i) {
       const t_wordFacts* f = FactsFor(ids[i]);
-      if (!f || !f->ok) continue;
+      if (!f || !f->Ok()) continue;
       fill(m_aItem[m_nItemCount++], *f, ids[i], f->firstLatin < std::min<int>(length, f->chars), SENTENCE_WORD_SYS);
     }
   } else {
     t_wordPick pick;
     for (int i = 0; i < n; ++i) {
       t_wordFacts f;
+      t_factsPick fp;
       if (symbols || !m_pWordFacts) {
         if (!PickWord(ids[i], length, d, arc, pick)) continue;
         f = FactsOf(ids[i], pick.info);
         f.chars = static_cast<u8>(pick.chars);
-        f.latin = pick.latin;
-        f.kind = static_cast<u8>(pick.kind);
-        f.wordRef = pick.wordRef;
-      } else if (!PickFacts(ids[i], length, arc, f)) {
+        fp.latin = pick.latin;
+        fp.kind = pick.kind;
+        fp.wordRef = pick.wordRef;
+      } else if (!PickFacts(ids[i], length, arc, f, fp)) {
         continue;
       }
       tagTDataItem* item = NextItem();
       if (!item) break;
-      fill(*item, f, f.wordRef, f.latin, f.kind);
+      fill(*item, f, fp.wordRef, fp.latin, fp.kind);
       ++m_nItemCount;
     }
   }
@@ -572,15 +573,14 @@ const t_Sentence::t_wordFacts* t_Sentence::FactsFor(u32 id) {
     e = read ? FactsOf(id, info) : t_wordFacts();
     e.id = id;
     e.known = true;
-    e.ok = read && e.chars > 0;
   }
   return &e;
 }
 
-bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f) {
+bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick) {
   const t_wordFacts* e = FactsFor(id);
   // What PickWord decides, from the kept facts.
-  if (!e || !e->ok) return false;
+  if (!e || !e->Ok()) return false;
   f = *e;
   if (f.chars == 1 && arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId) {
     const t_compInfo& comp = t_parameters::GetInstance()->GetCompInfo();
@@ -588,13 +588,13 @@ bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& 
       return false;
   }
   if (arc->Has(ARC_PER_UNIT) && f.chars == 1) {
-    f.kind = SENTENCE_WORD_SYMBOL;
-    f.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
-    f.latin = true;
+    pick.kind = SENTENCE_WORD_SYMBOL;
+    pick.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
+    pick.latin = true;
   } else {
-    f.kind = SENTENCE_WORD_SYS;
-    f.wordRef = id;
-    f.latin = f.firstLatin < std::min<int>(length, f.chars);
+    pick.kind = SENTENCE_WORD_SYS;
+    pick.wordRef = id;
+    pick.latin = f.firstLatin < std::min<int>(length, f.chars);
   }
   return true;
 }
