@@ -754,11 +754,18 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
   int n = 0;
+  // Bit h(cost) of seen is set for each cost taken: only a cost whose bit is
+  // set may equal one of them.
+  u64 seen = 0;
   // A sum below the bound: two of them costing the same make the beam's
   // order matter; false then.
   auto take = [&](int i, i64 cost) {
-    for (int j = 0; j < n; ++j)
-      if (goodCost[j] == cost) return false;
+    const u64 bit = u64{1} << ((static_cast<u64>(cost) * 0x9E3779B97F4A7C15ull) >> 58);
+    if (seen & bit) {
+      for (int j = 0; j < n; ++j)
+        if (goodCost[j] == cost) return false;
+    }
+    seen |= bit;
     good[n] = i;
     goodCost[n] = cost;
     ++n;
