@@ -464,9 +464,17 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     const t_sentencePos& at = m_aPos[p];
     for (int i = 0; i < ws.nodeCount; ++i) {
       if (!name && at.nodeCount >= run.capacity) {
-        i64 low = Saturate(static_cast<i64>(m_pNode[ws.firstNode + i].score) + cheapest);
-        if (bigram) low = std::min(std::max<i64>(low + pairLow, 1), c_nCostMax);
-        if (low >= m_pNode[at.firstNode + at.nodeCount - 1].score) break;
+        const tagTMatrixNode& node = m_pNode[ws.firstNode + i];
+        const i64 last = m_pNode[at.firstNode + at.nodeCount - 1].score;
+        const i64 low = Saturate(static_cast<i64>(node.score) + cheapest);
+        if (!bigram) {
+          if (low >= last) break;
+        } else {
+          if (std::min(std::max<i64>(low + pairLow, 1), c_nCostMax) >= last) break;
+          // Nor can this node's own extensions get there when the lowest
+          // pair score of its word does not take them there.
+          if (std::min(std::max<i64>(low + WordLow(*bigram, node), 1), c_nCostMax) >= last) continue;
+        }
       }
       ExtendMtrNode(ws.firstNode + i, run, pairs);
     }
@@ -525,6 +533,24 @@ void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   m_nPairNoPair = bigram.FindBigram(0, 0);
 }
 
+const t_Sentence::t_lowEntry& t_Sentence::LowEntry(const t_Bigram& bigram, u32 left) {
+  t_lowEntry& e = m_aLowEntry[(left * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
+  if (e.left != left) {
+    e.left = left;
+    e.followers = bigram.Followers(left);
+    e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
+  }
+  return e;
+}
+
+i32 t_Sentence::WordLow(const t_Bigram& bigram, const tagTMatrixNode& node) {
+  // A word without a key scores noPair with every item; one with a key its
+  // followers' scores or noPair.
+  const i32 noPair = m_nPairNoPair;
+  if (!(node.Flags() & SENTENCE_ITEM_HAS_UUID) || node.uuid == 0) return noPair;
+  return std::min<i32>(noPair, LowEntry(bigram, node.uuid).low);
+}
+
 int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
   const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
   // Every word without a key shares one slot.
@@ -551,12 +577,7 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
   if (hasUuid && prev.uuid != 0) {
-    t_lowEntry& e = m_aLowEntry[(prev.uuid * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
-    if (e.left != prev.uuid) {
-      e.left = prev.uuid;
-      e.followers = bigram.Followers(prev.uuid);
-      e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
-    }
+    const t_lowEntry& e = LowEntry(bigram, prev.uuid);
     memo.followers[w] = e.followers;
     memo.low[w] = e.low;
     std::copy(std::begin(e.bits), std::end(e.bits), memo.bits[w]);

@@ -486,6 +486,10 @@ class t_Sentence {
   };
   static constexpr int c_nLowEntryBits = 10;
   void CheckPairTable(const t_Bigram& bigram);
+  // The lists and the lowest pair score of a left word, kept in m_aLowEntry.
+  const t_lowEntry& LowEntry(const t_Bigram& bigram, u32 left);
+  // The lowest pair score any word can get after the word of node.
+  i32 WordLow(const t_Bigram& bigram, const tagTMatrixNode& node);
   // Both are cleared when CheckPairTable first sees a table.
   t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
   t_unsetArray<t_lowEntry, 1 << c_nLowEntryBits> m_aLowEntry;
