@@ -176,7 +176,7 @@ bool t_Sentence::CheckMakeSentence(int nodeCount) const {
 int t_Sentence::GetStartLevel(int nodeCount) const {
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
-  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0 || !params.GetLastSentence()) return 1;
+  if (!params.GetLastSentence()) return 1;
   const u16* last = params.GetLastInputStr();
   const u16* in = params.GetInputStr();
   if (!last || !last[0] || !in) return 1;
@@ -196,6 +196,9 @@ int t_Sentence::GetStartLevel(int nodeCount) const {
     if (mine != (i < lastLen ? last[i] : 0)) return 1;
   }
   if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 1;
+  // Slid input is recomputed whole; the count walks the positions, so it is
+  // asked last.
+  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0) return 1;
   int inLen = 0;
   while (inLen < c_nMaxPositions && in[inLen]) ++inLen;
   auto startsWith = [](const u16* s, int sLen, const u16* pre, int preLen) {
@@ -438,23 +441,42 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     if (wordStart < 0 || wordStart >= p) continue;
     const t_sentencePos& ws = m_aPos[wordStart];
     t_pairScores pairs;
+    t_extendRun run;
+    run.p = p;
+    run.dmiIndex = m_nDmiTotal - n;
+    const bool small = count <= c_nSmallPosNodes;
+    run.k = small ? c_nSmallBeam : c_nLargeBeam;
+    run.capacity = small ? c_nSmallPosNodes : c_nLargePosNodes;
+    run.look = std::min({count, run.capacity, m_nItemCount});
+    run.wordCost = wordCost;
+    run.name = name;
+    run.bigram = bigram;
+    const int look = run.look;
+    if (look <= 0) continue;
+    // The lowest cost among items i..look-1, for every predecessor.
+    pairs.sufMin[look] = INT64_MAX / 4;
+    for (int i = look - 1; i >= 0; --i) pairs.sufMin[i] = std::min<i64>(pairs.sufMin[i + 1], m_aItem[i].cost);
     // The nodes of a position go from the cheapest up and p's list only
     // drops nodes while it is full: once the cheapest extension any item and
     // any pair score could give a node is dropped, so is every extension of
     // the nodes after it.
-    const int capacity = count <= c_nSmallPosNodes ? c_nSmallPosNodes : c_nLargePosNodes;
-    const int look = std::min({count, capacity, m_nItemCount});
-    i64 cheapest = INT64_MAX;
-    for (int i = 0; i < look; ++i) cheapest = std::min<i64>(cheapest, m_aItem[i].cost);
-    cheapest += wordCost;
+    const i64 cheapest = pairs.sufMin[0] + wordCost;
+    const t_sentencePos& at = m_aPos[p];
     for (int i = 0; i < ws.nodeCount; ++i) {
-      const t_sentencePos& at = m_aPos[p];
-      if (!name && look > 0 && at.nodeCount >= capacity) {
-        i64 low = Saturate(static_cast<i64>(m_pNode[ws.firstNode + i].score) + cheapest);
-        if (bigram) low = std::min(std::max<i64>(low + pairLow, 1), c_nCostMax);
-        if (low >= m_pNode[at.firstNode + at.nodeCount - 1].score) break;
+      if (!name && at.nodeCount >= run.capacity) {
+        const tagTMatrixNode& node = m_pNode[ws.firstNode + i];
+        const i64 last = m_pNode[at.firstNode + at.nodeCount - 1].score;
+        const i64 low = Saturate(static_cast<i64>(node.score) + cheapest);
+        if (!bigram) {
+          if (low >= last) break;
+        } else {
+          if (std::min(std::max<i64>(low + pairLow, 1), c_nCostMax) >= last) break;
+          // Nor can this node's own extensions get there when the lowest
+          // pair score of its word does not take them there.
+          if (std::min(std::max<i64>(low + WordLow(*bigram, node), 1), c_nCostMax) >= last) continue;
+        }
       }
-      ExtendMtrNode(ws.firstNode + i, p, count, m_nDmiTotal - n, pairs);
+      ExtendMtrNode(ws.firstNode + i, run, pairs);
     }
   }
 }
@@ -511,10 +533,30 @@ void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   m_nPairNoPair = bigram.FindBigram(0, 0);
 }
 
+const t_Sentence::t_lowEntry& t_Sentence::LowEntry(const t_Bigram& bigram, u32 left) {
+  t_lowEntry& e = m_aLowEntry[(left * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
+  if (e.left != left) {
+    e.left = left;
+    e.followers = bigram.Followers(left);
+    e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
+  }
+  return e;
+}
+
+i32 t_Sentence::WordLow(const t_Bigram& bigram, const tagTMatrixNode& node) {
+  // A word without a key scores noPair with every item; one with a key its
+  // followers' scores or noPair.
+  const i32 noPair = m_nPairNoPair;
+  if (!(node.Flags() & SENTENCE_ITEM_HAS_UUID) || node.uuid == 0) return noPair;
+  return std::min<i32>(noPair, LowEntry(bigram, node.uuid).low);
+}
+
 int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
   const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
+  // Every word without a key shares one slot.
+  const u64 key = hasUuid ? (u64{1} << 32) | prev.uuid : 0;
   for (int w = 0; w < memo.count; ++w) {
-    if (memo.hasUuid[w] == hasUuid && (!hasUuid || memo.uuid[w] == prev.uuid)) return w;
+    if (memo.key[w] == key) return w;
   }
   int w = memo.count;
   if (w < t_pairScores::c_nWords) {
@@ -523,26 +565,23 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
     w = memo.next;
     memo.next = (memo.next + 1) % t_pairScores::c_nWords;
   }
-  CheckPairTable(bigram);
+  // The extension of the arc checked the table before its first predecessor.
+  memo.key[w] = key;
   memo.hasUuid[w] = hasUuid;
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
-  memo.itemFloorLook[w] = -1;
+  memo.mayLook[w] = -1;
   const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
   memo.followers[w] = t_Bigram::t_followers{};
   if (hasUuid && prev.uuid != 0) {
-    t_lowEntry& e = m_aLowEntry[(prev.uuid * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
-    if (e.left != prev.uuid) {
-      e.left = prev.uuid;
-      e.followers = bigram.Followers(prev.uuid);
-      e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
-    }
+    const t_lowEntry& e = LowEntry(bigram, prev.uuid);
     memo.followers[w] = e.followers;
     memo.low[w] = e.low;
     std::copy(std::begin(e.bits), std::end(e.bits), memo.bits[w]);
+    memo.bits[w][c_nFollowerWords] = 0;
   } else {
     // Without the word's key every item scores noPair.
     std::fill(std::begin(memo.bits[w]), std::end(memo.bits[w]), u64{0});
@@ -575,7 +614,8 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   return score;
 }
 
-void t_Sentence::MakeItemFloors(int w, int look, t_pairScores& pairs) const {
+void t_Sentence::MakeMayItems(int w, int look, t_pairScores& pairs) const {
+  static_assert(c_nMaxItems < 64, "the items a beam looks at fit one mask");
   if (pairs.bitLook != look) {
     pairs.bitLook = look;
     for (int i = 0; i < look; ++i) {
@@ -585,19 +625,21 @@ void t_Sentence::MakeItemFloors(int w, int look, t_pairScores& pairs) const {
                              : t_pairScores::c_nNoBit;
     }
   }
-  pairs.itemFloorLook[w] = look;
-  i32 least = INT32_MAX;
-  pairs.itemFloor[w][look] = least;
-  // A word without a pair key scores noPair with every item.
+  pairs.mayLook[w] = look;
   const u64* bits = pairs.bits[w];
-  const i32 inside = pairs.hasUuid[w] ? pairs.low[w] : pairs.noPair;
-  const i32 outside = pairs.noPair;
-  for (int i = look - 1; i >= 0; --i) {
+  u64 may = 0;
+  for (int i = 0; i < look; ++i) {
     const u16 bit = pairs.itemBit[i];
-    const bool may = bit != t_pairScores::c_nNoBit && ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
-    least = std::min<i32>(least, m_aItem[i].cost + (may ? inside : outside));
-    pairs.itemFloor[w][i] = least;
+    may |= ((bits[bit / 64] >> (bit % 64)) & 1) << i;
   }
+  pairs.may[w] = may;
+  int at[c_nMaxItems];
+  int n = 0;
+  for (u64 rest = may; rest != 0; rest &= rest - 1) at[n++] = __builtin_ctzll(rest);
+  pairs.mayCount[w] = n;
+  i32* cost = pairs.mayCost[w];
+  cost[n] = t_pairScores::c_nNoMayCost;
+  for (int j = n - 1; j >= 0; --j) cost[j] = std::min<i32>(cost[j + 1], m_aItem[at[j]].cost);
 }
 
 void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
@@ -613,26 +655,20 @@ void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
   }
 }
 
-void t_Sentence::ExtendMtrNode(int prevIdx, int p, int count, int dmiIndex, t_pairScores& pairs) {
-  if (prevIdx < 0 || prevIdx >= m_nNodeTotal || p <= 0 || p >= c_nMaxPositions || count <= 0) return;
-  const t_parameters& params = *t_parameters::GetInstance();
+void t_Sentence::ExtendMtrNode(int prevIdx, const t_extendRun& run, t_pairScores& pairs) {
+  if (prevIdx < 0 || prevIdx >= m_nNodeTotal) return;
   const tagTMatrixNode& prev = m_pNode[prevIdx];
-  const bool small = count <= c_nSmallPosNodes;
-  const int k = small ? c_nSmallBeam : c_nLargeBeam;
-  const int capacity = small ? c_nSmallPosNodes : c_nLargePosNodes;
-  const int look = std::min({count, capacity, m_nItemCount});
-  const i64 wordCost = params.GetKeyboardType() == KEYBOARD_9KEY ? c_nWordCost9Key : c_nWordCost;
-  const bool name = params.IsNameMode();
-  const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
+  const int p = run.p;
+  const int dmiIndex = run.dmiIndex;
+  const int k = run.k;
+  const int capacity = run.capacity;
+  const int look = run.look;
+  const i64 wordCost = run.wordCost;
+  const bool name = run.name;
+  const t_Bigram* bigram = run.bigram;
   const t_sentencePos& at = m_aPos[p];
   const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
   const bool adds = slot >= 0;
-
-  if (pairs.sufLook != look) {
-    pairs.sufLook = look;
-    pairs.sufMin[look] = INT64_MAX / 4;
-    for (int i = look - 1; i >= 0; --i) pairs.sufMin[i] = std::min<i64>(pairs.sufMin[i + 1], m_aItem[i].cost);
-  }
 
   int slotItem[c_nLargeBeam];
   i64 slotCost[c_nLargeBeam];
@@ -738,47 +774,101 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   i64 floor = INT64_MAX;
   int good[c_nMaxItems];
   i64 goodCost[c_nMaxItems];
-  // Below the saturation the items after i cost at least their floors: those
-  // of the items outside the word's followers hold noPair, not the lowest score.
-  const i32* itemFloor = nullptr;
-  if (adds && exact) {
-    if (pairs.itemFloorLook[slot] != look) MakeItemFloors(slot, look, pairs);
-    itemFloor = pairs.itemFloor[slot];
-  }
   int n = 0;
-  int i = 0;
-  for (; i < look; ++i) {
-    if (itemFloor ? std::min(std::max<i64>(base + itemFloor[i], 1), c_nCostMax) >= bound
-                  : lowest(Saturate(base + pairs.sufMin[i])) >= bound)
-      break;
-    const tagTDataItem& item = m_aItem[i];
-    i64 cost = Saturate(base + item.cost);
-    if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
-    if (adds) {
-      // An item outside the word's followers scores noPair: only the others
-      // that could get below the bound are looked up.
-      i16 add;
-      if (!pairs.KnownScore(slot, i, item.uuid, add)) {
-        if (lowest(cost) >= bound) {
-          floor = std::min<i64>(floor, item.cost + low);
-          continue;
+  // Bit h(cost) of seen is set for each cost taken: only a cost whose bit is
+  // set may equal one of them.
+  u64 seen = 0;
+  // A sum below the bound: two of them costing the same make the beam's
+  // order matter; false then.
+  auto take = [&](int i, i64 cost) {
+    const u64 bit = u64{1} << ((static_cast<u64>(cost) * 0x9E3779B97F4A7C15ull) >> 58);
+    if (seen & bit) {
+      for (int j = 0; j < n; ++j)
+        if (goodCost[j] == cost) return false;
+    }
+    seen |= bit;
+    good[n] = i;
+    goodCost[n] = cost;
+    ++n;
+    return true;
+  };
+  if (adds && exact) {
+    // Below the saturation an item's cost plus its pair score falls under
+    // the bound exactly when it falls under need; an item outside the word's
+    // followers scores noPair, one inside at least the word's lowest score.
+    const i64 need = bound <= 1 ? INT64_MIN : bound - base;
+    if (pairs.mayLook[slot] != look) MakeMayItems(slot, look, pairs);
+    const u64 may = pairs.may[slot];
+    const i32* mayCost = pairs.mayCost[slot];
+    const i64 inside = pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair;
+    const i64 outside = pairs.noPair;
+    const i16 noPair = pairs.noPair;
+    int mayBefore = 0;
+    for (int i = 0; i < look; ++i) {
+      // No item from i on gets below the least of these.
+      const i64 rest = std::min<i64>(pairs.sufMin[i] + outside, mayCost[mayBefore] + inside);
+      if (rest >= need) {
+        floor = std::min(floor, rest);
+        break;
+      }
+      const bool follows = ((may >> i) & 1) != 0;
+      mayBefore += follows ? 1 : 0;
+      const tagTDataItem& item = m_aItem[i];
+      const i64 least = item.cost + (follows ? inside : outside);
+      if (least >= need) {
+        floor = std::min(floor, least);
+        continue;
+      }
+      i64 cost = Saturate(base + item.cost);
+      if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
+      i16 add = noPair;
+      if (follows) {
+        if ((pairs.done[slot] >> i) & 1) {
+          add = pairs.add[slot][i];
+        } else {
+          if (lowest(cost) >= bound) {
+            floor = std::min<i64>(floor, item.cost + low);
+            continue;
+          }
+          add = PairScore(*m_dicts.bigram, slot, i, pairs);
         }
-        add = PairScore(*m_dicts.bigram, slot, i, pairs);
       }
       floor = std::min<i64>(floor, item.cost + add);
       cost += add;
       if (cost < 1) cost = 2;
+      cost = Saturate(cost);
+      if (cost >= bound) continue;
+      if (!take(i, cost)) return false;
     }
-    cost = Saturate(cost);
-    if (cost >= bound) continue;
-    for (int j = 0; j < n; ++j)
-      if (goodCost[j] == cost) return false;
-    good[n] = i;
-    goodCost[n] = cost;
-    ++n;
+  } else {
+    int i = 0;
+    for (; i < look; ++i) {
+      if (lowest(Saturate(base + pairs.sufMin[i])) >= bound) break;
+      const tagTDataItem& item = m_aItem[i];
+      i64 cost = Saturate(base + item.cost);
+      if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
+      if (adds) {
+        // An item outside the word's followers scores noPair: only the others
+        // that could get below the bound are looked up.
+        i16 add;
+        if (!pairs.KnownScore(slot, i, item.uuid, add)) {
+          if (lowest(cost) >= bound) {
+            floor = std::min<i64>(floor, item.cost + low);
+            continue;
+          }
+          add = PairScore(*m_dicts.bigram, slot, i, pairs);
+        }
+        floor = std::min<i64>(floor, item.cost + add);
+        cost += add;
+        if (cost < 1) cost = 2;
+      }
+      cost = Saturate(cost);
+      if (cost >= bound) continue;
+      if (!take(i, cost)) return false;
+    }
+    if (adds && i < look) floor = std::min<i64>(floor, pairs.sufMin[i] + low);
   }
   if (adds) {
-    if (i < look) floor = std::min<i64>(floor, itemFloor ? itemFloor[i] : pairs.sufMin[i] + low);
     pairs.floor[slot] = pairs.floorLook[slot] == look ? std::max(pairs.floor[slot], floor) : floor;
     pairs.floorLook[slot] = look;
   }

@@ -398,6 +398,7 @@ class t_Sentence {
     static constexpr int c_nWords = 8;
     int count = 0;
     int next = 0;  // the slot a new word takes once all are used
+    u64 key[c_nWords];  // the word's uuid and bit 32 when it has one, else 0
     bool hasUuid[c_nWords];
     u32 uuid[c_nWords];
     // Scores are looked up as the beam needs them: bit i of done says
@@ -405,8 +406,9 @@ class t_Sentence {
     u64 done[c_nWords];
     t_Bigram::t_followers followers[c_nWords];
     // The word's followers as t_Bigram::FollowerBits sets them: an item
-    // whose bit is clear scores noPair without a lookup.
-    u64 bits[c_nWords][c_nFollowerWords];
+    // whose bit is clear scores noPair without a lookup. The word after the
+    // last stays clear: the bit of an item without a pair key lies there.
+    u64 bits[c_nWords][c_nFollowerWords + 1];
     i16 noPair = 0;
     bool MayFollow(int w, u32 right) const {
       const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
@@ -430,14 +432,18 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
-    // No item of i..itemFloorLook[w]-1 costs less than itemFloor[w][i] with
-    // its score after word w: its own cost plus noPair outside the
-    // followers, plus the word's lowest score inside them (-1: not made).
-    int itemFloorLook[c_nWords];
-    i32 itemFloor[c_nWords][c_nMaxItems + 1];
-    // Each item's follower bit, c_nNoBit for an item without a pair key, for
-    // the first bitLook items.
-    static constexpr u16 c_nNoBit = 0xFFFF;
+    // Of the first mayLook[w] items (-1: not made), bit i of may[w] is set
+    // for item i when its bit is set among word w's followers; mayCost[w][j]
+    // is the lowest cost of the j-th such item and those after it, and
+    // mayCost[w][mayCount[w]] is c_nNoMayCost.
+    static constexpr i32 c_nNoMayCost = INT32_MAX / 2;
+    int mayLook[c_nWords];
+    u64 may[c_nWords];
+    int mayCount[c_nWords];
+    i32 mayCost[c_nWords][c_nMaxItems + 1];
+    // Each item's follower bit, c_nNoBit (in the clear word after the
+    // followers') for an item without a pair key, for the first bitLook items.
+    static constexpr u16 c_nNoBit = 64 * c_nFollowerWords;
     int bitLook = -1;
     u16 itemBit[c_nMaxItems];
     i16 add[c_nWords][c_nMaxItems];
@@ -453,8 +459,7 @@ class t_Sentence {
     int beamWidth = 0;
     int beamUsed = 0;
     int beamItem[c_nLargeBeam];
-    // The lowest cost among items i..sufLook-1.
-    int sufLook = -1;
+    // The lowest cost among items i..look-1 of the arc's look.
     i64 sufMin[c_nMaxItems + 1];
   };
   // The memo slot of prev's word, made when it has none.
@@ -481,6 +486,10 @@ class t_Sentence {
   };
   static constexpr int c_nLowEntryBits = 10;
   void CheckPairTable(const t_Bigram& bigram);
+  // The lists and the lowest pair score of a left word, kept in m_aLowEntry.
+  const t_lowEntry& LowEntry(const t_Bigram& bigram, u32 left);
+  // The lowest pair score any word can get after the word of node.
+  i32 WordLow(const t_Bigram& bigram, const tagTMatrixNode& node);
   // Both are cleared when CheckPairTable first sees a table.
   t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
   t_unsetArray<t_lowEntry, 1 << c_nLowEntryBits> m_aLowEntry;
@@ -493,8 +502,20 @@ class t_Sentence {
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
-  void MakeItemFloors(int w, int look, t_pairScores& pairs) const;
-  void ExtendMtrNode(int prev, int p, int count, int dmiIndex, t_pairScores& pairs);
+  void MakeMayItems(int w, int look, t_pairScores& pairs) const;
+  // What every extension of one arc's items reads, the same for each
+  // predecessor.
+  struct t_extendRun {
+    int p = 0;
+    int dmiIndex = 0;
+    int k = 0;         // the beam
+    int capacity = 0;  // of p's list
+    int look = 0;      // items looked at
+    i64 wordCost = 0;
+    bool name = false;
+    const t_Bigram* bigram = nullptr;  // null: no pair scores
+  };
+  void ExtendMtrNode(int prev, const t_extendRun& run, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.
   bool PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
@@ -662,7 +683,7 @@ class t_Sentence {
   // find many, so the ids lie in a ring that the searches fill in turn: a
   // search whose ids a later one wrote over is made again.
   static constexpr int c_nMemoLevels = 8;
-  static constexpr int c_nSearchMemoBits = 11;
+  static constexpr int c_nSearchMemoBits = 12;
   static constexpr u32 c_nMemoIdRing = 1u << 13;
   struct t_searchMemo {
     u8 levels = 0;  // 0: empty
@@ -682,22 +703,30 @@ class t_Sentence {
   struct t_wordFacts {
     u32 id = 0;
     u32 uuid = 0;
-    u32 wordRef = 0;
     u16 freq = 0;
     u16 first = 0;        // the first character
-    u8 chars = 0;
+    u8 chars = 0;         // 0 when the dictionary does not read the word
     u8 firstLatin = 0xFF;  // the first Latin letter or digit; 0xFF: none
-    u8 kind = 0;
     bool allSame = true;
-    bool latin = false;
     bool known = false;  // the entry holds the word of id
-    bool ok = false;     // the dictionary reads the word
+    // The dictionary reads the word.
+    bool Ok() const { return known && chars > 0; }
   };
-  static constexpr int c_nWordFactsBits = 12;
+  static_assert(sizeof(t_wordFacts) == 16, "kept word facts are 16 bytes");
+  // What PickWord makes of a word for one arc.
+  struct t_factsPick {
+    u32 wordRef = 0;
+    int kind = SENTENCE_WORD_SYS;
+    bool latin = false;
+  };
+  static constexpr int c_nWordFactsBits = 13;
   static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
+  // The kept facts of id, read from the dictionary when they are not kept;
+  // null without a dictionary.
+  const t_wordFacts* FactsFor(u32 id);
   // PickWord for a path without typed symbols; false when the word is not kept.
-  bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f);
+  bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick);
   // Some character of the path's first length is typed as a symbol.
   bool SymbolOnPath(const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
   t_wordFacts* m_pWordFacts = nullptr;  // 1 << c_nWordFactsBits entries

@@ -485,36 +485,55 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   if (!symbols && m_pWordFacts) {
     for (int i = 0; i < n; ++i) __builtin_prefetch(&m_pWordFacts[WordFactsIndex(ids[i])]);
   }
-  t_wordPick pick;
-  for (int i = 0; i < n; ++i) {
-    t_wordFacts f;
-    if (symbols || !m_pWordFacts) {
-      if (!PickWord(ids[i], length, d, arc, pick)) continue;
-      f = FactsOf(ids[i], pick.info);
-      f.chars = static_cast<u8>(pick.chars);
-      f.latin = pick.latin;
-      f.kind = static_cast<u8>(pick.kind);
-      f.wordRef = pick.wordRef;
-    } else if (!PickFacts(ids[i], length, arc, f)) {
-      continue;
-    }
-    tagTDataItem* item = NextItem();
-    if (!item) break;
+  // The penalty adds the same to every word of the path.
+  const bool penalised = penalty != 0.0f;
+  const float penaltyAdd = penalised ? penalty * static_cast<float>(c_nPenaltyScale) / static_cast<float>(std::max(length, 1)) : 0.0f;
+  const bool penaltyAdds = penalised && penaltyAdd >= 0.0f;
+  const bool penaltyFills = penaltyAdds && penaltyAdd >= 65535.0f;
+  const u32 penaltyUnits = penaltyAdds && !penaltyFills ? static_cast<u32>(penaltyAdd) : 0;
+  auto fill = [&](tagTDataItem& item, const t_wordFacts& f, u32 wordRef, bool latin, int kind) {
     const int chars = f.chars;
     const bool uuid = f.uuid != 0;
-    u32 cost = AddPenalty(f.freq, penalty, length);
+    u32 cost = penaltyFills ? 0xFFFF : (penaltyAdds ? SatAdd(f.freq, penaltyUnits) : std::min<u32>(f.freq, 0xFFFF));
     const bool anyLatin = f.firstLatin < chars;
-    const bool allSame = f.allSame;
-    const u16 w0 = f.first;
-    if (chars == 1 && IsLatin(w0)) cost = SatAdd(cost, c_nLatinCharCost);
+    if (chars == 1 && IsLatin(f.first)) cost = SatAdd(cost, c_nLatinCharCost);
     if (chars == 2 && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
-    if (chars <= c_nMaxSameRun && allSame && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
+    if (chars <= c_nMaxSameRun && f.allSame && anyLatin) cost = SatAdd(cost, c_nLatinWordCost);
     if (chars == 1 && cost <= c_nSingleCharCostBound) cost += c_nSingleCharCost;
-    item->cost = static_cast<u16>(cost);
-    item->wordRef = f.wordRef;
-    item->uuid = f.uuid;
-    item->Set(chars, f.latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), f.kind);
-    ++m_nItemCount;
+    item.cost = static_cast<u16>(cost);
+    item.wordRef = wordRef;
+    item.uuid = f.uuid;
+    item.Set(chars, latin, base | (uuid ? SENTENCE_ITEM_HAS_UUID : 0), kind);
+  };
+  if (!symbols && m_pWordFacts && !arc->Has(ARC_PER_UNIT) &&
+      !(arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId)) {
+    // Neither a digit key nor a typed symbol: every word the dictionary
+    // reads is an item of a system word.
+    for (int i = 0; i < n && m_nItemCount < c_nMaxItems; ++i) {
+      const t_wordFacts* f = FactsFor(ids[i]);
+      if (!f || !f->Ok()) continue;
+      fill(m_aItem[m_nItemCount++], *f, ids[i], f->firstLatin < std::min<int>(length, f->chars), SENTENCE_WORD_SYS);
+    }
+  } else {
+    t_wordPick pick;
+    for (int i = 0; i < n; ++i) {
+      t_wordFacts f;
+      t_factsPick fp;
+      if (symbols || !m_pWordFacts) {
+        if (!PickWord(ids[i], length, d, arc, pick)) continue;
+        f = FactsOf(ids[i], pick.info);
+        f.chars = static_cast<u8>(pick.chars);
+        fp.latin = pick.latin;
+        fp.kind = pick.kind;
+        fp.wordRef = pick.wordRef;
+      } else if (!PickFacts(ids[i], length, arc, f, fp)) {
+        continue;
+      }
+      tagTDataItem* item = NextItem();
+      if (!item) break;
+      fill(*item, f, fp.wordRef, fp.latin, fp.kind);
+      ++m_nItemCount;
+    }
   }
   if (memo) {
     memo->n = static_cast<u8>(n);
@@ -545,33 +564,37 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
   return f;
 }
 
-bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f) {
+const t_Sentence::t_wordFacts* t_Sentence::FactsFor(u32 id) {
   t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
   if (!e.known || e.id != id) {
-    if (!m_dicts.sysDict) return false;
+    if (!m_dicts.sysDict) return nullptr;
     t_sysDict::t_wordInfo info;
     const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
     e = read ? FactsOf(id, info) : t_wordFacts();
     e.id = id;
     e.known = true;
-    e.ok = read && e.chars > 0;
   }
+  return &e;
+}
+
+bool t_Sentence::PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick) {
+  const t_wordFacts* e = FactsFor(id);
   // What PickWord decides, from the kept facts.
-  if (!e.ok) return false;
-  f = e;
+  if (!e || !e->Ok()) return false;
+  f = *e;
   if (f.chars == 1 && arc->pyIdFirst >= c_nDigitKeyIdFirst && arc->pyIdEnd < c_nSymbolId) {
     const t_compInfo& comp = t_parameters::GetInstance()->GetCompInfo();
     if (!(comp.GetFilterEnd(64, false) > arc->start || comp.GetInputMode(arc->start, false) == c_nInputModeDigit))
       return false;
   }
   if (arc->Has(ARC_PER_UNIT) && f.chars == 1) {
-    f.kind = SENTENCE_WORD_SYMBOL;
-    f.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
-    f.latin = true;
+    pick.kind = SENTENCE_WORD_SYMBOL;
+    pick.wordRef = TransferSymbolInfo2Offset(arc->start, arc->start + 1);
+    pick.latin = true;
   } else {
-    f.kind = SENTENCE_WORD_SYS;
-    f.wordRef = id;
-    f.latin = f.firstLatin < std::min<int>(length, f.chars);
+    pick.kind = SENTENCE_WORD_SYS;
+    pick.wordRef = id;
+    pick.latin = f.firstLatin < std::min<int>(length, f.chars);
   }
   return true;
 }
