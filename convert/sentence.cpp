@@ -198,7 +198,7 @@ int t_Sentence::GetStartLevel(int nodeCount) const {
   if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 1;
   // Slid input is recomputed whole; the count walks the positions, so it is
   // asked last.
-  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0) return 1;
+  if (comp.HasSlideSegment(c_nMaxPositions, false)) return 1;
   int inLen = 0;
   while (inLen < c_nMaxPositions && in[inLen]) ++inLen;
   auto startsWith = [](const u16* s, int sLen, const u16* pre, int preLen) {
@@ -338,7 +338,7 @@ int t_Sentence::HeldPositionsToCheck(int nodeCount) const {
   if (!m_bHeld || m_bHaveRun) return 0;
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
-  if (comp.GetSlideSegCount(c_nMaxPositions, false) > 0 || comp.GetFilterEnd(64, false) != 0) return 0;
+  if (comp.HasSlideSegment(c_nMaxPositions, false) || comp.GetFilterEnd(64, false) != 0) return 0;
   if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 0;
   const t_runStamp now = CurrentStamp();
   if (!m_runStamp.Same(now)) return 0;

@@ -75,7 +75,7 @@ t_arcPy* NthWith(const t_path& p, u32 bits, int n) {
 i64 Clamp64(i64 v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : (v < -0x7FFFFFFF ? -0x7FFFFFFF : v); }
 
 bool NoSlideSegment(const t_parameters* params) {
-  return params->GetCompInfo().GetSlideSegCount(c_nCompMaxPositions, false) == 0;
+  return !params->GetCompInfo().HasSlideSegment(c_nCompMaxPositions, false);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 bool NoSlideSegment(const t_parameters* params) {
-  return params->GetCompInfo().GetSlideSegCount(c_nCompMaxPositions, false) == 0;
+  return !params->GetCompInfo().HasSlideSegment(c_nCompMaxPositions, false);
 }
 
 }  // namespace

@@ -137,12 +137,21 @@ u32 t_compInfo::GetSymbolLength(int pos, bool absolute) const {
 
 int t_compInfo::GetSlideSegCount(int n, bool absolute) const {
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    const t_position* p = PositionAt(i, absolute);
-    if (!p) break;
-    if ((p->m_uMode & c_uModeMask) == KEYBOARD_STATE_SLIDE) ++count;
-  }
+  const int first = GetAbsoluteIndex(0, absolute);
+  const int end = n > 0 ? std::min(first + n, c_nCompMaxPositions) : first;
+  for (int a = std::max(first, 0); a < end; ++a)
+    if ((m_aPositions[a].m_uMode & c_uModeMask) == KEYBOARD_STATE_SLIDE) ++count;
   return count;
+}
+
+// Asked on every key by the sentence search and the correction, where a
+// slide position is rare: the answer comes at the first one.
+bool t_compInfo::HasSlideSegment(int n, bool absolute) const {
+  const int first = GetAbsoluteIndex(0, absolute);
+  const int end = n > 0 ? std::min(first + n, c_nCompMaxPositions) : first;
+  for (int a = std::max(first, 0); a < end; ++a)
+    if ((m_aPositions[a].m_uMode & c_uModeMask) == KEYBOARD_STATE_SLIDE) return true;
+  return false;
 }
 
 u32 t_compInfo::GetPointCountBySlideIndex(int k) const {

@@ -171,6 +171,8 @@ class t_compInfo {
   int GetAbsoluteIndex(int pos, bool absolute) const { return absolute ? pos : pos + m_committed.m_nParseStart; }
   // Positions below n in slide mode.
   int GetSlideSegCount(int n, bool absolute) const;
+  // Whether a position below n is in slide mode.
+  bool HasSlideSegment(int n, bool absolute) const;
   // Point count of the k-th slide position (absolute order); 0 when none.
   u32 GetPointCountBySlideIndex(int k) const;
 

@@ -97,6 +97,12 @@ TEST_F(CompInfo, PositionsSymbolRunsAndRangeChecks) {
   c->SetInputMode(12, 13, KEYBOARD_STATE_SLIDE);
   c->SetPointCount(12, 13, 77);
   EXPECT_EQ(c->GetSlideSegCount(13, true), 2);
+  EXPECT_EQ(c->GetSlideSegCount(12, true), 1);
+  EXPECT_EQ(c->GetSlideSegCount(64, true), 2);
+  EXPECT_EQ(c->GetSlideSegCount(99, true), 2);
+  EXPECT_TRUE(c->HasSlideSegment(11, true));
+  EXPECT_FALSE(c->HasSlideSegment(10, true));
+  EXPECT_FALSE(c->HasSlideSegment(0, true));
   EXPECT_EQ(c->GetPointCountBySlideIndex(1), 77u);
   EXPECT_EQ(c->GetPointCountBySlideIndex(2), 0u);
 }
