@@ -69,6 +69,12 @@ class t_CloudInput {
   int ClearAboveContextOfCloud();
   // The adjuster's recent words for the next requests; null: no adjuster.
   void SetRecentWords(const t_cloudRecentWords* words);
+  // The recent words to fill in place, as the next requests will read them:
+  // the rows at and past m_nCount are never read.
+  t_cloudRecentWords& RecentWordsToFill() {
+    m_bHaveRecent = true;
+    return m_recent;
+  }
 
   // L of the request for the current input, 0 when there is none (or it
   // would be refused for its input section); also stored as the computed

@@ -38,24 +38,24 @@ t_ctAdaptServices t_ctAdaptServicesImpl::Services() {
 }
 
 // The request's recent-word items come from the adjuster as it stands at
-// each request; without one the request carries none.
+// each request; without one the request carries none. Both halves of every
+// key's request feed them: they are written where the request reads them.
 void t_ctAdaptServicesImpl::FeedRecentWords() {
   const t_contextAwareAdjust* ca = Ca();
   if (!ca) {
     m_cloud.SetRecentWords(nullptr);
     return;
   }
-  t_cloudRecentWords words;
+  t_cloudRecentWords& words = m_cloud.RecentWordsToFill();
   const int n = ca->GetPreThreeContext(words.m_aPyIds, words.m_aText, nullptr);
   words.m_nCount = std::clamp(n, 0, t_cloudRecentWords::c_nRows);
   words.m_nNewestIndex = ca->GetIndexOfCurPreWord();
-  for (int r = 0; r < words.m_nCount; ++r) {
+  for (int r = 0; r < t_cloudRecentWords::c_nRows; ++r) {
     // A row holds one id a character: the text's length is the word's.
     u16 units = 0;
-    while (units < t_cloudRecentWords::c_nRowUnits && words.m_aText[r][units] != 0) ++units;
+    while (r < words.m_nCount && units < t_cloudRecentWords::c_nRowUnits && words.m_aText[r][units] != 0) ++units;
     words.m_aLength[r] = units;
   }
-  m_cloud.SetRecentWords(&words);
 }
 
 u32 t_ctAdaptServicesImpl::CalcSerializedLength() {
