@@ -400,7 +400,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     }
     if (!Place(array, e, arc, offset, key, false, 0)) continue;
     placed = true;
-    (void)TryAddDateTimeCompanion(array, e);
+    if (m_bExactMatch) (void)TryAddDateTimeCompanion(array, e);
     if (params.IsTradition() && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;
@@ -603,7 +603,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
                       addTradEntry1(e, WordHeap());
     if (!Place(array, e, arc, offset, key, true, static_cast<i16>(w.countField))) continue;
     placed = true;
-    (void)TryAddDateTimeCompanion(array, e);
+    if (m_bExactMatch) (void)TryAddDateTimeCompanion(array, e);
     if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;

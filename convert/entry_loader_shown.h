@@ -38,6 +38,14 @@ class t_shownWords {
   // Records the n written candidates of a page; answers how many of them
   // were recorded or found recorded (n unless the records ran out).
   int SetOffset(t_candEntry* const* page, int n);
+  // Records the page as SetOffset does, but when the records are next read:
+  // most pages are followed by a new input, which forgets them unread. The
+  // words are read where the page's records point, texts that live until
+  // the next page is gathered (which reads the records first) or the input
+  // is forgotten.
+  void KeepPage(t_candEntry* const* page, int n);
+  // Takes a kept page into the records now.
+  void TakeKeptPage();
   // Records e in record, which must be the next free one
   // (&GetRecord(GetShownCount())): true when a new record was taken into the
   // index (the count grows by one); false when the word had a record already
@@ -54,11 +62,25 @@ class t_shownWords {
   // given); otherwise SetPageDelete and false.
   bool CheckCandFull(int pageWords = -1);
 
-  int GetShownCount() const { return m_nShownCount; }
-  entrySt& GetRecord(int i) { return m_aRecords[i]; }
-  const entrySt& GetRecord(int i) const { return m_aRecords[i]; }
+  int GetShownCount() {
+    TakeKeptPage();
+    return m_nShownCount;
+  }
+  entrySt& GetRecord(int i) {
+    TakeKeptPage();
+    return m_aRecords[i];
+  }
 
  private:
+  // What SetOffset reads of a candidate.
+  struct t_keptWord {
+    const u16* word;
+    i32 bytes;
+    u32 type;
+  };
+  static constexpr int sc_nKeptWords = 64;
+  int AddWords(const t_keptWord* words, int n);
+  bool AddWord(const t_keptWord& w, entrySt* record);
   // Slots of the index: a power of two with room to spare over the records,
   // so that probe runs stay short.
   static constexpr u32 sc_nSlots = 8192;
@@ -102,4 +124,6 @@ class t_shownWords {
   bool MayHold(u32 hash) const { return (m_aFilter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64)) & 1u; }
   u32 m_nGeneration = 1;
   i32 m_nShownCount = 0;
+  t_unsetArray<t_keptWord, sc_nKeptWords> m_aKept;
+  i32 m_nKept = 0;
 };
