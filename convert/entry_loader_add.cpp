@@ -120,7 +120,11 @@ u16* t_entryLoader::CopyText(const u16* text, int units) const {
   if (!heap || !text || units < 0) return nullptr;
   u16* p = static_cast<u16*>(heap->Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
   if (!p) return nullptr;
-  std::memcpy(p, text, sizeof(u16) * static_cast<size_t>(units));
+  // Most words of a page are one character: no call for a copy of one unit.
+  if (units == 1)
+    p[0] = text[0];
+  else
+    std::memcpy(p, text, sizeof(u16) * static_cast<size_t>(units));
   p[units] = 0;
   return p;
 }
