@@ -349,7 +349,8 @@ class t_entryLoader {
   u16* CopyText(const u16* text, int units) const;
   // Drops a record: back to its pool.
   static void GiveBack(t_arrayWord* array, t_candEntry* e);
-  bool IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict) const;
+  // With checkShown false the caller has asked ShownBefore already.
+  bool IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict, bool checkShown = true) const;
   bool ShownBefore(const t_candEntry* e) const;
   // Places a scored record, uncorrected or corrected; true when it is held.
   bool Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* arc, short offset, i16 key, bool usr, i16 ctx);

@@ -392,20 +392,28 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       GiveBack(array, e);
       break;
     }
+    // A word an earlier page showed is turned away by its characters before
+    // they are copied (the filters below are only tests, and this is one of
+    // them); under traditional output the converted word is the one asked.
+    const bool trad = params.IsTradition();
+    if (!trad && m_shown.CheckAndAddWordKey(info.word, 2 * chars, e_dictSys)) {
+      GiveBack(array, e);
+      continue;
+    }
     e->m_pWord = CopyText(info.word, chars);
     if (!e->m_pWord) {
       GiveBack(array, e);
       break;
     }
-    if (params.IsTradition()) (void)addTradEntry1(e, WordHeap());
-    if (IsSysCandAllowed(e, info.firstStroke, restrict)) {
+    if (trad) (void)addTradEntry1(e, WordHeap());
+    if (IsSysCandAllowed(e, info.firstStroke, restrict, trad)) {
       GiveBack(array, e);
       continue;
     }
     if (!Place(array, e, arc, offset, key, false, 0)) continue;
     placed = true;
     if (m_bExactMatch) (void)TryAddDateTimeCompanion(array, e);
-    if (params.IsTradition() && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
+    if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;
 }
