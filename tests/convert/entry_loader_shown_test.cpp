@@ -37,7 +37,10 @@ class t_shownWordsTest : public testing::Test {
   int Show(const std::vector<std::u16string>& words, EDictType type = e_dictSys) {
     std::vector<t_candEntry*> page;
     for (const auto& w : words) page.push_back(m_builder.Make(t_candFields().Type(type).Word(w)));
-    return m_shown->SetOffset(page.data(), static_cast<int>(page.size()));
+    if (!m_bKeep) return m_shown->SetOffset(page.data(), static_cast<int>(page.size()));
+    // As the conversion interface keeps a page: recorded when next read.
+    m_shown->KeepPage(page.data(), static_cast<int>(page.size()));
+    return static_cast<int>(page.size());
   }
   bool Shown(const std::u16string& w, EDictType type = e_dictSys) const {
     return m_shown->CheckAndAddWordKey(w.data(), static_cast<int>(w.size() * 2), type);
@@ -54,7 +57,10 @@ class t_shownWordsTest : public testing::Test {
     p->UpdatePageStartByPageUp();
   }
 
+  void PagingForwardBackAndRefresh();
+
   t_paramsScope m_params;
+  bool m_bKeep = false;
   int m_nOldPageSize = 0;
   t_heap m_heap;
   t_candBuilder m_builder;
@@ -67,7 +73,7 @@ std::vector<std::u16string> Numbered(const char16_t* stem, int from, int n) {
   return v;
 }
 
-TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
+void t_shownWordsTest::PagingForwardBackAndRefresh() {
   EXPECT_FALSE(Shown(u"ab"));  // nothing recorded
   ASSERT_FALSE(m_shown->CheckCandFull());
   ASSERT_EQ(Show(Numbered(u"p1", 0, c_nPage)), c_nPage);
@@ -103,6 +109,32 @@ TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
   m_shown->InitOffset();  // a new key press
   EXPECT_EQ(m_shown->GetShownCount(), 0);
   EXPECT_FALSE(Shown(first));
+}
+
+TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) { PagingForwardBackAndRefresh(); }
+
+// A kept page is taken in before anything reads the records, so paging
+// answers as with pages recorded at once; a new input forgets it unread.
+TEST_F(t_shownWordsTest, KeptPagesPageAsRecordedOnesAndGoWithTheInput) {
+  m_bKeep = true;
+  PagingForwardBackAndRefresh();
+  // Nothing reads the records between a page and the next request: the
+  // request takes the page in before it marks what may come again.
+  m_shown->InitOffset();
+  t_parameters::GetInstance()->InitPageStart();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  (void)Show(Numbered(u"p1", 0, c_nPage));
+  PageDown();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  (void)Show(Numbered(u"p2", 0, c_nPage));
+  PageUp();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_FALSE(Shown(Numbered(u"p2", 0, 1)[0]));
+  EXPECT_FALSE(Shown(Numbered(u"p1", 0, 1)[0]));
+  (void)Show(Numbered(u"k", 0, c_nPage));
+  m_shown->InitOffset();
+  EXPECT_FALSE(Shown(Numbered(u"k", 0, 1)[0]));
+  EXPECT_EQ(m_shown->GetShownCount(), 0);
 }
 
 TEST_F(t_shownWordsTest, EveryNewInputForgetsTheWordsOfTheLast) {
