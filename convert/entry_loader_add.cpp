@@ -319,8 +319,32 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   constexpr int c_nFirstIds = 4;
   const int first = array->IsFreqListFull() ? std::min(n, c_nFirstIds) : n;
   int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, first) : 0;
-  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()));
+  const i64 arcCost = static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType());
+  const i16 key = SaturateSortScore(arcCost);
   bool placed = false;
+  // What every word of the match shares, weighed once: a plain match (no
+  // slide, letter or per-unit bits) outside name mode costs a word its
+  // frequency and the match's cost, unless the word names the running
+  // application's category; its length is where the match ends.
+  const bool slide = arc->Has(ARC_SLIDE);
+  const bool plainCost = !params.IsNameMode() && !arc->Has(ARC_EN_OR_NUM | ARC_PER_UNIT | ARC_SLIDE);
+  const u32 category = params.GetAppCategoryID();
+  const auto score = [&](t_candEntry* x, u32 id, u16 freq, u8 aca, int chars) {
+    if (plainCost && !(category & aca)) {
+      x->m_sSortScore = SaturateSortScore(static_cast<i64>(freq) + arcCost);
+      return true;
+    }
+    return CalcSysEntryScore(x, id, freq, aca, chars, arc);
+  };
+  const auto matchLen = [&](t_candEntry* x) {
+    if (!slide) {
+      x->m_nMatchLen = endNode;
+      x->m_nCoverLen = endNode;
+      return;
+    }
+    SetEntrySlideInfo(x, arc);
+    SetEntryCompMatchLen(x, endNode, false);
+  };
   // Under a short prefix nearly every word of nearly every match ranks below
   // a full page. Before a word is decoded and given a record, its ranking
   // fields alone are weighed the way the full build below weighs it (the
@@ -346,9 +370,8 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       probe.m_nWordBytes = 2 * rank.pyCount;
       probe.m_pPyIds = const_cast<u8*>(arc->pPyIds);
       probe.m_pPySegments = const_cast<u8*>(arc->pPySegments);
-      SetEntrySlideInfo(&probe, arc);
-      SetEntryCompMatchLen(&probe, endNode, false);
-      if (!CalcSysEntryScore(&probe, id, rank.freq, rank.acaId, rank.pyCount, arc)) continue;
+      matchLen(&probe);
+      if (!score(&probe, id, rank.freq, rank.acaId, rank.pyCount)) continue;
       if (array->CheckNeedNotAdd(&probe)) break;
     }
     t_candEntry* e = array->GetObject();
@@ -372,14 +395,13 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * chars;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
-    SetEntrySlideInfo(e, arc);
     e->m_nSourceIndex = static_cast<i32>(id);
-    SetEntryCompMatchLen(e, endNode, false);
+    matchLen(e);
     if (corrected && m_bOtherPinyinTop) {
       GiveBack(array, e);
       break;
     }
-    if (!CalcSysEntryScore(e, id, info.freq, info.acaId, chars, arc)) {
+    if (!score(e, id, info.freq, info.acaId, chars)) {
       GiveBack(array, e);
       continue;
     }
