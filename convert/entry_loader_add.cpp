@@ -418,7 +418,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     // they are copied (the filters below are only tests, and this is one of
     // them); under traditional output the converted word is the one asked.
     const bool trad = params.IsTradition();
-    if (!trad && m_shown.CheckAndAddWordKey(info.word, 2 * chars, e_dictSys)) {
+    if (!trad && m_shown.AnyShown() && m_shown.CheckAndAddWordKey(info.word, 2 * chars, e_dictSys)) {
       GiveBack(array, e);
       continue;
     }

@@ -247,7 +247,7 @@ bool t_entryLoader::SameSymbolOk(const t_candEntry* e) const {
 }
 
 bool t_entryLoader::ShownBefore(const t_candEntry* e) const {
-  return e->m_pWord && m_shown.CheckAndAddWordKey(e->m_pWord, e->m_nWordBytes, e->m_eDictType);
+  return e->m_pWord && m_shown.AnyShown() && m_shown.CheckAndAddWordKey(e->m_pWord, e->m_nWordBytes, e->m_eDictType);
 }
 
 bool t_entryLoader::IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict, bool checkShown) const {

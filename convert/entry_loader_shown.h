@@ -53,6 +53,9 @@ class t_shownWords {
   bool AddToElmArray(const t_candEntry* e, entrySt* record);
   // The word was shown on an earlier page and may not be shown again.
   bool CheckAndAddWordKey(const u16* word, int bytes, EDictType type) const;
+  // False when no word can have been shown (a first page): CheckAndAddWordKey
+  // then answers false for every word.
+  bool AnyShown() const { return m_nShownCount != 0 || m_nKept != 0; }
   // Before a page that is not a page-down is gathered: the records from the
   // page's start on may be shown again.
   void SetPageDelete();
