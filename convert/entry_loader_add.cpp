@@ -80,7 +80,14 @@ bool UsrTypeAdjusted(u32 type) {
 
 }  // namespace
 
-t_entryLoader::t_entryLoader(t_heap* heap) : m_pHeap(heap), m_shown(heap) { Init(); }
+t_entryLoader::t_entryLoader(t_heap* heap) : m_pHeap(heap), m_shown(heap) {
+  m_shown.SetSysWordNamer(
+      [](const void* loader, const t_candEntry* e, const u16* text) {
+        return static_cast<const t_entryLoader*>(loader)->SysWordOf(e, text);
+      },
+      this);
+  Init();
+}
 
 t_entryLoader::~t_entryLoader() { Init(); }
 
@@ -352,12 +359,17 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   // enter ends the match there, as it always did, for the cost of reading
   // its frequency. A word that may enter is built in full and weighed again.
   t_sysDict::t_wordRank rank;
+  const bool shownById = !params.IsTradition() && m_shown.AnyShown();
   for (int k = 0; k < n; ++k) {
     if (k == fetched) fetched += tree->GetOffset(stage, m_aSysWordIds + k, n - k, k);
     if (k >= fetched) break;
     const u32 id = m_aSysWordIds[k];
     // Only a full page can turn a word away.
     const bool probed = !corrected && array->IsFreqListFull();
+    // A word an earlier page showed as this very record text is turned away
+    // by its id, undecoded, where the build below would turn it away: a
+    // decode that succeeded once succeeds again, a probe answers what the
+    // record would, and only a full page turns a word away uncorrected.
     if (probed) {
       // A record that cannot be read is passed over, here as below.
       if (!dict->GetSysWordRank(id, rank) || rank.pyCount == 0 || rank.pyCount > 64) continue;
@@ -373,6 +385,10 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       matchLen(&probe);
       if (!score(&probe, id, rank.freq, rank.acaId, rank.pyCount)) continue;
       if (array->CheckNeedNotAdd(&probe)) break;
+    }
+    if (shownById && m_shown.ShowsSysWord(id + 1)) {
+      if (array->GetPoolFree() <= 0 || (corrected && m_bOtherPinyinTop)) break;
+      continue;
     }
     t_candEntry* e = array->GetObject();
     if (!e) break;
@@ -432,8 +448,10 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       GiveBack(array, e);
       continue;
     }
+    const u16* text = e->m_pWord;
     if (!Place(array, e, arc, offset, key, false, 0)) continue;
     placed = true;
+    if (!trad) m_aSysPlaced[SysPlacedSlot(e)] = t_sysPlaced{e, text, id, m_nGathering};
     if (m_bExactMatch) (void)TryAddDateTimeCompanion(array, e);
     if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }

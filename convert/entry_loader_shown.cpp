@@ -51,7 +51,7 @@ u32 t_shownWords::FreeSlot(u32 hash) const {
 
 bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   TakeKeptPage();
-  return e && AddWord(t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType)}, record);
+  return e && AddWord(t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType), 0, nullptr, nullptr}, record);
 }
 
 bool t_shownWords::AddWord(const t_keptWord& w, entrySt* record) {
@@ -79,6 +79,7 @@ bool t_shownWords::AddWord(const t_keptWord& w, entrySt* record) {
   record->text = text;
   record->bytes = static_cast<i16>(units * 2);
   record->deleted = 0;
+  record->sysWord = w.sysWord;
   // Lookups weigh the text as a plain key; a word whose own length differs
   // from its text's (an odd byte count) hashes apart from it, and its record
   // goes where the text's probe leads. A plain word of whole units is its
@@ -109,7 +110,7 @@ int t_shownWords::SetOffset(t_candEntry* const* page, int n) {
   for (int i = 0; page && i < n;) {
     int k = 0;
     for (; i < n && k < sc_nKeptWords; ++i)
-      if (const t_candEntry* e = page[i]) words[k++] = t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType)};
+      if (const t_candEntry* e = page[i]) words[k++] = t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType), 0, nullptr, nullptr};
     done += AddWords(words, k);
   }
   return done;
@@ -133,7 +134,7 @@ int t_shownWords::AddWords(const t_keptWord* words, int n) {
   return done;
 }
 
-void t_shownWords::KeepPage(t_candEntry* const* page, int n) {
+void t_shownWords::KeepPage(t_candEntry* const* page, int n, const u16* const* built) {
   TakeKeptPage();
   if (!page || n <= 0) return;
   if (n > sc_nKeptWords) {
@@ -141,13 +142,29 @@ void t_shownWords::KeepPage(t_candEntry* const* page, int n) {
     return;
   }
   for (int i = 0; i < n; ++i)
-    if (const t_candEntry* e = page[i]) m_aKept[m_nKept++] = t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType)};
+    if (const t_candEntry* e = page[i])
+      m_aKept[m_nKept++] = t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType),
+                                      0, e, built ? built[i] : nullptr};
+}
+
+bool t_shownWords::ShowsSysWord(u32 sysWord) const {
+  if (m_nKept) const_cast<t_shownWords*>(this)->TakeKeptPage();
+  // Past the few records of the first pages the text answers alone.
+  if (sysWord == 0 || m_nShownCount > sc_nScannedRecords) return false;
+  for (int i = 0; i < m_nShownCount; ++i)
+    if (m_aRecords[i].sysWord == sysWord) return !m_aRecords[i].deleted;
+  return false;
 }
 
 void t_shownWords::TakeKeptPage() {
   if (m_nKept == 0) return;
   const int n = m_nKept;
   m_nKept = 0;
+  // Named now, on the way to a further page: most kept pages are never taken.
+  for (int i = 0; m_pfnNamer && i < n; ++i) {
+    t_keptWord& w = m_aKept[i];
+    if (w.type == e_dictSys && w.built) w.sysWord = m_pfnNamer(m_pNamerContext, w.record, w.built);
+  }
   (void)AddWords(&m_aKept[0], n);
 }
 

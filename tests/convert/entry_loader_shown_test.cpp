@@ -223,3 +223,36 @@ TEST_F(t_shownWordsTest, RecordsRunOutWithoutLosingShownWords) {
 }
 
 }  // namespace
+
+// A kept system word is named by the loader's id when its page is taken in:
+// the id answers as the text does, marks and all; a record whose text is no
+// longer the one it was built with is named by none.
+TEST_F(t_shownWordsTest, KeptSystemWordsAnswerByTheirIds) {
+  struct t_namer {
+    const t_candEntry* e;
+    const u16* text;
+  };
+  t_candEntry* word = m_builder.Make(t_candFields().Type(e_dictSys).Word(u"wa"));
+  t_candEntry* moved = m_builder.Make(t_candFields().Type(e_dictSys).Word(u"wb"));
+  const t_namer namer{word, word->m_pWord};
+  m_shown->SetSysWordNamer(
+      [](const void* c, const t_candEntry* e, const u16* text) -> u32 {
+        const t_namer& n = *static_cast<const t_namer*>(c);
+        return e == n.e && text == n.text ? 7 : e == n.e ? 0 : 9;
+      },
+      &namer);
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  t_candEntry* page[] = {word, moved};
+  const u16* built[] = {word->m_pWord, nullptr};
+  m_shown->KeepPage(page, 2, built);
+  PageDown();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_TRUE(m_shown->ShowsSysWord(7));
+  EXPECT_FALSE(m_shown->ShowsSysWord(9)) << "a record kept without its built text has no id";
+  EXPECT_TRUE(Shown(u"wb"));
+  PageUp();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_FALSE(m_shown->ShowsSysWord(7)) << "a word that may come again is not shown";
+  m_shown->InitOffset();
+  EXPECT_FALSE(m_shown->ShowsSysWord(7));
+}
