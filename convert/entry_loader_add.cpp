@@ -366,10 +366,6 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     const u32 id = m_aSysWordIds[k];
     // Only a full page can turn a word away.
     const bool probed = !corrected && array->IsFreqListFull();
-    // A word an earlier page showed as this very record text is turned away
-    // by its id, undecoded, where the build below would turn it away: a
-    // decode that succeeded once succeeds again, a probe answers what the
-    // record would, and only a full page turns a word away uncorrected.
     if (probed) {
       // A record that cannot be read is passed over, here as below.
       if (!dict->GetSysWordRank(id, rank) || rank.pyCount == 0 || rank.pyCount > 64) continue;
@@ -386,6 +382,11 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       if (!score(&probe, id, rank.freq, rank.acaId, rank.pyCount)) continue;
       if (array->CheckNeedNotAdd(&probe)) break;
     }
+    // A word an earlier page showed, as the text this loader gave it, is
+    // turned away by its id, undecoded, where the build below would turn it
+    // away: a decode that succeeded once succeeds again, a probe answers
+    // what the record would, and only a full page turns a word away
+    // uncorrected.
     if (shownById && m_shown.ShowsSysWord(id + 1)) {
       if (array->GetPoolFree() <= 0 || (corrected && m_bOtherPinyinTop)) break;
       continue;
