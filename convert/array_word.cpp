@@ -199,6 +199,9 @@ u32 t_arrayWord::WordKeyHash(const u16* word, int bytes, e_wordKeyKind kind) {
 int t_arrayWord::FindWord(const u16* word, int bytes, e_wordKeyKind kind, u32 hash) const {
   // Newest first: where a word is held twice (the whole sentence is checked
   // against the lists, not the keys) the later entry answers.
+  // Most words offered are held by no entry: the map of the hashes ever
+  // taken (a bit is left set when its entry goes) turns them away unscanned.
+  if (!(m_uHashMap & HashBit(hash))) return -1;
   for (int i = m_nWordCount - 1; i >= 0; --i) {
     const t_wordSlot& s = m_pWord[i];
     if (s.hash == hash && WordKeyCompare(s.e->m_pWord, s.e->m_nWordBytes, s.kind, word, bytes, kind) == 0) return i;
@@ -232,6 +235,7 @@ bool t_arrayWord::InsertWord(t_candEntry* e, e_wordKeyKind kind) {
 bool t_arrayWord::InsertWord(t_candEntry* e, e_wordKeyKind kind, u32 hash) {
   if (m_nWordCount >= m_nWordSlots) return false;
   m_pWord[m_nWordCount++] = t_wordSlot{e, hash, kind};
+  m_uHashMap |= HashBit(hash);
   return true;
 }
 
@@ -625,7 +629,8 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
   const e_wordKeyKind kind = KeyKindOf(e->m_eDictType);
   const u32 hash = WordKeyHash(word, bytes, kind);
   const int held = FindWord(word, bytes, kind, hash);
-  switch (HandleAgainOfFreq(e, held >= 0 ? m_pWord[held].e : nullptr, resort, survivor)) {
+  // A word no entry holds is new: only a held one is weighed against it.
+  switch (held < 0 ? e_dupNew : HandleAgainOfFreq(e, m_pWord[held].e, resort, survivor)) {
     case e_dupRefused:
       if (survivor && resort) Reposition(survivor);
       return false;
@@ -641,7 +646,14 @@ bool t_arrayWord::AddFreqWord(t_candEntry* e) {
     DeleteLastFreq();
   }
   const int at = FreqUpperBound(e);
-  InsertFreqAt(e, at);
+  if (at == m_nFreqCount) {
+    // Below every entry, as most offers are: nothing moves.
+    m_ppFreq[at] = e;
+    m_pFreqPinned[at] = 0;
+    ++m_nFreqCount;
+  } else {
+    InsertFreqAt(e, at);
+  }
   const e_wordKeyKind now = KeyKindOf(e->m_eDictType);
   const bool same = now == kind && e->m_pWord == word && e->m_nWordBytes == bytes;
   if (!InsertWord(e, now, same ? hash : WordKeyHash(e->m_pWord, e->m_nWordBytes, now))) {

@@ -209,6 +209,9 @@ class t_arrayWord {
   t_classMemoryPool<t_candEntry> m_pool;
   i32 m_nWordCount = 0;
   i32 m_nWordSlots = 0;
+  // One bit per word-list hash taken since the array was made (see FindWord).
+  u64 m_uHashMap = 0;
+  static u64 HashBit(u32 hash) { return u64{1} << (hash >> 26); }
   i32 m_nListSlots = 0;
   bool m_bValid = false;
 };

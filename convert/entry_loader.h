@@ -11,6 +11,8 @@
 // the sums lie in the field's range, and an extreme sum never wraps.
 #pragma once
 
+#include <cstdint>
+
 #include "convert/array_word.h"
 #include "convert/candidate_ranking.h"
 #include "convert/date_time_now.h"
@@ -176,6 +178,13 @@ class t_entryLoader {
   int GetTradAltCount() const { return m_nTradAltCount; }
   const t_correctList& GetCorrectList(int kind) const { return m_aCorrect[kind]; }
   t_shownWords& Shown() { return m_shown; }
+  // The system word id + 1 whose characters the last gathering gave record e
+  // as text, when text is that text; 0 otherwise (also when it is not
+  // known). Pointers are compared, never read.
+  u32 SysWordOf(const t_candEntry* e, const u16* text) const {
+    const t_sysPlaced& s = m_aSysPlaced[SysPlacedSlot(e)];
+    return s.gathering == m_nGathering && s.e == e && s.word == text ? s.id + 1 : 0;
+  }
 
   // ---- Adders ------------------------------------------------------------
   // True when at least one record was placed.
@@ -349,7 +358,8 @@ class t_entryLoader {
   u16* CopyText(const u16* text, int units) const;
   // Drops a record: back to its pool.
   static void GiveBack(t_arrayWord* array, t_candEntry* e);
-  bool IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict) const;
+  // With checkShown false the caller has asked ShownBefore already.
+  bool IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict, bool checkShown = true) const;
   bool ShownBefore(const t_candEntry* e) const;
   // Places a scored record, uncorrected or corrected; true when it is held.
   bool Place(t_arrayWord* array, t_candEntry* e, const t_pysArc* arc, short offset, i16 key, bool usr, i16 ctx);
@@ -380,6 +390,23 @@ class t_entryLoader {
   // The decoded record of the system word being built; every field it is
   // read for is written by each decode.
   t_sysDict::t_wordInfo m_sysWord;
+  // System words placed, by record: the record, the text it was given (a
+  // copy of its own: a record taken again gets another), the word's id and
+  // the gathering (texts of an earlier one may sit where this one's do).
+  // The records of a page are side by side, so they take slots of their
+  // own; a slot another record took answers nothing.
+  struct t_sysPlaced {
+    const t_candEntry* e = nullptr;
+    const u16* word = nullptr;
+    u32 id = 0;
+    u32 gathering = 0;
+  };
+  static constexpr u32 sc_nSysPlaced = 64;
+  static u32 SysPlacedSlot(const t_candEntry* e) {
+    return static_cast<u32>(reinterpret_cast<uintptr_t>(e) / sizeof(t_candEntry)) % sc_nSysPlaced;
+  }
+  t_sysPlaced m_aSysPlaced[sc_nSysPlaced];
+  u32 m_nGathering = 1;
   t_correctList m_aCorrect[e_correctKinds];
   i32 m_nFirstPageUsr[4] = {};
   FirstStrokeType m_eStrokeFilter = e_strokeNone;

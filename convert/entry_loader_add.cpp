@@ -80,7 +80,14 @@ bool UsrTypeAdjusted(u32 type) {
 
 }  // namespace
 
-t_entryLoader::t_entryLoader(t_heap* heap) : m_pHeap(heap), m_shown(heap) { Init(); }
+t_entryLoader::t_entryLoader(t_heap* heap) : m_pHeap(heap), m_shown(heap) {
+  m_shown.SetSysWordNamer(
+      [](const void* loader, const t_candEntry* e, const u16* text) {
+        return static_cast<const t_entryLoader*>(loader)->SysWordOf(e, text);
+      },
+      this);
+  Init();
+}
 
 t_entryLoader::~t_entryLoader() { Init(); }
 
@@ -120,7 +127,11 @@ u16* t_entryLoader::CopyText(const u16* text, int units) const {
   if (!heap || !text || units < 0) return nullptr;
   u16* p = static_cast<u16*>(heap->Alloc(sizeof(u16) * (static_cast<size_t>(units) + 1)));
   if (!p) return nullptr;
-  std::memcpy(p, text, sizeof(u16) * static_cast<size_t>(units));
+  // Most words of a page are one character: no call for a copy of one unit.
+  if (units == 1)
+    p[0] = text[0];
+  else
+    std::memcpy(p, text, sizeof(u16) * static_cast<size_t>(units));
   p[units] = 0;
   return p;
 }
@@ -315,8 +326,32 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   constexpr int c_nFirstIds = 4;
   const int first = array->IsFreqListFull() ? std::min(n, c_nFirstIds) : n;
   int fetched = n > 0 ? tree->GetOffset(stage, m_aSysWordIds, first) : 0;
-  const i16 key = SaturateSortScore(static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType()));
+  const i64 arcCost = static_cast<i64>(arc->prKey) + n_candRanking::AbbreviationPenalty(arc->matchType, params.GetKeyboardType());
+  const i16 key = SaturateSortScore(arcCost);
   bool placed = false;
+  // What every word of the match shares, weighed once: a plain match (no
+  // slide, letter or per-unit bits) outside name mode costs a word its
+  // frequency and the match's cost, unless the word names the running
+  // application's category; its length is where the match ends.
+  const bool slide = arc->Has(ARC_SLIDE);
+  const bool plainCost = !params.IsNameMode() && !arc->Has(ARC_EN_OR_NUM | ARC_PER_UNIT | ARC_SLIDE);
+  const u32 category = params.GetAppCategoryID();
+  const auto score = [&](t_candEntry* x, u32 id, u16 freq, u8 aca, int chars) {
+    if (plainCost && !(category & aca)) {
+      x->m_sSortScore = SaturateSortScore(static_cast<i64>(freq) + arcCost);
+      return true;
+    }
+    return CalcSysEntryScore(x, id, freq, aca, chars, arc);
+  };
+  const auto matchLen = [&](t_candEntry* x) {
+    if (!slide) {
+      x->m_nMatchLen = endNode;
+      x->m_nCoverLen = endNode;
+      return;
+    }
+    SetEntrySlideInfo(x, arc);
+    SetEntryCompMatchLen(x, endNode, false);
+  };
   // Under a short prefix nearly every word of nearly every match ranks below
   // a full page. Before a word is decoded and given a record, its ranking
   // fields alone are weighed the way the full build below weighs it (the
@@ -324,6 +359,7 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
   // enter ends the match there, as it always did, for the cost of reading
   // its frequency. A word that may enter is built in full and weighed again.
   t_sysDict::t_wordRank rank;
+  const bool shownById = !params.IsTradition() && m_shown.AnyShown();
   for (int k = 0; k < n; ++k) {
     if (k == fetched) fetched += tree->GetOffset(stage, m_aSysWordIds + k, n - k, k);
     if (k >= fetched) break;
@@ -342,10 +378,18 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       probe.m_nWordBytes = 2 * rank.pyCount;
       probe.m_pPyIds = const_cast<u8*>(arc->pPyIds);
       probe.m_pPySegments = const_cast<u8*>(arc->pPySegments);
-      SetEntrySlideInfo(&probe, arc);
-      SetEntryCompMatchLen(&probe, endNode, false);
-      if (!CalcSysEntryScore(&probe, id, rank.freq, rank.acaId, rank.pyCount, arc)) continue;
+      matchLen(&probe);
+      if (!score(&probe, id, rank.freq, rank.acaId, rank.pyCount)) continue;
       if (array->CheckNeedNotAdd(&probe)) break;
+    }
+    // A word an earlier page showed, as the text this loader gave it, is
+    // turned away by its id, undecoded, where the build below would turn it
+    // away: a decode that succeeded once succeeds again, a probe answers
+    // what the record would, and only a full page turns a word away
+    // uncorrected.
+    if (shownById && m_shown.ShowsSysWord(id + 1)) {
+      if (array->GetPoolFree() <= 0 || (corrected && m_bOtherPinyinTop)) break;
+      continue;
     }
     t_candEntry* e = array->GetObject();
     if (!e) break;
@@ -368,14 +412,13 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
     e->m_nWordBytes = 2 * chars;
     e->m_pPyIds = const_cast<u8*>(arc->pPyIds);
     e->m_pPySegments = const_cast<u8*>(arc->pPySegments);
-    SetEntrySlideInfo(e, arc);
     e->m_nSourceIndex = static_cast<i32>(id);
-    SetEntryCompMatchLen(e, endNode, false);
+    matchLen(e);
     if (corrected && m_bOtherPinyinTop) {
       GiveBack(array, e);
       break;
     }
-    if (!CalcSysEntryScore(e, id, info.freq, info.acaId, chars, arc)) {
+    if (!score(e, id, info.freq, info.acaId, chars)) {
       GiveBack(array, e);
       continue;
     }
@@ -388,20 +431,30 @@ bool t_entryLoader::addSysEntry(t_arrayWord* array, int endNode, float p, short 
       GiveBack(array, e);
       break;
     }
+    // A word an earlier page showed is turned away by its characters before
+    // they are copied (the filters below are only tests, and this is one of
+    // them); under traditional output the converted word is the one asked.
+    const bool trad = params.IsTradition();
+    if (!trad && m_shown.AnyShown() && m_shown.CheckAndAddWordKey(info.word, 2 * chars, e_dictSys)) {
+      GiveBack(array, e);
+      continue;
+    }
     e->m_pWord = CopyText(info.word, chars);
     if (!e->m_pWord) {
       GiveBack(array, e);
       break;
     }
-    if (params.IsTradition()) (void)addTradEntry1(e, WordHeap());
-    if (IsSysCandAllowed(e, info.firstStroke, restrict)) {
+    if (trad) (void)addTradEntry1(e, WordHeap());
+    if (IsSysCandAllowed(e, info.firstStroke, restrict, trad)) {
       GiveBack(array, e);
       continue;
     }
+    const u16* text = e->m_pWord;
     if (!Place(array, e, arc, offset, key, false, 0)) continue;
     placed = true;
-    (void)TryAddDateTimeCompanion(array, e);
-    if (params.IsTradition() && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
+    if (!trad) m_aSysPlaced[SysPlacedSlot(e)] = t_sysPlaced{e, text, id, m_nGathering};
+    if (m_bExactMatch) (void)TryAddDateTimeCompanion(array, e);
+    if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;
 }
@@ -603,7 +656,7 @@ bool t_entryLoader::addUsrEntry(t_arrayWord* array, int endNode, float p, short 
                       addTradEntry1(e, WordHeap());
     if (!Place(array, e, arc, offset, key, true, static_cast<i16>(w.countField))) continue;
     placed = true;
-    (void)TryAddDateTimeCompanion(array, e);
+    if (m_bExactMatch) (void)TryAddDateTimeCompanion(array, e);
     if (trad && e->m_eFreqType != e_freqFixedPos) (void)addTradEntry2(array, e);
   }
   return placed;

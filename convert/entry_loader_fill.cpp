@@ -338,6 +338,11 @@ void t_entryLoader::PlaceSentenceAndEnglish(const t_pysList* lists, t_Sentence* 
 void t_entryLoader::FillWord(t_pysList* lists, const t_node* nodes, t_Sentence* sentence, bool cloudOnly) {
   const t_parameters& params = *t_parameters::GetInstance();
   m_nProbableNum = 2;
+  // A new gathering: what the slots say of earlier ones is forgotten.
+  if (++m_nGathering == 0) {
+    for (t_sysPlaced& s : m_aSysPlaced) s = t_sysPlaced{};
+    m_nGathering = 1;
+  }
   if (m_bFirstPage)
     for (i32& n : m_nFirstPageUsr) n = 0;
   const bool restrict = CheckTooManyMultipleWords() && !cloudOnly;

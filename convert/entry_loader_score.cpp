@@ -247,10 +247,10 @@ bool t_entryLoader::SameSymbolOk(const t_candEntry* e) const {
 }
 
 bool t_entryLoader::ShownBefore(const t_candEntry* e) const {
-  return e->m_pWord && m_shown.CheckAndAddWordKey(e->m_pWord, e->m_nWordBytes, e->m_eDictType);
+  return e->m_pWord && m_shown.AnyShown() && m_shown.CheckAndAddWordKey(e->m_pWord, e->m_nWordBytes, e->m_eDictType);
 }
 
-bool t_entryLoader::IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict) const {
+bool t_entryLoader::IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool restrict, bool checkShown) const {
   const t_parameters& params = *t_parameters::GetInstance();
   if (CheckSingleFilter(e, restrict)) return true;
   if ((e->m_uArcMatchType & ARC_EN_OR_NUM) && params.GetCompInfo().CheckBreakChoosen(e->m_nMatchLen)) return true;
@@ -271,5 +271,5 @@ bool t_entryLoader::IsSysCandAllowed(const t_candEntry* e, u8 firstStroke, bool 
       return true;
     }
   }
-  return ShownBefore(e);
+  return checkShown && ShownBefore(e);
 }

@@ -50,12 +50,17 @@ u32 t_shownWords::FreeSlot(u32 hash) const {
 }
 
 bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
+  TakeKeptPage();
+  return e && AddWord(t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType), 0, nullptr, nullptr}, record);
+}
+
+bool t_shownWords::AddWord(const t_keptWord& w, entrySt* record) {
   // Records are taken in order: the index covers exactly the first
   // m_nShownCount of them.
-  if (!e || !m_pHeap || m_nShownCount >= sc_nRecords || record != &m_aRecords[m_nShownCount]) return false;
-  const e_wordKeyKind kind = ShownKeyKind(e->m_eDictType);
-  const u16* word = e->m_pWord;
-  const int bytes = word ? e->m_nWordBytes : 0;
+  if (!m_pHeap || m_nShownCount >= sc_nRecords || record != &m_aRecords[m_nShownCount]) return false;
+  const e_wordKeyKind kind = ShownKeyKind(w.type);
+  const u16* word = w.word;
+  const int bytes = w.bytes;
   u32 slot = 0, hash = 0;
   if (const entrySt* had = FindRecord(word, bytes, kind, &slot, &hash)) {
     const_cast<entrySt*>(had)->deleted = 0;
@@ -74,6 +79,7 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
   record->text = text;
   record->bytes = static_cast<i16>(units * 2);
   record->deleted = 0;
+  record->sysWord = w.sysWord;
   // Lookups weigh the text as a plain key; a word whose own length differs
   // from its text's (an odd byte count) hashes apart from it, and its record
   // goes where the text's probe leads. A plain word of whole units is its
@@ -98,17 +104,29 @@ bool t_shownWords::AddToElmArray(const t_candEntry* e, entrySt* record) {
 }
 
 int t_shownWords::SetOffset(t_candEntry* const* page, int n) {
+  TakeKeptPage();
+  t_keptWord words[sc_nKeptWords];
   int done = 0;
-  for (int i = 0; page && i < n; ++i) {
-    const t_candEntry* e = page[i];
-    if (!e) continue;
-    if (m_nShownCount < sc_nRecords && AddToElmArray(e, &m_aRecords[m_nShownCount])) {
+  for (int i = 0; page && i < n;) {
+    int k = 0;
+    for (; i < n && k < sc_nKeptWords; ++i)
+      if (const t_candEntry* e = page[i]) words[k++] = t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType), 0, nullptr, nullptr};
+    done += AddWords(words, k);
+  }
+  return done;
+}
+
+int t_shownWords::AddWords(const t_keptWord* words, int n) {
+  int done = 0;
+  for (int i = 0; i < n; ++i) {
+    const t_keptWord& w = words[i];
+    if (m_nShownCount < sc_nRecords && AddWord(w, &m_aRecords[m_nShownCount])) {
       ++done;
       continue;
     }
-    // Shown before: AddToElmArray cleared its mark (or, with the records
-    // used up, it is cleared here).
-    if (const entrySt* had = FindRecord(e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, ShownKeyKind(e->m_eDictType))) {
+    // Shown before: AddWord cleared its mark (or, with the records used up,
+    // it is cleared here).
+    if (const entrySt* had = FindRecord(w.word, w.bytes, ShownKeyKind(w.type))) {
       const_cast<entrySt*>(had)->deleted = 0;
       ++done;
     }
@@ -116,7 +134,43 @@ int t_shownWords::SetOffset(t_candEntry* const* page, int n) {
   return done;
 }
 
+void t_shownWords::KeepPage(t_candEntry* const* page, int n, const u16* const* built) {
+  TakeKeptPage();
+  if (!page || n <= 0) return;
+  if (n > sc_nKeptWords) {
+    (void)SetOffset(page, n);
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    if (const t_candEntry* e = page[i])
+      m_aKept[m_nKept++] = t_keptWord{e->m_pWord, e->m_pWord ? e->m_nWordBytes : 0, static_cast<u32>(e->m_eDictType),
+                                      0, e, built ? built[i] : nullptr};
+}
+
+bool t_shownWords::ShowsSysWord(u32 sysWord) const {
+  if (m_nKept) const_cast<t_shownWords*>(this)->TakeKeptPage();
+  // Past the few records of the first pages the text answers alone.
+  if (sysWord == 0 || m_nShownCount > sc_nScannedRecords) return false;
+  for (int i = 0; i < m_nShownCount; ++i)
+    if (m_aRecords[i].sysWord == sysWord) return !m_aRecords[i].deleted;
+  return false;
+}
+
+void t_shownWords::TakeKeptPage() {
+  if (m_nKept == 0) return;
+  const int n = m_nKept;
+  m_nKept = 0;
+  // Named now, on the way to a further page: most kept pages are never taken.
+  for (int i = 0; m_pfnNamer && i < n; ++i) {
+    t_keptWord& w = m_aKept[i];
+    if (w.type == e_dictSys && w.built) w.sysWord = m_pfnNamer(m_pNamerContext, w.record, w.built);
+  }
+  (void)AddWords(&m_aKept[0], n);
+}
+
 bool t_shownWords::CheckAndAddWordKey(const u16* word, int bytes, EDictType type) const {
+  // A kept page is taken in before its words are asked about.
+  if (m_nKept) const_cast<t_shownWords*>(this)->TakeKeptPage();
   if (m_nShownCount == 0) return false;
   const entrySt* r = FindRecord(word, word ? bytes : 0, e_keyPlain);
   if (r && !r->deleted) return true;
@@ -129,11 +183,13 @@ bool t_shownWords::CheckAndAddWordKey(const u16* word, int bytes, EDictType type
 
 void t_shownWords::SetPageDelete() {
   t_parameters* p = t_parameters::GetInstance();
+  TakeKeptPage();
   if (!p || p->IsGetNextPage() || m_nShownCount == 0) return;
   for (u32 i = p->GetPageStart(); i < static_cast<u32>(m_nShownCount); ++i) m_aRecords[i].deleted = 1;
 }
 
 void t_shownWords::InitOffset() {
+  m_nKept = 0;
   for (int i = 0; i < m_nShownCount; ++i) m_aRecords[i].deleted = 1;
   m_nShownCount = 0;
   std::memset(m_aFilter, 0, sizeof m_aFilter);
@@ -146,6 +202,7 @@ void t_shownWords::InitOffset() {
 
 bool t_shownWords::CheckCandFull(int pageWords) {
   t_parameters* p = t_parameters::GetInstance();
+  TakeKeptPage();
   if (pageWords < 0) pageWords = p ? static_cast<int>(p->GetPageSize()) : static_cast<int>(c_nMaxPageSize);
   if (p && p->IsGetNextPage() && sc_nRecords - m_nShownCount < pageWords) return true;
   SetPageDelete();

@@ -23,12 +23,16 @@
 class t_shownWords {
  public:
   static constexpr int sc_nRecords = 5000;
+  // Candidates of a page KeepPage keeps to be taken in later (a larger page
+  // is taken in at once).
+  static constexpr int sc_nKeptIds = 64;
 
   struct entrySt {
     const u16* text = nullptr;  // in the loader's heap
     i16 bytes = 0;
     u8 deleted = 0;  // 1: may be shown again
     u32 hash = 0;    // of the text as a plain key
+    u32 sysWord = 0;  // id + 1 of the system word whose characters the text is; 0: not known
   };
 
   explicit t_shownWords(t_heap* heap) : m_pHeap(heap) {}
@@ -38,6 +42,28 @@ class t_shownWords {
   // Records the n written candidates of a page; answers how many of them
   // were recorded or found recorded (n unless the records ran out).
   int SetOffset(t_candEntry* const* page, int n);
+  // Records the page as SetOffset does, but when the records are next read:
+  // most pages are followed by a new input, which forgets them unread. The
+  // words are read where the page's records point, texts that live until
+  // the next page is gathered (which reads the records first) or the input
+  // is forgotten.
+  // built (null: not known) gives for each candidate the text it had as the
+  // loader built it; the namer (SetSysWordNamer) is asked about the record
+  // and that text when the page is taken in (see ShowsSysWord).
+  void KeepPage(t_candEntry* const* page, int n, const u16* const* built = nullptr);
+  // The id + 1 of the system word whose characters the loader gave record e
+  // as text (pointers compared, never read), 0 when it did not.
+  using t_sysWordNamer = u32 (*)(const void* context, const t_candEntry* e, const u16* text);
+  void SetSysWordNamer(t_sysWordNamer namer, const void* context) {
+    m_pfnNamer = namer;
+    m_pNamerContext = context;
+  }
+  // What CheckAndAddWordKey answers for the characters of the system word
+  // sysWord - 1, when a record was taken for them with that id (a kept page
+  // taken in first); false when none was, the id then telling nothing.
+  bool ShowsSysWord(u32 sysWord) const;
+  // Takes a kept page into the records now.
+  void TakeKeptPage();
   // Records e in record, which must be the next free one
   // (&GetRecord(GetShownCount())): true when a new record was taken into the
   // index (the count grows by one); false when the word had a record already
@@ -45,6 +71,9 @@ class t_shownWords {
   bool AddToElmArray(const t_candEntry* e, entrySt* record);
   // The word was shown on an earlier page and may not be shown again.
   bool CheckAndAddWordKey(const u16* word, int bytes, EDictType type) const;
+  // False when no word can have been shown (a first page): CheckAndAddWordKey
+  // then answers false for every word.
+  bool AnyShown() const { return m_nShownCount != 0 || m_nKept != 0; }
   // Before a page that is not a page-down is gathered: the records from the
   // page's start on may be shown again.
   void SetPageDelete();
@@ -54,11 +83,28 @@ class t_shownWords {
   // given); otherwise SetPageDelete and false.
   bool CheckCandFull(int pageWords = -1);
 
-  int GetShownCount() const { return m_nShownCount; }
-  entrySt& GetRecord(int i) { return m_aRecords[i]; }
-  const entrySt& GetRecord(int i) const { return m_aRecords[i]; }
+  int GetShownCount() {
+    TakeKeptPage();
+    return m_nShownCount;
+  }
+  entrySt& GetRecord(int i) {
+    TakeKeptPage();
+    return m_aRecords[i];
+  }
 
  private:
+  // What SetOffset reads of a candidate.
+  struct t_keptWord {
+    const u16* word;
+    i32 bytes;
+    u32 type;
+    u32 sysWord;
+    const t_candEntry* record;  // compared only
+    const u16* built;
+  };
+  static constexpr int sc_nKeptWords = sc_nKeptIds;
+  int AddWords(const t_keptWord* words, int n);
+  bool AddWord(const t_keptWord& w, entrySt* record);
   // Slots of the index: a power of two with room to spare over the records,
   // so that probe runs stay short.
   static constexpr u32 sc_nSlots = 8192;
@@ -102,4 +148,8 @@ class t_shownWords {
   bool MayHold(u32 hash) const { return (m_aFilter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64)) & 1u; }
   u32 m_nGeneration = 1;
   i32 m_nShownCount = 0;
+  t_unsetArray<t_keptWord, sc_nKeptWords> m_aKept;
+  i32 m_nKept = 0;
+  t_sysWordNamer m_pfnNamer = nullptr;
+  const void* m_pNamerContext = nullptr;
 };

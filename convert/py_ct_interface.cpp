@@ -139,6 +139,8 @@ void t_pyCtInterface::ClearMemory() {
 
 void t_pyCtInterface::ClearConvert() {
   m_bConverted = false;
+  // A kept page is recorded as it would have been before the arena went.
+  if (m_pLoader) m_pLoader->Shown().TakeKeptPage();
   m_pPysList->clear(static_cast<int>(t_parameters::GetInstance()->GetPynetNodeCount()));
   m_pNetwork->Clear();
   m_pNodes = nullptr;
@@ -228,10 +230,17 @@ int t_pyCtInterface::GetConvertData(t_candEntry** page) {
   if (count > P) count = P;
   // Each record gets its own copies: slide syllables end where the typed
   // units end, not where the nodes do.
+  // The texts the loader gave the records, before they are copied: the
+  // shown words name the system words among them by these.
+  const u16* built[t_shownWords::sc_nKeptIds];
+  const bool named = count <= t_shownWords::sc_nKeptIds;
+  for (int r = 0; named && r < count; ++r) built[r] = page[r] ? page[r]->m_pWord : nullptr;
   t_shownSyllables last;
   for (int r = 0; r < count; ++r)
     if (page[r]) FinishShownRecord(page[r], enState, &last);
-  (void)m_pLoader->Shown().SetOffset(page, count);
+  // Recorded when the next page of this input is gathered, which reads the
+  // records first; a new input forgets them unread.
+  m_pLoader->Shown().KeepPage(page, count, named ? built : nullptr);
   // The page's arrays live in the page heap: nothing may point into them.
   m_pLoader->SetTrunk(nullptr);
   trunk->~t_arrayWord();

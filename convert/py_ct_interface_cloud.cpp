@@ -138,7 +138,9 @@ void t_pyCtInterface::FinishShownRecord(t_candEntry* e, bool enState, t_shownSyl
     const i16 id = k < idCount ? static_cast<i16>(ReadLe16(ids + 2 + 2 * k)) : static_cast<i16>(-1);
     if (id == -1) continue;
     const int end = ReadLe16(ends + 2 + 2 * k);
-    shows[k] = const_cast<u16*>(GetShowString(id, previous, end, e->m_eDictType));
+    // The network answers every type but a number reading's directly.
+    shows[k] = const_cast<u16*>(e->m_eDictType == e_dictQuantifier ? GetShowString(id, previous, end, e->m_eDictType)
+                                                                    : m_pNetwork->GetShowString(id, previous, end));
     previous = end;
   }
   e->m_ppPyShowStrs = shows;

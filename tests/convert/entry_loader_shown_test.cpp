@@ -37,7 +37,10 @@ class t_shownWordsTest : public testing::Test {
   int Show(const std::vector<std::u16string>& words, EDictType type = e_dictSys) {
     std::vector<t_candEntry*> page;
     for (const auto& w : words) page.push_back(m_builder.Make(t_candFields().Type(type).Word(w)));
-    return m_shown->SetOffset(page.data(), static_cast<int>(page.size()));
+    if (!m_bKeep) return m_shown->SetOffset(page.data(), static_cast<int>(page.size()));
+    // As the conversion interface keeps a page: recorded when next read.
+    m_shown->KeepPage(page.data(), static_cast<int>(page.size()));
+    return static_cast<int>(page.size());
   }
   bool Shown(const std::u16string& w, EDictType type = e_dictSys) const {
     return m_shown->CheckAndAddWordKey(w.data(), static_cast<int>(w.size() * 2), type);
@@ -54,7 +57,10 @@ class t_shownWordsTest : public testing::Test {
     p->UpdatePageStartByPageUp();
   }
 
+  void PagingForwardBackAndRefresh();
+
   t_paramsScope m_params;
+  bool m_bKeep = false;
   int m_nOldPageSize = 0;
   t_heap m_heap;
   t_candBuilder m_builder;
@@ -67,7 +73,7 @@ std::vector<std::u16string> Numbered(const char16_t* stem, int from, int n) {
   return v;
 }
 
-TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
+void t_shownWordsTest::PagingForwardBackAndRefresh() {
   EXPECT_FALSE(Shown(u"ab"));  // nothing recorded
   ASSERT_FALSE(m_shown->CheckCandFull());
   ASSERT_EQ(Show(Numbered(u"p1", 0, c_nPage)), c_nPage);
@@ -103,6 +109,32 @@ TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) {
   m_shown->InitOffset();  // a new key press
   EXPECT_EQ(m_shown->GetShownCount(), 0);
   EXPECT_FALSE(Shown(first));
+}
+
+TEST_F(t_shownWordsTest, PagingForwardBackAndRefresh) { PagingForwardBackAndRefresh(); }
+
+// A kept page is taken in before anything reads the records, so paging
+// answers as with pages recorded at once; a new input forgets it unread.
+TEST_F(t_shownWordsTest, KeptPagesPageAsRecordedOnesAndGoWithTheInput) {
+  m_bKeep = true;
+  PagingForwardBackAndRefresh();
+  // Nothing reads the records between a page and the next request: the
+  // request takes the page in before it marks what may come again.
+  m_shown->InitOffset();
+  t_parameters::GetInstance()->InitPageStart();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  (void)Show(Numbered(u"p1", 0, c_nPage));
+  PageDown();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  (void)Show(Numbered(u"p2", 0, c_nPage));
+  PageUp();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_FALSE(Shown(Numbered(u"p2", 0, 1)[0]));
+  EXPECT_FALSE(Shown(Numbered(u"p1", 0, 1)[0]));
+  (void)Show(Numbered(u"k", 0, c_nPage));
+  m_shown->InitOffset();
+  EXPECT_FALSE(Shown(Numbered(u"k", 0, 1)[0]));
+  EXPECT_EQ(m_shown->GetShownCount(), 0);
 }
 
 TEST_F(t_shownWordsTest, EveryNewInputForgetsTheWordsOfTheLast) {
@@ -191,3 +223,36 @@ TEST_F(t_shownWordsTest, RecordsRunOutWithoutLosingShownWords) {
 }
 
 }  // namespace
+
+// A kept system word is named by the loader's id when its page is taken in:
+// the id answers as the text does, marks and all; a record whose text is no
+// longer the one it was built with is named by none.
+TEST_F(t_shownWordsTest, KeptSystemWordsAnswerByTheirIds) {
+  struct t_namer {
+    const t_candEntry* e;
+    const u16* text;
+  };
+  t_candEntry* word = m_builder.Make(t_candFields().Type(e_dictSys).Word(u"wa"));
+  t_candEntry* moved = m_builder.Make(t_candFields().Type(e_dictSys).Word(u"wb"));
+  const t_namer namer{word, word->m_pWord};
+  m_shown->SetSysWordNamer(
+      [](const void* c, const t_candEntry* e, const u16* text) -> u32 {
+        const t_namer& n = *static_cast<const t_namer*>(c);
+        return e == n.e && text == n.text ? 7 : e == n.e ? 0 : 9;
+      },
+      &namer);
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  t_candEntry* page[] = {word, moved};
+  const u16* built[] = {word->m_pWord, nullptr};
+  m_shown->KeepPage(page, 2, built);
+  PageDown();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_TRUE(m_shown->ShowsSysWord(7));
+  EXPECT_FALSE(m_shown->ShowsSysWord(9)) << "a record kept without its built text has no id";
+  EXPECT_TRUE(Shown(u"wb"));
+  PageUp();
+  ASSERT_FALSE(m_shown->CheckCandFull());
+  EXPECT_FALSE(m_shown->ShowsSysWord(7)) << "a word that may come again is not shown";
+  m_shown->InitOffset();
+  EXPECT_FALSE(m_shown->ShowsSysWord(7));
+}
