@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "convert/candidate_ranking.h"
 #include "convert/en_interface.h"
@@ -15,6 +16,7 @@
 #include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/parameters.h"
+#include "runtime/record_pieces.h"
 
 namespace {
 
@@ -58,12 +60,16 @@ int t_pyCtInterface::LoadDictionary() {
   return 1;
 }
 
+static_assert(std::is_trivially_copyable_v<t_SyllableFilterInfo>, "the bar's records are copied as bytes");
+
 int t_pyCtInterface::GetPyArray(t_SyllableFilterInfo* out, int capacity) const {
   if (!out || !m_pAltArray) return 0;
   int n = 0;
   for (int i = 0; i < m_pAltArray->GetAlternativePyArrayCount() && n < capacity; ++i) {
     const t_SyllableFilterInfo* r = m_pAltArray->GetAlternativePyArray(i);
-    if (r) out[n++] = *r;
+    // In pieces: a copy of the whole record is a string instruction, and the
+    // bar is copied at every key.
+    if (r) record_pieces::Copy<sizeof(t_SyllableFilterInfo)>(&out[n++], r);
   }
   return n;
 }
@@ -152,7 +158,9 @@ bool t_pyCtInterface::Convert() {
   ClearConvert();
   if (!m_bOwnSources) HandFacadeSources();
   // A conversion that stops early must not leave the request of other text.
-  std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
+  // Cleared in pieces: one clear of the whole is a string instruction, and
+  // every key clears it.
+  record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
   t_node* nodes = nullptr;
   if (!m_pNetwork->Parse(m_pDict, nodes, m_pAltArray.get()) || !nodes) {
     m_pPysList->clear(0);

@@ -9,6 +9,7 @@
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
 #include "runtime/parameters.h"
+#include "runtime/record_pieces.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void t_pyCtInterface::HandleCloud() {
   const bool whole = m_pPysList->HasWholeInputWord(n);
   const bool endsHere = m_pPysList->GetHead(n) != nullptr;
   const bool one = params.IsZhengJu() && m_pSentence->GetSentenceLen(n) == 1;
-  std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
+  record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
   const bool complex = m_pSentence->GetSentenceSingleWordNum() >= c_nComplexSingleChars ||
                        m_pSentence->GetSentenceChars() >= c_nComplexChars ||
                        m_pSentence->GetSentenceSegNum() >= c_nComplexSegments;

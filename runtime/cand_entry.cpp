@@ -244,7 +244,9 @@ void t_candEntry::ClearSingleInfo() {
 void t_candEntry::Copy(const t_candEntry* src) {
   if (!src || src == this) return;
   if (m_bOwnsData) Clear();
-  *this = *src;
+  // Every byte, in pieces: the page copies a record for nearly every word it
+  // keeps, and one copy of the whole is compiled into a string instruction.
+  record_pieces::Copy<sizeof(t_candEntry)>(this, src);
   m_bOwnsData = 0;
 }
 

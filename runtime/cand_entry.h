@@ -8,6 +8,7 @@
 #pragma once
 
 #include "runtime/heap.h"
+#include "runtime/record_pieces.h"
 #include "runtime/slide_info.h"
 #include "runtime/types.h"
 
@@ -148,7 +149,19 @@ struct t_candEntry {
   static constexpr i32 sc_nNoFreq = 0x0FFFFFFF;
   static constexpr i16 sc_sNoScore = 32767;
 
-  t_candEntry() = default;
+  // Every byte zero but the fields below, cleared in pieces: records are made
+  // for nearly every word a page weighs and every record a page copies, and
+  // member initialisers compile the clear of the arrays into string
+  // instructions.
+  t_candEntry() {
+    record_pieces::Clear<sizeof(t_candEntry)>(this);
+    m_nSourceIndex = -1;
+    m_bValid = 1;
+    m_nUsrFreq = sc_nNoFreq;
+    m_sSortScore = sc_sNoScore;
+    m_aSingleInfo[0] = -1;
+    m_nAssocLevel = sc_nNoFreq;
+  }
   ~t_candEntry() { Clear(); }
   t_candEntry(const t_candEntry&) = delete;
 
@@ -211,69 +224,69 @@ struct t_candEntry {
   // 28 or 29 also leaves its word in slot 0 or 1.
   void Inherit(const t_candEntry* src);
 
-  u32 m_nLinkTag = 0;
-  u16* m_pWord = nullptr;
+  u32 m_nLinkTag;
+  u16* m_pWord;
   // One zero-terminated display string per syllable; for types 17-19 a byte
   // string led by a u8 length instead (its malloc or heap copy drops the length
   // byte and ends with a 0 byte; a malloc copy of a malloc copy keeps that form).
-  u16** m_ppPyShowStrs = nullptr;
-  u8* m_pPyIds = nullptr;
-  u8* m_pPySegments = nullptr;  // input end position of each syllable
-  u8* m_pExtData = nullptr;
-  u16* m_pWordAlt = nullptr;
-  t_candCorrectMarks* m_pCorrectMarks = nullptr;
-  u8* m_pSlidePySegments = nullptr;
-  t_SlideInfo* m_pSlideInfo = nullptr;  // one per syllable
-  u32 m_uWordAttr = 0;
-  u32 m_uArcMatchType = 0;
-  i32 m_nWordBytes = 0;
-  i32 m_nExtDataBytes = 0;
-  i32 m_nSourceIndex = -1;
-  i32 m_nMatchLen = 0;
-  i32 m_nSubScore = 0;
-  u8 m_bMultiSyllable = 0;
-  u8 m_bOwnsData = 0;
-  u8 m_bValid = 1;
-  u32 m_uEnvInfoMaskOfCloud = 0;
-  u8 m_bCloudCorrect = 0;
-  u8 m_aEnvInfoBufferOfCloud[sc_nCloudEnvBytes] = {};
-  u16* m_pPyShowStrOfCloud = nullptr;
-  u32 m_nExtDictFlag = 0;
-  u16 m_uCaAdjust = 0;
-  u8 m_uZuciInfo = 0;
-  EDictType m_eDictType = e_dictNone;
-  u32 m_eKeyboardType = 0;
-  u32 m_eFreqType = 0;
-  u32 m_nCorrectScore = 0;
-  i32 m_nInputFreq = 0;
-  float m_fScore = 0;
-  i32 m_nFixPos = 0;
-  i32 m_nUsrFreq = sc_nNoFreq;
-  i16 m_sSortScore = sc_sNoScore;
-  i16 m_aSingleInfo[sc_nSingleInfo] = {-1};
-  i32 m_nAssocLevel = sc_nNoFreq;
-  u8 m_bAssocFlag = 0;
-  u32 m_nAssocValue = 0;
-  u8 m_aExtInfo[sc_nExtInfoBytes] = {};
-  i32 m_nInheritCount = 0;
-  EDictType m_aInheritTypes[sc_nMaxInherit] = {};
-  i32 m_nInheritWordBytes[2] = {};
-  u16* m_pInheritWord[2] = {};
-  i32 m_nSysTagA = 0;
-  i32 m_nSysTagB = 0;
+  u16** m_ppPyShowStrs;
+  u8* m_pPyIds;
+  u8* m_pPySegments;  // input end position of each syllable
+  u8* m_pExtData;
+  u16* m_pWordAlt;
+  t_candCorrectMarks* m_pCorrectMarks;
+  u8* m_pSlidePySegments;
+  t_SlideInfo* m_pSlideInfo;  // one per syllable
+  u32 m_uWordAttr;
+  u32 m_uArcMatchType;
+  i32 m_nWordBytes;
+  i32 m_nExtDataBytes;
+  i32 m_nSourceIndex;
+  i32 m_nMatchLen;
+  i32 m_nSubScore;
+  u8 m_bMultiSyllable;
+  u8 m_bOwnsData;
+  u8 m_bValid;
+  u32 m_uEnvInfoMaskOfCloud;
+  u8 m_bCloudCorrect;
+  u8 m_aEnvInfoBufferOfCloud[sc_nCloudEnvBytes];
+  u16* m_pPyShowStrOfCloud;
+  u32 m_nExtDictFlag;
+  u16 m_uCaAdjust;
+  u8 m_uZuciInfo;
+  EDictType m_eDictType;
+  u32 m_eKeyboardType;
+  u32 m_eFreqType;
+  u32 m_nCorrectScore;
+  i32 m_nInputFreq;
+  float m_fScore;
+  i32 m_nFixPos;
+  i32 m_nUsrFreq;
+  i16 m_sSortScore;
+  i16 m_aSingleInfo[sc_nSingleInfo];
+  i32 m_nAssocLevel;
+  u8 m_bAssocFlag;
+  u32 m_nAssocValue;
+  u8 m_aExtInfo[sc_nExtInfoBytes];
+  i32 m_nInheritCount;
+  EDictType m_aInheritTypes[sc_nMaxInherit];
+  i32 m_nInheritWordBytes[2];
+  u16* m_pInheritWord[2];
+  i32 m_nSysTagA;
+  i32 m_nSysTagB;
   // Number and quantifier candidates: the match they were made from (see
   // t_candLinkArc); kept by flat copies only, like m_nLinkTag.
-  const t_candLinkArc* m_pLinkArc = nullptr;
+  const t_candLinkArc* m_pLinkArc;
   // Context adjustment (docs/cand_entry.md): what the adjuster found, how
   // often it adjusted, and its two marks the ordering reads.
   t_caMatchInfo m_caMatchInfo;
-  u32 m_uCaCount = 0;
-  u32 m_uCaNgram = 0;      // 1: an n-gram decided the score
-  u32 m_uCaUsrScored = 0;  // 1: the score comes from user data
-  u32 m_uExtraFlags = 0;   // bits 0 and 1 set by the context adjuster
-  i32 m_nUsrWordCount = 0;
-  i32 m_nCoverLen = 0;     // input units the candidate spans, separators included
-  u8 m_uLearnMark = 0;     // cell words (type 20): 1 when committing it may be learnt
+  u32 m_uCaCount;
+  u32 m_uCaNgram;      // 1: an n-gram decided the score
+  u32 m_uCaUsrScored;  // 1: the score comes from user data
+  u32 m_uExtraFlags;   // bits 0 and 1 set by the context adjuster
+  i32 m_nUsrWordCount;
+  i32 m_nCoverLen;     // input units the candidate spans, separators included
+  u8 m_uLearnMark;     // cell words (type 20): 1 when committing it may be learnt
 
  private:
   // Flat member copy, for Copy only: sharing owned pointers must stay explicit.

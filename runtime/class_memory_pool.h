@@ -13,6 +13,7 @@
 #include <new>
 
 #include "runtime/heap.h"
+#include "runtime/record_pieces.h"
 #include "runtime/types.h"
 
 // Records kept from one pool to the next. A pool made over a store takes
@@ -96,15 +97,10 @@ class t_classMemoryPool {
     if (m_nTop <= 0 || m_nCapacity <= 0 || !m_pEntries) return nullptr;
     T* p = m_ppFreeStack[--m_nTop];
     u8& state = m_pTaken[p - m_pEntries];
-    // A record is built the first time it is handed out (the compiler folds
-    // the build into the one fill that follows it); after that its bytes are
-    // only cleared.
-    if (state == e_unbuilt) {
-      p = new (p) T;
-      std::memset(static_cast<void*>(p), 0, sizeof(T));
-    } else {
-      ZeroFill(p);
-    }
+    // A record is built the first time it is handed out; after that its
+    // bytes are only cleared.
+    if (state == e_unbuilt) p = new (p) T;
+    record_pieces::Clear<sizeof(T)>(p);
     state = e_taken;
     return p;
   }
@@ -129,18 +125,8 @@ class t_classMemoryPool {
   t_heap* GetHeap() const { return m_pHeap; }
 
  private:
-  // Zero-fills a record in strides of 64 bytes, which the compiler keeps as
-  // vector stores: one fill of the whole record becomes a string instruction
-  // whose start-up costs more than the stores themselves at this size, and
-  // records are handed out for nearly every word a page weighs.
-  static void ZeroFill(T* p) {
-    constexpr size_t c_nStride = 64;
-    auto* b = reinterpret_cast<unsigned char*>(p);
-    size_t i = 0;
-    for (; i + c_nStride <= sizeof(T); i += c_nStride) std::memset(b + i, 0, c_nStride);
-    if constexpr (sizeof(T) % c_nStride != 0) std::memset(b + i, 0, sizeof(T) % c_nStride);
-  }
-
+  // Records are cleared in 16-byte pieces (runtime/record_pieces.h): they are
+  // handed out for nearly every word a page weighs.
   T* m_pEntries = nullptr;
   t_heap* m_pHeap = nullptr;
   i32 m_nCapacity = 0;
