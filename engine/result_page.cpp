@@ -254,15 +254,24 @@ struct t_restStep {
   const u16* text = nullptr;
 };
 
+// Made for every page copy, so MakeBasis sets only what is read: the input's
+// first inputLen units (and a terminator) and the steps below StepCount();
+// the elements read no unit at or past inputLen and no step at or past nodes.
 struct t_pinyinBasis {
-  t_resultHeap* heap = nullptr;
-  u16 input[c_nMaxInputUnits + 1] = {};
-  int inputLen = 0;
-  int nodes = 0;
-  bool splitOne = false;
-  bool doublePinyin = false;
+  t_resultHeap* heap;
+  u16 input[c_nMaxInputUnits + 1];
+  int inputLen;
+  int nodes;
+  bool splitOne;
+  bool doublePinyin;
   // By node; a step is read from the network the first time it is needed.
-  t_restStep steps[c_nMaxInputUnits + 1];
+  // Room only: MakeBasis builds the steps below StepCount().
+  union t_steps {
+    t_steps() {}
+    t_restStep at[c_nMaxInputUnits + 1];
+  } steps;
+
+  int StepCount() const { return nodes < 0 ? 0 : nodes < c_nMaxInputUnits + 1 ? nodes : c_nMaxInputUnits + 1; }
 };
 
 struct CVordaCoreResultElement::t_input {
@@ -297,7 +306,7 @@ void ReadRestStep(const i_resultSyllableSource& source, int node, int inputLen, 
 // the basis cannot keep its text), or read now into live without a basis.
 const t_restStep* RestStep(const i_resultSyllableSource& source, t_pinyinBasis* basis, int node, int inputLen,
                            t_restStep& live, u16* piece) {
-  if (basis && basis->steps[node].known) return &basis->steps[node];
+  if (basis && basis->steps.at[node].known) return &basis->steps.at[node];
   ReadRestStep(source, node, inputLen, live, piece);
   if (!basis) return &live;
   if (live.len > 0) {
@@ -305,26 +314,27 @@ const t_restStep* RestStep(const i_resultSyllableSource& source, t_pinyinBasis* 
     if (!text) return &live;
     live.text = text;
   }
-  basis->steps[node] = live;
-  return &basis->steps[node];
+  basis->steps.at[node] = live;
+  return &basis->steps.at[node];
 }
 
 // A basis in heap: other's when given, else the current input's.
 t_pinyinBasis* MakeBasis(t_resultHeap& heap, const t_pinyinBasis* other) {
   void* mem = heap.Alloc(sizeof(t_pinyinBasis));
   if (!mem) return nullptr;
-  auto* b = new (mem) t_pinyinBasis();
+  // Default-initialised: the arrays are set below as far as they are read.
+  auto* b = new (mem) t_pinyinBasis;
   b->heap = &heap;
   if (other) {
-    std::memcpy(b->input, other->input, sizeof b->input);
     b->inputLen = other->inputLen;
+    std::memcpy(b->input, other->input, sizeof(u16) * (static_cast<size_t>(b->inputLen) + 1));
     b->nodes = other->nodes;
     b->splitOne = other->splitOne;
     b->doublePinyin = other->doublePinyin;
-    for (int i = 0; i <= c_nMaxInputUnits; ++i) {
-      const t_restStep& s = other->steps[i];
+    for (int i = 0; i < b->StepCount(); ++i) {
+      const t_restStep& s = other->steps.at[i];
+      t_restStep& d = *new (&b->steps.at[i]) t_restStep();
       if (!s.known) continue;
-      t_restStep& d = b->steps[i];
       d = s;
       if (s.len > 0) {
         d.text = heap.DupStrToSz(s.text, static_cast<size_t>(s.len));
@@ -340,6 +350,7 @@ t_pinyinBasis* MakeBasis(t_resultHeap& heap, const t_pinyinBasis* other) {
   b->nodes = static_cast<int>(params->GetPynetNodeCount());
   b->splitOne = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
   b->doublePinyin = params->IsSpKeyboardType();
+  for (int i = 0; i < b->StepCount(); ++i) new (&b->steps.at[i]) t_restStep();
   return b;
 }
 
