@@ -61,11 +61,11 @@ void t_pyCtInterface::HandleCloud() {
   const u32 length = builder->CalcSerializedLength();
   if (length == 0 || length > sizeof(m_aCloudRequest)) return;
   if (!builder->SerializeTo(m_aCloudRequest, static_cast<int>(length), m_pPysList->IsSingleCharAtEnd())) {
-    std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
+    record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
     return;
   }
   if (!full && !builder->MarkInformationOnly(m_aCloudRequest, static_cast<int>(sizeof(m_aCloudRequest))))
-    std::memset(m_aCloudRequest, 0, sizeof(m_aCloudRequest));
+    record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
 }
 
 int t_pyCtInterface::ParseCloudResult(const u8* records, int length, t_candEntry** out, int count) {
