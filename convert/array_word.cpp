@@ -95,8 +95,10 @@ t_arrayWord::t_arrayWord(t_candEntry** out, int start, int n, t_heap* heap, t_cl
   m_ppFreq = static_cast<t_candEntry**>(heap->Alloc(sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots)));
   m_pFreqPinned = static_cast<u8*>(heap->Alloc(static_cast<size_t>(m_nListSlots)));
   if (!m_pWord || !m_ppFix || !m_ppFreq || !m_pFreqPinned) return;
-  // The lists are left as the arena gives them: each is read only below its
-  // count, and a slot is written as the count reaches past it.
+  std::memset(m_pFreqPinned, 0, static_cast<size_t>(m_nListSlots));
+  std::memset(static_cast<void*>(m_pWord), 0, sizeof(t_wordSlot) * static_cast<size_t>(m_nWordSlots));
+  std::memset(m_ppFix, 0, sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots));
+  std::memset(m_ppFreq, 0, sizeof(t_candEntry*) * static_cast<size_t>(m_nListSlots));
   m_bValid = m_pool.Init(heap, m_nStart + size + 1, store);
 }
 
