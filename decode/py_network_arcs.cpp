@@ -16,6 +16,42 @@ const t_compInfo& Comp() { return t_parameters::GetInstance()->GetCompInfo(); }
 
 u16 Lower(u16 c) { return t_Hybrid::IsUpper(c) ? static_cast<u16>(c - 'A' + 'a') : c; }
 
+// What the test of a letter or digit asks of its segment and of the
+// parameters: the same for every unit of a segment, so asked once for them.
+struct t_enNumRules {
+  bool alternative;  // an alternative segment refuses only English input's digits 2-9
+  bool english;
+  bool hasText;     // the segment's text names the unit each position must be
+  bool digitsOnly;  // a number segment or calculator input
+  bool noDigits;    // English pieces of a 26-key Chinese input
+};
+
+t_enNumRules EnNumRules(const t_SplitSegInfo& seg) {
+  const t_parameters* params = t_parameters::GetInstance();
+  const EKeyboardType kb = params->GetKeyboardType();
+  t_enNumRules r;
+  r.alternative = seg.type == SPLIT_ALTERNATIVE;
+  r.english = params->GetInputType() == INPUT_ENGLISH;
+  r.hasText = seg.text[0] != 0;
+  r.digitsOnly = seg.type == SPLIT_NUMBER || params->GetInputType() == INPUT_PINYIN_CALC;
+  r.noDigits = (kb == KEYBOARD_26KEY || kb == KEYBOARD_26KEY_SP) &&
+               (seg.type == SPLIT_EN_IN_CN || seg.type == SPLIT_EN_OR_NUM);
+  return r;
+}
+
+bool AcceptsEnNum(const t_enNumRules& r, u16 ch, const t_SplitSegInfo& seg, int pos, const u16* chosen) {
+  const bool digit = t_Hybrid::IsNumber(ch);
+  if (r.alternative) return !(r.english && ch >= '2' && ch <= '9');
+  const int at = pos - seg.start;
+  if (at < 0 || at >= c_nChoosenBufferUnits - 1) return false;
+  if (r.hasText) {
+    const u16 unit = at < c_nSplitTextUnits ? seg.text[at] : u16{0};
+    if (unit != ch && unit != ch + 32) return false;
+  }
+  if (chosen[at] != 0 && chosen[at] != ch && chosen[at] - 32 != ch) return false;
+  return !(digit ? r.noDigits : r.digitsOnly);
+}
+
 }  // namespace
 
 void t_pyNetwork::CreateChoosenPyNetwork(t_SplitSegInfo* seg, t_heap& scratch) {
@@ -60,6 +96,7 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
   const bool oneSeparates = params->GetSplitTypeFor9Key() == SPLIT_9KEY_ONE_SEPARATES;
   u16 chosen[c_nChoosenBufferUnits];
   (void)DealChoosen(chosen, seg, false);
+  const t_enNumRules rules = EnNumRules(*seg);
   for (int p = seg->start; p < seg->end && p + offset < m_nNodeCount && p < length; ++p) {
     EnNumArray pairs[c_nMaxEnNumPerKey];
     const auto device = static_cast<e_InputDevice>(comp.GetInputDevice(p, false));
@@ -70,7 +107,7 @@ void t_pyNetwork::AddEnAndNumArc(t_SplitSegInfo* seg) {
     int end = -1;
     int caps = -1;
     for (int i = 0; i < n; ++i) {
-      if (!CheckAddEnNum(pairs[i].m_cUnit, seg, p, chosen)) continue;
+      if (!AcceptsEnNum(rules, pairs[i].m_cUnit, *seg, p, chosen)) continue;
       if (end < 0) {
         end = start + 1;
         if (!english && !oneSeparates && comp.GetInputMode(p, false) != KEYBOARD_STATE_SYMBOL) {
@@ -100,22 +137,7 @@ bool t_pyNetwork::CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos) cons
 
 bool t_pyNetwork::CheckAddEnNum(u16 ch, const t_SplitSegInfo* seg, int pos, const u16* chosen) const {
   if (!seg || !chosen) return false;
-  const t_parameters* params = t_parameters::GetInstance();
-  const bool digit = t_Hybrid::IsNumber(ch);
-  if (seg->type == SPLIT_ALTERNATIVE) return !(params->GetInputType() == INPUT_ENGLISH && ch >= '2' && ch <= '9');
-  const int at = pos - seg->start;
-  if (at < 0 || at >= c_nChoosenBufferUnits - 1) return false;
-  if (seg->text[0] != 0) {
-    const u16 unit = at < c_nSplitTextUnits ? seg->text[at] : u16{0};
-    if (unit != ch && unit != ch + 32) return false;
-  }
-  if (chosen[at] != 0 && chosen[at] != ch && chosen[at] - 32 != ch) return false;
-  if ((seg->type == SPLIT_NUMBER || params->GetInputType() == INPUT_PINYIN_CALC) && !digit) return false;
-  const EKeyboardType kb = params->GetKeyboardType();
-  if ((kb == KEYBOARD_26KEY || kb == KEYBOARD_26KEY_SP) && (seg->type == SPLIT_EN_IN_CN || seg->type == SPLIT_EN_OR_NUM) &&
-      digit)
-    return false;
-  return true;
+  return AcceptsEnNum(EnNumRules(*seg), ch, *seg, pos, chosen);
 }
 
 int t_pyNetwork::DealChoosen(u16* out, const t_SplitSegInfo* seg, bool withTyped) const {

@@ -25,10 +25,12 @@ u16 NineKeyLetter(u16 c) {
 
 const u16* t_pyNetwork::GetShowString(i16 pyId, int node, int endPos) const {
   if (!m_pNodes || node < 0 || node > m_nNodeCount) return nullptr;
-  const t_parameters* params = t_parameters::GetInstance();
-  const u16* input = params->GetInputStr();
-  const int length = params->GetInputLength();
-  auto apostropheAt = [&](int i) { return i >= 0 && i < length && input[i] == c_uApostrophe; };
+  // The typed input is looked at only for an arc that ends one unit off:
+  // the page asks this of every record it shows, and most end where asked.
+  auto apostropheAt = [](int i) {
+    const t_parameters* params = t_parameters::GetInstance();
+    return i >= 0 && i < params->GetInputLength() && params->GetInputStr()[i] == c_uApostrophe;
+  };
   for (auto pos = m_pNodes[node].outArcs.GetHeadPos(); const t_arcPy* a = ArcAt(pos);
        pos = t_heapLink::GetNextPos(pos)) {
     if (!a->HoldsId(pyId) || !a->text) continue;

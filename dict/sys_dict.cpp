@@ -137,7 +137,7 @@ void t_sysDict::ClearFields() {
   m_pFirstStroke = nullptr;
   m_bFirstStrokeOwned = false;
   m_uuidCacheImage.Destroy();
-  m_pfnFlagConverter = nullptr;
+  m_bShortFlags = false;
 }
 
 const char* t_sysDict::RefusalText(e_refusal r) {
@@ -216,9 +216,9 @@ bool t_sysDict::Verify(t_byteSpan image) {
   for (const t_widthField& f : c_aWidthFields) m_aWidth[f.m_eField] = m_aHeader[f.m_nOffset];
   m_nCharRecordSize = static_cast<u32>(Width(e_fieldRecordSize));
   if (static_cast<u32>(Width(e_fieldFlag)) == c_nShortFlagWidth) {
-    m_pfnFlagConverter = Exchange_info_ios;
+    m_bShortFlags = true;
   } else if (static_cast<u32>(Width(e_fieldFlag)) == c_nFullFlagWidth) {
-    m_pfnFlagConverter = Exchange_info_android_or_windows_or_linux;
+    m_bShortFlags = false;
   } else {
     return Refuse(e_refusedFlagWidth);
   }
@@ -386,7 +386,7 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo* info, t_wordRank* rank) cons
   if (rank) {
     rank->pyCount = 1;
     rank->freq = static_cast<u16>(freq);
-    rank->flag = static_cast<u8>(m_pfnFlagConverter(flag));
+    rank->flag = static_cast<u8>(FullFlag(flag));
     rank->acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
   }
   if (!info) return true;
@@ -395,7 +395,7 @@ bool t_sysDict::ReadSingle(u32 bytePos, t_wordInfo* info, t_wordRank* rank) cons
   info->pyCount = 1;
   info->pyIds[0] = static_cast<u16>(py);
   info->freq = static_cast<u16>(freq);
-  info->flag = static_cast<u8>(m_pfnFlagConverter(flag));
+  info->flag = static_cast<u8>(FullFlag(flag));
   info->firstStroke = static_cast<u8>(stroke);
   info->uuid = uuid;
   info->acaId = acaP == 1 ? static_cast<u8>(acaV) : 0;
@@ -438,7 +438,7 @@ t_sysDict::e_readResult t_sysDict::ReadWord(const t_section& sec, int widthClass
   if (!r.Take(Width(e_fieldFreq), freq)) return e_readOutside;
   if (fullRecord) {
     if (!r.Take(Width(e_fieldFlag), flag)) return e_readOutside;
-    flag = m_pfnFlagConverter(flag);
+    flag = FullFlag(flag);
     if ((flag & c_nFlagHasUuid) && !r.Take(Width(e_fieldUuid), uuid)) return e_readOutside;
     if (!r.Take(Width(e_fieldAcaPresence), acaP)) return e_readOutside;
     if (acaP == 1 && !r.Take(Width(e_fieldAcaValue), acaV)) return e_readOutside;
@@ -557,7 +557,7 @@ bool t_sysDict::FieldStart(const t_location& loc, e_widthField field, t_fieldPos
   if (field > e_fieldFlag) {
     u32 raw;
     if (!r.Take(Width(e_fieldFlag), raw)) return false;
-    f.m_bHasUuid = (m_pfnFlagConverter(raw) & c_nFlagHasUuid) != 0;
+    f.m_bHasUuid = (FullFlag(raw) & c_nFlagHasUuid) != 0;
   }
   if (field > e_fieldUuid && f.m_bHasUuid && !r.Skip(static_cast<u64>(Width(e_fieldUuid)))) return false;
   f.m_nBit = r.Pos();
@@ -591,7 +591,7 @@ u8 t_sysDict::GetFlag(u32 id, InputType type) const {
   u32 v;
   if (type != INPUT_PINYIN || !LocateField(id, e_fieldFlag, f)) return 0;
   t_bitReader r(f.m_pData, f.m_nBit, f.m_nEnd, f.m_nReadable);
-  return r.Take(Width(e_fieldFlag), v) ? static_cast<u8>(m_pfnFlagConverter(v)) : 0;
+  return r.Take(Width(e_fieldFlag), v) ? static_cast<u8>(FullFlag(v)) : 0;
 }
 
 u32 t_sysDict::GetUuid(u32 id, InputType type) const {

@@ -320,5 +320,8 @@ class t_sysDict {
   bool m_bFirstStrokeOwned = false;
   e_serDataRefusal m_eUuidCacheRefusal = e_serDataOk;
 
-  u32 (*m_pfnFlagConverter)(u32) = nullptr;
+  // Whether the image's flags are the short ones, widened as they are read:
+  // a branch where every record is read, not a call through a pointer.
+  bool m_bShortFlags = false;
+  u32 FullFlag(u32 v) const { return m_bShortFlags ? n_sysDictLayout::ShortFlagToFull(v) : v; }
 };

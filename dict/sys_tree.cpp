@@ -548,6 +548,17 @@ bool t_sysTree::ReadHeader(u32 pos, u16& header) const {
   return t_byteCursor(m_buffer.m_pData, m_buffer.m_nSize).U16At(pos, header);
 }
 
+namespace {
+
+// A child entry of the node at pos: where the child lies and its syllable.
+void DecodeChildEntry(u32 pos, u32 e, u32& childPos, u16& pyId) {
+  const u64 abs = u64{pos} + ChildEntryPos(e);
+  childPos = abs > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(abs);
+  pyId = static_cast<u16>(ChildEntryId(e));
+}
+
+}  // namespace
+
 bool t_sysTree::ReadChildEntry(u32 pos, u32 i, u32& childPos, u16& pyId) const {
   const u64 at = u64{pos} + ChildEntryOffset(i);
   u32 e;
@@ -557,9 +568,7 @@ bool t_sysTree::ReadChildEntry(u32 pos, u32 i, u32& childPos, u16& pyId) const {
     pyId = 0;
     return false;
   }
-  const u64 abs = u64{pos} + ChildEntryPos(e);
-  childPos = abs > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(abs);
-  pyId = static_cast<u16>(ChildEntryId(e));
+  DecodeChildEntry(pos, e, childPos, pyId);
   return true;
 }
 
@@ -685,6 +694,11 @@ bool t_sysTree::t_treeIterator::Begin(u32 pos, u16 lo, u16 end) {
         b = mid;
       }
     }
+    // The entry found lies in the span checked above.
+    if (a >= m_nChildCount) return false;
+    m_nChildIndex = static_cast<u16>(a);
+    DecodeChildEntry(pos, ReadLe32(entries.m_pData + size_t{c_nEntrySize} * a), m_nChildPos, m_nChildPyId);
+    return m_nChildPyId >= lo && m_nChildPyId < end;
   }
   while (a < b) {
     const u32 mid = (a + b) / 2;
