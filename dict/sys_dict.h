@@ -14,11 +14,10 @@
 // built by the index builders, which walk the records with WalkRecords.
 #pragma once
 
-#include <cstring>
-
 #include "dict/ser_data.h"
 #include "dict/sys_dict_layout.h"
 #include "runtime/byte_cursor.h"
+#include "runtime/record_pieces.h"
 #include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -37,20 +36,11 @@ class t_sysDict {
     u8 acaId;        // aca value, 0 when absent
     u8 scaId;        // sca value + 1 (at most 255), 0 when absent
 
-    // Inline, and cleared in pieces of at most 64 bytes: the sentence search
-    // and the page make one for nearly every word they read, and one clear
-    // of the whole record out of line is compiled into a string
-    // instruction, slow to start for its 272 bytes.
-    t_wordInfo() {
-      constexpr size_t c_nPiece = 64;
-      static_assert(sizeof(t_wordInfo) > 4 * c_nPiece && sizeof(t_wordInfo) <= 5 * c_nPiece);
-      u8* p = reinterpret_cast<u8*>(this);
-      std::memset(p, 0, c_nPiece);
-      std::memset(p + c_nPiece, 0, c_nPiece);
-      std::memset(p + 2 * c_nPiece, 0, c_nPiece);
-      std::memset(p + 3 * c_nPiece, 0, c_nPiece);
-      std::memset(p + 4 * c_nPiece, 0, sizeof(t_wordInfo) - 4 * c_nPiece);
-    }
+    // Inline, and cleared by plain vector stores: the sentence search and
+    // the page make one for nearly every word they read, and a memset of its
+    // 272 bytes, whole or in pieces, is compiled into string instructions,
+    // slow to start at this size.
+    t_wordInfo() { record_pieces::Clear<sizeof(t_wordInfo)>(this); }
   };
 
   // The fields a candidate is ranked by, without the characters.
