@@ -896,11 +896,10 @@ void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex
     const bool full = pos.nodeCount >= capacity;
     if (full && cost >= list[pos.nodeCount - 1].score) continue;
     // After the nodes of equal score; a full list loses its last node,
-    // otherwise it grows by one. The nodes after it move up together.
-    const int end = full ? pos.nodeCount - 1 : pos.nodeCount;
-    int at = end;
-    while (at > 0 && list[at - 1].score > cost) --at;
-    if (at < end) std::memmove(list + at + 1, list + at, static_cast<size_t>(end - at) * sizeof(tagTMatrixNode));
+    // otherwise it grows by one. The nodes after it move up as they are
+    // passed.
+    int at = full ? pos.nodeCount - 1 : pos.nodeCount;
+    for (; at > 0 && list[at - 1].score > cost; --at) list[at] = list[at - 1];
     const tagTDataItem& item = m_aItem[slotItem[s]];
     tagTMatrixNode& node = list[at];
     node.score = cost;
