@@ -889,10 +889,6 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
 void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem,
                                   const i64* slotCost, int used) {
   t_sentencePos& pos = m_aPos[p];
-  if (used > 1 && pos.firstNode + pos.nodeCount + used <= m_nNodeRoom - 1) {
-    MergeExtensions(prevIdx, p, capacity, dmiIndex, slotItem, slotCost, used);
-    return;
-  }
   for (int s = 0; s < used; ++s) {
     if (pos.firstNode + pos.nodeCount > m_nNodeRoom - 1) break;
     const i32 cost = static_cast<i32>(slotCost[s]);
@@ -915,54 +911,6 @@ void t_Sentence::InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex
     node.prevIndex = prevIdx;
     if (!full) ++pos.nodeCount;
   }
-}
-
-void t_Sentence::MergeExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem,
-                                 const i64* slotCost, int used) {
-  // Inserted one at a time, each after the nodes of its score, the list
-  // ends as its first nodes in the order of score, then the nodes before
-  // the extensions, then the extensions in slot order: one merge from the
-  // back moves every node at most once.
-  int order[c_nLargeBeam];
-  i32 cost[c_nLargeBeam];
-  used = std::min(used, c_nLargeBeam);
-  for (int s = 0; s < used; ++s) {
-    const i32 c = static_cast<i32>(slotCost[s]);
-    int at = s;
-    for (; at > 0 && cost[at - 1] > c; --at) {
-      cost[at] = cost[at - 1];
-      order[at] = order[at - 1];
-    }
-    cost[at] = c;
-    order[at] = s;
-  }
-  t_sentencePos& pos = m_aPos[p];
-  tagTMatrixNode* list = &m_pNode[pos.firstNode];
-  const int m = pos.nodeCount;
-  // A full list keeps its length, one that is not grows up to capacity.
-  const int kept = std::max(m, std::min(capacity, m + used));
-  int i = m - 1;
-  int j = used - 1;
-  for (int t = m + used - 1; j >= 0; --t) {
-    if (i >= 0 && list[i].score > cost[j]) {
-      if (t < kept) list[t] = list[i];
-      --i;
-      continue;
-    }
-    if (t < kept) {
-      const tagTDataItem& item = m_aItem[slotItem[order[j]]];
-      tagTMatrixNode& node = list[t];
-      node.score = cost[j];
-      node.wordRef = item.wordRef;
-      node.uuid = item.uuid;
-      node.m_uLength = item.m_uLength;
-      node.m_uFlags = item.m_uFlags;
-      node.dmiIndex = static_cast<u16>(dmiIndex);
-      node.prevIndex = prevIdx;
-    }
-    --j;
-  }
-  pos.nodeCount = static_cast<u16>(kept);
 }
 
 // ---- the result ----

@@ -524,9 +524,6 @@ class t_Sentence {
   // Inserts the kept extensions of prev, in slot order, into p's list.
   void InsertExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem, const i64* slotCost,
                         int used);
-  // The same for two or more extensions where the node room cannot run out.
-  void MergeExtensions(int prevIdx, int p, int capacity, int dmiIndex, const int* slotItem, const i64* slotCost,
-                       int used);
   void SentenceConvertWord_DP();
   void CalculateSentenceInfo(const int* words, int n);
   void FillDmiLst(const tagTMatrixNode& node, int inputStart);
