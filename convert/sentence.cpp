@@ -628,25 +628,18 @@ void t_Sentence::MakeMayItems(int w, int look, t_pairScores& pairs) const {
   pairs.mayLook[w] = look;
   const u64* bits = pairs.bits[w];
   u64 may = 0;
-  int n = 0;
   for (int i = 0; i < look; ++i) {
     const u16 bit = pairs.itemBit[i];
-    const u64 follows = (bits[bit / 64] >> (bit % 64)) & 1;
-    may |= follows << i;
-    n += static_cast<int>(follows);
+    may |= ((bits[bit / 64] >> (bit % 64)) & 1) << i;
   }
   pairs.may[w] = may;
+  int at[c_nMaxItems];
+  int n = 0;
+  for (u64 rest = may; rest != 0; rest &= rest - 1) at[n++] = __builtin_ctzll(rest);
   pairs.mayCount[w] = n;
-  // From the last such item back to the first.
   i32* cost = pairs.mayCost[w];
   cost[n] = t_pairScores::c_nNoMayCost;
-  int j = n;
-  for (u64 rest = may; rest != 0;) {
-    const int i = 63 - __builtin_clzll(rest);
-    rest ^= u64{1} << i;
-    --j;
-    cost[j] = std::min<i32>(cost[j + 1], m_aItem[i].cost);
-  }
+  for (int j = n - 1; j >= 0; --j) cost[j] = std::min<i32>(cost[j + 1], m_aItem[at[j]].cost);
 }
 
 void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
