@@ -691,10 +691,8 @@ class t_Sentence {
     u8 count = 0;
     bool found = false;
     u8 max = 0;
-    // Level i's range of ids, lo << 16 | hi: compared and written one
-    // level at a time, the few levels of a search need no string
-    // instruction.
-    u32 span[c_nMemoLevels] = {};
+    u16 lo[c_nMemoLevels] = {};
+    u16 hi[c_nMemoLevels] = {};
     u32 start = 0;  // where the ids went into the ring, counted from its first write
   };
   t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries

@@ -359,9 +359,9 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
     u32 h = 2166136261u ^ static_cast<u32>(max);
     for (int i = 0; i <= k; ++i) h = ((h ^ lo[i]) * 16777619u ^ hi[i]) * 16777619u;
     memo = &m_pSearchMemo[h >> (32 - c_nSearchMemoBits)];
-    bool same = memo->levels == k + 1 && memo->max == max;
-    for (int i = 0; same && i <= k; ++i) same = memo->span[i] == (u32{lo[i]} << 16 | hi[i]);
-    if (same && (memo->count == 0 || (m_pMemoIds && m_nMemoIdsWritten - memo->start <= c_nMemoIdRing))) {
+    if (memo->levels == k + 1 && memo->max == max && std::equal(lo, lo + k + 1, memo->lo) &&
+        std::equal(hi, hi + k + 1, memo->hi) &&
+        (memo->count == 0 || (m_pMemoIds && m_nMemoIdsWritten - memo->start <= c_nMemoIdRing))) {
       found = memo->found;
       for (int i = 0; i < memo->count; ++i) ids[i] = m_pMemoIds[(memo->start + static_cast<u32>(i)) & (c_nMemoIdRing - 1)];
       return memo->count;
@@ -406,7 +406,8 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
     memo->count = static_cast<u8>(n);
     memo->found = found;
     memo->max = static_cast<u8>(max);
-    for (int i = 0; i <= k; ++i) memo->span[i] = u32{lo[i]} << 16 | hi[i];
+    std::copy(lo, lo + k + 1, memo->lo);
+    std::copy(hi, hi + k + 1, memo->hi);
     memo->start = m_nMemoIdsWritten;
     for (int i = 0; i < n; ++i) m_pMemoIds[(m_nMemoIdsWritten + static_cast<u32>(i)) & (c_nMemoIdRing - 1)] = ids[i];
     m_nMemoIdsWritten += static_cast<u32>(n);
