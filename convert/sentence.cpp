@@ -1122,7 +1122,10 @@ void t_Sentence::SentenceConvertWord_DP() {
     m_nBestNode = -1;
     return;
   }
-  int words[c_nMaxPathWords] = {};
+  // PathOf writes the n entries read: only the first is cleared, for a path
+  // of none.
+  int words[c_nMaxPathWords];
+  words[0] = 0;
   const int n = PathOf(m_nBestNode, words, c_nMaxPathWords);
   CalculateSentenceInfo(words, n);
   for (int i = 0; i < n; ++i) {

@@ -404,7 +404,8 @@ class t_Sentence {
     // Scores are looked up as the beam needs them: bit i of done says
     // add[w][i] holds item i's.
     u64 done[c_nWords];
-    t_Bigram::t_followers followers[c_nWords];
+    // Set with the slot: left unset so that a run does not clear them.
+    t_unsetArray<t_Bigram::t_followers, c_nWords> followers;
     // The word's followers as t_Bigram::FollowerBits sets them: an item
     // whose bit is clear scores noPair without a lookup. The word after the
     // last stays clear: the bit of an item without a pair key lies there.
@@ -696,6 +697,10 @@ class t_Sentence {
   };
   t_searchMemo* m_pSearchMemo = nullptr;  // 1 << c_nSearchMemoBits entries
   std::unique_ptr<u32[]> m_pMemoIds;      // c_nMemoIdRing ids, made at the first search that finds one
+  // The heap of a search that the memo does not answer, kept so that a
+  // search does not clear its slots first; each search reserves it anew.
+  const tCompCandSys m_searchComp{};
+  t_topNByHeap<tag_tSortItem, tCompCandSys, c_nRangeSearchWords> m_searchHeap{&m_searchComp};
   u32 m_nMemoIdsWritten = 0;
 
   // What the items need of a system word, kept by id until the caches are

@@ -368,8 +368,7 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
     }
   }
 
-  const tCompCandSys comp;
-  t_topNByHeap<tag_tSortItem, tCompCandSys> heap(&comp);
+  t_topNByHeap<tag_tSortItem, tCompCandSys, c_nRangeSearchWords>& heap = m_searchHeap;
   heap.Reserve(max);
   auto its = MakeIterators(tree, std::make_index_sequence<c_nMaxTreeLevels>());
   u32 nodeIds[c_nRangeSearchWords];
@@ -398,8 +397,8 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
       on = its[level].Next();
     }
   }
-  tag_tSortItem sorted[c_nRangeSearchWords];
-  const int n = heap.GetSortedData(sorted);
+  t_unsetArray<tag_tSortItem, c_nRangeSearchWords> sorted;
+  const int n = heap.GetSortedData(sorted.begin());
   for (int i = 0; i < n; ++i) ids[i] = sorted[i].wordId;
   if (memo && n > 0 && !m_pMemoIds) m_pMemoIds.reset(new (std::nothrow) u32[c_nMemoIdRing]);
   if (memo && (n == 0 || m_pMemoIds)) {
