@@ -792,6 +792,24 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     ++n;
     return true;
   };
+  // The pair score of item i at cost, unless even the lowest pair score
+  // cannot take it below the bound: false then, its floor taken.
+  auto pairScore = [&](int i, const tagTDataItem& item, i64 cost, i16& add) {
+    if (lowest(cost) >= bound) {
+      floor = std::min<i64>(floor, item.cost + low);
+      return false;
+    }
+    add = PairScore(*m_dicts.bigram, slot, i, pairs);
+    return true;
+  };
+  // Item i at cost with its pair score add; false when two sums tie.
+  auto settle = [&](int i, const tagTDataItem& item, i64 cost, i16 add) {
+    floor = std::min<i64>(floor, item.cost + add);
+    cost += add;
+    if (cost < 1) cost = 2;
+    cost = Saturate(cost);
+    return cost >= bound || take(i, cost);
+  };
   if (adds && exact) {
     // Below the saturation an item's cost plus its pair score falls under
     // the bound exactly when it falls under need; an item outside the word's
@@ -825,20 +843,11 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
       if (follows) {
         if ((pairs.done[slot] >> i) & 1) {
           add = pairs.add[slot][i];
-        } else {
-          if (lowest(cost) >= bound) {
-            floor = std::min<i64>(floor, item.cost + low);
-            continue;
-          }
-          add = PairScore(*m_dicts.bigram, slot, i, pairs);
+        } else if (!pairScore(i, item, cost, add)) {
+          continue;
         }
       }
-      floor = std::min<i64>(floor, item.cost + add);
-      cost += add;
-      if (cost < 1) cost = 2;
-      cost = Saturate(cost);
-      if (cost >= bound) continue;
-      if (!take(i, cost)) return false;
+      if (!settle(i, item, cost, add)) return false;
     }
   } else {
     int i = 0;
@@ -851,16 +860,9 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
         // An item outside the word's followers scores noPair: only the others
         // that could get below the bound are looked up.
         i16 add;
-        if (!pairs.KnownScore(slot, i, item.uuid, add)) {
-          if (lowest(cost) >= bound) {
-            floor = std::min<i64>(floor, item.cost + low);
-            continue;
-          }
-          add = PairScore(*m_dicts.bigram, slot, i, pairs);
-        }
-        floor = std::min<i64>(floor, item.cost + add);
-        cost += add;
-        if (cost < 1) cost = 2;
+        if (!pairs.KnownScore(slot, i, item.uuid, add) && !pairScore(i, item, cost, add)) continue;
+        if (!settle(i, item, cost, add)) return false;
+        continue;
       }
       cost = Saturate(cost);
       if (cost >= bound) continue;
