@@ -16,7 +16,7 @@
 #include "runtime/byte_writer.h"
 #include "runtime/byte_cursor.h"
 #include "runtime/parameters.h"
-#include "runtime/record_pieces.h"
+#include "runtime/record_stores.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int t_pyCtInterface::GetPyArray(t_SyllableFilterInfo* out, int capacity) const {
     const t_SyllableFilterInfo* r = m_pAltArray->GetAlternativePyArray(i);
     // In pieces: a copy of the whole record is a string instruction, and the
     // bar is copied at every key.
-    if (r) record_pieces::Copy<sizeof(t_SyllableFilterInfo)>(&out[n++], r);
+    if (r) record_stores::Copy<sizeof(t_SyllableFilterInfo)>(&out[n++], r);
   }
   return n;
 }
@@ -160,7 +160,7 @@ bool t_pyCtInterface::Convert() {
   // A conversion that stops early must not leave the request of other text.
   // Cleared in pieces: one clear of the whole is a string instruction, and
   // every key clears it.
-  record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
+  record_stores::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
   t_node* nodes = nullptr;
   if (!m_pNetwork->Parse(m_pDict, nodes, m_pAltArray.get()) || !nodes) {
     m_pPysList->clear(0);

@@ -9,7 +9,7 @@
 #include "runtime/byte_cursor.h"
 #include "runtime/byte_writer.h"
 #include "runtime/parameters.h"
-#include "runtime/record_pieces.h"
+#include "runtime/record_stores.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void t_pyCtInterface::HandleCloud() {
   const bool whole = m_pPysList->HasWholeInputWord(n);
   const bool endsHere = m_pPysList->GetHead(n) != nullptr;
   const bool one = params.IsZhengJu() && m_pSentence->GetSentenceLen(n) == 1;
-  record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
+  record_stores::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
   const bool complex = m_pSentence->GetSentenceSingleWordNum() >= c_nComplexSingleChars ||
                        m_pSentence->GetSentenceChars() >= c_nComplexChars ||
                        m_pSentence->GetSentenceSegNum() >= c_nComplexSegments;
@@ -61,11 +61,11 @@ void t_pyCtInterface::HandleCloud() {
   const u32 length = builder->CalcSerializedLength();
   if (length == 0 || length > sizeof(m_aCloudRequest)) return;
   if (!builder->SerializeTo(m_aCloudRequest, static_cast<int>(length), m_pPysList->IsSingleCharAtEnd())) {
-    record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
+    record_stores::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
     return;
   }
   if (!full && !builder->MarkInformationOnly(m_aCloudRequest, static_cast<int>(sizeof(m_aCloudRequest))))
-    record_pieces::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
+    record_stores::Clear<sizeof(m_aCloudRequest)>(m_aCloudRequest);
 }
 
 int t_pyCtInterface::ParseCloudResult(const u8* records, int length, t_candEntry** out, int count) {

@@ -17,7 +17,7 @@
 #include "dict/ser_data.h"
 #include "dict/sys_dict_layout.h"
 #include "runtime/byte_cursor.h"
-#include "runtime/record_pieces.h"
+#include "runtime/record_stores.h"
 #include "runtime/hybrid.h"
 #include "runtime/mem_sharable.h"
 #include "runtime/types.h"
@@ -40,7 +40,7 @@ class t_sysDict {
     // the page make one for nearly every word they read, and a memset of its
     // 272 bytes, whole or in pieces, is compiled into string instructions,
     // slow to start at this size.
-    t_wordInfo() { record_pieces::Clear<sizeof(t_wordInfo)>(this); }
+    t_wordInfo() { record_stores::Clear<sizeof(t_wordInfo)>(this); }
   };
 
   // The fields a candidate is ranked by, without the characters.

@@ -246,7 +246,7 @@ void t_candEntry::Copy(const t_candEntry* src) {
   if (m_bOwnsData) Clear();
   // Every byte, in pieces: the page copies a record for nearly every word it
   // keeps, and one copy of the whole is compiled into a string instruction.
-  record_pieces::Copy<sizeof(t_candEntry)>(this, src);
+  record_stores::Copy<sizeof(t_candEntry)>(this, src);
   m_bOwnsData = 0;
 }
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "runtime/heap.h"
-#include "runtime/record_pieces.h"
+#include "runtime/record_stores.h"
 #include "runtime/slide_info.h"
 #include "runtime/types.h"
 
@@ -154,7 +154,7 @@ struct t_candEntry {
   // member initialisers compile the clear of the arrays into string
   // instructions.
   t_candEntry() {
-    record_pieces::Clear<sizeof(t_candEntry)>(this);
+    record_stores::Clear<sizeof(t_candEntry)>(this);
     m_nSourceIndex = -1;
     m_bValid = 1;
     m_nUsrFreq = sc_nNoFreq;

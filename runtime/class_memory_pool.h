@@ -13,7 +13,7 @@
 #include <new>
 
 #include "runtime/heap.h"
-#include "runtime/record_pieces.h"
+#include "runtime/record_stores.h"
 #include "runtime/types.h"
 
 // Records kept from one pool to the next. A pool made over a store takes
@@ -100,7 +100,7 @@ class t_classMemoryPool {
     // A record is built the first time it is handed out; after that its
     // bytes are only cleared.
     if (state == e_unbuilt) p = new (p) T;
-    record_pieces::Clear<sizeof(T)>(p);
+    record_stores::Clear<sizeof(T)>(p);
     state = e_taken;
     return p;
   }
@@ -125,7 +125,7 @@ class t_classMemoryPool {
   t_heap* GetHeap() const { return m_pHeap; }
 
  private:
-  // Records are cleared in 16-byte pieces (runtime/record_pieces.h): they are
+  // Records are cleared in 16-byte pieces (runtime/record_stores.h): they are
   // handed out for nearly every word a page weighs.
   T* m_pEntries = nullptr;
   t_heap* m_pHeap = nullptr;

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-namespace record_pieces {
+namespace record_stores {
 
 constexpr size_t c_nPiece = 16;
 // Unaligned, and free to alias any record.
@@ -58,4 +58,4 @@ inline void Copy(void* to, const void* from) {
   }
 }
 
-}  // namespace record_pieces
+}  // namespace record_stores
