@@ -184,35 +184,40 @@ double HeapMiB() {
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-// The resident memory of the mappings of no file: the heap, the blocks
-// malloc maps on its own and the engine's own anonymous mappings (the
-// stack and the kernel's pages left out), from /proc/self/smaps.
-double AnonResidentMiB(double* heap) {
+// Calls f(path, inode, resident KiB) for every mapping of the process, from
+// /proc/self/smaps; path is empty for a mapping of no name.
+template <class F>
+void ForEachMapping(F&& f) {
   std::ifstream in("/proc/self/smaps");
-  std::string line;
-  bool anon = false, inHeap = false;
-  unsigned long total = 0, heapKib = 0;
+  std::string line, path;
+  unsigned long inode = 0;
+  bool open = false;
   while (std::getline(in, line)) {
     unsigned long kib = 0;
     if (std::sscanf(line.c_str(), "Rss: %lu kB", &kib) == 1) {
-      if (anon) total += kib;
-      if (inHeap) heapKib += kib;
+      if (open) f(path, inode, kib);
       continue;
     }
     // A mapping's first line: its range, four fields, then the path, if any.
     if (line.empty() || line.find('-') == std::string::npos || line.find(':') < line.find(' ')) continue;
     char range[64], perms[8], offset[32], device[16];
-    unsigned long inode = 0;
     int used = 0;
-    if (std::sscanf(line.c_str(), "%63s %7s %31s %15s %lu %n", range, perms, offset, device, &inode, &used) < 5) {
-      anon = false;
-      continue;
-    }
+    open = std::sscanf(line.c_str(), "%63s %7s %31s %15s %lu %n", range, perms, offset, device, &inode, &used) >= 5;
     const size_t at = static_cast<size_t>(used);
-    const std::string path = used > 0 && at <= line.size() ? line.substr(at) : std::string();
-    anon = inode == 0 && (path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0);
-    inHeap = anon && path == "[heap]";
+    path = open && used > 0 && at <= line.size() ? line.substr(at) : std::string();
   }
+}
+
+// The resident memory of the mappings of no file: the heap, the blocks
+// malloc maps on its own and the engine's own anonymous mappings (the
+// stack and the kernel's pages left out).
+double AnonResidentMiB(double* heap) {
+  unsigned long total = 0, heapKib = 0;
+  ForEachMapping([&](const std::string& path, unsigned long inode, unsigned long kib) {
+    if (inode != 0 || !(path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0)) return;
+    total += kib;
+    if (path == "[heap]") heapKib += kib;
+  });
   if (heap) *heap = static_cast<double>(heapKib) / 1024.0;
   return static_cast<double>(total) / 1024.0;
 }
@@ -251,23 +256,15 @@ std::string Narrow(const u16* s) {
 }
 
 // The resident bytes of every mapping of a data file (a file whose name
-// selects a data-file slot), by file name, from /proc/self/smaps.
+// selects a data-file slot), by file name.
 std::map<std::string, double> DataFilePages() {
   std::map<std::string, double> out;
-  std::ifstream in("/proc/self/smaps");
-  std::string line, file;
-  while (std::getline(in, line)) {
-    unsigned long kib = 0;
-    if (std::sscanf(line.c_str(), "Rss: %lu kB", &kib) == 1) {
-      if (!file.empty()) out[file] += static_cast<double>(kib) * 1024.0;
-      continue;
-    }
-    // A mapping's first line: its range, then, past five fields, the path.
-    if (line.empty() || line.find('-') == std::string::npos || line.find(':') < line.find(' ')) continue;
-    const size_t slash = line.rfind('/');
-    const std::string name = slash == std::string::npos ? std::string() : line.substr(slash + 1);
-    file = line.find(" /") != std::string::npos && FindDataFileSlot(name.c_str()) >= 0 ? name : std::string();
-  }
+  ForEachMapping([&](const std::string& path, unsigned long, unsigned long kib) {
+    const size_t slash = path.rfind('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos) return;
+    const std::string name = path.substr(slash + 1);
+    if (FindDataFileSlot(name.c_str()) >= 0) out[name] += static_cast<double>(kib) * 1024.0;
+  });
   return out;
 }
 
