@@ -38,6 +38,12 @@
 // after those instead: the instrumented build that makes the release build's
 // typing profile runs it so (scripts/release_build.sh), and the figures of
 // the release build then come from lines its profile never saw.
+// With VD_CONVERSION_BENCH_PAGES_READ set the data files leave the page
+// cache before the open and are read without read-ahead, so that their
+// resident pages after the typing are the pages it read; the kernel maps up
+// to 64 KiB of already cached pages around a page a reader first touches,
+// which the plain run counts too. The times of such a run include reading
+// the files from the disk.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <fcntl.h>
@@ -67,6 +73,10 @@ namespace {
 
 double ResidentMiB();
 double HeapMiB();
+void ReadDataFilesCold();
+// Set to count the data-file pages the typing reads (ReadDataFilesCold);
+// the times of such a run include reading the files from the disk.
+constexpr const char* c_szPagesRead = "VD_CONVERSION_BENCH_PAGES_READ";
 // The resident anonymous memory, and in *heap the part of it in malloc's heap.
 double AnonResidentMiB(double* heap = nullptr);
 
@@ -109,6 +119,7 @@ struct t_sample {
   explicit t_sample(bool withCaches = true) {
     if (!served.Serve()) return;
     if (!withCaches) DropCaches(served);
+    if (std::getenv(c_szPagesRead)) ReadDataFilesCold();
     baseHeapMiB = HeapMiB();
     t_heapMemoryPool::RestartProcessPeak();
     const auto t0 = std::chrono::steady_clock::now();
@@ -184,18 +195,27 @@ double HeapMiB() {
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-// Calls f(path, inode, resident KiB) for every mapping of the process, from
-// /proc/self/smaps; path is empty for a mapping of no name.
+// A mapping of the process as /proc/self/smaps describes it; path is empty
+// for a mapping of no name.
+struct t_mapping {
+  uintptr_t start = 0;
+  uintptr_t end = 0;
+  unsigned long inode = 0;
+  std::string path;
+};
+
+// Calls f(mapping, resident KiB) for every mapping of the process.
 template <class F>
 void ForEachMapping(F&& f) {
   std::ifstream in("/proc/self/smaps");
   std::string line, path;
   unsigned long inode = 0;
   bool open = false;
+  t_mapping m;
   while (std::getline(in, line)) {
     unsigned long kib = 0;
     if (std::sscanf(line.c_str(), "Rss: %lu kB", &kib) == 1) {
-      if (open) f(path, inode, kib);
+      if (open) f(m, kib);
       continue;
     }
     // A mapping's first line: its range, four fields, then the path, if any.
@@ -205,6 +225,9 @@ void ForEachMapping(F&& f) {
     open = std::sscanf(line.c_str(), "%63s %7s %31s %15s %lu %n", range, perms, offset, device, &inode, &used) >= 5;
     const size_t at = static_cast<size_t>(used);
     path = open && used > 0 && at <= line.size() ? line.substr(at) : std::string();
+    unsigned long start = 0, end = 0;
+    if (open && std::sscanf(range, "%lx-%lx", &start, &end) != 2) open = false;
+    m = t_mapping{start, end, inode, path};
   }
 }
 
@@ -213,10 +236,10 @@ void ForEachMapping(F&& f) {
 // stack and the kernel's pages left out).
 double AnonResidentMiB(double* heap) {
   unsigned long total = 0, heapKib = 0;
-  ForEachMapping([&](const std::string& path, unsigned long inode, unsigned long kib) {
-    if (inode != 0 || !(path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0)) return;
+  ForEachMapping([&](const t_mapping& m, unsigned long kib) {
+    if (m.inode != 0 || !(m.path.empty() || m.path == "[heap]" || m.path.rfind("[anon", 0) == 0)) return;
     total += kib;
-    if (path == "[heap]") heapKib += kib;
+    if (m.path == "[heap]") heapKib += kib;
   });
   if (heap) *heap = static_cast<double>(heapKib) / 1024.0;
   return static_cast<double>(total) / 1024.0;
@@ -255,17 +278,42 @@ std::string Narrow(const u16* s) {
   return out;
 }
 
-// The resident bytes of every mapping of a data file (a file whose name
-// selects a data-file slot), by file name.
+// The name of the data file at path (a file whose name selects a data-file
+// slot); empty for any other mapping.
+std::string DataFileName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (path.empty() || path[0] != '/' || slash == std::string::npos) return std::string();
+  std::string name = path.substr(slash + 1);
+  return FindDataFileSlot(name.c_str()) >= 0 ? name : std::string();
+}
+
+// The resident bytes of every mapping of a data file, by file name.
 std::map<std::string, double> DataFilePages() {
   std::map<std::string, double> out;
-  ForEachMapping([&](const std::string& path, unsigned long, unsigned long kib) {
-    const size_t slash = path.rfind('/');
-    if (path.empty() || path[0] != '/' || slash == std::string::npos) return;
-    const std::string name = path.substr(slash + 1);
-    if (FindDataFileSlot(name.c_str()) >= 0) out[name] += static_cast<double>(kib) * 1024.0;
+  ForEachMapping([&](const t_mapping& m, unsigned long kib) {
+    const std::string name = DataFileName(m.path);
+    if (!name.empty()) out[name] += static_cast<double>(kib) * 1024.0;
   });
   return out;
+}
+
+// Makes a data file's page resident only when a reader touches it: each
+// mapped data file's pages leave the page cache, and its mapping reads
+// without read-ahead (around a fault the kernel maps only pages already
+// cached). Then the data-file pages counted after the typing are the pages
+// it read, not the pages it found.
+void ReadDataFilesCold() {
+  ForEachMapping([](const t_mapping& m, unsigned long) {
+    if (DataFileName(m.path).empty() || m.end <= m.start) return;
+    void* addr = reinterpret_cast<void*>(m.start);
+    (void)madvise(addr, m.end - m.start, MADV_RANDOM);
+    // The file is mapped read-only: dropping this process's pages loses nothing.
+    (void)madvise(addr, m.end - m.start, MADV_DONTNEED);
+    const int fd = open(m.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  });
 }
 
 // The resident bytes of the pages [data, data + size) lies on (all of a
