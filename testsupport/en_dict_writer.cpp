@@ -29,8 +29,12 @@ struct t_place {
   bool placed = false;
   // Its path, letter case aside, could begin a pinyin input.
   bool pinyin = false;
-  // The weight of the typed spellings that begin with its path, case aside.
-  u64 typed = 0;
+  // It lies under a pinyin place that no word's spelling begins with: an
+  // input of that path reads its whole subtree.
+  bool walked = false;
+  // How often pinyin typing is expected to read it (in no unit: only the
+  // order counts); 0 when nothing says it is read.
+  double reads = 0;
   // Its rank in depth-first order.
   size_t order = 0;
 };
@@ -85,18 +89,15 @@ struct t_syllables {
   }
 };
 
+char Lower(u8 letter) { return static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter); }
+
 // Marks the places whose path could begin a pinyin input: syllables and
 // then the beginning of one, letter case aside. tails holds what of the
-// path follows its last whole syllable, for every way to read it so; path
-// is the place's path in lower case, typed the weights of the spellings'
-// beginnings.
-void MarkPinyin(t_place& p, const std::string& path, const std::set<std::string>& tails, const t_syllables& syl,
-                const std::map<std::string, u64>& typed) {
+// path follows its last whole syllable, for every way to read it so.
+void MarkPinyin(t_place& p, const std::set<std::string>& tails, const t_syllables& syl) {
   p.pinyin = true;
-  const auto it = typed.find(path);
-  p.typed = it == typed.end() ? 0 : it->second;
   for (auto& [letter, kid] : p.kids) {
-    const char c = static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+    const char c = Lower(letter);
     std::set<std::string> next;
     for (const std::string& t : tails) {
       const std::string longer = t + c;
@@ -104,7 +105,58 @@ void MarkPinyin(t_place& p, const std::string& path, const std::set<std::string>
       next.insert(longer);
       if (syl.whole.count(longer)) next.insert(std::string());
     }
-    if (!next.empty()) MarkPinyin(*kid, path + c, next, syl, typed);
+    if (!next.empty()) MarkPinyin(*kid, next, syl);
+  }
+}
+
+// The shares of inputs that begin with each beginning of a spelling, as
+// long as a path: the weights over their total, so that the two kinds of
+// use weigh alike whatever their unit.
+std::map<std::string, double> BeginShares(const std::vector<t_enDictTypedSpelling>& spellings, u32 depth) {
+  std::map<std::string, u64> begun;
+  u64 total = 0;
+  for (const t_enDictTypedSpelling& t : spellings) {
+    if (t.letters.empty() || t.weight == 0) continue;
+    total += t.weight;
+    for (size_t n = 1; n <= t.letters.size() && n <= depth; ++n) begun[t.letters.substr(0, n)] += t.weight;
+  }
+  std::map<std::string, double> shares;
+  for (const auto& [letters, weight] : begun)
+    shares.emplace(letters, static_cast<double>(weight) / static_cast<double>(total));
+  return shares;
+}
+
+// What the words' spellings weigh beside the beginnings of inputs, and what
+// share of the inputs that reach a place with no word under it go on to
+// read its subtree (an input is looked for there only while it is typed).
+constexpr double c_fWordShare = 0.3;
+constexpr double c_fSubtreeShare = 0.3;
+// An input of fewer letters is never looked for among the English words.
+constexpr size_t c_nSubtreeLetters = 2;
+
+// Sets how often pinyin typing reads each place: a pinyin place as often as
+// inputs begin with its path, a place under a pinyin place that no word's
+// spelling begins with (the input is then looked for in its whole subtree)
+// a share of that, and marks the latter walked. under is what the places
+// above p give its subtree, walked whether one of them is such a place.
+void CountReads(t_place& p, std::string& path, double under, bool walked, const std::map<std::string, double>& begun,
+                const std::map<std::string, double>& words) {
+  double own = 0;
+  if (p.pinyin && !path.empty()) {
+    const auto b = begun.find(path);
+    const auto w = words.find(path);
+    own = (b == begun.end() ? 0.0 : b->second) + (w == words.end() ? 0.0 : w->second * c_fWordShare);
+    if (w == words.end() && path.size() >= c_nSubtreeLetters) {
+      under = std::max(under, own * c_fSubtreeShare);
+      walked = true;
+    }
+  }
+  p.walked = walked;
+  p.reads = std::max(own, under);
+  for (auto& [letter, kid] : p.kids) {
+    path.push_back(Lower(letter));
+    CountReads(*kid, path, under, walked, begun, words);
+    path.pop_back();
   }
 }
 
@@ -114,57 +166,41 @@ void Number(t_place& p, size_t& next) {
   for (auto& [letter, kid] : p.kids) Number(*kid, next);
 }
 
-// The places that are not pinyin whose parent is, in depth-first order.
-void OtherRoots(t_place& p, std::vector<t_place*>& out) {
-  for (auto& [letter, kid] : p.kids) {
-    if (kid->pinyin)
-      OtherRoots(*kid, out);
-    else
-      out.push_back(kid.get());
-  }
-}
-
-// Forgets where the places went and which were marked pinyin.
+// Forgets where the places went, which were marked pinyin or walked and
+// how often they are read.
 void Unplace(t_place& p) {
   p.placed = false;
   p.pinyin = false;
+  p.walked = false;
+  p.reads = 0;
   for (auto& [letter, kid] : p.kids) Unplace(*kid);
 }
 
 // Places every node and block after the root so that each lies within the
-// child offset's reach of its parent. First the places whose path could
-// begin a pinyin input, those the typed spellings begin with most often
-// first, the rest depth first: a pinyin key walks the list along what was
-// typed, so the places typing reads lie together at the image's start.
-// Then the others depth first (children close to their parent, a subtree
-// together), except that a place whose deadline draws near goes first.
+// child offset's reach of its parent. First the places pinyin typing reads,
+// the most often read first, then in depth-first order: a pinyin key walks
+// the list along what was typed, and the places read for short, common
+// beginnings lie together at the image's start, a subtree read whole
+// together after them. Then the other places whose path could begin a pinyin
+// input, and the subtrees such an input reads whole, depth first, then all
+// others depth first (children close to their parent, a subtree together);
+// in any of these a place whose deadline draws near goes first.
 bool Place(t_place& root, size_t start) {
   constexpr size_t kSlack = size_t{1} << 16;
   size_t pos = start;
   root.pos = pos;
   root.placed = true;
   pos += root.size;
-  // Most typed first, then in depth-first order: a parent always before
-  // its children, whose spellings are among its own.
-  auto later = [](const t_place* a, const t_place* b) {
-    return a->typed != b->typed ? a->typed < b->typed : a->order > b->order;
+  // Most read first, then in depth-first order: a parent, read at least as
+  // often as its children, always before them.
+  auto lessRead = [](const t_place* a, const t_place* b) {
+    return a->reads != b->reads ? a->reads < b->reads : a->order > b->order;
   };
-  std::priority_queue<t_place*, std::vector<t_place*>, decltype(later)> pinyin(later);
-  auto ready = [&](t_place& p) {
-    for (auto& [letter, kid] : p.kids)
-      if (kid->pinyin) pinyin.push(kid.get());
-  };
-  ready(root);
-  while (!pinyin.empty()) {
-    t_place* next = pinyin.top();
-    pinyin.pop();
-    if (pos - next->parent->pos > c_nChildOffsetMask) return false;
-    next->pos = pos;
-    next->placed = true;
-    pos += next->size;
-    ready(*next);
-  }
-  std::vector<t_place*> stack;
+  // Taking the first in depth-first order among the places whose parent is
+  // placed lays them out depth first.
+  auto later = [](const t_place* a, const t_place* b) { return a->order > b->order; };
+  std::priority_queue<t_place*, std::vector<t_place*>, decltype(lessRead)> read(lessRead);
+  std::priority_queue<t_place*, std::vector<t_place*>, decltype(later)> pinyin(later), other(later);
   // Equal deadlines go in the order they were queued, never by address, so
   // that the image is the same on every build.
   struct t_due {
@@ -177,32 +213,33 @@ bool Place(t_place& root, size_t start) {
   };
   std::priority_queue<t_due, std::vector<t_due>, std::greater<t_due>> due;
   u64 queued = 0;
-  auto queue = [&](const std::vector<t_place*>& places) {
-    for (auto it = places.rbegin(); it != places.rend(); ++it) stack.push_back(*it);
-    for (t_place* p : places) due.push({p->parent->pos + c_nChildOffsetMask, queued++, p});
+  auto ready = [&](t_place& p) {
+    for (auto& [letter, kid] : p.kids) {
+      t_place* k = kid.get();
+      if (k->reads > 0)
+        read.push(k);
+      else
+        (k->pinyin || k->walked ? pinyin : other).push(k);
+      due.push({p.pos + c_nChildOffsetMask, queued++, k});
+    }
   };
-  auto push = [&](t_place& p) {
-    std::vector<t_place*> kids;
-    for (auto& [letter, kid] : p.kids) kids.push_back(kid.get());
-    queue(kids);
+  auto first = [](auto& queue) -> t_place* {
+    while (!queue.empty() && queue.top()->placed) queue.pop();
+    return queue.empty() ? nullptr : queue.top();
   };
-  std::vector<t_place*> roots;
-  OtherRoots(root, roots);
-  queue(roots);
+  ready(root);
   while (true) {
-    while (!due.empty() && due.top().place->placed) due.pop();
-    while (!stack.empty() && stack.back()->placed) stack.pop_back();
-    t_place* next = nullptr;
-    if (!due.empty() && due.top().deadline < pos + kSlack + due.top().place->size)
-      next = due.top().place;
-    else if (!stack.empty())
-      next = stack.back();
+    t_place* next = first(read);
+    if (!next) next = first(pinyin);
+    if (!next) next = first(other);
     if (!next) break;
+    while (!due.empty() && due.top().place->placed) due.pop();
+    if (!due.empty() && due.top().deadline < pos + kSlack + due.top().place->size) next = due.top().place;
     if (pos - next->parent->pos > c_nChildOffsetMask) return false;
     next->pos = pos;
     next->placed = true;
     pos += next->size;
-    push(*next);
+    ready(*next);
   }
   return true;
 }
@@ -247,7 +284,7 @@ bool EnDictWordFits(const std::string& word, u32 depth) {
 }
 
 bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, std::vector<u8>& out,
-                      e_enDictWriteError* why, const std::vector<t_enDictTypedSpelling>* typed) {
+                      e_enDictWriteError* why, const t_enDictPinyinUse* use) {
   out.clear();
   if (why) *why = EN_WRITE_OK;
   if (depth < c_nMinDepth || depth > c_nMaxDepth) return Fail(why, EN_WRITE_BAD_DEPTH);
@@ -283,18 +320,16 @@ bool WriteEnDictImage(const std::vector<t_enDictWriterWord>& words, u32 depth, s
     }
   }
   Measure(root);
-  // The weight of every beginning of a typed spelling, as long as a path.
-  std::map<std::string, u64> begun;
-  for (size_t i = 0; typed && i < typed->size(); ++i) {
-    const t_enDictTypedSpelling& t = (*typed)[i];
-    for (size_t n = 1; n <= t.letters.size() && n <= depth; ++n) begun[t.letters.substr(0, n)] += t.weight;
-  }
   size_t rank = 0;
   Number(root, rank);
-  MarkPinyin(root, std::string(), {std::string()}, t_syllables(), begun);
+  MarkPinyin(root, {std::string()}, t_syllables());
+  if (use) {
+    std::string path;
+    CountReads(root, path, 0, false, BeginShares(use->begun, depth), BeginShares(use->words, depth));
+  }
   if (!Place(root, c_nOffRoot)) {
-    // Not every child within reach with the pinyin places first: depth
-    // first alone, as any list that fits is laid out.
+    // Not every child within reach with the places pinyin reads first:
+    // depth first alone, as any list that fits is laid out.
     Unplace(root);
     if (!Place(root, c_nOffRoot)) return Fail(why, EN_WRITE_OFFSET_TOO_FAR);
   }

@@ -39,11 +39,11 @@ bool LoadScowlWords(const std::string& folder, std::vector<t_enDictWriterWord>& 
 }
 
 bool WriteScowlEnDict(const std::string& folder, std::vector<u8>& out, t_enSampleStats& stats, std::string* error,
-                      const std::vector<t_enDictTypedSpelling>* typed) {
+                      const t_enDictPinyinUse* use) {
   std::vector<t_enDictWriterWord> words;
   if (!LoadScowlWords(folder, words, stats, error)) return false;
   e_enDictWriteError why;
-  if (!WriteEnDictImage(words, c_nSampleEnDepth, out, &why, typed)) {
+  if (!WriteEnDictImage(words, c_nSampleEnDepth, out, &why, use)) {
     if (error) *error = "the English word list does not fit sys_en.bin (writer error " + std::to_string(why) + ")";
     return false;
   }

@@ -29,7 +29,7 @@ struct t_enSampleStats {
 // Reads the graded lists of folder; false when one of them cannot be read.
 bool LoadScowlWords(const std::string& folder, std::vector<t_enDictWriterWord>& out, t_enSampleStats& stats,
                     std::string* error = nullptr);
-// Loads the lists and writes the sample sys_en.bin, its pinyin places
-// ordered by typed (WriteEnDictImage) when given.
+// Loads the lists and writes the sample sys_en.bin, the places pinyin
+// reads ordered by use (WriteEnDictImage) when given.
 bool WriteScowlEnDict(const std::string& folder, std::vector<u8>& out, t_enSampleStats& stats,
-                      std::string* error = nullptr, const std::vector<t_enDictTypedSpelling>* typed = nullptr);
+                      std::string* error = nullptr, const t_enDictPinyinUse* use = nullptr);

@@ -572,20 +572,102 @@ bool WriteSampleSmile(const t_sampleSources& src, std::vector<u8>& out, t_sample
   return WriteSmileImage(d, out, error);
 }
 
+// The spellings texts begin with, as far as the English trie's depth: a
+// run's first word in each of its readings (shared by the readings'
+// weights), then the words the counts see after it (shared by the pair
+// counts), over at most three words. A run that ends early, or a word
+// without a reading, ends its spelling there.
+class t_textBeginnings {
+ public:
+  explicit t_textBeginnings(const t_sampleSources& src) {
+    for (const t_sampleEntry& e : src.entries) {
+      std::string letters;
+      for (u16 id : e.pyIds)
+        if (id < c_nPinyinSyllableCount) letters += g_szPinyinSyllable[id];
+      t_readings& r = m_readings[e.word];
+      r.spellings.push_back({std::move(letters), e.weight});
+      r.total += e.weight;
+    }
+    for (const t_corpusPair& p : src.corpus.pairs) {
+      t_followers& f = m_followers[p.left];
+      f.words.push_back({&p.right, p.count});
+      f.total += p.count;
+    }
+  }
+
+  std::vector<t_enDictTypedSpelling> Spellings() {
+    const auto starts = m_followers.find(std::u16string());
+    if (starts != m_followers.end()) Follow(starts->second, std::string(), 1.0, 0);
+    double total = 0;
+    for (const auto& [letters, weight] : m_begun) total += weight;
+    std::vector<t_enDictTypedSpelling> out;
+    for (const auto& [letters, weight] : m_begun) {
+      const u64 w = static_cast<u64>(weight / total * c_fScale);
+      if (w > 0) out.push_back({letters, w});
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int c_nMaxWords = 3;
+  // The weights given to the writer, a share of this in all.
+  static constexpr double c_fScale = 1099511627776.0;  // 2^40
+  struct t_readings {
+    std::vector<t_enDictTypedSpelling> spellings;
+    u64 total = 0;
+  };
+  struct t_followers {
+    std::vector<std::pair<const std::u16string*, u64>> words;  // empty: the run ends
+    u64 total = 0;
+  };
+
+  void Follow(const t_followers& f, const std::string& letters, double weight, int words) {
+    for (const auto& [word, count] : f.words) {
+      const double share = weight * static_cast<double>(count) / static_cast<double>(f.total);
+      const auto r = word->empty() ? m_readings.end() : m_readings.find(*word);
+      if (r == m_readings.end() || r->second.total == 0) {
+        End(letters, share);
+        continue;
+      }
+      for (const t_enDictTypedSpelling& s : r->second.spellings)
+        Extend(*word, letters + s.letters,
+               share * static_cast<double>(s.weight) / static_cast<double>(r->second.total), words + 1);
+    }
+  }
+
+  void Extend(const std::u16string& word, const std::string& letters, double weight, int words) {
+    const auto f = m_followers.find(word);
+    if (letters.size() >= c_nSampleEnDepth || words >= c_nMaxWords || f == m_followers.end() || f->second.total == 0)
+      End(letters, weight);
+    else
+      Follow(f->second, letters, weight, words);
+  }
+
+  void End(const std::string& letters, double weight) {
+    if (!letters.empty()) m_begun[letters.substr(0, c_nSampleEnDepth)] += weight;
+  }
+
+  std::map<std::u16string, t_readings> m_readings;
+  std::map<std::u16string, t_followers> m_followers;
+  std::map<std::string, double> m_begun;
+};
+
 // The English words come from scowl's graded lists, not from the pinyin
-// sources; the readings of the dictionary's words, weighted by use, order
-// the places a pinyin key reads.
+// sources; how pinyin is typed orders the places a pinyin key reads: the
+// readings of the dictionary's words, weighted by use, and, with the
+// corpus counts, the spellings its texts begin with.
 bool WriteSampleEnDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
-  std::vector<t_enDictTypedSpelling> typed;
-  typed.reserve(src.entries.size());
+  t_enDictPinyinUse use;
+  use.words.reserve(src.entries.size());
   for (const t_sampleEntry& e : src.entries) {
     t_enDictTypedSpelling t{std::string(), e.weight};
     for (u16 id : e.pyIds)
       if (id < c_nPinyinSyllableCount) t.letters += g_szPinyinSyllable[id];
-    typed.push_back(std::move(t));
+    use.words.push_back(std::move(t));
   }
+  if (src.hasCorpus) use.begun = t_textBeginnings(src).Spellings();
   t_enSampleStats en;
-  if (!WriteScowlEnDict(c_szScowlFolder, out, en, error, &typed)) return false;
+  if (!WriteScowlEnDict(c_szScowlFolder, out, en, error, &use)) return false;
   stats.englishWords = en.words;
   return true;
 }

@@ -158,19 +158,25 @@ TEST_F(t_enDictTest, WordCountCheck) {
 }
 
 
-// A pinyin key reads the places along what was typed: the writer lays the
-// places whose path could begin a pinyin input (whole syllables, then the
-// beginning of one, letter case aside) before all others, and, given the
-// spellings typed, those begun most often first of all.
+// A pinyin key reads the places along what was typed, and under an input
+// that no word's spelling begins with, the English words of its subtree:
+// the writer lays the places typing reads before all others, the most read
+// first (how often inputs begin with a path, the words' spellings a lesser
+// share, a subtree read whole a share of its input), then the other places
+// whose path could begin a pinyin input (whole syllables, then the
+// beginning of one, letter case aside) with the subtrees such an input
+// would read whole, then the rest.
 TEST_F(t_enDictTest, WriterLaysPinyinPlacesFirst) {
-  const std::vector<t_enDictWriterWord> words = {{"Zhong", 1}, {"anchor", 2}, {"apple", 3}, {"xyst", 4}, {"quiet", 5}};
-  const std::vector<t_enDictTypedSpelling> typed = {{"zhongguo", 100}, {"an", 1}};
+  const std::vector<t_enDictWriterWord> words = {{"Zhong", 1}, {"anchor", 2}, {"apple", 3}, {"xyst", 4},
+                                                 {"quiet", 5}, {"cutlet", 6}, {"cute", 7}};
+  t_enDictPinyinUse use;
+  use.begun = {{"zhongg", 100}, {"cutie", 10}, {"an", 1}};
+  // "cut" begins no word's spelling: its input reads the subtree.
+  use.words = {{"zhongguo", 100}, {"an", 1}, {"cu", 10}};
   std::vector<u8> ordered;
-  ASSERT_TRUE(WriteEnDictImage(words, 4, ordered, nullptr, &typed));
+  ASSERT_TRUE(WriteEnDictImage(words, 4, ordered, nullptr, &use));
   t_enDict dict;
   ASSERT_EQ(AttachBytes(dict, ordered), 1);
-  const std::vector<std::string> pinyin = {"a", "an", "anc", "anch", "ap", "q", "qu", "Z", "Zh", "Zho", "Zhon"};
-  const std::vector<std::string> others = {"app", "appl", "x", "xy", "xys", "xyst", "qui", "quie"};
   auto offset = [&](const std::string& path) {
     const u8* n = dict.GetRoot();
     for (char c : path) {
@@ -182,14 +188,23 @@ TEST_F(t_enDictTest, WriterLaysPinyinPlacesFirst) {
     EXPECT_TRUE(dict.Readable(n)) << path;
     return static_cast<size_t>(n - dict.GetRoot());
   };
+  // Read, in the order expected: the most begun first, a subtree after its
+  // input, an input begun rarely after both.
+  const std::vector<std::string> read = {"Z", "Zh", "Zho", "Zhon", "c", "cu", "cut", "cute", "cutl", "a", "an"};
+  // "ap" and "qu" begin no word's spelling: "app" and "qui" come with them.
+  const std::vector<std::string> pinyin = {"anc", "anch", "ap", "app", "appl", "q", "qu", "qui", "quie", "x"};
+  const std::vector<std::string> others = {"xy", "xys", "xyst"};
+  for (size_t i = 1; i < read.size(); ++i) {
+    SCOPED_TRACE(read[i]);
+    EXPECT_LT(offset(read[i - 1]), offset(read[i]));
+  }
   size_t lastPinyin = 0, firstOther = SIZE_MAX;
-  for (const std::string& p : pinyin) lastPinyin = std::max(lastPinyin, offset(p));
+  for (const std::string& p : pinyin) {
+    EXPECT_LT(offset(read.back()), offset(p)) << p;
+    lastPinyin = std::max(lastPinyin, offset(p));
+  }
   for (const std::string& p : others) firstOther = std::min(firstOther, offset(p));
   EXPECT_LT(lastPinyin, firstOther);
-  // Most typed first ("zhong..." before "an", "an" before the untyped).
-  EXPECT_LT(offset("Zhon"), offset("a"));
-  EXPECT_LT(offset("an"), offset("anc"));
-  EXPECT_LT(offset("an"), offset("ap"));
   // The order alone differs: the same words come back.
   ASSERT_EQ(AttachBytes(dict, Image(words, 4)), 1);
   const std::map<std::string, u32> plain = AllWords(dict);
