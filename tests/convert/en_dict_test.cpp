@@ -212,6 +212,40 @@ TEST_F(t_enDictTest, WriterLaysPinyinPlacesFirst) {
   EXPECT_EQ(AllWords(dict), plain);
   EXPECT_EQ(plain.size(), words.size());
 }
+// A subtree read whole that spans more than a child offset reaches is still
+// laid out first, every child within reach of its parent, ahead of a place
+// read less often that depth-first order would put before it.
+TEST_F(t_enDictTest, WriterKeepsReadPlacesFirstBeyondTheOffsetsReach) {
+  std::vector<t_enDictWriterWord> words = {{"aex", 1}};
+  std::string letters;
+  for (char c = 'A'; c <= 'Z'; ++c) letters += {c, static_cast<char>(c - 'A' + 'a')};
+  for (char a : letters)
+    for (char b : letters)
+      for (char c = 'a'; c < 'k'; ++c) words.push_back({std::string("ai") + a + b + std::string(13, c), 1});
+  t_enDictPinyinUse use;
+  use.begun = {{"ai", 1}};
+  // "ai" begins no word's spelling: its input reads the subtree. "ae" is
+  // read far less often.
+  use.words = {{"ae", 1}, {"o", 1000}};
+  std::vector<u8> ordered;
+  ASSERT_TRUE(WriteEnDictImage(words, 4, ordered, nullptr, &use));
+  ASSERT_GT(ordered.size(), size_t{c_nChildOffsetMask} + (size_t{1} << 16));
+  t_enDict dict;
+  ASSERT_EQ(AttachBytes(dict, ordered), 1);
+  auto place = [&](const std::string& path) {
+    const u8* n = dict.GetRoot();
+    for (char c : path) n = t_enDict::Child(n, dict.FindIndex(n, static_cast<u16>(c)));
+    return n;
+  };
+  // Depth first alone would put "ae" before "ai"; it comes in among the
+  // subtree only when its deadline draws near.
+  EXPECT_LT(place("aiAA"), place("ae"));
+  std::map<std::string, u32> want;
+  for (const t_enDictWriterWord& w : words) want[w.word] = w.freq;
+  EXPECT_EQ(AllWords(dict), want);
+  EXPECT_EQ(dict.GetAttachError(), t_enDict::EN_ATTACH_OK);
+}
+
 TEST_F(t_enDictTest, WriterRefusesWhatTheFormatCannotHold) {
   struct t_row {
     const char* name;
