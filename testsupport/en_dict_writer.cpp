@@ -29,8 +29,8 @@ struct t_place {
   bool placed = false;
   // Its path, letter case aside, could begin a pinyin input.
   bool pinyin = false;
-  // It lies under a pinyin place that no word's spelling begins with: an
-  // input of that path reads its whole subtree.
+  // It is or lies under a pinyin place of two letters or more that no
+  // word's spelling begins with: an input of that path reads its subtree.
   bool walked = false;
   // How often pinyin typing is expected to read it (in no unit: only the
   // order counts); 0 when nothing says it is read.
@@ -200,6 +200,8 @@ bool Place(t_place& root, size_t start) {
   // placed lays them out depth first.
   auto later = [](const t_place* a, const t_place* b) { return a->order > b->order; };
   std::priority_queue<t_place*, std::vector<t_place*>, decltype(lessRead)> read(lessRead);
+  // The places read, those that pinyin could reach or a subtree read whole
+  // holds, and the rest.
   std::priority_queue<t_place*, std::vector<t_place*>, decltype(later)> pinyin(later), other(later);
   // Equal deadlines go in the order they were queued, never by address, so
   // that the image is the same on every build.

@@ -45,7 +45,7 @@ struct t_enDictTypedSpelling {
 // words of the pinyin dictionary are spelt, a lesser share of what any one
 // input may begin with. An input that no word's spelling begins with is
 // also looked for among the English words under it: the whole subtree of
-// its place is read, as often as inputs begin so.
+// its place is read, for a share of the inputs that begin so.
 struct t_enDictPinyinUse {
   // The beginnings of inputs (a text's first words, spelt one after the
   // other, as far as the trie's depth) and how often a text begins so.

@@ -572,6 +572,14 @@ bool WriteSampleSmile(const t_sampleSources& src, std::vector<u8>& out, t_sample
   return WriteSmileImage(d, out, error);
 }
 
+// An entry's reading spelt as it is typed: its syllables one after the other.
+std::string ReadingLetters(const t_sampleEntry& e) {
+  std::string letters;
+  for (u16 id : e.pyIds)
+    if (id < c_nPinyinSyllableCount) letters += g_szPinyinSyllable[id];
+  return letters;
+}
+
 // The spellings texts begin with, as far as the English trie's depth: a
 // run's first word in each of its readings (shared by the readings'
 // weights), then the words the counts see after it (shared by the pair
@@ -581,11 +589,8 @@ class t_textBeginnings {
  public:
   explicit t_textBeginnings(const t_sampleSources& src) {
     for (const t_sampleEntry& e : src.entries) {
-      std::string letters;
-      for (u16 id : e.pyIds)
-        if (id < c_nPinyinSyllableCount) letters += g_szPinyinSyllable[id];
       t_readings& r = m_readings[e.word];
-      r.spellings.push_back({std::move(letters), e.weight});
+      r.spellings.push_back({ReadingLetters(e), e.weight});
       r.total += e.weight;
     }
     for (const t_corpusPair& p : src.corpus.pairs) {
@@ -659,12 +664,7 @@ class t_textBeginnings {
 bool WriteSampleEnDict(const t_sampleSources& src, std::vector<u8>& out, t_sampleStats& stats, std::string* error) {
   t_enDictPinyinUse use;
   use.words.reserve(src.entries.size());
-  for (const t_sampleEntry& e : src.entries) {
-    t_enDictTypedSpelling t{std::string(), e.weight};
-    for (u16 id : e.pyIds)
-      if (id < c_nPinyinSyllableCount) t.letters += g_szPinyinSyllable[id];
-    use.words.push_back(std::move(t));
-  }
+  for (const t_sampleEntry& e : src.entries) use.words.push_back({ReadingLetters(e), e.weight});
   if (src.hasCorpus) use.begun = t_textBeginnings(src).Spellings();
   t_enSampleStats en;
   if (!WriteScowlEnDict(c_szScowlFolder, out, en, error, &use)) return false;
