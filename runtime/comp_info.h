@@ -10,6 +10,8 @@
 // would not fit is refused, never truncated.
 #pragma once
 
+#include <memory>
+
 #include "runtime/hybrid.h"
 #include "runtime/slide_info.h"
 #include "runtime/types.h"
@@ -122,13 +124,28 @@ class t_compInfo {
     t_SlideInfo GetCommittedLastSlideInfo() const;
     void AddLastCommittedMatchLength();
 
+    t_candidateCommittedHandler() = default;
+    t_candidateCommittedHandler(const t_candidateCommittedHandler& other) { CopyFrom(other); }
+    t_candidateCommittedHandler& operator=(const t_candidateCommittedHandler& other) {
+      CopyFrom(other);
+      return *this;
+    }
+
    private:
     friend class t_compInfo;
     void Reset();
+    // Makes this handler equal to other; false (and no records kept) when
+    // the records could not be made.
+    bool CopyFrom(const t_candidateCommittedHandler& other);
+    // The records, made (cleared) at the first half-commit: most inputs
+    // never have one, and the 64 records are some 64 KiB of every copy of
+    // the state. False when they cannot be made.
+    bool MakeCands();
 
     u32 m_nCount = 0;
     u8 m_nParseStart = 0;
-    t_committedCand m_aCands[c_nCompMaxHalfCommits] = {};
+    // c_nCompMaxHalfCommits records or none; those past the count are all zero.
+    std::unique_ptr<t_committedCand[]> m_pCands;
   };
 
   class t_syllableFilteredHandler {
@@ -226,6 +243,7 @@ class t_compInfo {
   // Makes this state equal to other. Records past a handler's count are
   // always all zero, so only the records either side uses are copied: the
   // whole state is copied at every conversion and is mostly empty records.
+  // When the half-commit records cannot be made the copy has none.
   void CopyFrom(const t_compInfo& other);
   int ResetAll();
   // Clears positions [start, end) (absolute) and drops the half-commits and
