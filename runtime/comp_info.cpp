@@ -21,39 +21,24 @@ bool IsSysTreeReady() { return g_pSysTreeReadyQuery && g_pSysTreeReadyQuery(); }
 void t_compInfo::t_candidateCommittedHandler::Reset() {
   // Records past the count are kept cleared by every path that drops one, so
   // only those in use are cleared here.
-  const size_t used = std::min<u32>(m_nCount, c_nCompMaxHalfCommits);
-  if (m_pCands) std::memset(static_cast<void*>(m_pCands.get()), 0, sizeof(t_committedCand) * used);
+  m_aCands.ClearFirst(m_nCount);
   m_nCount = 0;
   m_nParseStart = 0;
 }
 
-bool t_compInfo::t_candidateCommittedHandler::MakeCands() {
-  if (!m_pCands) m_pCands.reset(new (std::nothrow) t_committedCand[c_nCompMaxHalfCommits]());
-  return m_pCands != nullptr;
-}
-
-bool t_compInfo::t_candidateCommittedHandler::CopyFrom(const t_candidateCommittedHandler& other) {
-  if (this == &other) return true;
-  if (other.m_nCount != 0 && !MakeCands()) {
-    m_nCount = 0;
-    m_nParseStart = 0;
-    return false;
-  }
-  if (m_pCands) {
-    const u32 cands = std::min<u32>(std::max(m_nCount, other.m_nCount), c_nCompMaxHalfCommits);
-    const u32 given = std::min<u32>(other.m_nCount, cands);
-    if (given) std::copy(other.m_pCands.get(), other.m_pCands.get() + given, m_pCands.get());
-    // Records past the source's count are zero there: cleared here likewise.
-    if (cands > given) std::memset(static_cast<void*>(m_pCands.get() + given), 0, sizeof(t_committedCand) * (cands - given));
+void t_compInfo::t_candidateCommittedHandler::CopyFrom(const t_candidateCommittedHandler& other) {
+  if (this == &other) return;
+  if (!m_aCands.CopyFrom(other.m_aCands, m_nCount, other.m_nCount)) {
+    Reset();
+    return;
   }
   m_nCount = other.m_nCount;
   m_nParseStart = other.m_nParseStart;
-  return true;
 }
 
 t_SlideInfo t_compInfo::t_candidateCommittedHandler::GetCommittedLastSlideInfo() const {
   if (m_nCount == 0) return t_SlideInfo{};
-  const t_committedCand& c = m_pCands[m_nCount - 1];
+  const t_committedCand& c = m_aCands[m_nCount - 1];
   if (c.m_nSyllableCount == 0) return t_SlideInfo{};
   return c.m_aSlideInfo[c.m_nSyllableCount - 1];
 }
@@ -69,7 +54,7 @@ u32 t_compInfo::t_candidateCommittedHandler::GetCommitCeilLen() const {
 
 void t_compInfo::t_candidateCommittedHandler::AddLastCommittedMatchLength() {
   if (m_nCount == 0 || m_nParseStart >= c_nCompMaxPositions) return;
-  t_committedCand& c = m_pCands[m_nCount - 1];
+  t_committedCand& c = m_aCands[m_nCount - 1];
   if (c.m_nSyllableCount > 0) c.m_aSlideInfo[c.m_nSyllableCount - 1].m_bLastSyllable = 1;
   ++c.m_nMatchLen;
   ++m_nParseStart;
@@ -79,9 +64,17 @@ void t_compInfo::t_candidateCommittedHandler::AddLastCommittedMatchLength() {
 
 void t_compInfo::t_syllableFilteredHandler::Reset() {
   // As with the half commits, filters past the count are already cleared.
-  const u32 n = std::min<u32>(m_nCount, c_nCompMaxFilters);
-  for (u32 i = 0; i < n; ++i) m_aFilters[i] = t_SyllableFilterInfo{};
+  m_aFilters.ClearFirst(m_nCount);
   m_nCount = 0;
+}
+
+void t_compInfo::t_syllableFilteredHandler::CopyFrom(const t_syllableFilteredHandler& other) {
+  if (this == &other) return;
+  if (!m_aFilters.CopyFrom(other.m_aFilters, m_nCount, other.m_nCount)) {
+    Reset();
+    return;
+  }
+  m_nCount = other.m_nCount;
 }
 
 u32 t_compInfo::t_syllableFilteredHandler::GetFilteredPoint() const {
@@ -201,9 +194,9 @@ int t_compInfo::SetHalfCommitted(const t_compCandElement* elem) {
   if (match < 0 || m_committed.m_nParseStart + match > c_nCompMaxPositions) return 0;
   const u16* word = reinterpret_cast<const u16*>(e->GetPyWord());
   if (chars > 0 && !word) return 0;
-  if (!m_committed.MakeCands()) return 0;
+  if (!m_committed.m_aCands.Make()) return 0;
 
-  t_committedCand& c = m_committed.m_pCands[m_committed.m_nCount];
+  t_committedCand& c = m_committed.m_aCands[m_committed.m_nCount];
   std::memset(static_cast<void*>(&c), 0, sizeof c);
   c.m_nSyllableCount = static_cast<u8>(syllables);
   c.m_nCharCount = static_cast<u8>(chars);
@@ -228,12 +221,12 @@ t_compInfo::t_committedCand t_compInfo::GetHalfCommittedInfo(u32 i) const {
     std::memset(static_cast<void*>(&c), 0, sizeof c);
     return c;
   }
-  return m_committed.m_pCands[std::min(i, m_committed.m_nCount - 1)];
+  return m_committed.m_aCands[std::min(i, m_committed.m_nCount - 1)];
 }
 
 int t_compInfo::RollBackLastCommit() {
   if (m_committed.m_nCount == 0) return 0;
-  t_committedCand& c = m_committed.m_pCands[m_committed.m_nCount - 1];
+  t_committedCand& c = m_committed.m_aCands[m_committed.m_nCount - 1];
   const int match = c.m_nMatchLen;
   m_committed.m_nParseStart = static_cast<u8>(m_committed.m_nParseStart >= match ? m_committed.m_nParseStart - match : 0);
   std::memset(static_cast<void*>(&c), 0, sizeof c);
@@ -300,6 +293,7 @@ int t_compInfo::SetSyllableFilter(const t_SyllableFilterInfo& f) {
       if (!params || params->GetSplitTypeFor9Key() != SPLIT_9KEY_ONE_SEPARATES) return 0;
     }
   }
+  if (!m_filtered.m_aFilters.Make()) return 0;
   m_filtered.m_aFilters[m_filtered.m_nCount++] = stored;
   return 1;
 }
@@ -426,10 +420,8 @@ void t_compInfo::SetFilterEnd(u32 i, int end) {
 
 void t_compInfo::CopyFrom(const t_compInfo& other) {
   if (this == &other) return;
-  (void)m_committed.CopyFrom(other.m_committed);
-  const u32 filters = std::min<u32>(std::max(m_filtered.m_nCount, other.m_filtered.m_nCount), c_nCompMaxFilters);
-  std::copy(other.m_filtered.m_aFilters, other.m_filtered.m_aFilters + filters, m_filtered.m_aFilters);
-  m_filtered.m_nCount = other.m_filtered.m_nCount;
+  m_committed.CopyFrom(other.m_committed);
+  m_filtered.CopyFrom(other.m_filtered);
   std::copy(std::begin(other.m_aPositions), std::end(other.m_aPositions), m_aPositions);
   m_bCalcular = other.m_bCalcular;
   m_nTime = other.m_nTime;
@@ -448,10 +440,10 @@ int t_compInfo::ResetSegment(int start, int end) {
   std::memset(&m_aPositions[start], 0, (end - start) * sizeof(t_position));
   int cumulative = 0;
   for (u32 i = 0; i < m_committed.m_nCount; ++i) {
-    cumulative += m_committed.m_pCands[i].m_nMatchLen;
+    cumulative += m_committed.m_aCands[i].m_nMatchLen;
     if (cumulative > start) {
       for (u32 j = i; j < m_committed.m_nCount; ++j)
-        std::memset(static_cast<void*>(&m_committed.m_pCands[j]), 0, sizeof(t_committedCand));
+        m_committed.m_aCands[j] = t_committedCand{};
       m_committed.m_nCount = i;
       break;
     }
