@@ -413,11 +413,6 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   }
   keys.resize(nKeys);
   pages.resize(nPages);
-  state.counters["keys"] = static_cast<double>(keys.size());
-  state.counters["key_median_us"] = Percentile(keys, 0.5);
-  state.counters["key_p99_us"] = Percentile(keys, 0.99);
-  state.counters["page_median_us"] = Percentile(pages, 0.5);
-  state.counters["page_p99_us"] = Percentile(pages, 0.99);
   const double resident = ResidentMiB();
   state.counters["resident_MiB"] = resident;
   state.counters["session_resident_MiB"] = resident - Sample().baseMiB;
@@ -438,6 +433,13 @@ void BM_TypeLettersOnePagePerKey(benchmark::State& state) {
   PrintByName(engine);
   std::fprintf(stderr, "  anonymous memory made resident %.0f: in malloc's heap %.0f, elsewhere %.0f\n",
                heapResident * 1024.0, heapPart * 1024.0, (heapResident - heapPart) * 1024.0);
+  // Only after the memory figures: the sorted copies of the times are the
+  // benchmark's own, and once freed they stay resident in the heap's top.
+  state.counters["keys"] = static_cast<double>(keys.size());
+  state.counters["key_median_us"] = Percentile(keys, 0.5);
+  state.counters["key_p99_us"] = Percentile(keys, 0.99);
+  state.counters["page_median_us"] = Percentile(pages, 0.5);
+  state.counters["page_p99_us"] = Percentile(pages, 0.99);
   benchmark::DoNotOptimize(candidates);
 }
 BENCHMARK(BM_TypeLettersOnePagePerKey)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,7 +1,5 @@
 #include "dict/lumo_ui.h"
 
-#include <cstdlib>
-
 #include "dict/mapped_table_attach.h"
 
 using namespace n_uiLayout;
@@ -17,15 +15,12 @@ const char* t_lumo_Ui::RefusalText(e_refusal e) {
     case e_refusedTablesOutside: return "the end or code table runs past the file";
     case e_refusedEndsDescend: return "an end lies below the one before it";
     case e_refusedEndsMismatch: return "the last end is not the code count";
-    case e_refusedNoMemory: return "the code-to-pinyin-id array could not be allocated";
   }
   return "unknown";
 }
 
 void t_lumo_Ui::Detach() {
   m_image.Destroy();
-  std::free(m_pCodePyId);
-  m_pCodePyId = nullptr;
   m_bLoaded = false;
   m_nPyCount = m_nCodeCount = 0;
   m_pEnds = m_pCodes = nullptr;
@@ -57,14 +52,6 @@ bool t_lumo_Ui::Verify(const u8* data, size_t size) {
     prev = e;
   }
   if (prev != c) return Refuse(e_refusedEndsMismatch);
-  m_pCodePyId = static_cast<u16*>(std::malloc((c + 1) * sizeof(u16)));
-  if (!m_pCodePyId) return Refuse(e_refusedNoMemory);
-  // Walk the codes with the pinyin id whose range holds them.
-  u32 py = 0;
-  for (u32 code = 0; code < c; ++code) {
-    while (py < p && ReadLe16(ends.m_pData + 2 * py) <= code) ++py;
-    m_pCodePyId[code] = static_cast<u16>(py);
-  }
   m_nPyCount = p;
   m_nCodeCount = c;
   m_pEnds = ends.m_pData;
@@ -97,7 +84,17 @@ bool t_lumo_Ui::convertPyIdArray(const u16* pyIds, t_lumo_Scope* scopes, int n) 
 
 u16 t_lumo_Ui::GetPyidFromCode(u32 code) const {
   if (!m_bLoaded || code >= m_nCodeCount) return 0xFFFF;
-  return m_pCodePyId[code];
+  // The id whose range holds the code: the count of ends not above it (the
+  // ends ascend and the last one is the code count, so it is below P).
+  u32 lo = 0, hi = m_nPyCount;
+  while (lo < hi) {
+    const u32 mid = lo + (hi - lo) / 2;
+    if (ReadLe16(m_pEnds + 2 * mid) <= code)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return static_cast<u16>(lo);
 }
 
 u16 t_lumo_Ui::GetCodeFromUnicode(u16 unicode, int pyId) const {

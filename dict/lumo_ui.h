@@ -27,7 +27,6 @@ class t_lumo_Ui {
     e_refusedTablesOutside,  // the end or code table runs past the file
     e_refusedEndsDescend,    // an end lies below the one before it
     e_refusedEndsMismatch,   // the last end is not the code count
-    e_refusedNoMemory,       // the code-to-pinyin-id array could not be allocated
   };
 
   t_lumo_Ui() = default;
@@ -35,8 +34,7 @@ class t_lumo_Ui {
   t_lumo_Ui(const t_lumo_Ui&) = delete;
   t_lumo_Ui& operator=(const t_lumo_Ui&) = delete;
 
-  // Maps path under the slot's block (dropping a previous image), verifies
-  // it and builds the code-to-pinyin-id array.
+  // Maps path under the slot's block (dropping a previous image) and verifies it.
   [[nodiscard]] bool Attach(const u16* path);
   void Detach();
   bool IsAttached() const { return m_bLoaded; }
@@ -52,7 +50,9 @@ class t_lumo_Ui {
   // Converts n ids into scopes, stopping at the first failure; the result of
   // the last conversion (false for n < 1).
   bool convertPyIdArray(const u16* pyIds, t_lumo_Scope* scopes, int n) const;
-  // The pinyin id of a code; 0xFFFF for a code outside the table.
+  // The pinyin id of a code; 0xFFFF for a code outside the table. Searched
+  // in the end table, which ascends: a copy of one id per code would be
+  // some 28 KiB for the few codes a page asks about.
   u16 GetPyidFromCode(u32 code) const;
   // The code of unicode among the codes of pyId, or 0 when absent.
   u16 GetCodeFromUnicode(u16 unicode, int pyId) const;
@@ -71,5 +71,4 @@ class t_lumo_Ui {
   u32 m_nCodeCount = 0;
   const u8* m_pEnds = nullptr;
   const u8* m_pCodes = nullptr;
-  u16* m_pCodePyId = nullptr;  // owned, one per code
 };

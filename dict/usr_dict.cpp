@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "dict/dict_folder_path.h"
 #include "dict/syllable_table.h"
@@ -209,13 +210,12 @@ u32 t_usrDict::MaxWordBytes() const {
                                                                                : c_nMaxWordBytes;
 }
 
-void t_usrDict::DataBlockName(u32 version, u16* out) const {
+std::u16string t_usrDict::DataBlockName(u32 version) const {
   static const char c_hex[] = "0123456789ABCDEF";
-  const int n = s_strlen16(m_szMapBaseName);
-  std::memcpy(out, m_szMapBaseName, sizeof(u16) * n);
+  std::u16string name = m_mapBaseName;
   for (int i = 0; i < c_nVersionDigits; ++i)
-    out[n + i] = static_cast<u16>(c_hex[(version >> (4 * (c_nVersionDigits - 1 - i))) & 0xF]);
-  out[n + c_nVersionDigits] = 0;
+    name.push_back(static_cast<u16>(c_hex[(version >> (4 * (c_nVersionDigits - 1 - i))) & 0xF]));
+  return name;
 }
 
 void t_usrDict::WriteVersion() {
@@ -225,7 +225,7 @@ void t_usrDict::WriteVersion() {
 bool t_usrDict::MakeBlock(u32 capacity, u32 sylReserve, t_shareMem& out) {
   const u64 payload = u64{c_nPayloadHead} + IndexBytes(capacity) + u64{capacity} * PerWordSize(sylReserve);
   if (payload > 0x7FFFFFFF - t_shareMem::kHeaderArea) return false;
-  if (!out.CreateMem(m_szMapName, static_cast<int>(payload))) {
+  if (!out.CreateMem(m_mapName.c_str(), static_cast<int>(payload))) {
     m_eBlockRefusal = out.GetRefusal();
     return false;
   }
@@ -267,12 +267,15 @@ int t_usrDict::Create(const u16* fileName, const u16* mapBaseName, const u16* he
                       int maxWords, int capacity, bool inUserFolder) {
   if (!fileName || !mapBaseName || !headerMapName) return 0;
   const u16* folder = inUserFolder ? t_DictFolderPath::ms_szUsrDictFolderPath : t_DictFolderPath::ms_szSysDictFolderPath;
-  if (!t_dataFilesName::catPathAndName(folder, fileName, m_szFilePath, 512)) return 0;
+  u16 filePath[sc_nNameUnits];
+  if (!t_dataFilesName::catPathAndName(folder, fileName, filePath, sc_nNameUnits)) return 0;
   // Room for the ".bad" name of a refused file.
-  if (s_strlen16(m_szFilePath) + static_cast<int>(c_nBadSuffixUnits) >= 512) return 0;
-  if (s_strlen16(headerMapName) >= 512 || s_strlen16(mapBaseName) + c_nVersionDigits >= 512) return 0;
-  std::memcpy(m_szHeaderMapName, headerMapName, sizeof(u16) * (s_strlen16(headerMapName) + 1));
-  std::memcpy(m_szMapBaseName, mapBaseName, sizeof(u16) * (s_strlen16(mapBaseName) + 1));
+  if (s_strlen16(filePath) + static_cast<int>(c_nBadSuffixUnits) >= sc_nNameUnits) return 0;
+  if (s_strlen16(headerMapName) >= sc_nNameUnits || s_strlen16(mapBaseName) + c_nVersionDigits >= sc_nNameUnits)
+    return 0;
+  m_filePath = filePath;
+  m_headerMapName = headerMapName;
+  m_mapBaseName = mapBaseName;
   m_bInUserFolder = inUserFolder;
   if (maxBytes <= 0) {
     maxBytes = 262144;
@@ -287,7 +290,8 @@ int t_usrDict::Create(const u16* fileName, const u16* mapBaseName, const u16* he
   ClearLastBlockInfo();
   ClearStageCache();
 
-  if (!m_headerMem.OpenMem(m_szHeaderMapName) && !m_headerMem.CreateMem(m_szHeaderMapName, c_nHeaderBlockPayload)) {
+  if (!m_headerMem.OpenMem(m_headerMapName.c_str()) &&
+      !m_headerMem.CreateMem(m_headerMapName.c_str(), c_nHeaderBlockPayload)) {
     m_eBlockRefusal = m_headerMem.GetRefusal();
     return 0;
   }
@@ -298,8 +302,8 @@ int t_usrDict::Create(const u16* fileName, const u16* mapBaseName, const u16* he
   }
   const u32 stored = ReadLe32(m_headerMem.GetData() + c_nOffVersion);
   m_nVersion = stored > 1 ? stored : 1;
-  DataBlockName(m_nVersion, m_szMapName);
-  if (!m_shareMem.OpenMem(m_szMapName) && !MakeBlock(m_nInitCapacity, c_nFirstSylReserve, m_shareMem)) return 0;
+  m_mapName = DataBlockName(m_nVersion);
+  if (!m_shareMem.OpenMem(m_mapName.c_str()) && !MakeBlock(m_nInitCapacity, c_nFirstSylReserve, m_shareMem)) return 0;
   if (m_shareMem.GetSize() < c_nOffIndex ||
       (HasLoadedStamp() && (u64{Hdr(c_nOffPayloadBytes)} + c_nBlockHead > m_shareMem.GetSize() || !CheckData())) ||
       (!HasLoadedStamp() && u64{c_nOffIndex} + IndexBytes(m_nInitCapacity) +
@@ -311,7 +315,7 @@ int t_usrDict::Create(const u16* fileName, const u16* mapBaseName, const u16* he
   if (!HasLoadedStamp()) InitEmptyHeader(m_nInitCapacity, c_nFirstSylReserve);
 
   t_fileRead file;
-  const bool opened = file.Open(m_szFilePath) == 1;
+  const bool opened = file.Open(m_filePath.c_str()) == 1;
   const int r = InitUsrMemFromFile(opened ? &file : nullptr);
   file.Close();
   if (r != 1) {
@@ -330,7 +334,7 @@ void t_usrDict::AfterRefusedFile(bool fileExisted) {
       m_eRefusal == e_refusedNoHeaderBlock)
     return;
   char path[t_fileWrite::sc_nPathCapacity];
-  Narrow(m_szFilePath, path, sizeof(path));
+  Narrow(m_filePath.c_str(), path, sizeof(path));
   LogAttachRefusal(path, RefusalText(m_eRefusal));
   // The refused file is the user's only copy of those words: it goes aside,
   // beside any refused before it, and while it cannot, no save replaces it.
@@ -340,11 +344,11 @@ void t_usrDict::AfterRefusedFile(bool fileExisted) {
 int t_usrDict::LoadUsrDict(bool keepBlock) {
   if (!keepBlock) {
     ++m_nVersion;
-    DataBlockName(m_nVersion, m_szMapName);
+    m_mapName = DataBlockName(m_nVersion);
     t_shareMem fresh;
     if (!MakeBlock(m_nInitCapacity, c_nFirstSylReserve, fresh)) {
       --m_nVersion;
-      DataBlockName(m_nVersion, m_szMapName);
+      m_mapName = DataBlockName(m_nVersion);
       return 0;
     }
     m_shareMem.Swap(fresh);
@@ -353,7 +357,7 @@ int t_usrDict::LoadUsrDict(bool keepBlock) {
     WriteVersion();
   }
   t_fileRead file;
-  const bool opened = file.Open(m_szFilePath) == 1;
+  const bool opened = file.Open(m_filePath.c_str()) == 1;
   const int r = InitUsrMemFromFile(opened ? &file : nullptr);
   file.Close();
   if (r != 1 && r != -10) {
@@ -398,10 +402,10 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
     t_shareMem fresh;
     const u32 oldVersion = m_nVersion;
     ++m_nVersion;
-    DataBlockName(m_nVersion, m_szMapName);
+    m_mapName = DataBlockName(m_nVersion);
     if (!MakeBlock(capacity, reserve, fresh)) {
       m_nVersion = oldVersion;
-      DataBlockName(m_nVersion, m_szMapName);
+      m_mapName = DataBlockName(m_nVersion);
       return Refuse(e_refusedCannotGrow);
     }
     m_shareMem.Swap(fresh);
@@ -431,7 +435,7 @@ int t_usrDict::InitUsrMemFromFile(t_fileRead* file) {
   if (m_nSkippedWords) {
     // Some records were broken: keep the file as it was beside the new one.
     char path[t_fileWrite::sc_nPathCapacity];
-    Narrow(m_szFilePath, path, sizeof(path));
+    Narrow(m_filePath.c_str(), path, sizeof(path));
     LogAttachRefusal(path, "broken word records left out");
     char aside[t_fileWrite::sc_nPathCapacity + 16];
     u16 bad[t_fileWrite::sc_nPathCapacity + 16];
@@ -754,10 +758,9 @@ int t_usrDict::UpdateShareMemOfUsrDict() {
   if (!m_bLoaded || !m_headerMem.IsValid() || !Base()) return 0;
   const u32 v = ReadLe32(m_headerMem.GetData() + c_nOffVersion);
   if (v == 0 || v == m_nVersion) return 1;
-  u16 name[512];
-  DataBlockName(v, name);
+  std::u16string name = DataBlockName(v);
   t_shareMem fresh;
-  if (!fresh.OpenMem(name)) {
+  if (!fresh.OpenMem(name.c_str())) {
     // The newer block is gone with its last holder: this block stays the
     // dictionary's, rather than an empty one taking its place.
     WriteVersion();
@@ -766,7 +769,7 @@ int t_usrDict::UpdateShareMemOfUsrDict() {
   m_shareMem.Swap(fresh);
   NoteBlockMoved();
   m_nVersion = v;
-  std::memcpy(m_szMapName, name, sizeof(name));
+  m_mapName = std::move(name);
   ClearLastBlockInfo();
   ClearStageCache();
   return 1;
@@ -795,10 +798,10 @@ int t_usrDict::ExpandShareMem(int mode, bool discardOld, int neededWords) {
   t_shareMem fresh;
   const u32 oldVersion = m_nVersion;
   ++m_nVersion;
-  DataBlockName(m_nVersion, m_szMapName);
+  m_mapName = DataBlockName(m_nVersion);
   if (!MakeBlock(newCap, newRes, fresh)) {
     m_nVersion = oldVersion;
-    DataBlockName(m_nVersion, m_szMapName);
+    m_mapName = DataBlockName(m_nVersion);
     return 0;
   }
   u8* nb = fresh.GetData();
@@ -951,7 +954,7 @@ bool t_usrDict::WriteFile(bool empty) {
   StoreLe16(header + c_nOffWordInfoBytes, m_nWordInfoBytes & 0xFF);
 
   t_fileWrite out;
-  if (out.Open(m_szFilePath, t_fileWrite::sc_nModeCreate) != 1) return false;
+  if (out.Open(m_filePath.c_str(), t_fileWrite::sc_nModeCreate) != 1) return false;
   bool ok = out.Write(header, sizeof(header)) == 1;
   const u32 attach = m_nAppInfoBytes + m_nWordInfoBytes;
   for (u32 i = 0; ok && i < count;) {

@@ -25,6 +25,8 @@
 // block that a learning is changing.
 #pragma once
 
+#include <string>
+
 #include "dict/user_freq_add.h"
 #include "dict/usr_dict_layout.h"
 #include "runtime/byte_cursor.h"
@@ -155,7 +157,7 @@ class t_usrDict : public t_saveReport {
   // Records of the last file read that were broken and left out.
   u32 GetSkippedWordCount() const { return m_nSkippedWords; }
   bool IsLoaded() const { return m_bLoaded; }
-  const u16* GetFilePath() const { return m_szFilePath; }
+  const u16* GetFilePath() const { return m_filePath.c_str(); }
 
   // ---- Words -------------------------------------------------------------
   // 1 learnt (inserted or updated), 0 refused. withoutCodes marks a word not
@@ -284,7 +286,7 @@ class t_usrDict : public t_saveReport {
   void InitEmptyHeader(u32 capacity, u32 sylReserve);
   void ResetToEmpty();
   void WriteVersion();
-  void DataBlockName(u32 version, u16* out) const;
+  std::u16string DataBlockName(u32 version) const;
   void AfterRefusedFile(bool fileExisted);
   // Loading.
   int ReadFile(t_fileRead* file);
@@ -345,10 +347,13 @@ class t_usrDict : public t_saveReport {
   bool m_bInUserFolder = true;
   // The refused file could not be moved aside: saves leave it alone.
   bool m_bKeepFile = false;
-  u16 m_szFilePath[512] = {};
-  u16 m_szHeaderMapName[512] = {};
-  u16 m_szMapBaseName[512] = {};
-  u16 m_szMapName[512] = {};
+  // The file and the block names, each below sc_nNameUnits units: held at
+  // their length, as every dictionary of a session keeps four of them.
+  static constexpr int sc_nNameUnits = 512;
+  std::u16string m_filePath;
+  std::u16string m_headerMapName;
+  std::u16string m_mapBaseName;
+  std::u16string m_mapName;
   t_shareMem m_shareMem;
   t_shareMem m_headerMem;
   u32 m_nGrowStep = 500;

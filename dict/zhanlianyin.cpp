@@ -85,7 +85,10 @@ bool t_zhanlianyin::Refuse(e_refusal why) {
 }
 
 void t_zhanlianyin::DropKept() {
-  for (int i = 0; i < m_nKept; ++i) m_aKept[i].Clear();
+  // A record's destructor is its Clear: the arena takes the memory back.
+  for (int i = 0; i < m_nKeptRoom; ++i) m_pKept[i].Clear();
+  m_pKept = nullptr;
+  m_nKeptRoom = 0;
   m_nKept = 0;
   (void)m_heap.Init();  // gives every piece of the kept copies back
 }
@@ -167,13 +170,29 @@ void t_zhanlianyin::CalZhanLianYin(const u16* input, t_candEntry* const* page, i
   u32 record;
   if (!page || !FindRecord(input, record)) return;
   const t_byteCursor cur = Image();
-  for (int i = 0; i < count && i < c_nMaxKept && m_nKept < c_nMaxKept; ++i) {
+  // The records are made for the matches there are, counted first.
+  int matches = 0;
+  for (int i = 0; i < count && i < c_nMaxKept && matches < c_nMaxKept; ++i) {
     const t_candEntry* cand = page[i];
     if (!cand || !cand->m_pWord) continue;
     const int len = static_cast<int>(cand->m_nWordBytes / 2);
-    for (t_zlyValueIterator it(cur, record); it.HasNext() && m_nKept < c_nMaxKept; it.Next()) {
+    for (t_zlyValueIterator it(cur, record); it.HasNext() && matches < c_nMaxKept; it.Next())
+      matches += it.Equals(cand->m_pWord, len) ? 1 : 0;
+  }
+  if (matches == 0) return;
+  static_assert(alignof(t_candEntry) <= c_nHeapAlign, "the arena aligns the records");
+  void* room = m_heap.Alloc(sizeof(t_candEntry) * static_cast<size_t>(matches));
+  if (!room) return;  // out of memory: nothing kept
+  m_pKept = static_cast<t_candEntry*>(room);
+  for (int k = 0; k < matches; ++k) new (&m_pKept[k]) t_candEntry();
+  m_nKeptRoom = matches;
+  for (int i = 0; i < count && i < c_nMaxKept && m_nKept < m_nKeptRoom; ++i) {
+    const t_candEntry* cand = page[i];
+    if (!cand || !cand->m_pWord) continue;
+    const int len = static_cast<int>(cand->m_nWordBytes / 2);
+    for (t_zlyValueIterator it(cur, record); it.HasNext() && m_nKept < m_nKeptRoom; it.Next()) {
       if (!it.Equals(cand->m_pWord, len)) continue;
-      if (!cand->Dup(m_aKept[m_nKept], m_heap)) continue;  // out of memory: not kept
+      if (!cand->Dup(m_pKept[m_nKept], m_heap)) continue;  // out of memory: not kept
       m_aPageIndex[m_nKept++] = i;
     }
   }
@@ -190,5 +209,5 @@ t_candEntry* t_zhanlianyin::GetEntry(int& count) {
   while (first < m_nKept && m_aPageIndex[first] < m_nFirstScreen) ++first;
   if (first == m_nKept) return nullptr;
   count = m_nKept - first;
-  return &m_aKept[first];
+  return &m_pKept[first];
 }

@@ -110,8 +110,12 @@ class t_zhanlianyin {
   u32 m_nStride = 0;
   bool m_bLoaded = false;
   e_refusal m_eRefusal = e_accepted;
-  t_heap m_heap;  // the kept copies' own arena
-  t_candEntry m_aKept[c_nMaxKept];
+  t_heap m_heap;  // the kept copies' own arena, their records too
+  // The records of the page's kept candidates, as many as it has (at most
+  // c_nMaxKept), made in the arena: most inputs keep none, and room for
+  // all would be some 44 KiB of records.
+  t_candEntry* m_pKept = nullptr;
+  int m_nKeptRoom = 0;
   int m_aPageIndex[c_nMaxKept] = {};
   int m_nKept = 0;
   int m_nFirstScreen = 0;

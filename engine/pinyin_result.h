@@ -3,6 +3,7 @@
 // user's filter, and their count.
 #pragma once
 
+#include "convert/unset_array.h"
 #include "runtime/comp_info.h"
 #include "runtime/types.h"
 
@@ -10,7 +11,8 @@ class CVordaCorePinyinResult {
  public:
   static constexpr int sc_nMaxElements = 66;
 
-  CVordaCorePinyinResult() = default;
+  // Only the first record is cleared: AddElement reads its start.
+  CVordaCorePinyinResult() { m_aRecords[0] = t_SyllableFilterInfo{}; }
 
   int Count() const { return m_nCount; }
   // A copy of record i; an empty record for an index outside the count.
@@ -21,13 +23,15 @@ class CVordaCorePinyinResult {
   int AddElement(u16 c);
 
   // Where the input manager writes the bar: sc_nMaxElements records.
-  t_SyllableFilterInfo* Records() { return m_aRecords; }
+  t_SyllableFilterInfo* Records() { return m_aRecords.begin(); }
   // The Count() records, read in place.
-  const t_SyllableFilterInfo* Records() const { return m_aRecords; }
+  const t_SyllableFilterInfo* Records() const { return m_aRecords.begin(); }
   // The number of records written, bounded by the room.
   void SetCount(int n) { m_nCount = n < 0 ? 0 : n > sc_nMaxElements ? sc_nMaxElements : n; }
 
  private:
-  t_SyllableFilterInfo m_aRecords[sc_nMaxElements] = {};
+  // Written before they are read: a bar shows a few of its 66 records, and
+  // a session has two bars.
+  t_unsetArray<t_SyllableFilterInfo, sc_nMaxElements> m_aRecords;
   int m_nCount = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "runtime/cand_entry.h"
 #include "runtime/parameters.h"
@@ -20,10 +21,19 @@ bool IsSysTreeReady() { return g_pSysTreeReadyQuery && g_pSysTreeReadyQuery(); }
 void t_compInfo::t_candidateCommittedHandler::Reset() {
   // Records past the count are kept cleared by every path that drops one, so
   // only those in use are cleared here.
-  const size_t used = std::min<u32>(m_nCount, c_nCompMaxHalfCommits);
-  std::memset(static_cast<void*>(m_aCands), 0, sizeof(t_committedCand) * used);
+  m_aCands.ClearFirst(m_nCount);
   m_nCount = 0;
   m_nParseStart = 0;
+}
+
+void t_compInfo::t_candidateCommittedHandler::CopyFrom(const t_candidateCommittedHandler& other) {
+  if (this == &other) return;
+  if (!m_aCands.CopyFrom(other.m_aCands, m_nCount, other.m_nCount)) {
+    Reset();
+    return;
+  }
+  m_nCount = other.m_nCount;
+  m_nParseStart = other.m_nParseStart;
 }
 
 t_SlideInfo t_compInfo::t_candidateCommittedHandler::GetCommittedLastSlideInfo() const {
@@ -54,9 +64,17 @@ void t_compInfo::t_candidateCommittedHandler::AddLastCommittedMatchLength() {
 
 void t_compInfo::t_syllableFilteredHandler::Reset() {
   // As with the half commits, filters past the count are already cleared.
-  const u32 n = std::min<u32>(m_nCount, c_nCompMaxFilters);
-  for (u32 i = 0; i < n; ++i) m_aFilters[i] = t_SyllableFilterInfo{};
+  m_aFilters.ClearFirst(m_nCount);
   m_nCount = 0;
+}
+
+void t_compInfo::t_syllableFilteredHandler::CopyFrom(const t_syllableFilteredHandler& other) {
+  if (this == &other) return;
+  if (!m_aFilters.CopyFrom(other.m_aFilters, m_nCount, other.m_nCount)) {
+    Reset();
+    return;
+  }
+  m_nCount = other.m_nCount;
 }
 
 u32 t_compInfo::t_syllableFilteredHandler::GetFilteredPoint() const {
@@ -176,6 +194,7 @@ int t_compInfo::SetHalfCommitted(const t_compCandElement* elem) {
   if (match < 0 || m_committed.m_nParseStart + match > c_nCompMaxPositions) return 0;
   const u16* word = reinterpret_cast<const u16*>(e->GetPyWord());
   if (chars > 0 && !word) return 0;
+  if (!m_committed.m_aCands.Make()) return 0;
 
   t_committedCand& c = m_committed.m_aCands[m_committed.m_nCount];
   std::memset(static_cast<void*>(&c), 0, sizeof c);
@@ -274,6 +293,7 @@ int t_compInfo::SetSyllableFilter(const t_SyllableFilterInfo& f) {
       if (!params || params->GetSplitTypeFor9Key() != SPLIT_9KEY_ONE_SEPARATES) return 0;
     }
   }
+  if (!m_filtered.m_aFilters.Make()) return 0;
   m_filtered.m_aFilters[m_filtered.m_nCount++] = stored;
   return 1;
 }
@@ -400,13 +420,8 @@ void t_compInfo::SetFilterEnd(u32 i, int end) {
 
 void t_compInfo::CopyFrom(const t_compInfo& other) {
   if (this == &other) return;
-  const u32 cands = std::min<u32>(std::max(m_committed.m_nCount, other.m_committed.m_nCount), c_nCompMaxHalfCommits);
-  std::copy(other.m_committed.m_aCands, other.m_committed.m_aCands + cands, m_committed.m_aCands);
-  m_committed.m_nCount = other.m_committed.m_nCount;
-  m_committed.m_nParseStart = other.m_committed.m_nParseStart;
-  const u32 filters = std::min<u32>(std::max(m_filtered.m_nCount, other.m_filtered.m_nCount), c_nCompMaxFilters);
-  std::copy(other.m_filtered.m_aFilters, other.m_filtered.m_aFilters + filters, m_filtered.m_aFilters);
-  m_filtered.m_nCount = other.m_filtered.m_nCount;
+  m_committed.CopyFrom(other.m_committed);
+  m_filtered.CopyFrom(other.m_filtered);
   std::copy(std::begin(other.m_aPositions), std::end(other.m_aPositions), m_aPositions);
   m_bCalcular = other.m_bCalcular;
   m_nTime = other.m_nTime;
@@ -428,7 +443,7 @@ int t_compInfo::ResetSegment(int start, int end) {
     cumulative += m_committed.m_aCands[i].m_nMatchLen;
     if (cumulative > start) {
       for (u32 j = i; j < m_committed.m_nCount; ++j)
-        std::memset(static_cast<void*>(&m_committed.m_aCands[j]), 0, sizeof(t_committedCand));
+        m_committed.m_aCands[j] = t_committedCand{};
       m_committed.m_nCount = i;
       break;
     }

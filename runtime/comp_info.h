@@ -10,6 +10,10 @@
 // would not fit is refused, never truncated.
 #pragma once
 
+#include <algorithm>
+#include <memory>
+#include <new>
+
 #include "runtime/hybrid.h"
 #include "runtime/slide_info.h"
 #include "runtime/types.h"
@@ -95,6 +99,44 @@ using t_sysTreeReadyQuery = bool (*)();
 void SetSysTreeReadyQuery(t_sysTreeReadyQuery query);
 bool IsSysTreeReady();
 
+// N records of T made, cleared, when the first one is written: a state that
+// most inputs leave empty then takes no memory for them. The owner keeps the
+// count; records past it stay cleared.
+template <class T, int N>
+class t_recordsOnDemand {
+ public:
+  t_recordsOnDemand() = default;
+  t_recordsOnDemand(const t_recordsOnDemand&) = delete;
+  t_recordsOnDemand& operator=(const t_recordsOnDemand&) = delete;
+
+  // False when the records cannot be made.
+  bool Make() {
+    if (!m_p) m_p.reset(new (std::nothrow) T[N]());
+    return m_p != nullptr;
+  }
+  // Only below a count that a written record raised above zero.
+  T& operator[](u32 i) { return m_p[i]; }
+  const T& operator[](u32 i) const { return m_p[i]; }
+  // Clears the first n records (those below the owner's count).
+  void ClearFirst(u32 n) {
+    if (m_p) std::fill_n(m_p.get(), std::min<u32>(n, N), T{});
+  }
+  // The first theirs records of other, over mine records in use here; false,
+  // nothing changed, when the records cannot be made.
+  bool CopyFrom(const t_recordsOnDemand& other, u32 mine, u32 theirs) {
+    if (theirs != 0 && !Make()) return false;
+    if (!m_p) return true;
+    const u32 given = std::min<u32>(theirs, N);
+    std::copy(other.m_p.get(), other.m_p.get() + given, m_p.get());
+    // Records past the source's count are clear there: likewise here.
+    if (mine > given) std::fill_n(m_p.get() + given, std::min<u32>(mine, N) - given, T{});
+    return true;
+  }
+
+ private:
+  std::unique_ptr<T[]> m_p;
+};
+
 class t_compInfo {
  public:
   // One half-committed candidate, in commit order.
@@ -122,13 +164,24 @@ class t_compInfo {
     t_SlideInfo GetCommittedLastSlideInfo() const;
     void AddLastCommittedMatchLength();
 
+    t_candidateCommittedHandler() = default;
+    t_candidateCommittedHandler(const t_candidateCommittedHandler& other) { CopyFrom(other); }
+    t_candidateCommittedHandler& operator=(const t_candidateCommittedHandler& other) {
+      CopyFrom(other);
+      return *this;
+    }
+
    private:
     friend class t_compInfo;
     void Reset();
+    // Makes this handler equal to other; none kept when the records cannot be made.
+    void CopyFrom(const t_candidateCommittedHandler& other);
 
     u32 m_nCount = 0;
     u8 m_nParseStart = 0;
-    t_committedCand m_aCands[c_nCompMaxHalfCommits] = {};
+    // Most inputs never half-commit, and the records are some 64 KiB of
+    // every copy of the state.
+    t_recordsOnDemand<t_committedCand, c_nCompMaxHalfCommits> m_aCands;
   };
 
   class t_syllableFilteredHandler {
@@ -138,12 +191,22 @@ class t_compInfo {
     u32 GetFilteredPoint() const;
     void AddLastFilteredMatchLength();
 
+    t_syllableFilteredHandler() = default;
+    t_syllableFilteredHandler(const t_syllableFilteredHandler& other) { CopyFrom(other); }
+    t_syllableFilteredHandler& operator=(const t_syllableFilteredHandler& other) {
+      CopyFrom(other);
+      return *this;
+    }
+
    private:
     friend class t_compInfo;
     void Reset();
+    // Makes this handler equal to other; none kept when the records cannot be made.
+    void CopyFrom(const t_syllableFilteredHandler& other);
 
     u32 m_nCount = 0;
-    t_SyllableFilterInfo m_aFilters[c_nCompMaxFilters];
+    // Made at the first syllable the user picks (some 10 KiB).
+    t_recordsOnDemand<t_SyllableFilterInfo, c_nCompMaxFilters> m_aFilters;
   };
 
   t_compInfo() = default;
@@ -226,6 +289,7 @@ class t_compInfo {
   // Makes this state equal to other. Records past a handler's count are
   // always all zero, so only the records either side uses are copied: the
   // whole state is copied at every conversion and is mostly empty records.
+  // When the records of half-commits or filters cannot be made the copy has none.
   void CopyFrom(const t_compInfo& other);
   int ResetAll();
   // Clears positions [start, end) (absolute) and drops the half-commits and

@@ -272,8 +272,11 @@ class t_heapT {
 };
 
 // Most arenas of a session hold a few pages at once, a few some hundred
-// KiB: trunks start at 32 KiB and double up to 512 KiB.
-using t_heap = t_heapT<16384, 32, 2>;
+// KiB: trunks start at 48 KiB and double up to 512 KiB. Three blocks are
+// what the pools of the network, of the English words and of the candidate
+// lists hold at most while a key is converted: with a first trunk of two,
+// each of them made a second trunk at the first keys and kept both.
+using t_heap = t_heapT<16384, 32, 3>;
 
 // Singly linked list with nodes taken from an arena. A position is the address
 // of a link word: the list's head word or a node's next pointer; the node a

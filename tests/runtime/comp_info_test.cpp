@@ -352,7 +352,8 @@ TEST_F(CompInfo, CopyFromGivesTheSameStateOverALargerOrSmallerOne) {
     const t_compInfo* over;
   } rows[] = {{"small over large", small.get(), large.get()},
               {"large over small", large.get(), small.get()},
-              {"small over empty", small.get(), c.get()}};
+              {"small over empty", small.get(), c.get()},
+              {"empty over large", c.get(), large.get()}};
   for (const t_row& r : rows) {
     SCOPED_TRACE(r.name);
     auto dst = std::make_unique<t_compInfo>(*r.over);
