@@ -298,12 +298,16 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
     const t_heapLink& in = nodes[p].inArcs;
     for (auto pos = in.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
       if (a->start < 0 || a->start >= p || a->end != p || !PassArcFilter(*a)) continue;
+      // Every record the arc makes shows its text: it is encoded once.
+      m_pShowText = a->text;
+      m_nShowCode = EncodeShowStr(a->text);
       if (m_nArcKeyTotal < c_nMaxArcKeys) {
-        m_aArcKey[m_nArcKeyTotal++] = KeyOf(*a);
+        m_aArcKey[m_nArcKeyTotal++] = KeyOf(*a, m_nShowCode);
       } else {
         fits = false;
       }
       SentenceExtend(const_cast<t_arcPy*>(a), p);
+      m_pShowText = nullptr;
     }
     m_bLogLookups = false;
     m_aArcKeyEnd[p] = static_cast<u16>(m_nArcKeyTotal);
@@ -362,10 +366,12 @@ int t_Sentence::TakeHeldPositions(int upto) {
   return from;
 }
 
-t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc) {
+t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc) { return KeyOf(arc, EncodeShowStr(arc.text)); }
+
+t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc, u32 showCode) {
   t_arcKey k;
   k.matchType = arc.matchType & c_uKeyedMatchBits;
-  k.showCode = EncodeShowStr(arc.text);
+  k.showCode = showCode;
   k.pyIdFirst = arc.pyIdFirst;
   k.pyIdEnd = arc.pyIdEnd;
   k.text0 = arc.text ? arc.text[0] : 0;
@@ -463,6 +469,7 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     const i64 cheapest = pairs.sufMin[0] + wordCost;
     const t_sentencePos& at = m_aPos[p];
     for (int i = 0; i < ws.nodeCount; ++i) {
+      int slot = -1;
       if (!name && at.nodeCount >= run.capacity) {
         const tagTMatrixNode& node = m_pNode[ws.firstNode + i];
         const i64 last = m_pNode[at.firstNode + at.nodeCount - 1].score;
@@ -474,9 +481,17 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
           // Nor can this node's own extensions get there when the lowest
           // pair score of its word does not take them there.
           if (std::min(std::max<i64>(low + WordLow(*bigram, node), 1), c_nCostMax) >= last) continue;
+          // Nor when the floor of its word's items, found for a cheaper node
+          // of the same word, does not: below the saturation no extension
+          // costs less than the node's score, the word cost and the floor.
+          slot = PairSlot(*bigram, node, pairs);
+          const i64 base = static_cast<i64>(node.score) + wordCost;
+          if (base <= c_nCostMax - 0xFFFF && pairs.floorLook[slot] == look &&
+              std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= last)
+            continue;
         }
       }
-      ExtendMtrNode(ws.firstNode + i, run, pairs);
+      ExtendMtrNode(ws.firstNode + i, slot, run, pairs);
     }
   }
 }
@@ -571,7 +586,6 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
   memo.uuid[w] = prev.uuid;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
-  memo.mayLook[w] = -1;
   const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
@@ -614,32 +628,14 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   return score;
 }
 
-void t_Sentence::MakeMayItems(int w, int look, t_pairScores& pairs) const {
-  static_assert(c_nMaxItems < 64, "the items a beam looks at fit one mask");
-  if (pairs.bitLook != look) {
-    pairs.bitLook = look;
-    for (int i = 0; i < look; ++i) {
-      const tagTDataItem& item = m_aItem[i];
-      pairs.itemBit[i] = (item.Flags() & SENTENCE_ITEM_HAS_UUID)
-                             ? static_cast<u16>(t_Bigram::FollowerBit(item.uuid, c_nFollowerWords))
-                             : t_pairScores::c_nNoBit;
-    }
-  }
-  pairs.mayLook[w] = look;
-  const u64* bits = pairs.bits[w];
-  u64 may = 0;
+void t_Sentence::MakeItemBits(int look, t_pairScores& pairs) const {
+  pairs.bitLook = look;
   for (int i = 0; i < look; ++i) {
-    const u16 bit = pairs.itemBit[i];
-    may |= ((bits[bit / 64] >> (bit % 64)) & 1) << i;
+    const tagTDataItem& item = m_aItem[i];
+    pairs.itemBit[i] = (item.Flags() & SENTENCE_ITEM_HAS_UUID)
+                           ? static_cast<u16>(t_Bigram::FollowerBit(item.uuid, c_nFollowerWords))
+                           : t_pairScores::c_nNoBit;
   }
-  pairs.may[w] = may;
-  int at[c_nMaxItems];
-  int n = 0;
-  for (u64 rest = may; rest != 0; rest &= rest - 1) at[n++] = __builtin_ctzll(rest);
-  pairs.mayCount[w] = n;
-  i32* cost = pairs.mayCost[w];
-  cost[n] = t_pairScores::c_nNoMayCost;
-  for (int j = n - 1; j >= 0; --j) cost[j] = std::min<i32>(cost[j + 1], m_aItem[at[j]].cost);
 }
 
 void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
@@ -655,7 +651,7 @@ void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
   }
 }
 
-void t_Sentence::ExtendMtrNode(int prevIdx, const t_extendRun& run, t_pairScores& pairs) {
+void t_Sentence::ExtendMtrNode(int prevIdx, int knownSlot, const t_extendRun& run, t_pairScores& pairs) {
   if (prevIdx < 0 || prevIdx >= m_nNodeTotal) return;
   const tagTMatrixNode& prev = m_pNode[prevIdx];
   const int p = run.p;
@@ -667,7 +663,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, const t_extendRun& run, t_pairScores
   const bool name = run.name;
   const t_Bigram* bigram = run.bigram;
   const t_sentencePos& at = m_aPos[p];
-  const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
+  const int slot = bigram && !name ? (knownSlot >= 0 ? knownSlot : PairSlot(*bigram, prev, pairs)) : -1;
   const bool adds = slot >= 0;
 
   int slotItem[c_nLargeBeam];
@@ -760,15 +756,10 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   const bool adds = slot >= 0;
   const i64 low = adds ? pairs.low[slot] : 0;
   auto lowest = [&](i64 cost) { return adds ? std::min(std::max<i64>(cost + low, 1), c_nCostMax) : cost; };
-  // Below the saturation no extension of prev costs less than its score, the
-  // word cost and the floor of the slot's items.
+  // The arc's extension passes over prev before this when the floor of the
+  // slot's items keeps every extension at or above the bound.
   const i64 base = static_cast<i64>(prev.score) + wordCost;
   const bool exact = base <= c_nCostMax - 0xFFFF;
-  if (adds && exact && pairs.floorLook[slot] == look &&
-      std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= bound) {
-    used = 0;
-    return true;
-  }
   // The floor: the least item cost plus pair score, from the scores known
   // and the word's lowest one for the others.
   i64 floor = INT64_MAX;
@@ -815,22 +806,21 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     // the bound exactly when it falls under need; an item outside the word's
     // followers scores noPair, one inside at least the word's lowest score.
     const i64 need = bound <= 1 ? INT64_MIN : bound - base;
-    if (pairs.mayLook[slot] != look) MakeMayItems(slot, look, pairs);
-    const u64 may = pairs.may[slot];
-    const i32* mayCost = pairs.mayCost[slot];
-    const i64 inside = pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair;
+    if (pairs.bitLook != look) MakeItemBits(look, pairs);
+    const u64* bits = pairs.bits[slot];
+    const i64 inside = std::min<i64>(pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair, pairs.noPair);
     const i64 outside = pairs.noPair;
     const i16 noPair = pairs.noPair;
-    int mayBefore = 0;
     for (int i = 0; i < look; ++i) {
-      // No item from i on gets below the least of these.
-      const i64 rest = std::min<i64>(pairs.sufMin[i] + outside, mayCost[mayBefore] + inside);
+      // No item from i on gets below this; an item that does only with the
+      // lowest score is passed over once its bit says it is no follower.
+      const i64 rest = pairs.sufMin[i] + inside;
       if (rest >= need) {
         floor = std::min(floor, rest);
         break;
       }
-      const bool follows = ((may >> i) & 1) != 0;
-      mayBefore += follows ? 1 : 0;
+      const u16 bit = pairs.itemBit[i];
+      const bool follows = ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
       const tagTDataItem& item = m_aItem[i];
       const i64 least = item.cost + (follows ? inside : outside);
       if (least >= need) {

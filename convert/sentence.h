@@ -309,6 +309,9 @@ class t_Sentence {
   bool NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
   void FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text, int incomplete,
                int fuzzy, int corrected, int hasLonger) const;
+  // FillDmi with showCode, EncodeShowStr of the text.
+  static void FillDmiCoded(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
+                           int incomplete, int fuzzy, int corrected, int hasLonger);
   int GetDmiNumOnPath(short d) const;
 
   // Show strings. The code holds either up to six units of a-z, apostrophe
@@ -433,15 +436,6 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
-    // Of the first mayLook[w] items (-1: not made), bit i of may[w] is set
-    // for item i when its bit is set among word w's followers; mayCost[w][j]
-    // is the lowest cost of the j-th such item and those after it, and
-    // mayCost[w][mayCount[w]] is c_nNoMayCost.
-    static constexpr i32 c_nNoMayCost = INT32_MAX / 2;
-    int mayLook[c_nWords];
-    u64 may[c_nWords];
-    int mayCount[c_nWords];
-    i32 mayCost[c_nWords][c_nMaxItems + 1];
     // Each item's follower bit, c_nNoBit (in the clear word after the
     // followers') for an item without a pair key, for the first bitLook items.
     static constexpr u16 c_nNoBit = 64 * c_nFollowerWords;
@@ -503,7 +497,8 @@ class t_Sentence {
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
-  void MakeMayItems(int w, int look, t_pairScores& pairs) const;
+  // The follower bit of each of the first look items.
+  void MakeItemBits(int look, t_pairScores& pairs) const;
   // What every extension of one arc's items reads, the same for each
   // predecessor.
   struct t_extendRun {
@@ -516,7 +511,8 @@ class t_Sentence {
     bool name = false;
     const t_Bigram* bigram = nullptr;  // null: no pair scores
   };
-  void ExtendMtrNode(int prev, const t_extendRun& run, t_pairScores& pairs);
+  // knownSlot: prev's memo slot when the caller made it, else -1.
+  void ExtendMtrNode(int prev, int knownSlot, const t_extendRun& run, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.
   bool PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
@@ -624,6 +620,8 @@ class t_Sentence {
   static_assert(sizeof(t_arcKey) == 16, "an arc key is 16 bytes");
   static constexpr int c_nMaxArcKeys = 1024;
   static t_arcKey KeyOf(const t_arcPy& arc);
+  // showCode: EncodeShowStr of the arc's text.
+  static t_arcKey KeyOf(const t_arcPy& arc, u32 showCode);
   // The arcs the run extends at p are, in list order, those whose keys the
   // position holds.
   bool SameArcKeys(int p) const;
@@ -669,6 +667,10 @@ class t_Sentence {
   bool m_bLogLookups = false;
   bool m_bLookupsFit = true;
 
+  // The text of the arc being extended and its show code, while the run
+  // extends it; null otherwise.
+  const u16* m_pShowText = nullptr;
+  u32 m_nShowCode = 0;
   tagTDictMatchInfo* m_pDmi = nullptr;  // c_nMaxDmi records from the owner's arena
   int m_nDmiTotal = 0;
   tagTDataItem m_aItem[c_nMaxItems];
