@@ -74,6 +74,8 @@ constexpr u32 c_uKeyedMatchBits = ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORR
 
 // ---- state ----
 
+const t_Sentence::t_lowEntry t_Sentence::ms_noKeyEntry{};
+
 bool t_Sentence::t_runStamp::Same(const t_runStamp& o) const {
   return keyboard == o.keyboard && inputType == o.inputType && fuzzy == o.fuzzy && spScheme == o.spScheme &&
          switches == o.switches && filterEnd == o.filterEnd && dicts.sysDict == o.dicts.sysDict &&
@@ -173,7 +175,7 @@ bool t_Sentence::CheckMakeSentence(int nodeCount) const {
   return !params.AllInputModeIsMatch(1);
 }
 
-int t_Sentence::GetStartLevel(int nodeCount) const {
+int t_Sentence::GetStartLevel(int nodeCount, const t_runStamp* known) const {
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
   if (!params.GetLastSentence()) return 1;
@@ -187,7 +189,8 @@ int t_Sentence::GetStartLevel(int nodeCount) const {
   // dictionaries. English states span positions a new letter can move, so
   // they are recomputed whole as well.
   if (!m_bHaveRun) return 1;
-  const t_runStamp now = CurrentStamp();
+  t_runStamp read;
+  const t_runStamp& now = known ? *known : (read = CurrentStamp());
   if (!m_runStamp.Same(now)) return 1;
   int lastLen = 0;
   while (lastLen < c_nMaxPositions && last[lastLen]) ++lastLen;
@@ -239,7 +242,11 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   // A run over no input forgets what it holds.
   if (nodeCount == 0) m_bHeld = false;
   if (!make && m_bHaveRun && on && nodeCount > 0) HoldPositions();
-  int level = std::min(GetStartLevel(nodeCount), nodeCount + 1);
+  // What the nodes depend on besides the input, read once for a run that
+  // makes a sentence.
+  t_runStamp now;
+  if (make && on) now = CurrentStamp();
+  int level = std::min(GetStartLevel(nodeCount, make && on ? &now : nullptr), nodeCount + 1);
   int back = StartLevelAdjust(level, nodeCount);
   // The last run's positions after the start of its last syllable came from
   // arcs a longer or shorter input may no longer have (a prefix arc becomes
@@ -249,7 +256,7 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   // recomputation from, so the run starts afresh rather than keep positions
   // whose nodes are not taken off the totals.
   if (make && level > 1 && back < 1) level = 1;
-  const int held = make && on && level == 1 ? HeldPositionsToCheck(nodeCount) : 0;
+  const int held = make && on && level == 1 ? HeldPositionsToCheck(nodeCount, now) : 0;
   if (held > 0) {
     InitSentenceResultSpace();
     level = TakeHeldPositions(held);
@@ -329,7 +336,7 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   const t_heapLink& atEnd = nodes[nodeCount].inArcs;
   for (auto pos = atEnd.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos))
     m_nLastEndBack = std::max(m_nLastEndBack, std::max(a->letterCount, 1));
-  m_runStamp = CurrentStamp();
+  m_runStamp = now;
   m_bHaveRun = true;
 }
 
@@ -338,13 +345,12 @@ void t_Sentence::HoldPositions() {
   m_bHeld = true;
 }
 
-int t_Sentence::HeldPositionsToCheck(int nodeCount) const {
+int t_Sentence::HeldPositionsToCheck(int nodeCount, const t_runStamp& now) const {
   if (!m_bHeld || m_bHaveRun) return 0;
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
   if (comp.HasSlideSegment(c_nMaxPositions, false) || comp.GetFilterEnd(64, false) != 0) return 0;
   if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 0;
-  const t_runStamp now = CurrentStamp();
   if (!m_runStamp.Same(now)) return 0;
   // Only positions whose arcs read letters of the held input can be the same.
   int common = 0;
@@ -479,12 +485,15 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
         } else {
           if (std::min(std::max<i64>(low + pairLow, 1), c_nCostMax) >= last) break;
           // Nor can this node's own extensions get there when the lowest
-          // pair score of its word does not take them there.
-          if (std::min(std::max<i64>(low + WordLow(*bigram, node), 1), c_nCostMax) >= last) continue;
+          // pair score of its word (kept with its slot once it has one) does
+          // not take them there.
+          slot = FindPairSlot(*bigram, node, pairs);
+          const i64 wordLow = slot >= 0 ? std::min<i32>(m_nPairNoPair, pairs.low[slot]) : WordLow(*bigram, node);
+          if (std::min(std::max<i64>(low + wordLow, 1), c_nCostMax) >= last) continue;
           // Nor when the floor of its word's items, found for a cheaper node
           // of the same word, does not: below the saturation no extension
           // costs less than the node's score, the word cost and the floor.
-          slot = PairSlot(*bigram, node, pairs);
+          if (slot < 0) slot = PairSlot(*bigram, node, pairs);
           const i64 base = static_cast<i64>(node.score) + wordCost;
           if (base <= c_nCostMax - 0xFFFF && pairs.floorLook[slot] == look &&
               std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= last)
@@ -552,8 +561,12 @@ const t_Sentence::t_lowEntry& t_Sentence::LowEntry(const t_Bigram& bigram, u32 l
   t_lowEntry& e = m_aLowEntry[(left * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
   if (e.left != left) {
     e.left = left;
-    e.followers = bigram.Followers(left);
-    e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
+    const t_Bigram::t_followers f = bigram.Followers(left);
+    e.firstStart = f.m_nFirstStart;
+    e.firstCount = static_cast<u16>(f.m_nFirstCount);
+    e.secondCount = static_cast<u16>(f.m_nSecondCount);
+    e.low = bigram.FollowerBits(f, e.bits, c_nFollowerWords);
+    e.bits[c_nFollowerWords] = 0;
   }
   return e;
 }
@@ -566,13 +579,25 @@ i32 t_Sentence::WordLow(const t_Bigram& bigram, const tagTMatrixNode& node) {
   return std::min<i32>(noPair, LowEntry(bigram, node.uuid).low);
 }
 
-int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
+int t_Sentence::FindPairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
   const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
   // Every word without a key shares one slot.
   const u64 key = hasUuid ? (u64{1} << 32) | prev.uuid : 0;
   for (int w = 0; w < memo.count; ++w) {
-    if (memo.key[w] == key) return w;
+    if (memo.key[w] != key) continue;
+    // Another word may have taken the place of the entry since: it is
+    // filled again.
+    if (memo.entry[w]->left != memo.uuid[w]) memo.entry[w] = &LowEntry(bigram, memo.uuid[w]);
+    return w;
   }
+  return -1;
+}
+
+int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
+  const int known = FindPairSlot(bigram, prev, memo);
+  if (known >= 0) return known;
+  const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
+  const u64 key = hasUuid ? (u64{1} << 32) | prev.uuid : 0;
   int w = memo.count;
   if (w < t_pairScores::c_nWords) {
     ++memo.count;
@@ -581,24 +606,21 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
     memo.next = (memo.next + 1) % t_pairScores::c_nWords;
   }
   // The extension of the arc checked the table before its first predecessor.
+  const bool keyed = hasUuid && prev.uuid != 0;
   memo.key[w] = key;
   memo.hasUuid[w] = hasUuid;
-  memo.uuid[w] = prev.uuid;
+  memo.uuid[w] = keyed ? prev.uuid : 0;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
   const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
-  memo.followers[w] = t_Bigram::t_followers{};
-  if (hasUuid && prev.uuid != 0) {
+  // Without the word's key every item scores noPair.
+  memo.entry[w] = &ms_noKeyEntry;
+  if (keyed) {
     const t_lowEntry& e = LowEntry(bigram, prev.uuid);
-    memo.followers[w] = e.followers;
+    memo.entry[w] = &e;
     memo.low[w] = e.low;
-    std::copy(std::begin(e.bits), std::end(e.bits), memo.bits[w]);
-    memo.bits[w][c_nFollowerWords] = 0;
-  } else {
-    // Without the word's key every item scores noPair.
-    std::fill(std::begin(memo.bits[w]), std::end(memo.bits[w]), u64{0});
   }
   return w;
 }
@@ -608,18 +630,19 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   const tagTDataItem& item = m_aItem[i];
   const u32 left = memo.uuid[w];
   const u32 right = item.uuid;
+  const t_Bigram::t_followers followers = memo.entry[w]->Followers();
   i16 score = 0;
   if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !memo.MayFollow(w, right)) {
     score = memo.noPair;
-  } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
+  } else if (left == 0 || followers.m_nFirstCount + followers.m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
-    score = bigram.FindFollowerBigram(memo.followers[w], right);
+    score = bigram.FindFollowerBigram(followers, right);
   } else {
     t_pairEntry& e = m_aPairEntry[((left * 0x9E3779B1u) ^ (right * 0x85EBCA77u)) >> (32 - c_nPairEntryBits)];
     if (e.left != left || e.right != right) {
       e.left = left;
       e.right = right;
-      e.score = bigram.FindFollowerBigram(memo.followers[w], right);
+      e.score = bigram.FindFollowerBigram(followers, right);
     }
     score = static_cast<i16>(e.score);
   }
@@ -807,7 +830,7 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     // followers scores noPair, one inside at least the word's lowest score.
     const i64 need = bound <= 1 ? INT64_MIN : bound - base;
     if (pairs.bitLook != look) MakeItemBits(look, pairs);
-    const u64* bits = pairs.bits[slot];
+    const u64* bits = pairs.entry[slot]->bits;
     const i64 inside = std::min<i64>(pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair, pairs.noPair);
     const i64 outside = pairs.noPair;
     const i16 noPair = pairs.noPair;

@@ -386,7 +386,8 @@ class t_Sentence {
 
   void InitSentenceResultSpace();
   bool CheckMakeSentence(int nodeCount) const;
-  int GetStartLevel(int nodeCount) const;
+  // known: the stamp of this run when it was read, else null.
+  int GetStartLevel(int nodeCount, const t_runStamp* known) const;
   int StartLevelAdjust(int level, int nodeCount) const;
   void SentenceSpaceClear(int a, int b);
   void PrepareExtend(int p);
@@ -394,6 +395,32 @@ class t_Sentence {
   void SentenceExtend(t_arcPy* arc, int p);
   // 64-bit words of a left word's follower bits.
   static constexpr int c_nFollowerWords = 16;
+  // The lists of a left word, its followers as t_Bigram::FollowerBits sets
+  // them and the lowest score of its pairs, kept direct-mapped on the word
+  // while the word-pair table is the same.
+  // The lists are kept as their start and lengths (the second list follows
+  // the first); the word after the followers' bits stays clear: the bit of an
+  // item without a pair key lies there.
+  struct t_lowEntry {
+    u32 left = 0;
+    i32 low = 0;
+    u32 firstStart = 0;
+    u16 firstCount = 0;
+    u16 secondCount = 0;
+    u64 bits[c_nFollowerWords + 1] = {};
+    t_Bigram::t_followers Followers() const {
+      t_Bigram::t_followers f;
+      f.m_nFirstStart = firstStart;
+      f.m_nFirstCount = firstCount;
+      f.m_nSecondStart = firstStart + firstCount;
+      f.m_nSecondCount = secondCount;
+      return f;
+    }
+  };
+  static_assert(sizeof(t_lowEntry) == 152, "a kept left word is 152 bytes");
+  static constexpr int c_nLowEntryBits = 10;
+  // The entry of every word without a pair key: no followers.
+  static const t_lowEntry ms_noKeyEntry;
   // The word-pair scores of the items after a left word, kept while the
   // items stay the same: most nodes of a position end in a word another node
   // there ends in too, so each pair is looked up once.
@@ -403,20 +430,18 @@ class t_Sentence {
     int next = 0;  // the slot a new word takes once all are used
     u64 key[c_nWords];  // the word's uuid and bit 32 when it has one, else 0
     bool hasUuid[c_nWords];
-    u32 uuid[c_nWords];
+    u32 uuid[c_nWords];  // 0 for a word without a key
     // Scores are looked up as the beam needs them: bit i of done says
     // add[w][i] holds item i's.
     u64 done[c_nWords];
-    // Set with the slot: left unset so that a run does not clear them.
-    t_unsetArray<t_Bigram::t_followers, c_nWords> followers;
-    // The word's followers as t_Bigram::FollowerBits sets them: an item
-    // whose bit is clear scores noPair without a lookup. The word after the
-    // last stays clear: the bit of an item without a pair key lies there.
-    u64 bits[c_nWords][c_nFollowerWords + 1];
+    // The word's kept lists and followers, read in place (PairSlot takes
+    // the entry again when another word has taken its place): an item whose
+    // bit is clear scores noPair without a lookup.
+    const t_lowEntry* entry[c_nWords];
     i16 noPair = 0;
     bool MayFollow(int w, u32 right) const {
       const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
-      return ((bits[w][bit / 64] >> (bit % 64)) & 1) != 0;
+      return ((entry[w]->bits[bit / 64] >> (bit % 64)) & 1) != 0;
     }
     // Item i's score after word w when it is known without a lookup (kept,
     // or noPair for an item outside the followers); false when it must be
@@ -436,8 +461,8 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
-    // Each item's follower bit, c_nNoBit (in the clear word after the
-    // followers') for an item without a pair key, for the first bitLook items.
+    // Each item's follower bit, c_nNoBit (past the followers') for an item
+    // without a pair key, for the first bitLook items.
     static constexpr u16 c_nNoBit = 64 * c_nFollowerWords;
     int bitLook = -1;
     u16 itemBit[c_nMaxItems];
@@ -459,6 +484,8 @@ class t_Sentence {
   };
   // The memo slot of prev's word, made when it has none.
   int PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
+  // The memo slot of prev's word; -1 when it has none.
+  int FindPairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
   // The score FindBigram adds for item i after the word of slot w.
   i16 PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& memo);
   // The pair scores looked up, kept across runs while the table is the same
@@ -471,15 +498,6 @@ class t_Sentence {
     i32 score = 0;
   };
   static constexpr int c_nPairEntryBits = 10;
-  // The lists of a left word and the lowest score of its pairs, kept the
-  // same way.
-  struct t_lowEntry {
-    u32 left = 0;
-    i32 low = 0;
-    t_Bigram::t_followers followers;
-    u64 bits[c_nFollowerWords] = {};
-  };
-  static constexpr int c_nLowEntryBits = 10;
   void CheckPairTable(const t_Bigram& bigram);
   // The lists and the lowest pair score of a left word, kept in m_aLowEntry.
   const t_lowEntry& LowEntry(const t_Bigram& bigram, u32 left);
@@ -590,7 +608,7 @@ class t_Sentence {
   void HoldPositions();
   // The held positions a run over nodeCount positions may take, checked from
   // the first; 0 when it may take none.
-  int HeldPositionsToCheck(int nodeCount) const;
+  int HeldPositionsToCheck(int nodeCount, const t_runStamp& now) const;
   // Takes back the held positions, keeps those before the first of [1, upto]
   // that changed and answers that one.
   int TakeHeldPositions(int upto);
@@ -731,7 +749,12 @@ class t_Sentence {
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // The kept facts of id, read from the dictionary when they are not kept;
   // null without a dictionary.
-  const t_wordFacts* FactsFor(u32 id);
+  const t_wordFacts* FactsFor(u32 id) {
+    t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
+    return e.known && e.id == id ? &e : ReadFacts(id, e);
+  }
+  // Reads the facts of id into its entry e; null without a dictionary.
+  const t_wordFacts* ReadFacts(u32 id, t_wordFacts& e);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick);
   // Some character of the path's first length is typed as a symbol.

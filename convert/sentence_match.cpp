@@ -574,16 +574,13 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
   return f;
 }
 
-const t_Sentence::t_wordFacts* t_Sentence::FactsFor(u32 id) {
-  t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
-  if (!e.known || e.id != id) {
-    if (!m_dicts.sysDict) return nullptr;
-    t_sysDict::t_wordInfo info;
-    const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
-    e = read ? FactsOf(id, info) : t_wordFacts();
-    e.id = id;
-    e.known = true;
-  }
+const t_Sentence::t_wordFacts* t_Sentence::ReadFacts(u32 id, t_wordFacts& e) {
+  if (!m_dicts.sysDict) return nullptr;
+  t_sysDict::t_wordInfo info;
+  const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
+  e = read ? FactsOf(id, info) : t_wordFacts();
+  e.id = id;
+  e.known = true;
   return &e;
 }
 
