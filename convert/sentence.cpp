@@ -438,11 +438,13 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
   const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
   if (bigram) CheckPairTable(*bigram);
   const i64 pairLow = m_nPairLow;
+  // Only a letter arc after the first position may be separated from a record.
+  const bool separable = start > 0 && LatinId(arc->pyIdFirst);
   // The records of the arc's start, then the word that starts with the arc.
   for (int k = 0; k <= lastD; ++k) {
     const bool none = k == lastD;
     const int d = none ? -1 : from.firstDmi + k;
-    if (!none && CheckSeparatorAmongEnglish(arc->pyIdFirst, static_cast<short>(d), start)) continue;
+    if (!none && separable && CheckSeparatorAmongEnglish(arc->pyIdFirst, static_cast<short>(d), start)) continue;
     const short end = (!none && narrow) ? static_cast<short>(arc->pyIdFirst + 1) : arc->pyIdEnd;
     int count = 0;
     const int n = ExtendDmi(static_cast<short>(d), arc->pyIdFirst, end, arc->end - arc->start, arc->text, count,
@@ -630,11 +632,15 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   const tagTDataItem& item = m_aItem[i];
   const u32 left = memo.uuid[w];
   const u32 right = item.uuid;
-  const t_Bigram::t_followers followers = memo.entry[w]->Followers();
   i16 score = 0;
   if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !memo.MayFollow(w, right)) {
     score = memo.noPair;
-  } else if (left == 0 || followers.m_nFirstCount + followers.m_nSecondCount <= c_nShortFollowers) {
+    memo.add[w][i] = score;
+    memo.done[w] |= u64{1} << i;
+    return score;
+  }
+  const t_Bigram::t_followers followers = memo.entry[w]->Followers();
+  if (left == 0 || followers.m_nFirstCount + followers.m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
     score = bigram.FindFollowerBigram(followers, right);
   } else {
@@ -834,22 +840,20 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     const i64 inside = std::min<i64>(pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair, pairs.noPair);
     const i64 outside = pairs.noPair;
     const i16 noPair = pairs.noPair;
+    // An item whose sum cannot get below need adds nothing to the floor but
+    // need itself (no less than the least sum of all items): every item
+    // whose sum is lower is looked at and adds its own, and the later nodes
+    // of this word, dearer and against a bound that only falls, are passed
+    // over by a floor of need as by the items' own.
+    floor = std::max(need, pairs.sufMin[0] + inside);
     for (int i = 0; i < look; ++i) {
       // No item from i on gets below this; an item that does only with the
       // lowest score is passed over once its bit says it is no follower.
-      const i64 rest = pairs.sufMin[i] + inside;
-      if (rest >= need) {
-        floor = std::min(floor, rest);
-        break;
-      }
+      if (pairs.sufMin[i] + inside >= need) break;
       const u16 bit = pairs.itemBit[i];
       const bool follows = ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
       const tagTDataItem& item = m_aItem[i];
-      const i64 least = item.cost + (follows ? inside : outside);
-      if (least >= need) {
-        floor = std::min(floor, least);
-        continue;
-      }
+      if (item.cost + (follows ? inside : outside) >= need) continue;
       i64 cost = Saturate(base + item.cost);
       if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
       i16 add = noPair;

@@ -290,6 +290,8 @@ class t_Sentence {
   // An apostrophe typed just before start separates the letter of record d
   // from a letter arc whose first id is pyIdFirst.
   bool CheckSeparatorAmongEnglish(short pyIdFirst, short d, int start) const;
+  // id is the letter tree's id of a letter or digit.
+  bool LatinId(int id) const;
   // Grows record d (-1: none, a word starting with arc) by arc over the ids
   // [first, end), which covers length positions, and rebuilds m_aItem with
   // the words that end with arc. Answers the records made (0 or 1); count
@@ -395,12 +397,11 @@ class t_Sentence {
   void SentenceExtend(t_arcPy* arc, int p);
   // 64-bit words of a left word's follower bits.
   static constexpr int c_nFollowerWords = 16;
-  // The lists of a left word, its followers as t_Bigram::FollowerBits sets
-  // them and the lowest score of its pairs, kept direct-mapped on the word
-  // while the word-pair table is the same.
-  // The lists are kept as their start and lengths (the second list follows
-  // the first); the word after the followers' bits stays clear: the bit of an
-  // item without a pair key lies there.
+  // The lists of a left word (their start and lengths: the second follows
+  // the first), its followers as t_Bigram::FollowerBits sets them and the
+  // lowest score of its pairs, kept direct-mapped on the word while the
+  // word-pair table is the same. The word after the followers' bits stays
+  // clear: the bit of an item without a pair key lies there.
   struct t_lowEntry {
     u32 left = 0;
     i32 low = 0;
@@ -461,8 +462,8 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
-    // Each item's follower bit, c_nNoBit (past the followers') for an item
-    // without a pair key, for the first bitLook items.
+    // Each item's follower bit, c_nNoBit (in the clear word after the
+    // followers') for an item without a pair key, for the first bitLook items.
     static constexpr u16 c_nNoBit = 64 * c_nFollowerWords;
     int bitLook = -1;
     u16 itemBit[c_nMaxItems];
@@ -529,7 +530,7 @@ class t_Sentence {
     bool name = false;
     const t_Bigram* bigram = nullptr;  // null: no pair scores
   };
-  // knownSlot: prev's memo slot when the caller made it, else -1.
+  // knownSlot: prev's memo slot when the caller has it, else -1.
   void ExtendMtrNode(int prev, int knownSlot, const t_extendRun& run, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.
@@ -724,7 +725,8 @@ class t_Sentence {
   u32 m_nMemoIdsWritten = 0;
 
   // What the items need of a system word, kept by id until the caches are
-  // cleared (direct-mapped), and what PickWord makes of it for one arc.
+  // cleared (in sets of two entries), and what PickWord makes of it for one
+  // arc.
   struct t_wordFacts {
     u32 id = 0;
     u32 uuid = 0;
@@ -744,17 +746,25 @@ class t_Sentence {
     int kind = SENTENCE_WORD_SYS;
     bool latin = false;
   };
+  // The entries go in sets of two: in entries of their own the words the
+  // keys of one line read again push one another out too often. A new word
+  // takes the first entry of its set and the word there moves to the second.
   static constexpr int c_nWordFactsBits = 13;
-  static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
+  static constexpr int c_nWordFactsWays = 2;
+  static u32 WordFactsSet(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits + 1); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // The kept facts of id, read from the dictionary when they are not kept;
-  // null without a dictionary.
+  // null without a dictionary. The entry is read before the next word's is
+  // asked for.
   const t_wordFacts* FactsFor(u32 id) {
-    t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
-    return e.known && e.id == id ? &e : ReadFacts(id, e);
+    t_wordFacts* set = &m_pWordFacts[c_nWordFactsWays * WordFactsSet(id)];
+    if (set[0].known && set[0].id == id) return &set[0];
+    if (set[1].known && set[1].id == id) return &set[1];
+    return ReadFacts(id, set);
   }
-  // Reads the facts of id into its entry e; null without a dictionary.
-  const t_wordFacts* ReadFacts(u32 id, t_wordFacts& e);
+  // Reads the facts of id into the first entry of its set; null without a
+  // dictionary.
+  const t_wordFacts* ReadFacts(u32 id, t_wordFacts* set);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick);
   // Some character of the path's first length is typed as a symbol.

@@ -165,10 +165,13 @@ int t_Sentence::GetDmiNumOnPath(short d) const {
 }
 
 int t_Sentence::CollectChain(int d, const tagTDictMatchInfo** chain, int cap) const {
-  const int n = GetDmiNumOnPath(static_cast<short>(d));
-  if (n > cap) return 0;
-  int k = n;
-  for (int i = d; i >= 0 && k > 0; i = PrevOf(i)) chain[--k] = &m_pDmi[i];
+  // One walk back, last syllable first, then turned round.
+  int n = 0;
+  for (int i = ValidDmi(static_cast<short>(d)) ? d : -1; i >= 0; i = PrevOf(i)) {
+    if (n == cap) return 0;
+    chain[n++] = &m_pDmi[i];
+  }
+  std::reverse(chain, chain + n);
   return n;
 }
 
@@ -194,11 +197,14 @@ void t_Sentence::FillDmiCoded(tagTDictMatchInfo* rec, short prev, u16 first, u16
   rec->m_uPrev = static_cast<u16>(prev < 0 ? R::c_nNoPrev : (prev & R::c_nPrevMask));
 }
 
+bool t_Sentence::LatinId(int id) const {
+  const int base = LetterBase();
+  return id >= base && id < base + c_nLettersAndDigits;
+}
+
 bool t_Sentence::CheckSeparatorAmongEnglish(short pyIdFirst, short d, int start) const {
   if (start <= 0 || !ValidDmi(d)) return false;
-  const int base = LetterBase();
-  auto latin = [&](int id) { return id >= base && id < base + c_nLettersAndDigits; };
-  if (!latin(pyIdFirst) || !latin(m_pDmi[d].PyIdFirst())) return false;
+  if (!LatinId(pyIdFirst) || !LatinId(m_pDmi[d].PyIdFirst())) return false;
   return t_Hybrid::IsSeparator(t_parameters::GetInstance()->GetInputChar(static_cast<unsigned>(start - 1)));
 }
 
@@ -493,7 +499,11 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   }
   // The kept facts of the words are fetched together, not one miss after another.
   if (!symbols && m_pWordFacts) {
-    for (int i = 0; i < n; ++i) __builtin_prefetch(&m_pWordFacts[WordFactsIndex(ids[i])]);
+    for (int i = 0; i < n; ++i) {
+      const t_wordFacts* set = &m_pWordFacts[c_nWordFactsWays * WordFactsSet(ids[i])];
+      __builtin_prefetch(set);
+      __builtin_prefetch(set + 1);
+    }
   }
   // The penalty adds the same to every word of the path.
   const bool penalised = penalty != 0.0f;
@@ -574,10 +584,12 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
   return f;
 }
 
-const t_Sentence::t_wordFacts* t_Sentence::ReadFacts(u32 id, t_wordFacts& e) {
+const t_Sentence::t_wordFacts* t_Sentence::ReadFacts(u32 id, t_wordFacts* set) {
   if (!m_dicts.sysDict) return nullptr;
   t_sysDict::t_wordInfo info;
   const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
+  set[1] = set[0];
+  t_wordFacts& e = set[0];
   e = read ? FactsOf(id, info) : t_wordFacts();
   e.id = id;
   e.known = true;
