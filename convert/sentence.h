@@ -725,8 +725,7 @@ class t_Sentence {
   u32 m_nMemoIdsWritten = 0;
 
   // What the items need of a system word, kept by id until the caches are
-  // cleared (in sets of two entries), and what PickWord makes of it for one
-  // arc.
+  // cleared (direct-mapped), and what PickWord makes of it for one arc.
   struct t_wordFacts {
     u32 id = 0;
     u32 uuid = 0;
@@ -746,25 +745,17 @@ class t_Sentence {
     int kind = SENTENCE_WORD_SYS;
     bool latin = false;
   };
-  // The entries go in sets of two: in entries of their own the words the
-  // keys of one line read again push one another out too often. A new word
-  // takes the first entry of its set and the word there moves to the second.
   static constexpr int c_nWordFactsBits = 13;
-  static constexpr int c_nWordFactsWays = 2;
-  static u32 WordFactsSet(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits + 1); }
+  static u32 WordFactsIndex(u32 id) { return (id * 0x9E3779B1u) >> (32 - c_nWordFactsBits); }
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // The kept facts of id, read from the dictionary when they are not kept;
-  // null without a dictionary. The entry is read before the next word's is
-  // asked for.
+  // null without a dictionary.
   const t_wordFacts* FactsFor(u32 id) {
-    t_wordFacts* set = &m_pWordFacts[c_nWordFactsWays * WordFactsSet(id)];
-    if (set[0].known && set[0].id == id) return &set[0];
-    if (set[1].known && set[1].id == id) return &set[1];
-    return ReadFacts(id, set);
+    t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
+    return e.known && e.id == id ? &e : ReadFacts(id, e);
   }
-  // Reads the facts of id into the first entry of its set; null without a
-  // dictionary.
-  const t_wordFacts* ReadFacts(u32 id, t_wordFacts* set);
+  // Reads the facts of id into its entry e; null without a dictionary.
+  const t_wordFacts* ReadFacts(u32 id, t_wordFacts& e);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick);
   // Some character of the path's first length is typed as a symbol.

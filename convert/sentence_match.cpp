@@ -499,11 +499,7 @@ int t_Sentence::FillDataItem(u32* ids, int length, int n, float penalty, int cor
   }
   // The kept facts of the words are fetched together, not one miss after another.
   if (!symbols && m_pWordFacts) {
-    for (int i = 0; i < n; ++i) {
-      const t_wordFacts* set = &m_pWordFacts[c_nWordFactsWays * WordFactsSet(ids[i])];
-      __builtin_prefetch(set);
-      __builtin_prefetch(set + 1);
-    }
+    for (int i = 0; i < n; ++i) __builtin_prefetch(&m_pWordFacts[WordFactsIndex(ids[i])]);
   }
   // The penalty adds the same to every word of the path.
   const bool penalised = penalty != 0.0f;
@@ -584,12 +580,10 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
   return f;
 }
 
-const t_Sentence::t_wordFacts* t_Sentence::ReadFacts(u32 id, t_wordFacts* set) {
+const t_Sentence::t_wordFacts* t_Sentence::ReadFacts(u32 id, t_wordFacts& e) {
   if (!m_dicts.sysDict) return nullptr;
   t_sysDict::t_wordInfo info;
   const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
-  set[1] = set[0];
-  t_wordFacts& e = set[0];
   e = read ? FactsOf(id, info) : t_wordFacts();
   e.id = id;
   e.known = true;
