@@ -551,7 +551,7 @@ void t_Sentence::EnModePenalty(const tagTMatrixNode& prev, const tagTDataItem& i
 
 void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   if (m_pPairBigram == &bigram && m_nPairSerial == bigram.GetImageSerial()) return;
-  std::fill(std::begin(m_aPairEntry), std::end(m_aPairEntry), t_pairEntry());
+  std::fill(std::begin(m_aPairEntry), std::end(m_aPairEntry), t_pairEntry{0});
   std::fill(std::begin(m_aLowEntry), std::end(m_aLowEntry), t_lowEntry());
   m_pPairBigram = &bigram;
   m_nPairSerial = bigram.GetImageSerial();
@@ -643,14 +643,14 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   if (left == 0 || followers.m_nFirstCount + followers.m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
     score = bigram.FindFollowerBigram(followers, right);
+  } else if (left >= c_nPairLeftBound || right > (n_bigramLayout::c_nMaxRightUuid | n_bigramLayout::c_nSecondListBit)) {
+    score = bigram.FindFollowerBigram(followers, right);
   } else {
-    t_pairEntry& e = m_aPairEntry[((left * 0x9E3779B1u) ^ (right * 0x85EBCA77u)) >> (32 - c_nPairEntryBits)];
-    if (e.left != left || e.right != right) {
-      e.left = left;
-      e.right = right;
-      e.score = bigram.FindFollowerBigram(followers, right);
-    }
-    score = static_cast<i16>(e.score);
+    const u32 h = (left * 0x9E3779B1u) ^ (right * 0x85EBCA77u);
+    t_pairEntry& e = m_aPairEntry[static_cast<int>((u64{h} * c_nPairEntries) >> 32)];
+    const u64 key = (u64{left} << c_nPairLeftShift) | (u64{right} << c_nPairRightShift);
+    if ((e & ~c_nPairScoreMask) != key) e = key | static_cast<u16>(bigram.FindFollowerBigram(followers, right));
+    score = static_cast<i16>(static_cast<u16>(e & c_nPairScoreMask));
   }
   memo.add[w][i] = score;
   memo.done[w] |= u64{1} << i;

@@ -491,21 +491,24 @@ class t_Sentence {
   i16 PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& memo);
   // The pair scores looked up, kept across runs while the table is the same
   // (most pairs of a new key were scored on the keys before): direct-mapped
-  // on both uuids; a left uuid of 0 marks an empty entry (a word without a
-  // pair key is never looked up).
-  struct t_pairEntry {
-    u32 left = 0;
-    u32 right = 0;
-    i32 score = 0;
-  };
-  static constexpr int c_nPairEntryBits = 10;
+  // on both uuids. An entry packs the left uuid (bits 33-52), the right one
+  // with its list bit (16-32) and the score (0-15), so that the room of 1024
+  // entries of three words holds half as many again; 0 marks an empty entry
+  // (a word without a pair key is never looked up) and a pair whose uuids do
+  // not fit is looked up every time.
+  using t_pairEntry = u64;
+  static constexpr int c_nPairEntries = 1536;
+  static constexpr int c_nPairLeftShift = 33;
+  static constexpr int c_nPairRightShift = 16;
+  static constexpr u32 c_nPairLeftBound = 1u << 20;
+  static constexpr u64 c_nPairScoreMask = 0xFFFF;
   void CheckPairTable(const t_Bigram& bigram);
   // The lists and the lowest pair score of a left word, kept in m_aLowEntry.
   const t_lowEntry& LowEntry(const t_Bigram& bigram, u32 left);
   // The lowest pair score any word can get after the word of node.
   i32 WordLow(const t_Bigram& bigram, const tagTMatrixNode& node);
   // Both are cleared when CheckPairTable first sees a table.
-  t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
+  t_unsetArray<t_pairEntry, c_nPairEntries> m_aPairEntry;
   t_unsetArray<t_lowEntry, 1 << c_nLowEntryBits> m_aLowEntry;
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
