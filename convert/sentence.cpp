@@ -74,6 +74,8 @@ constexpr u32 c_uKeyedMatchBits = ARC_KEY_CORRECT | ARC_WEAK_KEY | ARC_9KEY_CORR
 
 // ---- state ----
 
+const t_Sentence::t_lowEntry t_Sentence::ms_noKeyEntry{};
+
 bool t_Sentence::t_runStamp::Same(const t_runStamp& o) const {
   return keyboard == o.keyboard && inputType == o.inputType && fuzzy == o.fuzzy && spScheme == o.spScheme &&
          switches == o.switches && filterEnd == o.filterEnd && dicts.sysDict == o.dicts.sysDict &&
@@ -173,7 +175,7 @@ bool t_Sentence::CheckMakeSentence(int nodeCount) const {
   return !params.AllInputModeIsMatch(1);
 }
 
-int t_Sentence::GetStartLevel(int nodeCount) const {
+int t_Sentence::GetStartLevel(int nodeCount, const t_runStamp* known) const {
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
   if (!params.GetLastSentence()) return 1;
@@ -187,7 +189,8 @@ int t_Sentence::GetStartLevel(int nodeCount) const {
   // dictionaries. English states span positions a new letter can move, so
   // they are recomputed whole as well.
   if (!m_bHaveRun) return 1;
-  const t_runStamp now = CurrentStamp();
+  t_runStamp read;
+  const t_runStamp& now = known ? *known : (read = CurrentStamp());
   if (!m_runStamp.Same(now)) return 1;
   int lastLen = 0;
   while (lastLen < c_nMaxPositions && last[lastLen]) ++lastLen;
@@ -239,7 +242,11 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   // A run over no input forgets what it holds.
   if (nodeCount == 0) m_bHeld = false;
   if (!make && m_bHaveRun && on && nodeCount > 0) HoldPositions();
-  int level = std::min(GetStartLevel(nodeCount), nodeCount + 1);
+  // What the nodes depend on besides the input, read once for a run that
+  // makes a sentence.
+  t_runStamp now;
+  if (make && on) now = CurrentStamp();
+  int level = std::min(GetStartLevel(nodeCount, make && on ? &now : nullptr), nodeCount + 1);
   int back = StartLevelAdjust(level, nodeCount);
   // The last run's positions after the start of its last syllable came from
   // arcs a longer or shorter input may no longer have (a prefix arc becomes
@@ -249,7 +256,7 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   // recomputation from, so the run starts afresh rather than keep positions
   // whose nodes are not taken off the totals.
   if (make && level > 1 && back < 1) level = 1;
-  const int held = make && on && level == 1 ? HeldPositionsToCheck(nodeCount) : 0;
+  const int held = make && on && level == 1 ? HeldPositionsToCheck(nodeCount, now) : 0;
   if (held > 0) {
     InitSentenceResultSpace();
     level = TakeHeldPositions(held);
@@ -298,12 +305,16 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
     const t_heapLink& in = nodes[p].inArcs;
     for (auto pos = in.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos)) {
       if (a->start < 0 || a->start >= p || a->end != p || !PassArcFilter(*a)) continue;
+      // Every record the arc makes shows its text: it is encoded once.
+      m_pShowText = a->text;
+      m_nShowCode = EncodeShowStr(a->text);
       if (m_nArcKeyTotal < c_nMaxArcKeys) {
-        m_aArcKey[m_nArcKeyTotal++] = KeyOf(*a);
+        m_aArcKey[m_nArcKeyTotal++] = KeyOf(*a, m_nShowCode);
       } else {
         fits = false;
       }
       SentenceExtend(const_cast<t_arcPy*>(a), p);
+      m_pShowText = nullptr;
     }
     m_bLogLookups = false;
     m_aArcKeyEnd[p] = static_cast<u16>(m_nArcKeyTotal);
@@ -325,7 +336,7 @@ void t_Sentence::SentenceProcess_DP(const t_pyDictInterface* dict, const t_node*
   const t_heapLink& atEnd = nodes[nodeCount].inArcs;
   for (auto pos = atEnd.GetHeadPos(); const t_arcPy* a = ArcAt(pos); pos = t_heapLink::GetNextPos(pos))
     m_nLastEndBack = std::max(m_nLastEndBack, std::max(a->letterCount, 1));
-  m_runStamp = CurrentStamp();
+  m_runStamp = now;
   m_bHaveRun = true;
 }
 
@@ -334,13 +345,12 @@ void t_Sentence::HoldPositions() {
   m_bHeld = true;
 }
 
-int t_Sentence::HeldPositionsToCheck(int nodeCount) const {
+int t_Sentence::HeldPositionsToCheck(int nodeCount, const t_runStamp& now) const {
   if (!m_bHeld || m_bHaveRun) return 0;
   const t_parameters& params = *t_parameters::GetInstance();
   const t_compInfo& comp = params.GetCompInfo();
   if (comp.HasSlideSegment(c_nMaxPositions, false) || comp.GetFilterEnd(64, false) != 0) return 0;
   if (m_dicts.en && m_dicts.en->GetStateCount() > 0) return 0;
-  const t_runStamp now = CurrentStamp();
   if (!m_runStamp.Same(now)) return 0;
   // Only positions whose arcs read letters of the held input can be the same.
   int common = 0;
@@ -362,10 +372,12 @@ int t_Sentence::TakeHeldPositions(int upto) {
   return from;
 }
 
-t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc) {
+t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc) { return KeyOf(arc, EncodeShowStr(arc.text)); }
+
+t_Sentence::t_arcKey t_Sentence::KeyOf(const t_arcPy& arc, u32 showCode) {
   t_arcKey k;
   k.matchType = arc.matchType & c_uKeyedMatchBits;
-  k.showCode = EncodeShowStr(arc.text);
+  k.showCode = showCode;
   k.pyIdFirst = arc.pyIdFirst;
   k.pyIdEnd = arc.pyIdEnd;
   k.text0 = arc.text ? arc.text[0] : 0;
@@ -426,11 +438,13 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
   const t_Bigram* bigram = m_dicts.bigram && m_dicts.bigram->IsLoaded() ? m_dicts.bigram : nullptr;
   if (bigram) CheckPairTable(*bigram);
   const i64 pairLow = m_nPairLow;
+  // Only a letter arc after the first position may be separated from a record.
+  const bool separable = start > 0 && LatinId(arc->pyIdFirst);
   // The records of the arc's start, then the word that starts with the arc.
   for (int k = 0; k <= lastD; ++k) {
     const bool none = k == lastD;
     const int d = none ? -1 : from.firstDmi + k;
-    if (!none && CheckSeparatorAmongEnglish(arc->pyIdFirst, static_cast<short>(d), start)) continue;
+    if (!none && separable && CheckSeparatorAmongEnglish(arc->pyIdFirst, static_cast<short>(d), start)) continue;
     const short end = (!none && narrow) ? static_cast<short>(arc->pyIdFirst + 1) : arc->pyIdEnd;
     int count = 0;
     const int n = ExtendDmi(static_cast<short>(d), arc->pyIdFirst, end, arc->end - arc->start, arc->text, count,
@@ -463,6 +477,7 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
     const i64 cheapest = pairs.sufMin[0] + wordCost;
     const t_sentencePos& at = m_aPos[p];
     for (int i = 0; i < ws.nodeCount; ++i) {
+      int slot = -1;
       if (!name && at.nodeCount >= run.capacity) {
         const tagTMatrixNode& node = m_pNode[ws.firstNode + i];
         const i64 last = m_pNode[at.firstNode + at.nodeCount - 1].score;
@@ -472,11 +487,22 @@ void t_Sentence::SentenceExtend(t_arcPy* arc, int p) {
         } else {
           if (std::min(std::max<i64>(low + pairLow, 1), c_nCostMax) >= last) break;
           // Nor can this node's own extensions get there when the lowest
-          // pair score of its word does not take them there.
-          if (std::min(std::max<i64>(low + WordLow(*bigram, node), 1), c_nCostMax) >= last) continue;
+          // pair score of its word (kept with its slot once it has one) does
+          // not take them there.
+          slot = FindPairSlot(*bigram, node, pairs);
+          const i64 wordLow = slot >= 0 ? std::min<i32>(m_nPairNoPair, pairs.low[slot]) : WordLow(*bigram, node);
+          if (std::min(std::max<i64>(low + wordLow, 1), c_nCostMax) >= last) continue;
+          // Nor when the floor of its word's items, found for a cheaper node
+          // of the same word, does not: below the saturation no extension
+          // costs less than the node's score, the word cost and the floor.
+          if (slot < 0) slot = PairSlot(*bigram, node, pairs);
+          const i64 base = static_cast<i64>(node.score) + wordCost;
+          if (base <= c_nCostMax - 0xFFFF && pairs.floorLook[slot] == look &&
+              std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= last)
+            continue;
         }
       }
-      ExtendMtrNode(ws.firstNode + i, run, pairs);
+      ExtendMtrNode(ws.firstNode + i, slot, run, pairs);
     }
   }
 }
@@ -525,7 +551,7 @@ void t_Sentence::EnModePenalty(const tagTMatrixNode& prev, const tagTDataItem& i
 
 void t_Sentence::CheckPairTable(const t_Bigram& bigram) {
   if (m_pPairBigram == &bigram && m_nPairSerial == bigram.GetImageSerial()) return;
-  std::fill(std::begin(m_aPairEntry), std::end(m_aPairEntry), t_pairEntry());
+  std::fill(std::begin(m_aPairEntry), std::end(m_aPairEntry), t_pairEntry{0});
   std::fill(std::begin(m_aLowEntry), std::end(m_aLowEntry), t_lowEntry());
   m_pPairBigram = &bigram;
   m_nPairSerial = bigram.GetImageSerial();
@@ -537,8 +563,12 @@ const t_Sentence::t_lowEntry& t_Sentence::LowEntry(const t_Bigram& bigram, u32 l
   t_lowEntry& e = m_aLowEntry[(left * 0x9E3779B1u) >> (32 - c_nLowEntryBits)];
   if (e.left != left) {
     e.left = left;
-    e.followers = bigram.Followers(left);
-    e.low = bigram.FollowerBits(e.followers, e.bits, c_nFollowerWords);
+    const t_Bigram::t_followers f = bigram.Followers(left);
+    e.firstStart = f.m_nFirstStart;
+    e.firstCount = static_cast<u16>(f.m_nFirstCount);
+    e.secondCount = static_cast<u16>(f.m_nSecondCount);
+    e.low = bigram.FollowerBits(f, e.bits, c_nFollowerWords);
+    e.bits[c_nFollowerWords] = 0;
   }
   return e;
 }
@@ -551,13 +581,25 @@ i32 t_Sentence::WordLow(const t_Bigram& bigram, const tagTMatrixNode& node) {
   return std::min<i32>(noPair, LowEntry(bigram, node.uuid).low);
 }
 
-int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
+int t_Sentence::FindPairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
   const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
   // Every word without a key shares one slot.
   const u64 key = hasUuid ? (u64{1} << 32) | prev.uuid : 0;
   for (int w = 0; w < memo.count; ++w) {
-    if (memo.key[w] == key) return w;
+    if (memo.key[w] != key) continue;
+    // Another word may have taken the place of the entry since: it is
+    // filled again.
+    if (memo.entry[w]->left != memo.uuid[w]) memo.entry[w] = &LowEntry(bigram, memo.uuid[w]);
+    return w;
   }
+  return -1;
+}
+
+int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo) {
+  const int known = FindPairSlot(bigram, prev, memo);
+  if (known >= 0) return known;
+  const bool hasUuid = (prev.Flags() & SENTENCE_ITEM_HAS_UUID) != 0;
+  const u64 key = hasUuid ? (u64{1} << 32) | prev.uuid : 0;
   int w = memo.count;
   if (w < t_pairScores::c_nWords) {
     ++memo.count;
@@ -566,25 +608,21 @@ int t_Sentence::PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_p
     memo.next = (memo.next + 1) % t_pairScores::c_nWords;
   }
   // The extension of the arc checked the table before its first predecessor.
+  const bool keyed = hasUuid && prev.uuid != 0;
   memo.key[w] = key;
   memo.hasUuid[w] = hasUuid;
-  memo.uuid[w] = prev.uuid;
+  memo.uuid[w] = keyed ? prev.uuid : 0;
   memo.done[w] = 0;
   memo.floorLook[w] = -1;
-  memo.mayLook[w] = -1;
   const i32 noPair = m_nPairNoPair;
   memo.noPair = static_cast<i16>(noPair);
   memo.low[w] = noPair;
-  memo.followers[w] = t_Bigram::t_followers{};
-  if (hasUuid && prev.uuid != 0) {
+  // Without the word's key every item scores noPair.
+  memo.entry[w] = &ms_noKeyEntry;
+  if (keyed) {
     const t_lowEntry& e = LowEntry(bigram, prev.uuid);
-    memo.followers[w] = e.followers;
+    memo.entry[w] = &e;
     memo.low[w] = e.low;
-    std::copy(std::begin(e.bits), std::end(e.bits), memo.bits[w]);
-    memo.bits[w][c_nFollowerWords] = 0;
-  } else {
-    // Without the word's key every item scores noPair.
-    std::fill(std::begin(memo.bits[w]), std::end(memo.bits[w]), u64{0});
   }
   return w;
 }
@@ -597,49 +635,36 @@ i16 t_Sentence::PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& me
   i16 score = 0;
   if (!memo.hasUuid[w] || !(item.Flags() & SENTENCE_ITEM_HAS_UUID) || !memo.MayFollow(w, right)) {
     score = memo.noPair;
-  } else if (left == 0 || memo.followers[w].m_nFirstCount + memo.followers[w].m_nSecondCount <= c_nShortFollowers) {
+    memo.add[w][i] = score;
+    memo.done[w] |= u64{1} << i;
+    return score;
+  }
+  const t_Bigram::t_followers followers = memo.entry[w]->Followers();
+  if (left == 0 || followers.m_nFirstCount + followers.m_nSecondCount <= c_nShortFollowers) {
     // A short list is searched in fewer steps than the memo is probed.
-    score = bigram.FindFollowerBigram(memo.followers[w], right);
+    score = bigram.FindFollowerBigram(followers, right);
+  } else if (left >= c_nPairLeftBound || right > (n_bigramLayout::c_nMaxRightUuid | n_bigramLayout::c_nSecondListBit)) {
+    score = bigram.FindFollowerBigram(followers, right);
   } else {
-    t_pairEntry& e = m_aPairEntry[((left * 0x9E3779B1u) ^ (right * 0x85EBCA77u)) >> (32 - c_nPairEntryBits)];
-    if (e.left != left || e.right != right) {
-      e.left = left;
-      e.right = right;
-      e.score = bigram.FindFollowerBigram(memo.followers[w], right);
-    }
-    score = static_cast<i16>(e.score);
+    const u32 h = (left * 0x9E3779B1u) ^ (right * 0x85EBCA77u);
+    t_pairEntry& e = m_aPairEntry[static_cast<int>((u64{h} * c_nPairEntries) >> 32)];
+    const u64 key = (u64{left} << c_nPairLeftShift) | (u64{right} << c_nPairRightShift);
+    if ((e & ~c_nPairScoreMask) != key) e = key | static_cast<u16>(bigram.FindFollowerBigram(followers, right));
+    score = static_cast<i16>(static_cast<u16>(e & c_nPairScoreMask));
   }
   memo.add[w][i] = score;
   memo.done[w] |= u64{1} << i;
   return score;
 }
 
-void t_Sentence::MakeMayItems(int w, int look, t_pairScores& pairs) const {
-  static_assert(c_nMaxItems < 64, "the items a beam looks at fit one mask");
-  if (pairs.bitLook != look) {
-    pairs.bitLook = look;
-    for (int i = 0; i < look; ++i) {
-      const tagTDataItem& item = m_aItem[i];
-      pairs.itemBit[i] = (item.Flags() & SENTENCE_ITEM_HAS_UUID)
-                             ? static_cast<u16>(t_Bigram::FollowerBit(item.uuid, c_nFollowerWords))
-                             : t_pairScores::c_nNoBit;
-    }
-  }
-  pairs.mayLook[w] = look;
-  const u64* bits = pairs.bits[w];
-  u64 may = 0;
+void t_Sentence::MakeItemBits(int look, t_pairScores& pairs) const {
+  pairs.bitLook = look;
   for (int i = 0; i < look; ++i) {
-    const u16 bit = pairs.itemBit[i];
-    may |= ((bits[bit / 64] >> (bit % 64)) & 1) << i;
+    const tagTDataItem& item = m_aItem[i];
+    pairs.itemBit[i] = (item.Flags() & SENTENCE_ITEM_HAS_UUID)
+                           ? static_cast<u16>(t_Bigram::FollowerBit(item.uuid, c_nFollowerWords))
+                           : t_pairScores::c_nNoBit;
   }
-  pairs.may[w] = may;
-  int at[c_nMaxItems];
-  int n = 0;
-  for (u64 rest = may; rest != 0; rest &= rest - 1) at[n++] = __builtin_ctzll(rest);
-  pairs.mayCount[w] = n;
-  i32* cost = pairs.mayCost[w];
-  cost[n] = t_pairScores::c_nNoMayCost;
-  for (int j = n - 1; j >= 0; --j) cost[j] = std::min<i32>(cost[j + 1], m_aItem[at[j]].cost);
 }
 
 void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
@@ -655,7 +680,7 @@ void t_Sentence::ScanItemCosts(int look, t_pairScores& pairs) const {
   }
 }
 
-void t_Sentence::ExtendMtrNode(int prevIdx, const t_extendRun& run, t_pairScores& pairs) {
+void t_Sentence::ExtendMtrNode(int prevIdx, int knownSlot, const t_extendRun& run, t_pairScores& pairs) {
   if (prevIdx < 0 || prevIdx >= m_nNodeTotal) return;
   const tagTMatrixNode& prev = m_pNode[prevIdx];
   const int p = run.p;
@@ -667,7 +692,7 @@ void t_Sentence::ExtendMtrNode(int prevIdx, const t_extendRun& run, t_pairScores
   const bool name = run.name;
   const t_Bigram* bigram = run.bigram;
   const t_sentencePos& at = m_aPos[p];
-  const int slot = bigram && !name ? PairSlot(*bigram, prev, pairs) : -1;
+  const int slot = bigram && !name ? (knownSlot >= 0 ? knownSlot : PairSlot(*bigram, prev, pairs)) : -1;
   const bool adds = slot >= 0;
 
   int slotItem[c_nLargeBeam];
@@ -760,15 +785,10 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
   const bool adds = slot >= 0;
   const i64 low = adds ? pairs.low[slot] : 0;
   auto lowest = [&](i64 cost) { return adds ? std::min(std::max<i64>(cost + low, 1), c_nCostMax) : cost; };
-  // Below the saturation no extension of prev costs less than its score, the
-  // word cost and the floor of the slot's items.
+  // The arc's extension passes over prev before this when the floor of the
+  // slot's items keeps every extension at or above the bound.
   const i64 base = static_cast<i64>(prev.score) + wordCost;
   const bool exact = base <= c_nCostMax - 0xFFFF;
-  if (adds && exact && pairs.floorLook[slot] == look &&
-      std::min(std::max<i64>(base + pairs.floor[slot], 1), c_nCostMax) >= bound) {
-    used = 0;
-    return true;
-  }
   // The floor: the least item cost plus pair score, from the scores known
   // and the word's lowest one for the others.
   i64 floor = INT64_MAX;
@@ -815,28 +835,25 @@ bool t_Sentence::PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 
     // the bound exactly when it falls under need; an item outside the word's
     // followers scores noPair, one inside at least the word's lowest score.
     const i64 need = bound <= 1 ? INT64_MIN : bound - base;
-    if (pairs.mayLook[slot] != look) MakeMayItems(slot, look, pairs);
-    const u64 may = pairs.may[slot];
-    const i32* mayCost = pairs.mayCost[slot];
-    const i64 inside = pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair;
+    if (pairs.bitLook != look) MakeItemBits(look, pairs);
+    const u64* bits = pairs.entry[slot]->bits;
+    const i64 inside = std::min<i64>(pairs.hasUuid[slot] ? pairs.low[slot] : pairs.noPair, pairs.noPair);
     const i64 outside = pairs.noPair;
     const i16 noPair = pairs.noPair;
-    int mayBefore = 0;
+    // An item whose sum cannot get below need adds nothing to the floor but
+    // need itself (no less than the least sum of all items): every item
+    // whose sum is lower is looked at and adds its own, and the later nodes
+    // of this word, dearer and against a bound that only falls, are passed
+    // over by a floor of need as by the items' own.
+    floor = std::max(need, pairs.sufMin[0] + inside);
     for (int i = 0; i < look; ++i) {
-      // No item from i on gets below the least of these.
-      const i64 rest = std::min<i64>(pairs.sufMin[i] + outside, mayCost[mayBefore] + inside);
-      if (rest >= need) {
-        floor = std::min(floor, rest);
-        break;
-      }
-      const bool follows = ((may >> i) & 1) != 0;
-      mayBefore += follows ? 1 : 0;
+      // No item from i on gets below this; an item that does only with the
+      // lowest score is passed over once its bit says it is no follower.
+      if (pairs.sufMin[i] + inside >= need) break;
+      const u16 bit = pairs.itemBit[i];
+      const bool follows = ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
       const tagTDataItem& item = m_aItem[i];
-      const i64 least = item.cost + (follows ? inside : outside);
-      if (least >= need) {
-        floor = std::min(floor, least);
-        continue;
-      }
+      if (item.cost + (follows ? inside : outside) >= need) continue;
       i64 cost = Saturate(base + item.cost);
       if (item.IsLatin() || prev.IsLatin()) EnModePenalty(prev, item, cost);
       i16 add = noPair;

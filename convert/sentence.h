@@ -290,6 +290,8 @@ class t_Sentence {
   // An apostrophe typed just before start separates the letter of record d
   // from a letter arc whose first id is pyIdFirst.
   bool CheckSeparatorAmongEnglish(short pyIdFirst, short d, int start) const;
+  // id is the letter tree's id of a letter or digit.
+  bool LatinId(int id) const;
   // Grows record d (-1: none, a word starting with arc) by arc over the ids
   // [first, end), which covers length positions, and rebuilds m_aItem with
   // the words that end with arc. Answers the records made (0 or 1); count
@@ -309,6 +311,9 @@ class t_Sentence {
   bool NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
   void FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text, int incomplete,
                int fuzzy, int corrected, int hasLonger) const;
+  // FillDmi with showCode, EncodeShowStr of the text.
+  static void FillDmiCoded(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
+                           int incomplete, int fuzzy, int corrected, int hasLonger);
   int GetDmiNumOnPath(short d) const;
 
   // Show strings. The code holds either up to six units of a-z, apostrophe
@@ -383,7 +388,8 @@ class t_Sentence {
 
   void InitSentenceResultSpace();
   bool CheckMakeSentence(int nodeCount) const;
-  int GetStartLevel(int nodeCount) const;
+  // known: the stamp of this run when it was read, else null.
+  int GetStartLevel(int nodeCount, const t_runStamp* known) const;
   int StartLevelAdjust(int level, int nodeCount) const;
   void SentenceSpaceClear(int a, int b);
   void PrepareExtend(int p);
@@ -391,6 +397,31 @@ class t_Sentence {
   void SentenceExtend(t_arcPy* arc, int p);
   // 64-bit words of a left word's follower bits.
   static constexpr int c_nFollowerWords = 16;
+  // The lists of a left word (their start and lengths: the second follows
+  // the first), its followers as t_Bigram::FollowerBits sets them and the
+  // lowest score of its pairs, kept direct-mapped on the word while the
+  // word-pair table is the same. The word after the followers' bits stays
+  // clear: the bit of an item without a pair key lies there.
+  struct t_lowEntry {
+    u32 left = 0;
+    i32 low = 0;
+    u32 firstStart = 0;
+    u16 firstCount = 0;
+    u16 secondCount = 0;
+    u64 bits[c_nFollowerWords + 1] = {};
+    t_Bigram::t_followers Followers() const {
+      t_Bigram::t_followers f;
+      f.m_nFirstStart = firstStart;
+      f.m_nFirstCount = firstCount;
+      f.m_nSecondStart = firstStart + firstCount;
+      f.m_nSecondCount = secondCount;
+      return f;
+    }
+  };
+  static_assert(sizeof(t_lowEntry) == 152, "a kept left word is 152 bytes");
+  static constexpr int c_nLowEntryBits = 10;
+  // The entry of every word without a pair key: no followers.
+  static const t_lowEntry ms_noKeyEntry;
   // The word-pair scores of the items after a left word, kept while the
   // items stay the same: most nodes of a position end in a word another node
   // there ends in too, so each pair is looked up once.
@@ -400,20 +431,18 @@ class t_Sentence {
     int next = 0;  // the slot a new word takes once all are used
     u64 key[c_nWords];  // the word's uuid and bit 32 when it has one, else 0
     bool hasUuid[c_nWords];
-    u32 uuid[c_nWords];
+    u32 uuid[c_nWords];  // 0 for a word without a key
     // Scores are looked up as the beam needs them: bit i of done says
     // add[w][i] holds item i's.
     u64 done[c_nWords];
-    // Set with the slot: left unset so that a run does not clear them.
-    t_unsetArray<t_Bigram::t_followers, c_nWords> followers;
-    // The word's followers as t_Bigram::FollowerBits sets them: an item
-    // whose bit is clear scores noPair without a lookup. The word after the
-    // last stays clear: the bit of an item without a pair key lies there.
-    u64 bits[c_nWords][c_nFollowerWords + 1];
+    // The word's kept lists and followers, read in place (PairSlot takes
+    // the entry again when another word has taken its place): an item whose
+    // bit is clear scores noPair without a lookup.
+    const t_lowEntry* entry[c_nWords];
     i16 noPair = 0;
     bool MayFollow(int w, u32 right) const {
       const u32 bit = t_Bigram::FollowerBit(right, c_nFollowerWords);
-      return ((bits[w][bit / 64] >> (bit % 64)) & 1) != 0;
+      return ((entry[w]->bits[bit / 64] >> (bit % 64)) & 1) != 0;
     }
     // Item i's score after word w when it is known without a lookup (kept,
     // or noPair for an item outside the followers); false when it must be
@@ -433,15 +462,6 @@ class t_Sentence {
     // word are set when its slot is made, the ones below as they are used.
     int floorLook[c_nWords];
     i64 floor[c_nWords];
-    // Of the first mayLook[w] items (-1: not made), bit i of may[w] is set
-    // for item i when its bit is set among word w's followers; mayCost[w][j]
-    // is the lowest cost of the j-th such item and those after it, and
-    // mayCost[w][mayCount[w]] is c_nNoMayCost.
-    static constexpr i32 c_nNoMayCost = INT32_MAX / 2;
-    int mayLook[c_nWords];
-    u64 may[c_nWords];
-    int mayCount[c_nWords];
-    i32 mayCost[c_nWords][c_nMaxItems + 1];
     // Each item's follower bit, c_nNoBit (in the clear word after the
     // followers') for an item without a pair key, for the first bitLook items.
     static constexpr u16 c_nNoBit = 64 * c_nFollowerWords;
@@ -465,34 +485,30 @@ class t_Sentence {
   };
   // The memo slot of prev's word, made when it has none.
   int PairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
+  // The memo slot of prev's word; -1 when it has none.
+  int FindPairSlot(const t_Bigram& bigram, const tagTMatrixNode& prev, t_pairScores& memo);
   // The score FindBigram adds for item i after the word of slot w.
   i16 PairScore(const t_Bigram& bigram, int w, int i, t_pairScores& memo);
   // The pair scores looked up, kept across runs while the table is the same
   // (most pairs of a new key were scored on the keys before): direct-mapped
-  // on both uuids; a left uuid of 0 marks an empty entry (a word without a
-  // pair key is never looked up).
-  struct t_pairEntry {
-    u32 left = 0;
-    u32 right = 0;
-    i32 score = 0;
-  };
-  static constexpr int c_nPairEntryBits = 10;
-  // The lists of a left word and the lowest score of its pairs, kept the
-  // same way.
-  struct t_lowEntry {
-    u32 left = 0;
-    i32 low = 0;
-    t_Bigram::t_followers followers;
-    u64 bits[c_nFollowerWords] = {};
-  };
-  static constexpr int c_nLowEntryBits = 10;
+  // on both uuids. An entry packs the left uuid (bits 33-52), the right one
+  // with its list bit (16-32) and the score (0-15), so that the room of 1024
+  // entries of three words holds half as many again; 0 marks an empty entry
+  // (a word without a pair key is never looked up) and a pair whose uuids do
+  // not fit is looked up every time.
+  using t_pairEntry = u64;
+  static constexpr int c_nPairEntries = 1536;
+  static constexpr int c_nPairLeftShift = 33;
+  static constexpr int c_nPairRightShift = 16;
+  static constexpr u32 c_nPairLeftBound = 1u << 20;
+  static constexpr u64 c_nPairScoreMask = 0xFFFF;
   void CheckPairTable(const t_Bigram& bigram);
   // The lists and the lowest pair score of a left word, kept in m_aLowEntry.
   const t_lowEntry& LowEntry(const t_Bigram& bigram, u32 left);
   // The lowest pair score any word can get after the word of node.
   i32 WordLow(const t_Bigram& bigram, const tagTMatrixNode& node);
   // Both are cleared when CheckPairTable first sees a table.
-  t_unsetArray<t_pairEntry, 1 << c_nPairEntryBits> m_aPairEntry;
+  t_unsetArray<t_pairEntry, c_nPairEntries> m_aPairEntry;
   t_unsetArray<t_lowEntry, 1 << c_nLowEntryBits> m_aLowEntry;
   const t_Bigram* m_pPairBigram = nullptr;
   u32 m_nPairSerial = 0;
@@ -503,7 +519,8 @@ class t_Sentence {
   // Whether any of the first look items is English and the range of their
   // costs, kept in pairs for the nodes of the position after.
   void ScanItemCosts(int look, t_pairScores& pairs) const;
-  void MakeMayItems(int w, int look, t_pairScores& pairs) const;
+  // The follower bit of each of the first look items.
+  void MakeItemBits(int look, t_pairScores& pairs) const;
   // What every extension of one arc's items reads, the same for each
   // predecessor.
   struct t_extendRun {
@@ -516,7 +533,8 @@ class t_Sentence {
     bool name = false;
     const t_Bigram* bigram = nullptr;  // null: no pair scores
   };
-  void ExtendMtrNode(int prev, const t_extendRun& run, t_pairScores& pairs);
+  // knownSlot: prev's memo slot when the caller has it, else -1.
+  void ExtendMtrNode(int prev, int knownSlot, const t_extendRun& run, t_pairScores& pairs);
   // The beam of prev when p's list is full with bound its last score: false
   // when two items below the bound cost the same.
   bool PickBelowFull(const tagTMatrixNode& prev, int look, int k, i64 wordCost, i64 bound, int slot,
@@ -594,7 +612,7 @@ class t_Sentence {
   void HoldPositions();
   // The held positions a run over nodeCount positions may take, checked from
   // the first; 0 when it may take none.
-  int HeldPositionsToCheck(int nodeCount) const;
+  int HeldPositionsToCheck(int nodeCount, const t_runStamp& now) const;
   // Takes back the held positions, keeps those before the first of [1, upto]
   // that changed and answers that one.
   int TakeHeldPositions(int upto);
@@ -624,6 +642,8 @@ class t_Sentence {
   static_assert(sizeof(t_arcKey) == 16, "an arc key is 16 bytes");
   static constexpr int c_nMaxArcKeys = 1024;
   static t_arcKey KeyOf(const t_arcPy& arc);
+  // showCode: EncodeShowStr of the arc's text.
+  static t_arcKey KeyOf(const t_arcPy& arc, u32 showCode);
   // The arcs the run extends at p are, in list order, those whose keys the
   // position holds.
   bool SameArcKeys(int p) const;
@@ -669,6 +689,10 @@ class t_Sentence {
   bool m_bLogLookups = false;
   bool m_bLookupsFit = true;
 
+  // The text of the arc being extended and its show code, while the run
+  // extends it; null otherwise.
+  const u16* m_pShowText = nullptr;
+  u32 m_nShowCode = 0;
   tagTDictMatchInfo* m_pDmi = nullptr;  // c_nMaxDmi records from the owner's arena
   int m_nDmiTotal = 0;
   tagTDataItem m_aItem[c_nMaxItems];
@@ -729,7 +753,12 @@ class t_Sentence {
   static t_wordFacts FactsOf(u32 id, const t_sysDict::t_wordInfo& info);
   // The kept facts of id, read from the dictionary when they are not kept;
   // null without a dictionary.
-  const t_wordFacts* FactsFor(u32 id);
+  const t_wordFacts* FactsFor(u32 id) {
+    t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
+    return e.known && e.id == id ? &e : ReadFacts(id, e);
+  }
+  // Reads the facts of id into its entry e; null without a dictionary.
+  const t_wordFacts* ReadFacts(u32 id, t_wordFacts& e);
   // PickWord for a path without typed symbols; false when the word is not kept.
   bool PickFacts(u32 id, int length, const t_arcPy* arc, t_wordFacts& f, t_factsPick& pick);
   // Some character of the path's first length is typed as a symbol.

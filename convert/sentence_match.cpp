@@ -1,9 +1,9 @@
 // Word matching of the whole-sentence converter: the syllable records, the
 // system-dictionary search of a chain, and the items of the words found.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "convert/en_interface.h"
@@ -59,10 +59,13 @@ bool HasUuid(const t_sysDict::t_wordInfo& info) { return info.uuid != 0; }
 
 bool IsLatin(u16 c) { return c < 0x80 && (t_Hybrid::IsChar(c) || t_Hybrid::IsNumber(c)); }
 
-template <size_t... I>
-std::array<t_sysTree::t_treeIterator, sizeof...(I)> MakeIterators(const t_sysTree* tree, std::index_sequence<I...>) {
-  return {{((void)I, t_sysTree::t_treeIterator(tree))...}};
-}
+// Room for the walk's iterators, of which a search makes only those of the
+// levels its chain has.
+union t_treeIterators {
+  static_assert(std::is_trivially_destructible_v<t_sysTree::t_treeIterator>, "iterators are left as they are");
+  t_treeIterators() {}
+  t_sysTree::t_treeIterator a[t_Sentence::c_nMaxTreeLevels];
+};
 
 }  // namespace
 
@@ -162,22 +165,30 @@ int t_Sentence::GetDmiNumOnPath(short d) const {
 }
 
 int t_Sentence::CollectChain(int d, const tagTDictMatchInfo** chain, int cap) const {
-  const int n = GetDmiNumOnPath(static_cast<short>(d));
-  if (n > cap) return 0;
-  int k = n;
-  for (int i = d; i >= 0 && k > 0; i = PrevOf(i)) chain[--k] = &m_pDmi[i];
+  // One walk back, last syllable first, then turned round.
+  int n = 0;
+  for (int i = ValidDmi(static_cast<short>(d)) ? d : -1; i >= 0; i = PrevOf(i)) {
+    if (n == cap) return 0;
+    chain[n++] = &m_pDmi[i];
+  }
+  std::reverse(chain, chain + n);
   return n;
 }
 
 void t_Sentence::FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text,
                          int incomplete, int fuzzy, int corrected, int hasLonger) const {
+  FillDmiCoded(rec, prev, first, end, length, EncodeShowStr(text), incomplete, fuzzy, corrected, hasLonger);
+}
+
+void t_Sentence::FillDmiCoded(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
+                              int incomplete, int fuzzy, int corrected, int hasLonger) {
   if (!rec) return;
   using R = tagTDictMatchInfo;
   // A long chain of prefix arcs keeps the largest weight the field holds, so
   // that it never looks cheap again.
   const int inc = std::clamp(incomplete, 0, R::c_nMaxIncomplete);
   const int fz = std::clamp(fuzzy, 0, static_cast<int>(R::c_nFuzzyMask));
-  rec->showCode = EncodeShowStr(text);
+  rec->showCode = showCode;
   rec->m_uIds = static_cast<u16>(inc | ((first & R::c_nPyIdMask) << R::c_nPyIdFirstShift));
   rec->m_uRange = static_cast<u16>((end & R::c_nPyIdMask) | (fz << R::c_nFuzzyShift) |
                                    ((corrected ? 1 : 0) << R::c_nCorrectedShift));
@@ -186,11 +197,14 @@ void t_Sentence::FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end,
   rec->m_uPrev = static_cast<u16>(prev < 0 ? R::c_nNoPrev : (prev & R::c_nPrevMask));
 }
 
+bool t_Sentence::LatinId(int id) const {
+  const int base = LetterBase();
+  return id >= base && id < base + c_nLettersAndDigits;
+}
+
 bool t_Sentence::CheckSeparatorAmongEnglish(short pyIdFirst, short d, int start) const {
   if (start <= 0 || !ValidDmi(d)) return false;
-  const int base = LetterBase();
-  auto latin = [&](int id) { return id >= base && id < base + c_nLettersAndDigits; };
-  if (!latin(pyIdFirst) || !latin(m_pDmi[d].PyIdFirst())) return false;
+  if (!LatinId(pyIdFirst) || !LatinId(m_pDmi[d].PyIdFirst())) return false;
   return t_Hybrid::IsSeparator(t_parameters::GetInstance()->GetInputChar(static_cast<unsigned>(start - 1)));
 }
 
@@ -260,8 +274,9 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
     }
   }
   if (count == 0 && !found) return 0;
-  FillDmi(&m_pDmi[m_nDmiTotal], d, static_cast<u16>(first), static_cast<u16>(end), length, text, incomplete, fuzzy,
-          corrected ? 1 : 0, found ? 1 : 0);
+  FillDmiCoded(&m_pDmi[m_nDmiTotal], d, static_cast<u16>(first), static_cast<u16>(end), length,
+               text && text == m_pShowText ? m_nShowCode : EncodeShowStr(text), incomplete, fuzzy, corrected ? 1 : 0,
+               found ? 1 : 0);
   ++m_nDmiTotal;
   return 1;
 }
@@ -370,7 +385,9 @@ int t_Sentence::SearchSysDictByDmiV2(int d, u16 first, u16 end, u32* ids, int ma
 
   t_topNByHeap<tag_tSortItem, tCompCandSys, c_nRangeSearchWords>& heap = m_searchHeap;
   heap.Reserve(max);
-  auto its = MakeIterators(tree, std::make_index_sequence<c_nMaxTreeLevels>());
+  t_treeIterators room;
+  t_sysTree::t_treeIterator* its = room.a;
+  for (int i = 0; i <= k; ++i) new (&its[i]) t_sysTree::t_treeIterator(tree);
   u32 nodeIds[c_nRangeSearchWords];
   int level = 0;
   bool on = its[0].Begin(0, lo[0], hi[0]);
@@ -563,16 +580,13 @@ t_Sentence::t_wordFacts t_Sentence::FactsOf(u32 id, const t_sysDict::t_wordInfo&
   return f;
 }
 
-const t_Sentence::t_wordFacts* t_Sentence::FactsFor(u32 id) {
-  t_wordFacts& e = m_pWordFacts[WordFactsIndex(id)];
-  if (!e.known || e.id != id) {
-    if (!m_dicts.sysDict) return nullptr;
-    t_sysDict::t_wordInfo info;
-    const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
-    e = read ? FactsOf(id, info) : t_wordFacts();
-    e.id = id;
-    e.known = true;
-  }
+const t_Sentence::t_wordFacts* t_Sentence::ReadFacts(u32 id, t_wordFacts& e) {
+  if (!m_dicts.sysDict) return nullptr;
+  t_sysDict::t_wordInfo info;
+  const bool read = m_dicts.sysDict->GetSysWord(id, info, INPUT_PINYIN);
+  e = read ? FactsOf(id, info) : t_wordFacts();
+  e.id = id;
+  e.known = true;
   return &e;
 }
 
