@@ -170,14 +170,15 @@ void t_zhanlianyin::CalZhanLianYin(const u16* input, t_candEntry* const* page, i
   u32 record;
   if (!page || !FindRecord(input, record)) return;
   const t_byteCursor cur = Image();
-  // The records are made for the matches there are, counted first.
+  // The page index of each match, found first: the records are made for
+  // the matches there are.
   int matches = 0;
   for (int i = 0; i < count && i < c_nMaxKept && matches < c_nMaxKept; ++i) {
     const t_candEntry* cand = page[i];
     if (!cand || !cand->m_pWord) continue;
     const int len = static_cast<int>(cand->m_nWordBytes / 2);
     for (t_zlyValueIterator it(cur, record); it.HasNext() && matches < c_nMaxKept; it.Next())
-      matches += it.Equals(cand->m_pWord, len) ? 1 : 0;
+      if (it.Equals(cand->m_pWord, len)) m_aPageIndex[matches++] = i;
   }
   if (matches == 0) return;
   static_assert(alignof(t_candEntry) <= c_nHeapAlign, "the arena aligns the records");
@@ -186,16 +187,9 @@ void t_zhanlianyin::CalZhanLianYin(const u16* input, t_candEntry* const* page, i
   m_pKept = static_cast<t_candEntry*>(room);
   for (int k = 0; k < matches; ++k) new (&m_pKept[k]) t_candEntry();
   m_nKeptRoom = matches;
-  for (int i = 0; i < count && i < c_nMaxKept && m_nKept < m_nKeptRoom; ++i) {
-    const t_candEntry* cand = page[i];
-    if (!cand || !cand->m_pWord) continue;
-    const int len = static_cast<int>(cand->m_nWordBytes / 2);
-    for (t_zlyValueIterator it(cur, record); it.HasNext() && m_nKept < m_nKeptRoom; it.Next()) {
-      if (!it.Equals(cand->m_pWord, len)) continue;
-      if (!cand->Dup(m_pKept[m_nKept], m_heap)) continue;  // out of memory: not kept
-      m_aPageIndex[m_nKept++] = i;
-    }
-  }
+  // A match whose copy finds no memory is not kept; the indexes close up.
+  for (int k = 0; k < matches; ++k)
+    if (page[m_aPageIndex[k]]->Dup(m_pKept[m_nKept], m_heap)) m_aPageIndex[m_nKept++] = m_aPageIndex[k];
 }
 
 void t_zhanlianyin::SetFirstScreenCandNum(int n) {
