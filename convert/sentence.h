@@ -309,11 +309,9 @@ class t_Sentence {
   int FillDataItemForSymbol(int count, float penalty, t_arcPy* arc);
   // The word's first length characters clash with the symbols typed under them.
   bool NotSameSymbol(const u16* word, const tagTDictMatchInfo* d, const t_arcPy* arc, int length) const;
-  void FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text, int incomplete,
-               int fuzzy, int corrected, int hasLonger) const;
-  // FillDmi with showCode, EncodeShowStr of the text.
-  static void FillDmiCoded(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
-                           int incomplete, int fuzzy, int corrected, int hasLonger);
+  // showCode: EncodeShowStr of the text the record shows.
+  static void FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
+                      int incomplete, int fuzzy, int corrected, int hasLonger);
   int GetDmiNumOnPath(short d) const;
 
   // Show strings. The code holds either up to six units of a-z, apostrophe

@@ -175,13 +175,8 @@ int t_Sentence::CollectChain(int d, const tagTDictMatchInfo** chain, int cap) co
   return n;
 }
 
-void t_Sentence::FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u16* text,
-                         int incomplete, int fuzzy, int corrected, int hasLonger) const {
-  FillDmiCoded(rec, prev, first, end, length, EncodeShowStr(text), incomplete, fuzzy, corrected, hasLonger);
-}
-
-void t_Sentence::FillDmiCoded(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
-                              int incomplete, int fuzzy, int corrected, int hasLonger) {
+void t_Sentence::FillDmi(tagTDictMatchInfo* rec, short prev, u16 first, u16 end, int length, u32 showCode,
+                         int incomplete, int fuzzy, int corrected, int hasLonger) {
   if (!rec) return;
   using R = tagTDictMatchInfo;
   // A long chain of prefix arcs keeps the largest weight the field holds, so
@@ -274,9 +269,9 @@ int t_Sentence::ExtendDmi(short d, short first, short end, int length, u16* text
     }
   }
   if (count == 0 && !found) return 0;
-  FillDmiCoded(&m_pDmi[m_nDmiTotal], d, static_cast<u16>(first), static_cast<u16>(end), length,
-               text && text == m_pShowText ? m_nShowCode : EncodeShowStr(text), incomplete, fuzzy, corrected ? 1 : 0,
-               found ? 1 : 0);
+  FillDmi(&m_pDmi[m_nDmiTotal], d, static_cast<u16>(first), static_cast<u16>(end), length,
+          text && text == m_pShowText ? m_nShowCode : EncodeShowStr(text), incomplete, fuzzy, corrected ? 1 : 0,
+          found ? 1 : 0);
   ++m_nDmiTotal;
   return 1;
 }

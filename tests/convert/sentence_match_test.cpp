@@ -284,7 +284,7 @@ TEST_F(t_sentenceMatchTest, RecordsCarryTheChain) {
 TEST_F(t_sentenceMatchTest, RecordFieldsArePackedByShifts) {
   tagTDictMatchInfo rec;
   u16 text[] = u"zhuang'";
-  m_sentence.FillDmi(&rec, 0x7AB, 449, 450, 63, text, 20, 2, 1, 1);
+  t_Sentence::FillDmi(&rec, 0x7AB, 449, 450, 63, t_Sentence::EncodeShowStr(text), 20, 2, 1, 1);
   // incompleteCount saturates at 15 so that a long chain of prefix arcs
   // never looks cheap.
   EXPECT_EQ(rec.IncompleteCount(), 15);
@@ -293,7 +293,7 @@ TEST_F(t_sentenceMatchTest, RecordFieldsArePackedByShifts) {
   EXPECT_EQ(rec.m_uInput, 63 | (1 << 6));
   EXPECT_EQ(rec.m_uPrev, 0x7AB);
   EXPECT_EQ(rec.showCode, t_Sentence::EncodeShowStr(text));
-  m_sentence.FillDmi(&rec, -1, 0, 1, 1, nullptr, 0, 0, 0, 0);
+  t_Sentence::FillDmi(&rec, -1, 0, 1, 1, t_Sentence::EncodeShowStr(nullptr), 0, 0, 0, 0);
   EXPECT_TRUE(rec.IsFirst());
   EXPECT_EQ(rec.m_uPrev, tagTDictMatchInfo::c_nNoPrev);
   EXPECT_EQ(rec.showCode, 0u);
